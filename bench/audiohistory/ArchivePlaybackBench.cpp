@@ -18,9 +18,9 @@
 #include <sys/resource.h>
 
 #include "pellumar/platform/audio/AudioPlayback.h"
-#include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
+#include "pellumar/storage/crypto/SecretStoreVaultKeyProvider.h"
 #include "pellumar/storage/vault/DictationVault.h"
-#include "pellumar/testing/fakes/FakeKeychain.h"
+#include "pellumar/testing/fakes/FakeSecretStore.h"
 #include "pellumar/testing/fixtures/PrivatePulseServer.h"
 #include "support/Percentiles.h"
 #include "support/Verdict.h"
@@ -72,9 +72,9 @@ void BM_PlayASixtySecondRecording(benchmark::State& state) {
   pellumar::testing::PrivatePulseServer server;
   if (!server.start()) return state.SkipWithError("no private sound server");
   QTemporaryDir dir;
-  auto keychain = std::make_shared<pellumar::platform::FakeKeychain>();
-  auto provider = std::make_shared<pellumar::storage::KeychainVaultKeyProvider>(
-      keychain, QStringLiteral("com.pellumar.bench.vault"), pellumar::storage::KeychainVaultKeyProvider::defaultAccount);
+  auto secretStore = std::make_shared<pellumar::platform::FakeSecretStore>();
+  auto provider = std::make_shared<pellumar::storage::SecretStoreVaultKeyProvider>(
+      secretStore, QStringLiteral("com.pellumar.bench.vault"), pellumar::storage::SecretStoreVaultKeyProvider::defaultAccount);
   auto vault = DictationVault::open(dir.path() + QStringLiteral("/Data/Pellumar.sqlite"),
                                     dir.path() + QStringLiteral("/Recovery"), std::nullopt, provider);
   if (!vault) return state.SkipWithError("could not open the store");

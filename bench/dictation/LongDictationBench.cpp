@@ -22,7 +22,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "pellumar/app/longdictation/LongDictationSession.h"
+#include "flow/longdictation/LongDictationSession.h"
 #include "pellumar/core/audio/PauseBoundaryTracker.h"
 #include "pellumar/runtime/audio/AudioSampleLoader.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"

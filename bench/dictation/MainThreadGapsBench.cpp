@@ -21,11 +21,11 @@
 #include "flow/dictation/controller/DictationController.h"
 #include "flow/dictation/transcript/TranscriptCorrections.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
-#include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
+#include "pellumar/storage/crypto/SecretStoreVaultKeyProvider.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/FakeActivityMarkers.h"
-#include "pellumar/testing/fakes/FakeKeychain.h"
+#include "pellumar/testing/fakes/FakeSecretStore.h"
 #include "shell/dictation/SharedHistoryAccess.h"
 #include "support/IdleControllerHooks.h"
 #include "support/Percentiles.h"
@@ -75,8 +75,8 @@ struct Road {
     history = std::make_unique<SharedHistoryAccess>(SharedHistoryAccess::offTheMainThread([this] {
       return storage::DictationVault::open(dir.path() + QStringLiteral("/Pellumar.sqlite"), dir.path() + QStringLiteral("/Recovery"),
                                            std::nullopt,
-                                           std::make_shared<storage::KeychainVaultKeyProvider>(
-                                               keychain, QStringLiteral("com.pellumar.app.bench"), QStringLiteral("history")));
+                                           std::make_shared<storage::SecretStoreVaultKeyProvider>(
+                                               secretStore, QStringLiteral("com.pellumar.app.bench"), QStringLiteral("history")));
     }), settings);
     bench::setIdleControllerHooks(hooks);
     hooks.preferredVocabulary = [this](storage::DictationVault& vault, CorrectionLanguageScope scope) {
@@ -144,7 +144,7 @@ struct Road {
   }
 
   QTemporaryDir dir;
-  std::shared_ptr<platform::FakeKeychain> keychain = std::make_shared<platform::FakeKeychain>();
+  std::shared_ptr<platform::FakeSecretStore> secretStore = std::make_shared<platform::FakeSecretStore>();
   InMemorySettingsStore defaults;
   std::shared_ptr<platform::FakeActivityMarkers> markers = std::make_shared<platform::FakeActivityMarkers>();
   ScriptedDictationRecorder recorder;

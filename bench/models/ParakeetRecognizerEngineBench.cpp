@@ -22,7 +22,7 @@
 #include "pellumar/platform/audio/MediaReader.h"
 #include "pellumar/platform/files/AppPaths.h"
 #include "pellumar/runtime/engine/parakeetrecognizer/PackageSpeechRecognizerLoader.h"
-#include "pellumar/runtime/engine/parakeetrecognizer/ParakeetCoreMLEngine.h"
+#include "pellumar/runtime/engine/parakeetrecognizer/ParakeetRecognizerEngine.h"
 #include "pellumar/testing/fixtures/TinyParakeetModel.h"
 #include "support/Percentiles.h"
 #include "support/Verdict.h"
@@ -106,19 +106,19 @@ void BM_EngineDecodeAgainstTheBareRecognizer(benchmark::State& state) {
   const QString recording = dir.filePath("ten-seconds.wav");
   if (!writeWav(recording, samples)) return state.SkipWithError("could not write the recording");
 
-  ParakeetCoreMLEngine::Dependencies dependencies;
+  ParakeetRecognizerEngine::Dependencies dependencies;
   dependencies.defaults = std::make_shared<InMemorySettingsStore>();
   dependencies.mediaReader = platform::systemMediaReader();
   dependencies.loader = std::make_shared<LoadedOnce>(packageSpeechRecognizer(bare));
   dependencies.locations = std::make_shared<platform::XdgFileLocations>();
   dependencies.catalogue = [](const QString& id) { return VerifiedEngineCatalog::engine(id); };
-  dependencies.isInstalled = [](const ParakeetCoreMLConfiguration&) { return true; };
+  dependencies.isInstalled = [](const ParakeetRecognizerConfiguration&) { return true; };
   dependencies.bundleFiles = [] { return std::vector<ModelArtifactVerifier::BundleFile>{}; };
   dependencies.selectAlternative = [](const QString& raw, std::span<const TranscriptWord> words,
                                       std::span<const TranscriptAlternative> alternatives, const QStringList& vocabulary) {
     return VocabularyAlternativeSelection::select(raw, words, alternatives, vocabulary);
   };
-  ParakeetCoreMLEngine engine(ParakeetCoreMLConfiguration::v3(), std::move(dependencies));
+  ParakeetRecognizerEngine engine(ParakeetRecognizerConfiguration::v3(), std::move(dependencies));
   if (!engine.prepare({}).result()) return state.SkipWithError("the engine did not prepare");
   // The language check passes whatever the random weights write only for the automatic profile.
   const LanguageProfile profile{QString(LanguageProfile::automaticCode), TranscriptionOutputMode::spokenLanguage};

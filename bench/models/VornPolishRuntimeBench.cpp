@@ -70,7 +70,7 @@ std::unique_ptr<VornPolishRuntime> runtime() {
     return std::vector<ModelArtifactVerifier::BundleFile>{model().pinned};
   };
   settings.memoryMode = [] { return MemoryMode::fastest; };
-  return std::make_unique<VornPolishRuntime>(std::move(settings), std::make_shared<MLXExclusive>(),
+  return std::make_unique<VornPolishRuntime>(std::move(settings), std::make_shared<ModelJobGate>(),
                                              std::make_shared<platform::BootTimeClock>());
 }
 

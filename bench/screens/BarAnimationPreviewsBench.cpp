@@ -18,7 +18,7 @@
 
 #include "DesignSystem.h"
 #include "VornDotMatrixView.h"
-#include "screens/dictationpage/BarAnimationCard.h"
+#include "screens/settings/BarAnimationCard.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)

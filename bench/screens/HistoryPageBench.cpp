@@ -18,8 +18,8 @@
 #include "screens/history/QueuedHistoryVault.h"
 #include "history/support/FakeHistoryVault.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
-#include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
-#include "pellumar/testing/fakes/FakeKeychain.h"
+#include "pellumar/storage/crypto/SecretStoreVaultKeyProvider.h"
+#include "pellumar/testing/fakes/FakeSecretStore.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ class SealedStore final : public testing::InlineHistoryAccess {
     QDir().mkpath(dir.filePath(QStringLiteral("Recovery")));
     auto opened = storage::DictationVault::open(
         dir.filePath(QStringLiteral("Pellumar.sqlite")), dir.filePath(QStringLiteral("Recovery")), std::nullopt,
-        std::make_shared<storage::KeychainVaultKeyProvider>(std::make_shared<platform::FakeKeychain>(),
+        std::make_shared<storage::SecretStoreVaultKeyProvider>(std::make_shared<platform::FakeSecretStore>(),
                                                             QStringLiteral("com.pellumar.bench.vault"),
                                                             QStringLiteral("history")));
     if (!opened) return;

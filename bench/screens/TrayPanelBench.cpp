@@ -14,7 +14,7 @@
 #include <QFile>
 
 #include "dictation/support/DictationTestDoubles.h"
-#include "screens/traypanel/MenuBarPanelModel.h"
+#include "screens/traypanel/TrayPanelModel.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ testing::TemporaryHistoryAccess& filledStore(benchmark::State& state) {
       state.SkipWithError("the store could not be filled");
       return history;
     }
-    if (i >= MenuBarPanelModel::archiveLimit) continue;
+    if (i >= TrayPanelModel::archiveLimit) continue;
     // A short recording is enough: the listing reads the archive's rows, never its files.
     QFile recording(vault.recoveryAudioPath(id));
     if (!recording.open(QIODevice::WriteOnly) || recording.write(QByteArray("RIFF\0\0\0\0WAVE", 12)) != 12) {
@@ -66,12 +66,12 @@ std::map<std::string, double>& storeReads() {
 void trayPanelReload(benchmark::State& state) {
   testing::TemporaryHistoryAccess& history = filledStore(state);
   const QDateTime now = QDateTime::currentDateTime();
-  MenuBarPanelModel::Services services{history};
+  TrayPanelModel::Services services{history};
   services.historyEnabled = [] { return true; };
   services.now = [now] { return now; };
   // The bench deletes nothing, so no other view has to follow.
   services.historyChanged = [] {};
-  MenuBarPanelModel model(std::move(services), nullptr);
+  TrayPanelModel model(std::move(services), nullptr);
   bench::IterationTimes times;
   for (auto _ : state) {
     times.start();
@@ -95,7 +95,7 @@ void recentDictations(benchmark::State& state) {
   bench::IterationTimes times;
   for (auto _ : state) {
     times.start();
-    benchmark::DoNotOptimize(vault.recent(MenuBarPanelModel::recentLimit));
+    benchmark::DoNotOptimize(vault.recent(TrayPanelModel::recentLimit));
     times.stop();
   }
   storeReads()["recent"] = times.median();
@@ -109,7 +109,7 @@ void fortnightCounts(benchmark::State& state) {
   bench::IterationTimes times;
   for (auto _ : state) {
     times.start();
-    const auto days = MenuBarPanelModel::emptyDays(now);
+    const auto days = TrayPanelModel::emptyDays(now);
     benchmark::DoNotOptimize(vault.wordsPerDay(days.front().date.startOfDay(), now, now));
     times.stop();
   }
@@ -122,7 +122,7 @@ void archiveListing(benchmark::State& state) {
   bench::IterationTimes times;
   for (auto _ : state) {
     times.start();
-    benchmark::DoNotOptimize(vault.audioArchiveRecent(MenuBarPanelModel::archiveLimit));
+    benchmark::DoNotOptimize(vault.audioArchiveRecent(TrayPanelModel::archiveLimit));
     times.stop();
   }
   storeReads()["archive"] = times.median();

@@ -12,9 +12,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
+#include "pellumar/storage/crypto/SecretStoreVaultKeyProvider.h"
 #include "pellumar/storage/vault/DictationVault.h"
-#include "pellumar/testing/fakes/FakeKeychain.h"
+#include "pellumar/testing/fakes/FakeSecretStore.h"
 #include "support/Verdict.h"
 
 namespace {
@@ -25,9 +25,9 @@ using Clock = std::chrono::steady_clock;
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 std::unique_ptr<DictationVault> emptyStore(const QTemporaryDir& dir) {
-  auto provider = std::make_shared<pellumar::storage::KeychainVaultKeyProvider>(
-      std::make_shared<pellumar::platform::FakeKeychain>(), QStringLiteral("com.pellumar.bench.vault"),
-      pellumar::storage::KeychainVaultKeyProvider::defaultAccount);
+  auto provider = std::make_shared<pellumar::storage::SecretStoreVaultKeyProvider>(
+      std::make_shared<pellumar::platform::FakeSecretStore>(), QStringLiteral("com.pellumar.bench.vault"),
+      pellumar::storage::SecretStoreVaultKeyProvider::defaultAccount);
   auto opened = DictationVault::open(dir.path() + QStringLiteral("/Pellumar.sqlite"), dir.path() + QStringLiteral("/Recovery"),
                                      std::nullopt, provider);
   return opened ? std::move(*opened) : nullptr;

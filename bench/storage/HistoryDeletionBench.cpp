@@ -13,9 +13,9 @@
 #include <QUuid>
 
 #include "pellumar/storage/audioexport/AudioArchiveExporter.h"
-#include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
+#include "pellumar/storage/crypto/SecretStoreVaultKeyProvider.h"
 #include "pellumar/storage/vault/DictationVault.h"
-#include "pellumar/testing/fakes/FakeKeychain.h"
+#include "pellumar/testing/fakes/FakeSecretStore.h"
 
 namespace {
 
@@ -27,12 +27,12 @@ constexpr int recordingCount = 10;
 
 struct Store {
   QTemporaryDir dir;
-  std::shared_ptr<pellumar::platform::FakeKeychain> keychain = std::make_shared<pellumar::platform::FakeKeychain>();
+  std::shared_ptr<pellumar::platform::FakeSecretStore> secretStore = std::make_shared<pellumar::platform::FakeSecretStore>();
 
   QString databasePath() const { return dir.path() + QStringLiteral("/Data/Pellumar.sqlite"); }
   pellumar::Expected<std::unique_ptr<DictationVault>, pellumar::storage::VaultError> open() const {
-    auto provider = std::make_shared<pellumar::storage::KeychainVaultKeyProvider>(
-        keychain, QStringLiteral("com.pellumar.bench.vault"), pellumar::storage::KeychainVaultKeyProvider::defaultAccount);
+    auto provider = std::make_shared<pellumar::storage::SecretStoreVaultKeyProvider>(
+        secretStore, QStringLiteral("com.pellumar.bench.vault"), pellumar::storage::SecretStoreVaultKeyProvider::defaultAccount);
     return DictationVault::open(databasePath(), dir.path() + QStringLiteral("/Recovery"), std::nullopt, provider);
   }
 };

@@ -11,9 +11,9 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
-#include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
+#include "pellumar/storage/crypto/SecretStoreVaultKeyProvider.h"
 #include "pellumar/storage/vault/DictationVault.h"
-#include "pellumar/testing/fakes/FakeKeychain.h"
+#include "pellumar/testing/fakes/FakeSecretStore.h"
 #include "support/Verdict.h"
 
 namespace {
@@ -26,7 +26,7 @@ constexpr int dictationCount = 10'000;
 
 struct FilledStore {
   QTemporaryDir dir;
-  std::shared_ptr<pellumar::platform::FakeKeychain> keychain = std::make_shared<pellumar::platform::FakeKeychain>();
+  std::shared_ptr<pellumar::platform::FakeSecretStore> secretStore = std::make_shared<pellumar::platform::FakeSecretStore>();
   bool ready = false;
 
   FilledStore() {
@@ -51,8 +51,8 @@ struct FilledStore {
   }
 
   pellumar::Expected<std::unique_ptr<DictationVault>, pellumar::storage::VaultError> open() const {
-    auto provider = std::make_shared<pellumar::storage::KeychainVaultKeyProvider>(
-        keychain, QStringLiteral("com.pellumar.bench.vault"), pellumar::storage::KeychainVaultKeyProvider::defaultAccount);
+    auto provider = std::make_shared<pellumar::storage::SecretStoreVaultKeyProvider>(
+        secretStore, QStringLiteral("com.pellumar.bench.vault"), pellumar::storage::SecretStoreVaultKeyProvider::defaultAccount);
     return DictationVault::open(dir.path() + QStringLiteral("/Data/Pellumar.sqlite"), dir.path() + QStringLiteral("/Recovery"),
                                 std::nullopt, provider);
   }

@@ -13,9 +13,9 @@
 #include <map>
 #include <string>
 
-#include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
+#include "pellumar/storage/crypto/SecretStoreVaultKeyProvider.h"
 #include "pellumar/storage/vault/DictationVault.h"
-#include "pellumar/testing/fakes/FakeKeychain.h"
+#include "pellumar/testing/fakes/FakeSecretStore.h"
 #include "support/Verdict.h"
 
 namespace {
@@ -34,9 +34,9 @@ struct LearningStore {
 
   // `rules` rules and as many words, or `candidates` open candidates.
   LearningStore(int rules, int candidates) {
-    auto provider = std::make_shared<pellumar::storage::KeychainVaultKeyProvider>(
-        std::make_shared<pellumar::platform::FakeKeychain>(), QStringLiteral("com.pellumar.bench.vault"),
-        pellumar::storage::KeychainVaultKeyProvider::defaultAccount);
+    auto provider = std::make_shared<pellumar::storage::SecretStoreVaultKeyProvider>(
+        std::make_shared<pellumar::platform::FakeSecretStore>(), QStringLiteral("com.pellumar.bench.vault"),
+        pellumar::storage::SecretStoreVaultKeyProvider::defaultAccount);
     auto opened = DictationVault::open(dir.path() + QStringLiteral("/Pellumar.sqlite"), dir.path() + QStringLiteral("/Recovery"),
                                        std::nullopt, provider);
     if (!opened) return;

@@ -13,9 +13,9 @@
 #include <QUuid>
 #include <sys/resource.h>
 
-#include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
+#include "pellumar/storage/crypto/SecretStoreVaultKeyProvider.h"
 #include "pellumar/storage/vault/DictationVault.h"
-#include "pellumar/testing/fakes/FakeKeychain.h"
+#include "pellumar/testing/fakes/FakeSecretStore.h"
 
 namespace {
 
@@ -42,9 +42,9 @@ bool writeRecording(const QString& path) {
 
 void BM_KeepAnHourLongRecording(benchmark::State& state) {
   QTemporaryDir dir;
-  auto keychain = std::make_shared<pellumar::platform::FakeKeychain>();
-  auto provider = std::make_shared<pellumar::storage::KeychainVaultKeyProvider>(
-      keychain, QStringLiteral("com.pellumar.bench.vault"), pellumar::storage::KeychainVaultKeyProvider::defaultAccount);
+  auto secretStore = std::make_shared<pellumar::platform::FakeSecretStore>();
+  auto provider = std::make_shared<pellumar::storage::SecretStoreVaultKeyProvider>(
+      secretStore, QStringLiteral("com.pellumar.bench.vault"), pellumar::storage::SecretStoreVaultKeyProvider::defaultAccount);
   auto vault = DictationVault::open(dir.path() + QStringLiteral("/Data/Pellumar.sqlite"),
                                     dir.path() + QStringLiteral("/Recovery"), std::nullopt, provider);
   if (!vault) return state.SkipWithError("could not open the store");

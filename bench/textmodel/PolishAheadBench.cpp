@@ -70,13 +70,13 @@ struct Rig {
     VornPolishRuntimeSettings settings{.threadCount = 2};
     settings.pinnedFiles = [](const QString&) { return std::optional<std::vector<ModelArtifactVerifier::BundleFile>>(); };
     settings.memoryMode = [] { return MemoryMode::fastest; };
-    auto runtime = std::make_shared<VornPolishRuntime>(std::move(settings), std::make_shared<MLXExclusive>(),
+    auto runtime = std::make_shared<VornPolishRuntime>(std::move(settings), std::make_shared<ModelJobGate>(),
                                                        std::make_shared<platform::BootTimeClock>());
     VornPolishTextModelRunnerSettings runnerSettings{.prewarmInstructions = QStringLiteral("Format the dictation.")};
     runnerSettings.installedFolder = [model] { return std::optional<QString>(model); };
     runner = std::make_shared<VornPolishTextModelRunner>(std::move(runnerSettings), std::move(runtime));
     runner->prewarm();
-    formatter = std::make_shared<AppleDictationFormatter>(runner);
+    formatter = std::make_shared<LocalTextModelFormatter>(runner);
   }
 
   FormattingPass pass() const { return FormattingPass(nullptr, deadline, nullptr); }

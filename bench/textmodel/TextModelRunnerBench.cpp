@@ -110,7 +110,7 @@ class LoadLine {
 // A runner of the model's folder over a runtime of its own, as the application assembles one: the
 // generated folder is pinned by no catalogue, so it loads unchecked; `mode` sets the idle time.
 struct Runner {
-  std::shared_ptr<MLXExclusive> gate;
+  std::shared_ptr<ModelJobGate> gate;
   std::shared_ptr<VornPolishRuntime> runtime;
   std::unique_ptr<VornPolishTextModelRunner> model;
 };
@@ -119,7 +119,7 @@ Runner runner(MemoryMode mode) {
   VornPolishRuntimeSettings settings{.threadCount = threads()};
   settings.pinnedFiles = [](const QString&) { return std::optional<std::vector<ModelArtifactVerifier::BundleFile>>(); };
   settings.memoryMode = [mode] { return mode; };
-  auto gate = std::make_shared<MLXExclusive>();
+  auto gate = std::make_shared<ModelJobGate>();
   auto runtime = std::make_shared<VornPolishRuntime>(std::move(settings), gate, std::make_shared<platform::BootTimeClock>());
   VornPolishTextModelRunnerSettings runnerSettings{.prewarmInstructions = request(1).instructions};
   runnerSettings.installedFolder = [] { return std::optional<QString>(modelFolder()); };

@@ -17,7 +17,7 @@
 #include <whisper.h>
 
 #include "flow/commandline/TranscribeCommand.h"
-#include "pellumar/app/shell/SingleInstance.h"
+#include "flow/commandline/SingleInstance.h"
 #include "pellumar/core/identity/DictationURLAction.h"
 #include "pellumar/platform/files/BundleIdentity.h"
 #include "pellumar/runtime/engine/whisper/DecodeThreadWaits.h"

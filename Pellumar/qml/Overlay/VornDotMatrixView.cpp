@@ -8,7 +8,7 @@
 #include <QQuickWindow>
 
 #include "VornTokens.h"
-#include "shell/app/AudioLevelModel.h"
+#include "flow/state/AudioLevelModel.h"
 #include "screens/overlay/OverlayPreferences.h"
 #include "screens/overlay/drawing/VornDotGeometry.h"
 #include "pellumar/core/design/VornDesign.h"

@@ -1,4 +1,4 @@
-#include "pellumar/app/shell/DictationLinkHandler.h"
+#include "shell/DictationLinkHandler.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

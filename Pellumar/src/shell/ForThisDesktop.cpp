@@ -9,9 +9,9 @@
 #include <algorithm>
 
 #include "flow/insertion/FocusedFieldContext.h"
-#include "pellumar/app/engine/EngineUnavailableReasons.h"
+#include "flow/engine/EngineUnavailableReasons.h"
 #include "flow/textmodel/TextModelRuntimeAssembly.h"
-#include "pellumar/app/sound/DictationSoundPlayer.h"
+#include "flow/sound/DictationSoundPlayer.h"
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/catalog/LaunchModelCatalogue.h"
 #include "pellumar/platform/onnx/OnnxSession.h"
@@ -30,12 +30,12 @@
 #include "pellumar/platform/files/FlockActivityMarkers.h"
 #include "pellumar/platform/hardware/LinuxHardwareInformation.h"
 #include "pellumar/platform/language/SystemLanguageRecognizer.h"
-#include "pellumar/platform/secrets/SecretServiceKeychain.h"
+#include "pellumar/platform/secrets/SecretServiceStore.h"
 #include "pellumar/platform/settings/JsonFileSettingsStore.h"
 #include "pellumar/platform/settings/ProcessSettings.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetTDTConfiguration.h"
-#include "pellumar/runtime/engine/parakeetrecognizer/ParakeetCoreMLConfiguration.h"
+#include "pellumar/runtime/engine/parakeetrecognizer/ParakeetRecognizerConfiguration.h"
 #include "pellumar/runtime/engine/transcribe/TranscribeCppEngine.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "pellumar/platform/time/BootTimeClock.h"
@@ -75,8 +75,8 @@ std::shared_ptr<const LocalTextModelRunner> localTextModelRunner(
 
 // The recogniser's presets with a test catalogue's pins of their single files (a model a test
 // generated) in place of the published ones; the published presets when it pins none.
-std::vector<ParakeetCoreMLConfiguration> recognizerPresetsPinnedBy(const std::vector<LaunchModelCatalogue::TestEngineFile>& pins) {
-  std::vector<ParakeetCoreMLConfiguration> presets = ParakeetCoreMLConfiguration::all();
+std::vector<ParakeetRecognizerConfiguration> recognizerPresetsPinnedBy(const std::vector<LaunchModelCatalogue::TestEngineFile>& pins) {
+  std::vector<ParakeetRecognizerConfiguration> presets = ParakeetRecognizerConfiguration::all();
   for (const auto& pin : pins) {
     for (auto& preset : presets) {
       if (preset.engineID != pin.engineID) continue;
@@ -107,12 +107,12 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
   platform.recorder = makeProcessRecorder();
   platform.hotKeys = platform::makeGlobalHotKeys();
   platform.openVault = [] {
-    std::shared_ptr<platform::Keychain> keychain = platform::createSecretServiceKeychain();
-    return storage::DictationVault::live(platform::XdgFileLocations(), runningPolicy(), keychain);
+    std::shared_ptr<platform::SecretStore> secretStore = platform::createSecretServiceStore();
+    return storage::DictationVault::live(platform::XdgFileLocations(), runningPolicy(), secretStore);
   };
   platform.resetVault = [] {
-    std::shared_ptr<platform::Keychain> keychain = platform::createSecretServiceKeychain();
-    return storage::DictationVault::resetLive(platform::XdgFileLocations(), runningPolicy(), keychain);
+    std::shared_ptr<platform::SecretStore> secretStore = platform::createSecretServiceStore();
+    return storage::DictationVault::resetLive(platform::XdgFileLocations(), runningPolicy(), secretStore);
   };
   auto& engines = platform.engines;
   engines.defaults = platform.identityDefaults;
@@ -188,9 +188,9 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
   engines.makeOnnx = &EngineRegistryAssembly::nativeOnnxEngine;
   engines.makeSystemSpeech = &EngineRegistryAssembly::nativeSystemSpeechEngine;
   auto recognizerPresets =
-      std::make_shared<const std::vector<ParakeetCoreMLConfiguration>>(recognizerPresetsPinnedBy(catalogue->testEngineFiles));
+      std::make_shared<const std::vector<ParakeetRecognizerConfiguration>>(recognizerPresetsPinnedBy(catalogue->testEngineFiles));
   engines.makeParakeetRecognizer = [defaults = platform.identityDefaults, catalogue, recognizerPresets](
-                                       const ParakeetCoreMLConfiguration& preset, const QString& modelsDirectory) {
+                                       const ParakeetRecognizerConfiguration& preset, const QString& modelsDirectory) {
     if (catalogue->testEngineFiles.empty()) {
       return EngineRegistryAssembly::nativeParakeetRecognizerEngine(preset, modelsDirectory, defaults);
     }
@@ -198,7 +198,7 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
     auto store = defaults ? EngineRegistryAssembly::sharedParakeetRecognizerStore(modelsDirectory, *recognizerPresets, *defaults)
                           : nullptr;
     const auto pinned = std::find_if(recognizerPresets->begin(), recognizerPresets->end(),
-                                     [&](const ParakeetCoreMLConfiguration& own) { return own.engineID == preset.engineID; });
+                                     [&](const ParakeetRecognizerConfiguration& own) { return own.engineID == preset.engineID; });
     return EngineRegistryAssembly::parakeetRecognizerEngine(pinned != recognizerPresets->end() ? *pinned : preset,
                                                             modelsDirectory, std::move(store), defaults,
                                                             &EngineRegistryAssembly::tensorDiagnosticsFromLog);

@@ -76,7 +76,7 @@ void PellumarApplication::toggleShowsAtAllTimes() {
   statusItem_->setShowsAtAllTimes(state_->showsPellumarAtAllTimes());
 }
 
-void PellumarApplication::configureMenuBar() {
+void PellumarApplication::configureTrayPanel() {
   statusItem_->setShowsAtAllTimes(state_->showsPellumarAtAllTimes());
   statusItem_->setShowsStatusMessage(state_->showsStatusMessage());
   statusItem_->setAutoPasteUnavailableReason(autoPasteUnavailableReason());

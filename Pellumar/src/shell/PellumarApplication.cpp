@@ -8,8 +8,8 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "pellumar/app/files/FilePanelPresenter.h"
-#include "pellumar/app/files/RecordingPanelFilters.h"
+#include "screens/files/FilePanelPresenter.h"
+#include "screens/files/RecordingPanelFilters.h"
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/core/catalog/VornPolishPreferences.h"
@@ -166,7 +166,7 @@ void PellumarApplication::launch() {
               if (pipeline_) pipeline_->target().observeKeyboardLayout();
             }),
       named("system speech languages", notBuiltYet),  // no system speech engine on this computer
-      named("menus", [this] { configureMenuBar(); }),
+      named("menus", [this] { configureTrayPanel(); }),
       named("overlay", [this] { configureOverlay(); }),
       named("sound cues",
             [this] {

@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "shell/ApplicationPlatform.h"
-#include "shell/app/AppState.h"
+#include "flow/state/AppState.h"
 #include "flow/dictation/controller/DictationController.h"
 #include "flow/dictation/recording/FinishedRecording.h"
 #include "flow/dictation/recording/QtDictationClock.h"
 #include "flow/textmodel/DictationTextModels.h"
 #include "flow/textmodel/TextModelWarmUp.h"
-#include "pellumar/app/longdictation/LongDictationHost.h"
-#include "pellumar/app/shell/DictationLinkHandler.h"
-#include "pellumar/app/shell/StatusItem.h"
+#include "flow/longdictation/LongDictationHost.h"
+#include "shell/DictationLinkHandler.h"
+#include "shell/StatusItem.h"
 #include "pellumar/platform/desktop/DesktopApplications.h"
 #include "pellumar/platform/desktop/DesktopAppearance.h"
 #include "pellumar/platform/desktop/DisplayAccessibility.h"
@@ -54,8 +54,8 @@
 #include "screens/privacypage/UsageStatsRetention.h"
 #include "pellumar/storage/audioexport/AudioArchiveExportOptions.h"
 #include "pellumar/storage/vault/AudioArchiveRecord.h"
-#include "screens/traypanel/MenuBarPanelController.h"
-#include "screens/traypanel/MenuBarPanelModel.h"
+#include "screens/traypanel/TrayPanelController.h"
+#include "screens/traypanel/TrayPanelModel.h"
 #include "screens/settingswindow/SettingsWindowController.h"
 #include "screens/snippets/SnippetsPage.h"
 #include "screens/transcribepage/TranscribeScreen.h"
@@ -182,7 +182,7 @@ class PellumarApplication final : public QObject {
   void configureHistoryStorage();
   // The bookkeeping of finished dictations still running, awaited at quit and before models go.
   std::optional<QFuture<void>> historyBookkeeping() const;
-  void configureMenuBar();
+  void configureTrayPanel();
   // The recording overlay: built at launch, shown when the visibility rule wants it.
   void configureOverlay();
   void refreshStartStopTitle();
@@ -312,8 +312,8 @@ class PellumarApplication final : public QObject {
   std::unique_ptr<OverlayWiring> overlayWiring_;
   std::unique_ptr<StatusItem> statusItem_;
   std::unique_ptr<TodayUsageCount> todayUsage_;
-  std::unique_ptr<MenuBarPanelModel> trayPanelModel_;
-  std::unique_ptr<MenuBarPanelController> trayPanel_;
+  std::unique_ptr<TrayPanelModel> trayPanelModel_;
+  std::unique_ptr<TrayPanelController> trayPanel_;
   std::unique_ptr<LinkControls> linkControls_;
   std::unique_ptr<DictationLinkHandler> links_;
   bool windowAskedForDuringLaunch_ = false;

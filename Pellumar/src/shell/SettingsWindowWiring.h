@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
-#include "shell/app/AppState.h"
+#include "flow/state/AppState.h"
 #include "flow/dictation/transcript/DictationEngineHost.h"
 #include "screens/models/ModelManagerViewModel.h"
 #include "screens/onboarding/OnboardingViewModel.h"

@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QPointer>
 
-#include "pellumar/app/files/FilePanelPresenter.h"
-#include "pellumar/app/files/RecordingPanelFilters.h"
+#include "screens/files/FilePanelPresenter.h"
+#include "screens/files/RecordingPanelFilters.h"
 #include "pellumar/core/filetranscript/TranscriptExportFormat.h"
 #include "shell/PellumarApplication.h"
 

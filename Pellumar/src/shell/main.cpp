@@ -7,13 +7,13 @@
 
 #include <whisper.h>
 
-#include "pellumar/app/shell/SingleInstance.h"
+#include "flow/commandline/SingleInstance.h"
 #include "flow/filetranscription/FileTranscriptionScratchFolder.h"
 #include "flow/live/WholeReadingCopy.h"
 #include "flow/recovery/RetryWorkspace.h"
 #include "VornDotMatrixView.h"
 #include "shell/PellumarApplication.h"
-#include "pellumar/app/shell/TerminationSignals.h"
+#include "shell/lifecycle/TerminationSignals.h"
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/identity/DictationURLAction.h"
 #include "pellumar/platform/audio/PartialRecordingRecovery.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "shell/app/AppState.h"
+#include "flow/state/AppState.h"
 #include "pellumar/core/overlay/VornBarPreferences.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"

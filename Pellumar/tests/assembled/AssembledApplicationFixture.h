@@ -26,20 +26,20 @@
 #include "pellumar/platform/language/SystemLanguageRecognizer.h"
 #include "pellumar/platform/settings/JsonFileSettingsStore.h"
 #include "pellumar/runtime/audio/AudioSampleLoader.h"
-#include "pellumar/app/engine/EngineRegistryAssembly.h"
-#include "pellumar/app/engine/EngineUnavailableReasons.h"
+#include "flow/engine/EngineRegistryAssembly.h"
+#include "flow/engine/EngineUnavailableReasons.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetTDTConfiguration.h"
-#include "pellumar/runtime/engine/parakeetrecognizer/ParakeetCoreMLConfiguration.h"
+#include "pellumar/runtime/engine/parakeetrecognizer/ParakeetRecognizerConfiguration.h"
 #include "pellumar/runtime/engine/transcribe/TranscribeCppConfiguration.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
-#include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
+#include "pellumar/storage/crypto/SecretStoreVaultKeyProvider.h"
 #include "pellumar/testing/InertHooks.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/FakeAudioCapture.h"
 #include "pellumar/testing/fakes/FakeEventTapService.h"
 #include "pellumar/testing/fakes/FakeGlobalHotKeys.h"
-#include "pellumar/testing/fakes/FakeKeychain.h"
+#include "pellumar/testing/fakes/FakeSecretStore.h"
 #include "pellumar/testing/fakes/FakeOneShotTimer.h"
 #include "pellumar/testing/fakes/FakeSpeechEngine.h"
 #include "pellumar/testing/fakes/accessibility/FakeFocusedFieldReader.h"
@@ -113,7 +113,7 @@ class AssembledApplicationTest : public ::testing::Test {
     edge.openVault = [this] { return openStore(); };
     edge.resetVault = [this] {
       const QString data = home.filePath(QStringLiteral("data"));
-      storage::KeychainVaultKeyProvider keys(keychain, QStringLiteral("com.pellumar.app.tests"), QStringLiteral("history"));
+      storage::SecretStoreVaultKeyProvider keys(secretStore, QStringLiteral("com.pellumar.app.tests"), QStringLiteral("history"));
       return storage::DictationVault::resetUnopenable(data + QStringLiteral("/Pellumar.sqlite"),
                                                       data + QStringLiteral("/Recovery"),
                                                       data + QStringLiteral("/AudioHistory"), keys);
@@ -137,7 +137,7 @@ class AssembledApplicationTest : public ::testing::Test {
     };
     engines.makeOnnx = &EngineRegistryAssembly::nativeOnnxEngine;
     engines.makeSystemSpeech = &EngineRegistryAssembly::nativeSystemSpeechEngine;
-    engines.makeParakeetRecognizer = [defaults = identity](const ParakeetCoreMLConfiguration& preset,
+    engines.makeParakeetRecognizer = [defaults = identity](const ParakeetRecognizerConfiguration& preset,
                                                            const QString& modelsDirectory) {
       return EngineRegistryAssembly::nativeParakeetRecognizerEngine(preset, modelsDirectory, defaults);
     };
@@ -334,7 +334,7 @@ class AssembledApplicationTest : public ::testing::Test {
     QDir().mkpath(data + QStringLiteral("/Recovery"));
     return storage::DictationVault::open(
         data + QStringLiteral("/Pellumar.sqlite"), data + QStringLiteral("/Recovery"), std::nullopt,
-        std::make_shared<storage::KeychainVaultKeyProvider>(keychain, QStringLiteral("com.pellumar.app.tests"),
+        std::make_shared<storage::SecretStoreVaultKeyProvider>(secretStore, QStringLiteral("com.pellumar.app.tests"),
                                                             QStringLiteral("history")));
   }
 
@@ -376,7 +376,7 @@ class AssembledApplicationTest : public ::testing::Test {
   std::shared_ptr<platform::FakeGlobalHotKeys> hotKeys = std::make_shared<platform::FakeGlobalHotKeys>();
   FakeMicrophoneCatalog microphones;
   const CaptureDeviceInfo microphone{"builtin-mic", "Built-in Microphone", true, false, 0};
-  std::shared_ptr<platform::FakeKeychain> keychain = std::make_shared<platform::FakeKeychain>();
+  std::shared_ptr<platform::FakeSecretStore> secretStore = std::make_shared<platform::FakeSecretStore>();
   std::shared_ptr<platform::FakeEventMonitors> monitors = std::make_shared<platform::FakeEventMonitors>();
   std::shared_ptr<platform::FakeSpeechEngine> speech = std::make_shared<platform::FakeSpeechEngine>(
       platform::FakeSpeechEngine::descriptorFor(QStringLiteral("whisper-base")));

@@ -8,7 +8,7 @@
 #include "flow/dictation/controller/ActiveDictationBehavior.h"
 #include "flow/insertion/InsertionNotices.h"
 #include "flow/insertion/InsertionPreferences.h"
-#include "pellumar/app/trigger/HotKeyPreferences.h"
+#include "flow/trigger/HotKeyPreferences.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/text/commands/LocalVoiceCommandPreferences.h"

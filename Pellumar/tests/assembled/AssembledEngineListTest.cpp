@@ -7,7 +7,7 @@
 #include "onboarding/OnboardingStubs.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/language/LanguagePreferences.h"
-#include "pellumar/runtime/engine/systemspeech/AppleSpeechEngine.h"
+#include "pellumar/runtime/engine/systemspeech/SystemSpeechEngine.h"
 #include "screens/onboarding/OnboardingFlowPreferences.h"
 #include "screens/onboarding/OnboardingScreenModel.h"
 #include "screens/settingswindow/ModelsPageModel.h"
@@ -54,7 +54,7 @@ TEST_P(AssembledEngineListTest, TheModelsPageAndTheFirstRunsEngineStepListTheReg
   });
   ASSERT_NE(listed, registry.engines().end());
   const EngineRegistry::Engine system = *listed;
-  const auto* systemEngine = dynamic_cast<const AppleSpeechEngine*>(system.get());
+  const auto* systemEngine = dynamic_cast<const SystemSpeechEngine*>(system.get());
   ASSERT_NE(systemEngine, nullptr) << "the system engine, not a stand-in";
   ASSERT_TRUE(systemEngine->unavailableReason().has_value());
   EXPECT_FALSE(system->isAvailable());

@@ -180,7 +180,7 @@ TEST_F(AssembledApplicationTest, ErasingEverythingWaitsForTheDictationThenReplac
   launch();
   EXPECT_EQ(dictate(QStringLiteral("Before the reset.")), QStringLiteral("Before the reset."));
   ASSERT_TRUE(waitUntil([&] { return !app->state().isBusy() && records().size() == 1; }, longWaitMs));
-  const auto oldKey = keychain->find(QStringLiteral("com.pellumar.app.tests"), QStringLiteral("history"));
+  const auto oldKey = secretStore->find(QStringLiteral("com.pellumar.app.tests"), QStringLiteral("history"));
   ASSERT_TRUE(oldKey);
 
   std::optional<std::optional<QString>> answer;
@@ -199,7 +199,7 @@ TEST_F(AssembledApplicationTest, ErasingEverythingWaitsForTheDictationThenReplac
   ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }, longWaitMs));
   EXPECT_EQ(*answer, std::nullopt) << qPrintable(answer->value_or(QString()));
   EXPECT_TRUE(records().empty());
-  const auto newKey = keychain->find(QStringLiteral("com.pellumar.app.tests"), QStringLiteral("history"));
+  const auto newKey = secretStore->find(QStringLiteral("com.pellumar.app.tests"), QStringLiteral("history"));
   ASSERT_TRUE(newKey);
   EXPECT_NE(*newKey, *oldKey);
   EXPECT_TRUE(storage::HistoryPreferences(*identity).vaultNeedsVacuum()) << "the next launch compacts the file";
@@ -225,7 +225,7 @@ TEST_F(AssembledApplicationTest, ErasingEverythingFromTheSettingsPageEmptiesTheS
     return count ? static_cast<qint64>(*count) : -1;
   };
   ASSERT_TRUE(waitUntil([&] { return archivedCount() == 1; }, longWaitMs));
-  const auto oldKey = keychain->find(QStringLiteral("com.pellumar.app.tests"), QStringLiteral("history"));
+  const auto oldKey = secretStore->find(QStringLiteral("com.pellumar.app.tests"), QStringLiteral("history"));
   ASSERT_TRUE(oldKey);
   ASSERT_TRUE(app->settingsWindow());
   PrivacyScreen* privacy = app->settingsWindow()->privacyPage();
@@ -263,7 +263,7 @@ TEST_F(AssembledApplicationTest, ErasingEverythingFromTheSettingsPageEmptiesTheS
   EXPECT_TRUE(records().empty());
   EXPECT_EQ(archivedCount(), 0);
   EXPECT_TRUE(QDir(home.filePath(QStringLiteral("data/Recovery"))).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
-  const auto newKey = keychain->find(QStringLiteral("com.pellumar.app.tests"), QStringLiteral("history"));
+  const auto newKey = secretStore->find(QStringLiteral("com.pellumar.app.tests"), QStringLiteral("history"));
   EXPECT_TRUE(!newKey || *newKey != *oldKey) << "the old key is gone";
   EXPECT_EQ(privacy->dictationsSubtitle(),
             QStringLiteral("0 saved, locked so only Pellumar can read them. Deleting them also clears their stats."));

@@ -12,7 +12,7 @@
 #include <sqlite3.h>
 
 #include "AssembledApplicationFixture.h"
-#include "pellumar/app/trigger/GlobalHotKey.h"
+#include "flow/trigger/GlobalHotKey.h"
 #include "pellumar/core/text/snippets/SnippetPreferences.h"
 #include "screens/historypage/HistoryPageModel.h"
 #include "screens/overviewpage/OverviewScreen.h"

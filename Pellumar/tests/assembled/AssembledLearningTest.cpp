@@ -10,7 +10,7 @@
 #include "AssembledApplicationFixture.h"
 #include "flow/insertion/InsertionPreferences.h"
 #include "flow/live/PreviewAudioFile.h"
-#include "pellumar/app/trigger/GlobalHotKey.h"
+#include "flow/trigger/GlobalHotKey.h"
 #include "pellumar/core/learning/CorrectionRule.h"
 #include "pellumar/core/learning/LocalLearningPreferences.h"
 #include "pellumar/core/live/LiveDictationPreferences.h"

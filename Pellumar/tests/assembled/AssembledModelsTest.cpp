@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 
 #include "AssembledApplicationFixture.h"
-#include "pellumar/app/trigger/GlobalHotKey.h"
+#include "flow/trigger/GlobalHotKey.h"
 #include "pellumar/core/catalog/ModelSelectionPreferences.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"

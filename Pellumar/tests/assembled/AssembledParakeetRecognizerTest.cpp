@@ -12,7 +12,7 @@
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
 #include "pellumar/core/language/LanguagePreferences.h"
-#include "pellumar/runtime/engine/parakeetrecognizer/ParakeetCoreMLEngine.h"
+#include "pellumar/runtime/engine/parakeetrecognizer/ParakeetRecognizerEngine.h"
 #include "pellumar/testing/fixtures/TinyParakeetFolder.h"
 #include "screens/settingswindow/ModelsPageModel.h"
 #include "screens/settingswindow/SettingsWindowController.h"
@@ -30,7 +30,7 @@ class ParakeetRecognizerAssembledTest : public AssembledApplicationTest {
     ASSERT_TRUE(models);
     ASSERT_TRUE(QDir().mkpath(*models));
     // The test catalogue: the v3 preset pinned to the generated file, under the pinned file's name.
-    preset = ParakeetCoreMLConfiguration::v3();
+    preset = ParakeetRecognizerConfiguration::v3();
     auto& file = preset.model.files.front();
     const QString path = QDir(*models).filePath(file.path);
     ASSERT_TRUE(pellumar::testing::writeTinyParakeetModel(path, pellumar::testing::tinyV3Shape()));
@@ -50,7 +50,7 @@ class ParakeetRecognizerAssembledTest : public AssembledApplicationTest {
       engines.modelsDirectory = [] { return modelsFolder(); };
       // No Whisper model: the engines are those the models folder holds.
       engines.assembleRegistry = &SpeechEngineHost::installedEngines;
-      engines.makeParakeetRecognizer = [this](const ParakeetCoreMLConfiguration& listed, const QString& modelsDirectory) {
+      engines.makeParakeetRecognizer = [this](const ParakeetRecognizerConfiguration& listed, const QString& modelsDirectory) {
         if (listed.engineID != preset.engineID) {
           return EngineRegistryAssembly::nativeParakeetRecognizerEngine(listed, modelsDirectory, identity);
         }
@@ -86,14 +86,14 @@ class ParakeetRecognizerAssembledTest : public AssembledApplicationTest {
   }
 
   const QString id = EngineIdentifiers::parakeetTDTv3CoreML;
-  ParakeetCoreMLConfiguration preset;
+  ParakeetRecognizerConfiguration preset;
   pellumar::testing::TestCatalogue engineCatalogue;
 };
 
 TEST_F(ParakeetRecognizerAssembledTest, ADictationWithTheChosenEngineDecodesAndInsertsText) {
   ASSERT_NO_FATAL_FAILURE(launch());
   ASSERT_TRUE(waitUntil([&] { return registeredEngine() != nullptr; }, longWaitMs));
-  const auto engine = std::dynamic_pointer_cast<ParakeetCoreMLEngine>(registeredEngine());
+  const auto engine = std::dynamic_pointer_cast<ParakeetRecognizerEngine>(registeredEngine());
   ASSERT_NE(engine, nullptr) << "the recogniser engine, not a stand-in";
   EXPECT_TRUE(engine->isAvailable()) << "the Parakeet TDT engine's file serves this engine too";
   ModelsPageModel* page = app->settingsWindow()->modelsPage();

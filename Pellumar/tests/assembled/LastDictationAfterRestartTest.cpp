@@ -9,14 +9,14 @@
 #include "engine/support/NoModelEngines.h"
 #include "dictation/support/ScriptedDictationRecorder.h"
 #include "flow/insertion/InsertionPreferences.h"
-#include "pellumar/app/shell/StatusItem.h"
+#include "shell/StatusItem.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
-#include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
+#include "pellumar/storage/crypto/SecretStoreVaultKeyProvider.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 #include "pellumar/testing/InertHooks.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/FakeGlobalHotKeys.h"
-#include "pellumar/testing/fakes/FakeKeychain.h"
+#include "pellumar/testing/fakes/FakeSecretStore.h"
 #include "pellumar/testing/fakes/insertion/FakeAccessibility.h"
 #include "pellumar/testing/fakes/insertion/FakeKeyboardSynth.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
@@ -50,12 +50,12 @@ class PreviousRun {
   SharedHistoryAccess::Opened open() const {
     return storage::DictationVault::open(
         dir.filePath(QStringLiteral("Data/Pellumar.sqlite")), dir.filePath(QStringLiteral("Recovery")), std::nullopt,
-        std::make_shared<storage::KeychainVaultKeyProvider>(keychain, QStringLiteral("com.pellumar.app.tests"),
+        std::make_shared<storage::SecretStoreVaultKeyProvider>(secretStore, QStringLiteral("com.pellumar.app.tests"),
                                                             QStringLiteral("history")));
   }
 
   QTemporaryDir dir;
-  std::shared_ptr<platform::FakeKeychain> keychain = std::make_shared<platform::FakeKeychain>();
+  std::shared_ptr<platform::FakeSecretStore> secretStore = std::make_shared<platform::FakeSecretStore>();
 };
 
 QAction* menuItem(StatusItem& item, const QString& text) {

@@ -14,7 +14,7 @@
 #include <signal.h>
 
 #include "flow/filetranscription/FileTranscriptionCoordinator.h"
-#include "pellumar/app/engine/EngineRegistryAssembly.h"
+#include "flow/engine/EngineRegistryAssembly.h"
 #include "pellumar/core/filetranscript/FileTranscriptionPreferences.h"
 #include "pellumar/core/identity/PellumarConfiguration.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"

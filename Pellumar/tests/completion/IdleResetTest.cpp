@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "completion/support/CompletionRig.h"
-#include "pellumar/app/engine/SpeechEngineHost.h"
+#include "flow/engine/SpeechEngineHost.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 
 namespace pellumar::app {

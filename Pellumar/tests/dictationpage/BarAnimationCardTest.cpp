@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "screens/dictationpage/BarAnimationCard.h"
+#include "screens/settings/BarAnimationCard.h"
 #include "screens/overlay/OverlayPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/WaitFor.h"

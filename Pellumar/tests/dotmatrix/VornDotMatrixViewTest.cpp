@@ -10,7 +10,7 @@
 
 #include "DesignSystem.h"
 #include "VornDotMatrixView.h"
-#include "shell/app/AudioLevelModel.h"
+#include "flow/state/AudioLevelModel.h"
 #include "screens/overlay/OverlayPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 

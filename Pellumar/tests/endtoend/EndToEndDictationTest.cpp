@@ -26,7 +26,7 @@
 #include "pellumar/platform/settings/ProcessSettings.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 #include "pellumar/testing/BuildSlowdown.h"
-#include "pellumar/app/trigger/HotKeyPreferences.h"
+#include "flow/trigger/HotKeyPreferences.h"
 #include "support/ApplicationRecords.h"
 #include "support/DesktopSession.h"
 #include "support/RunningApplication.h"

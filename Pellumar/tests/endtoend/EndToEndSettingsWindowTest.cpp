@@ -8,7 +8,7 @@
 #include <QRegularExpression>
 #include <QThread>
 
-#include "pellumar/app/trigger/HotKeyPreferences.h"
+#include "flow/trigger/HotKeyPreferences.h"
 #include "pellumar/core/onboarding/OnboardingPreferences.h"
 #include "support/ApplicationRecords.h"
 #include "support/DesktopSession.h"

@@ -1,4 +1,4 @@
-#include "pellumar/app/engine/EngineRegistryAssembly.h"
+#include "flow/engine/EngineRegistryAssembly.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "pellumar/runtime/engine/omnilingual/OmnilingualASREngine.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetTDTEngine.h"
-#include "pellumar/runtime/engine/parakeetrecognizer/ParakeetCoreMLEngine.h"
+#include "pellumar/runtime/engine/parakeetrecognizer/ParakeetRecognizerEngine.h"
 #include "pellumar/runtime/engine/qwen3asr/Qwen3ASREngine.h"
 #include "pellumar/runtime/engine/transcribe/TranscribeCppEngine.h"
 #include "pellumar/runtime/engine/unavailable/UnavailableSpeechEngine.h"
@@ -57,9 +57,9 @@ class EngineRegistryAssemblyTest : public ::testing::Test {
       return EngineRegistryAssembly::nativeOnnxEngine(engineID, modelsDirectory);
     };
     makeSystemSpeech = &EngineRegistryAssembly::nativeSystemSpeechEngine;
-    makeParakeetRecognizer = [this](const ParakeetCoreMLConfiguration& preset, const QString& modelsDirectory) {
+    makeParakeetRecognizer = [this](const ParakeetRecognizerConfiguration& preset, const QString& modelsDirectory) {
       auto store = EngineRegistryAssembly::parakeetRecognizerStore(stores.path(), modelsDirectory, ModelDownloadTransport{},
-                                                                   ParakeetCoreMLConfiguration::all(), *stamps);
+                                                                   ParakeetRecognizerConfiguration::all(), *stamps);
       return EngineRegistryAssembly::parakeetRecognizerEngine(preset, modelsDirectory, std::move(store), stamps,
                                                               &EngineRegistryAssembly::tensorDiagnosticsFromLog);
     };
@@ -140,7 +140,7 @@ TEST_F(EngineRegistryAssemblyTest, EveryInstalledEngineIsListedInTheFixedOrder) 
     const bool isTranscribe = transcribe.contains(id);
     EXPECT_EQ(engine->isAvailable(), engine == whisper || isParakeet || isTranscribe || id == recognizer)
         << id.toStdString();
-    EXPECT_EQ(dynamic_cast<const ParakeetCoreMLEngine*>(engine.get()) != nullptr, id == recognizer) << id.toStdString();
+    EXPECT_EQ(dynamic_cast<const ParakeetRecognizerEngine*>(engine.get()) != nullptr, id == recognizer) << id.toStdString();
     const auto* transcribeEngine = dynamic_cast<const TranscribeCppEngine*>(engine.get());
     EXPECT_EQ(transcribeEngine != nullptr, isTranscribe) << id.toStdString();
     if (transcribeEngine) {

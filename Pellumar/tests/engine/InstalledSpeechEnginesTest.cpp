@@ -1,4 +1,4 @@
-#include "pellumar/app/engine/InstalledSpeechEngines.h"
+#include "flow/engine/InstalledSpeechEngines.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "pellumar/core/catalog/VerifiedEngineFiles.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/platform/time/BootTimeClock.h"
-#include "pellumar/runtime/engine/parakeetrecognizer/ParakeetCoreMLConfiguration.h"
+#include "pellumar/runtime/engine/parakeetrecognizer/ParakeetRecognizerConfiguration.h"
 #include "pellumar/runtime/engine/qwen3asr/Qwen3ASREngine.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "pellumar/testing/fakes/FakeOnnxEnvironment.h"
@@ -49,9 +49,9 @@ class InstalledSpeechEnginesTest : public ::testing::Test {
       return EngineRegistryAssembly::nativeOnnxEngine(engineID, modelsDirectory);
     };
     makers.makeSystemSpeech = &EngineRegistryAssembly::nativeSystemSpeechEngine;
-    makers.makeParakeetRecognizer = [this](const ParakeetCoreMLConfiguration& preset, const QString& modelsDirectory) {
+    makers.makeParakeetRecognizer = [this](const ParakeetRecognizerConfiguration& preset, const QString& modelsDirectory) {
       auto store = EngineRegistryAssembly::parakeetRecognizerStore(stores.path(), modelsDirectory, ModelDownloadTransport{},
-                                                                   ParakeetCoreMLConfiguration::all(), *stamps);
+                                                                   ParakeetRecognizerConfiguration::all(), *stamps);
       return EngineRegistryAssembly::parakeetRecognizerEngine(preset, modelsDirectory, std::move(store), stamps,
                                                               &EngineRegistryAssembly::tensorDiagnosticsFromLog);
     };

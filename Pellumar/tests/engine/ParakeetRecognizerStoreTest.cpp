@@ -9,9 +9,9 @@
 #include <QTemporaryDir>
 #include <sys/stat.h>
 
-#include "pellumar/app/engine/EngineRegistryAssembly.h"
+#include "flow/engine/EngineRegistryAssembly.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
-#include "pellumar/runtime/engine/parakeetrecognizer/ParakeetCoreMLConfiguration.h"
+#include "pellumar/runtime/engine/parakeetrecognizer/ParakeetRecognizerConfiguration.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fixtures/LoopbackHttpsServer.h"
 #include "pellumar/tidewright/store/ModelHubSetting.h"
@@ -44,7 +44,7 @@ ino_t inodeOf(const QString& path) {
 // The v3 preset pinned to a small file the loopback hub serves.
 struct OneFileHub {
   OneFileHub() {
-    preset = ParakeetCoreMLConfiguration::v3();
+    preset = ParakeetRecognizerConfiguration::v3();
     preset.model.repository = QStringLiteral("Testers/One-File-Model");
     preset.model.revision = revision;
     auto& file = preset.model.files.front();
@@ -62,7 +62,7 @@ struct OneFileHub {
   }
 
   QByteArray bytes = modelBytes();
-  ParakeetCoreMLConfiguration preset;
+  ParakeetRecognizerConfiguration preset;
   std::unique_ptr<LoopbackHttpsServer> server;
   InMemorySettingsStore settings;
   ModelDownloadTransport transport;

@@ -1,4 +1,4 @@
-#include "pellumar/app/engine/SpeechEngineHost.h"
+#include "flow/engine/SpeechEngineHost.h"
 
 #include <gtest/gtest.h>
 

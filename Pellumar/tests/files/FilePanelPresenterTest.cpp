@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "pellumar/app/files/FilePanelPresenter.h"
+#include "screens/files/FilePanelPresenter.h"
 #include "pellumar/testing/WaitFor.h"
 
 namespace pellumar {

@@ -1,4 +1,4 @@
-#include "pellumar/app/files/RecordingPanelFilters.h"
+#include "screens/files/RecordingPanelFilters.h"
 
 #include <gtest/gtest.h>
 

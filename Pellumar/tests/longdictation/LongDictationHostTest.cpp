@@ -1,11 +1,11 @@
-#include "pellumar/app/longdictation/LongDictationHost.h"
+#include "flow/longdictation/LongDictationHost.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "pellumar/app/engine/SpeechEngineHost.h"
+#include "flow/engine/SpeechEngineHost.h"
 #include "pellumar/core/dictation/LongDictationPreferences.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"

@@ -11,7 +11,7 @@
 #include "flow/longdictation/LongDictationPolish.h"
 #include "flow/textmodel/TextModelRuntimeAssembly.h"
 #include "flow/textmodel/DictationTextModels.h"
-#include "pellumar/app/longdictation/LongDictationSession.h"
+#include "flow/longdictation/LongDictationSession.h"
 #include "pellumar/core/catalog/VornPolishPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/core/text/formatting/polish/PolishChunks.h"

@@ -1,4 +1,4 @@
-#include "pellumar/app/longdictation/LongDictationSession.h"
+#include "flow/longdictation/LongDictationSession.h"
 
 #include <gtest/gtest.h>
 

@@ -9,13 +9,13 @@
 #include <limits>
 
 #include "flow/filetranscription/FileTranscriptionNotifier.h"
-#include "shell/app/AppState.h"
+#include "flow/state/AppState.h"
 #include "flow/insertion/InsertionPreferences.h"
 #include "screens/insightspage/InsightsScreen.h"
 #include "screens/insights/InsightsViewModel.h"
 #include "screens/overlay/OverlayNotifications.h"
 #include "screens/overlay/OverlayPreferences.h"
-#include "pellumar/app/trigger/HotKeyPreferences.h"
+#include "flow/trigger/HotKeyPreferences.h"
 #include "pellumar/core/audio/MicrophoneSelection.h"
 #include "pellumar/core/audio/SpeechInputMode.h"
 #include "pellumar/core/catalog/ModelBenchmarkStore.h"
@@ -42,14 +42,14 @@
 #include "pellumar/core/text/snippets/SnippetPreferences.h"
 #include "pellumar/core/text/tone/TranscriptTonePreferences.h"
 #include "pellumar/core/updates/UpdatePreferences.h"
-#include "pellumar/runtime/engine/parakeetrecognizer/ParakeetCoreMLConfiguration.h"
+#include "pellumar/runtime/engine/parakeetrecognizer/ParakeetRecognizerConfiguration.h"
 #include "pellumar/storage/preferences/AudioHistoryPreferences.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "screens/settings/SettingsViewModel.h"
 #include "screens/settingswindow/SettingsRootModel.h"
 #include "screens/sharecard/ShareCardTheme.h"
-#include "screens/traypanel/MenuBarHistoryTab.h"
+#include "screens/traypanel/TrayPanelHistoryTab.h"
 
 namespace pellumar::app {
 namespace {
@@ -140,7 +140,7 @@ const std::vector<KeyRow>& keyTable() {
       {"Pellumar.fileTranscription.languageProfile", I, FileTranscriptionPreferences::languageKey},
       {"Pellumar.fileTranscription.formattingMode", I, FileTranscriptionPreferences::formattingModeKey},
       {"Pellumar.fileTranscription.outputFolderPath", I, FileTranscriptionPreferences::outputFolderKey},
-      {"insights.chartStyle", S, MenuBarHistoryTab::chartStyleKey},
+      {"insights.chartStyle", S, TrayPanelHistoryTab::chartStyleKey},
       {"insights.metric", S, InsightsScreen::metricKey},
       {"insights.breakdown", S, InsightsScreen::breakdownKey},
       {"insights.range", S, InsightsViewModel::rangeKey},
@@ -151,7 +151,7 @@ const std::vector<KeyRow>& keyTable() {
       {"Pellumar.updates.lastCheck", I, UpdatePreferences::lastCheckKey},
       {"share.cardTheme", S, shareCardThemeKey},
       {"share.chart", S, shareCardChartStyleKey},
-      {"ParakeetCoreMLEngine.preparedFor", I, ParakeetCoreMLConfiguration::preparedKeyBase},
+      {"ParakeetCoreMLEngine.preparedFor", I, ParakeetRecognizerConfiguration::preparedKeyBase},
   };
   return rows;
 }
@@ -236,7 +236,7 @@ TEST(SettingsKeyTableTest, TheTriggerAndFirstRunKeysAreTheStandardStoresAndTheRe
                                    DictationURLPreferences::enabledKey,
                                    OnboardingPreferences::stepKey,         OnboardingPreferences::intendedEngineKey,
                                    SettingsRootModel::openSectionKey,      HistoryTabs::storageKey,
-                                   MenuBarHistoryTab::chartStyleKey,       InsightsViewModel::rangeKey,
+                                   TrayPanelHistoryTab::chartStyleKey,       InsightsViewModel::rangeKey,
                                    InsightsScreen::metricKey,              InsightsScreen::breakdownKey,
                                    shareCardThemeKey,                      shareCardChartStyleKey};
   for (const auto& row : keyTable()) {

@@ -8,7 +8,7 @@
 #include "flow/dictation/recording/ThreadedDictationRecorder.h"
 #include "screens/overlay/OverlayNotifications.h"
 #include "screens/overlay/OverlayPreferences.h"
-#include "pellumar/app/trigger/HotKeyPreferences.h"
+#include "flow/trigger/HotKeyPreferences.h"
 #include "pellumar/core/audio/SpeechInputMode.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/language/LanguageRotationPreferences.h"

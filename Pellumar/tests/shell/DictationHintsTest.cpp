@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "pellumar/app/trigger/HotKeyPreferences.h"
+#include "flow/trigger/HotKeyPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/core/trigger/HoldKeyChoice.h"
 #include "shell/dictation/LockedHint.h"

@@ -12,8 +12,8 @@
 
 #include "shell/AppTestEnvironment.h"
 #include "trigger/TriggerTestSupport.h"
-#include "pellumar/app/shell/DictationLinkHandler.h"
-#include "pellumar/app/shell/SingleInstance.h"
+#include "shell/DictationLinkHandler.h"
+#include "flow/commandline/SingleInstance.h"
 #include "pellumar/core/identity/DictationURLPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/platform/files/BundleIdentity.h"

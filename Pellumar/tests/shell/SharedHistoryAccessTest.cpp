@@ -35,7 +35,7 @@ struct StoreFolder {
     return storage::DictationVault::open(
         store.dir.path() + QStringLiteral("/Data/Pellumar.sqlite"), store.dir.path() + QStringLiteral("/Recovery"),
         std::nullopt,
-        std::make_shared<storage::KeychainVaultKeyProvider>(store.keychain, QStringLiteral("com.pellumar.app.tests"),
+        std::make_shared<storage::SecretStoreVaultKeyProvider>(store.secretStore, QStringLiteral("com.pellumar.app.tests"),
                                                             QStringLiteral("history")));
   }
 };

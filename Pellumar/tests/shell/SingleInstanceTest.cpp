@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "pellumar/app/shell/SingleInstance.h"
+#include "flow/commandline/SingleInstance.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fixtures/ChildProcess.h"
 

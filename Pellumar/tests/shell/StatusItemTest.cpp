@@ -1,4 +1,4 @@
-#include "pellumar/app/shell/StatusItem.h"
+#include "shell/StatusItem.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <unistd.h>
 
-#include "pellumar/app/sound/DictationSoundPlayer.h"
+#include "flow/sound/DictationSoundPlayer.h"
 #include "pellumar/core/dictation/DictationSoundPreferences.h"
 #include "pellumar/platform/audio/UnavailableSoundPlayer.h"
 #include "pellumar/platform/files/ResourceLocations.h"

@@ -167,7 +167,7 @@ class GeneratedTextModelTest : public ::testing::Test {
       return InstalledTextModelFiles::pinnedFiles(bundles, name);
     };
     settings.memoryMode = [] { return MemoryMode::fastest; };
-    runtime_ = std::make_shared<VornPolishRuntime>(std::move(settings), std::make_shared<MLXExclusive>(),
+    runtime_ = std::make_shared<VornPolishRuntime>(std::move(settings), std::make_shared<ModelJobGate>(),
                                                    std::make_shared<platform::BootTimeClock>());
     VornPolishTextModelRunnerSettings runner{.prewarmInstructions = VornPolishLanguageModel::systemPrompt};
     runner.installedFolder = InstalledTextModelFiles::installedFolder(bundle_, [path = models_.path()] {

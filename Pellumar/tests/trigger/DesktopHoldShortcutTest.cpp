@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "pellumar/app/trigger/DesktopHoldShortcut.h"
-#include "pellumar/app/trigger/HoldTriggerHandler.h"
+#include "flow/trigger/DesktopHoldShortcut.h"
+#include "flow/trigger/HoldTriggerHandler.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/core/trigger/HotKeyConfiguration.h"
 #include "pellumar/platform/portal/GlobalShortcutsPortal.h"

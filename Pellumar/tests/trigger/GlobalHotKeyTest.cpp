@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 
 #include "trigger/TriggerTestSupport.h"
-#include "pellumar/app/trigger/GlobalHotKey.h"
+#include "flow/trigger/GlobalHotKey.h"
 #include "pellumar/testing/fakes/FakeGlobalHotKeys.h"
 
 // Xlib last: its macros must not reach the headers above.

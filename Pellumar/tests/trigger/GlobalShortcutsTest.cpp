@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "pellumar/app/trigger/GlobalShortcuts.h"
-#include "pellumar/app/trigger/HotKeyPreferences.h"
+#include "flow/trigger/GlobalShortcuts.h"
+#include "flow/trigger/HotKeyPreferences.h"
 #include "pellumar/testing/fakes/FakeGlobalHotKeys.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 

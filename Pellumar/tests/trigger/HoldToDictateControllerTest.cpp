@@ -6,9 +6,9 @@
 
 #include "trigger/RecordingHoldHost.h"
 #include "trigger/TriggerTestSupport.h"
-#include "pellumar/app/trigger/HoldToDictateController.h"
-#include "pellumar/app/trigger/HoldTriggerHandler.h"
-#include "pellumar/app/trigger/HotKeyPreferences.h"
+#include "flow/trigger/HoldToDictateController.h"
+#include "flow/trigger/HoldTriggerHandler.h"
+#include "flow/trigger/HotKeyPreferences.h"
 #include "pellumar/platform/input/EventTapDiagnostics.h"
 #include "pellumar/platform/input/OwnSyntheticInput.h"
 #include "pellumar/testing/fakes/FakeEventTapService.h"

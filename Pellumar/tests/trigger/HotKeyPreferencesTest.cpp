@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pellumar/app/trigger/HotKeyPreferences.h"
+#include "flow/trigger/HotKeyPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 
 namespace pellumar::app {

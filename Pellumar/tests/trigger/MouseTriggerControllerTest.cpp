@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "trigger/TriggerTestSupport.h"
-#include "pellumar/app/trigger/MouseTriggerController.h"
+#include "flow/trigger/MouseTriggerController.h"
 #include "pellumar/testing/fakes/FakeEventTapService.h"
 
 // Xlib last: its macros must not reach the headers above.

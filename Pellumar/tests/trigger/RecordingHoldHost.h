@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "pellumar/app/trigger/HoldTriggerHandler.h"
+#include "flow/trigger/HoldTriggerHandler.h"
 
 namespace pellumar::app {
 

@@ -3,7 +3,7 @@
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/language/LanguageCatalog.h"
 #include "pellumar/core/language/LanguageProfile.h"
-#include "pellumar/core/catalog/NimbraCoreMLBundle.h"
+#include "pellumar/core/catalog/NimbraModelBundle.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 
 namespace pellumar {
@@ -122,9 +122,9 @@ VerifiedEngine appleSpeech() {
 
 // Both forms of the in-house multilingual model share everything but their files.
 VerifiedEngine tavrinoNimbra(bool coreML) {
-  const QString repository = coreML ? NimbraCoreMLBundle::repository
+  const QString repository = coreML ? NimbraModelBundle::repository
                                     : QStringLiteral("Tidewright/Tavrino-Nimbra-Multilingual-GGUF");
-  const QString revision = coreML ? NimbraCoreMLBundle::revision : tavrinoNimbraGGUFRevision;
+  const QString revision = coreML ? NimbraModelBundle::revision : tavrinoNimbraGGUFRevision;
   const QString file = coreML ? QStringLiteral("config.json") : QStringLiteral("nimbra-step500-q8_0.gguf");
   const QString id = coreML ? QStringLiteral("tavrino-nimbra-multilingual-coreml")
                             : QStringLiteral("tavrino-nimbra-multilingual-gguf");
@@ -149,8 +149,8 @@ VerifiedEngine tavrinoNimbra(bool coreML) {
                         revision,
                         QUrl(repositoryAddress + QStringLiteral("/resolve/") + revision + u'/' + file +
                              QStringLiteral("?download=true")),
-                        coreML ? NimbraCoreMLBundle::configSHA256() : tavrinoNimbraGGUFSHA256,
-                        coreML ? NimbraCoreMLBundle::totalBytes() : qint64{940'663'744}};
+                        coreML ? NimbraModelBundle::configSHA256() : tavrinoNimbraGGUFSHA256,
+                        coreML ? NimbraModelBundle::totalBytes() : qint64{940'663'744}};
 }
 
 

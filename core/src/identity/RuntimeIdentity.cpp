@@ -40,7 +40,7 @@ QString modelsFolderName(const BundleIdentifierPolicy& policy) {
   return policy.isProduction() ? QStringLiteral("Pellumar") : QStringLiteral("Pellumar.QA.") + policy.qaIdentifier();
 }
 
-QString keychainServiceName(const BundleIdentifierPolicy& policy) {
+QString secretStoreServiceName(const BundleIdentifierPolicy& policy) {
   return resolvedBundleID(policy) + QStringLiteral(".vault");
 }
 

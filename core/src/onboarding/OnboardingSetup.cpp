@@ -7,7 +7,7 @@ namespace pellumar {
 
 namespace OnboardingSetup {
 
-QStringList offeredEngineIDs(const LanguageProfile& profile, const QSet<QString>& appleSpeechLanguages,
+QStringList offeredEngineIDs(const LanguageProfile& profile, const QSet<QString>& systemSpeechLanguages,
                              const HardwareProfile& hardware, const std::optional<QString>& retainingEngineID) {
   using namespace EngineIdentifiers;
   const QString& code = profile.inputLanguageCode;
@@ -25,7 +25,7 @@ QStringList offeredEngineIDs(const LanguageProfile& profile, const QSet<QString>
     offered.append(tavrinoQuenbyCoreML);
   }
   if (tdt) offered.append(parakeetUltra);
-  if (appleSpeechLanguages.contains(code)) offered.append(appleSpeech);
+  if (systemSpeechLanguages.contains(code)) offered.append(appleSpeech);
   if (english) offered.append(parakeetUnified);
   if (voxtral) offered.append(voxtralRealtime);
   if (nemotron) {
@@ -45,7 +45,7 @@ QStringList offeredEngineIDs(const LanguageProfile& profile, const QSet<QString>
   return offered.mid(0, 3);
 }
 
-QStringList offeredEngineIDs(const LanguageProfile& profile, const QSet<QString>& appleSpeechLanguages,
+QStringList offeredEngineIDs(const LanguageProfile& profile, const QSet<QString>& systemSpeechLanguages,
                              const HardwareProfile& hardware, const std::optional<QString>& retainingEngineID,
                              const EngineRegistry& runnable) {
   QStringList writers;
@@ -54,7 +54,7 @@ QStringList offeredEngineIDs(const LanguageProfile& profile, const QSet<QString>
     if (!writers.contains(id) && EngineRegistry::isCompatible(*engine, profile)) writers.append(id);
   }
   QStringList offered;
-  for (const QString& id : offeredEngineIDs(profile, appleSpeechLanguages, hardware, retainingEngineID)) {
+  for (const QString& id : offeredEngineIDs(profile, systemSpeechLanguages, hardware, retainingEngineID)) {
     if (writers.contains(id)) offered.append(id);
   }
   return offered.isEmpty() ? writers.mid(0, 3) : offered;

@@ -2,7 +2,7 @@
 
 #include "pellumar/core/language/LanguageCatalog.h"
 #include "pellumar/core/catalog/ModelDownloadSource.h"
-#include "pellumar/core/catalog/NimbraCoreMLBundle.h"
+#include "pellumar/core/catalog/NimbraModelBundle.h"
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 
@@ -106,7 +106,7 @@ TEST(VerifiedEngineCatalog, DerivedNamesOfTheFixedEngines) {
   EXPECT_EQ(Engines::engine("parakeet-unified-en-coreml")->downloadFilename(), "config.json");
   EXPECT_EQ(Engines::engine("tavrino-quenby-en-coreml")->downloadFilename(), "config.json");
   EXPECT_EQ(Engines::engine("qwen3-asr-0.6b")->fileSizeBytes, Engines::qwen3BundleSizeBytes);
-  EXPECT_EQ(Engines::engine("tavrino-nimbra-multilingual-coreml")->fileSizeBytes, NimbraCoreMLBundle::totalBytes());
+  EXPECT_EQ(Engines::engine("tavrino-nimbra-multilingual-coreml")->fileSizeBytes, NimbraModelBundle::totalBytes());
   EXPECT_EQ(Engines::engine("tavrino-nimbra-multilingual-gguf")->fileSizeBytes, 940663744);
 
   VerifiedEngine elsewhere = *Engines::engine("parakeet-ultra");

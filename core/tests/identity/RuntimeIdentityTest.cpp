@@ -15,7 +15,7 @@ struct IdentityCase {
   BundleIdentifierPolicy policy;
   const char* resolved;
   const char* modelsFolder;
-  const char* keychainService;
+  const char* secretStoreService;
   const char* supportRoot;  // under /home/u/.local/share
 };
 
@@ -27,7 +27,7 @@ TEST_P(DerivedNames, FollowTheIdentity) {
   const IdentityCase& c = GetParam();
   EXPECT_EQ(RuntimeIdentity::resolvedBundleID(c.policy), QString::fromUtf8(c.resolved));
   EXPECT_EQ(RuntimeIdentity::modelsFolderName(c.policy), QString::fromUtf8(c.modelsFolder));
-  EXPECT_EQ(RuntimeIdentity::keychainServiceName(c.policy), QString::fromUtf8(c.keychainService));
+  EXPECT_EQ(RuntimeIdentity::secretStoreServiceName(c.policy), QString::fromUtf8(c.secretStoreService));
 
   FakeFileLocations locations(QStringLiteral("/home/u/.local/share"));
   auto root = RuntimeIdentity::applicationSupportRoot(locations, c.policy);

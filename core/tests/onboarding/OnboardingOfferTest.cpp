@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "pellumar/core/engine/EngineIdentifiers.h"
-#include "pellumar/core/language/AppleSpeechLanguages.h"
+#include "pellumar/core/language/SystemSpeechLanguages.h"
 #include "pellumar/core/onboarding/OnboardingSetup.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "pellumar/testing/fakes/FakeSpeechEngine.h"
@@ -47,7 +47,7 @@ struct OfferCase {
 };
 
 TEST(OnboardingOfferTest, OffersOnlyEnginesThatRunHereAndWriteTheProfile) {
-  const QSet<QString> apple = AppleSpeechLanguages::macOS26();
+  const QSet<QString> apple = SystemSpeechLanguages::macOS26();
   const OfferCase cases[] = {
       // This desktop: Whisper is what every profile it can write is offered.
       {"Hinglish", LanguageProfile::hinglish(), linuxPC, false, {"whisper-large-v3-turbo"}},

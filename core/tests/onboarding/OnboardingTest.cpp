@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pellumar/core/language/AppleSpeechLanguages.h"
+#include "pellumar/core/language/SystemSpeechLanguages.h"
 #include "pellumar/core/onboarding/OnboardingPreferences.h"
 #include "pellumar/core/onboarding/OnboardingSetup.h"
 #include "pellumar/core/onboarding/OnboardingTestSession.h"
@@ -81,7 +81,7 @@ TEST(OnboardingPreferencesTest, EachKeyIsLookedUpInItsOwnStore) {
 }
 
 TEST(OnboardingSetupTest, OfferedEngines) {
-  const QSet<QString> apple = AppleSpeechLanguages::macOS26();
+  const QSet<QString> apple = SystemSpeechLanguages::macOS26();
   const QSet<QString> none;
   struct Case {
     LanguageProfile profile;
@@ -145,8 +145,8 @@ TEST(OnboardingTestSessionTest, AcceptsOnlyTheRunningAttempt) {
   EXPECT_EQ(session.id, std::nullopt);
 }
 
-TEST(AppleSpeechLanguagesTest, TenLanguages) {
-  EXPECT_EQ(AppleSpeechLanguages::macOS26(),
+TEST(SystemSpeechLanguagesTest, TenLanguages) {
+  EXPECT_EQ(SystemSpeechLanguages::macOS26(),
             (QSet<QString>{"en", "de", "fr", "es", "it", "pt", "ja", "ko", "zh", "yue"}));
 }
 

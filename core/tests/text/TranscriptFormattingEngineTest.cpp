@@ -26,7 +26,7 @@ using FormattedResult = TranscriptFormattingResult;
 struct FormatterRig {
   std::shared_ptr<testing::ScriptedTextModelRunner> runner = std::make_shared<testing::ScriptedTextModelRunner>();
   TranscriptFormattingEngine engine{
-      std::make_shared<AppleOnDeviceLanguageModel>(runner),
+      std::make_shared<LocalTextModel>(runner),
       std::make_shared<AsyncDeadline>(QStringLiteral("com.pellumar.app.formatTest"), std::make_shared<platform::BootTimeClock>())};
 };
 

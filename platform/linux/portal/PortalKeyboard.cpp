@@ -3,7 +3,7 @@
 #include <QDBusConnection>
 
 #include "pellumar/platform/portal/RemoteDesktopSession.h"
-#include "pellumar/platform/secrets/SecretServiceKeychain.h"
+#include "pellumar/platform/secrets/SecretServiceStore.h"
 
 namespace pellumar::platform::portal {
 
@@ -11,7 +11,7 @@ namespace portalkeyboard {
 
 // The session with the secret store that keeps its grant.
 struct SharedSession {
-  std::unique_ptr<Keychain> secrets = createSecretServiceKeychain();
+  std::unique_ptr<SecretStore> secrets = createSecretServiceStore();
   RemoteDesktopSession session{QDBusConnection::sessionBus(), *secrets};
 };
 

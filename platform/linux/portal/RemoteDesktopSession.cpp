@@ -32,7 +32,7 @@ const QString closedText = QStringLiteral(
 const QString failedText = QStringLiteral("This desktop's remote desktop portal did not answer: %1");
 }  // namespace remotedesktop
 
-RemoteDesktopSession::RemoteDesktopSession(QDBusConnection bus, Keychain& secrets, QObject* parent)
+RemoteDesktopSession::RemoteDesktopSession(QDBusConnection bus, SecretStore& secrets, QObject* parent)
     : QObject(parent), bus_(std::move(bus)), secrets_(secrets), reason_(remotedesktop::idleText) {}
 
 RemoteDesktopSession::~RemoteDesktopSession() { close(); }

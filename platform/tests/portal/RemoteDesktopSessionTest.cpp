@@ -10,7 +10,7 @@
 
 #include "pellumar/platform/portal/RemoteDesktopSession.h"
 #include "pellumar/testing/WaitFor.h"
-#include "pellumar/testing/fakes/FakeKeychain.h"
+#include "pellumar/testing/fakes/FakeSecretStore.h"
 #include "pellumar/testing/fixtures/PrivateSessionBus.h"
 #include "pellumar/testing/fixtures/ScriptedDesktopPortal.h"
 
@@ -42,7 +42,7 @@ bool onTypingThread(const std::function<bool()>& keys) {
 // A scripted portal and the application's connection, two clients of one private session bus.
 struct RemoteDesktopFixture : ::testing::Test {
   testing::PrivateSessionBus bus;
-  std::unique_ptr<FakeKeychain> secrets = std::make_unique<FakeKeychain>();
+  std::unique_ptr<FakeSecretStore> secrets = std::make_unique<FakeSecretStore>();
   std::unique_ptr<ScriptedDesktopPortal> portal;
 
   void SetUp() override { ASSERT_FALSE(bus.address().isEmpty()) << bus.failure().toStdString(); }
@@ -103,7 +103,7 @@ TEST_F(RemoteDesktopFixture, StartOutcomes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     portal.reset();
-    secrets = std::make_unique<FakeKeychain>();
+    secrets = std::make_unique<FakeSecretStore>();
     if (c.portalOnTheBus) putPortal({.refuseConsent = c.refuseConsent});
     auto session = startSession(QStringLiteral("application-%1").arg(++round));
     EXPECT_EQ(session->state(), c.expected);

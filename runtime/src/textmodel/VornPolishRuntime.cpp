@@ -58,7 +58,7 @@ void returnMemory() { malloc_trim(0); }
 
 }  // namespace vornpolishruntime
 
-VornPolishRuntime::VornPolishRuntime(VornPolishRuntimeSettings settings, std::shared_ptr<MLXExclusive> gate,
+VornPolishRuntime::VornPolishRuntime(VornPolishRuntimeSettings settings, std::shared_ptr<ModelJobGate> gate,
                                      std::shared_ptr<const ContinuousClock> clock)
     : settings_(std::move(settings)),
       gate_(std::move(gate)),
@@ -69,7 +69,7 @@ VornPolishRuntime::VornPolishRuntime(VornPolishRuntimeSettings settings, std::sh
 VornPolishRuntime::~VornPolishRuntime() {
   pendingUnload_.request_stop();
   // A job whose caller gave up may still be ending; it holds the gate until it has.
-  std::optional<MLXExclusive::Admission> admission = gate_->acquire({});
+  std::optional<ModelJobGate::Admission> admission = gate_->acquire({});
   std::lock_guard lock(lock_);
   session_.reset();
 }

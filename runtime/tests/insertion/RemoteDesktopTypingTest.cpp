@@ -5,7 +5,7 @@
 #include "pellumar/platform/portal/RemoteDesktopSession.h"
 #include "pellumar/runtime/insertion/TextInserter.h"
 #include "pellumar/testing/WaitFor.h"
-#include "pellumar/testing/fakes/FakeKeychain.h"
+#include "pellumar/testing/fakes/FakeSecretStore.h"
 #include "pellumar/testing/fakes/insertion/FakeAccessibility.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
 #include "pellumar/testing/fakes/insertion/FakeTargetWindow.h"
@@ -22,7 +22,7 @@ constexpr int portalAnswerTimeoutMs = 10000;
 // that takes typed keys (a remote-desktop viewer), with the user's own copy on the clipboard.
 struct PortalTypingParts {
   testing::PrivateSessionBus bus;
-  platform::FakeKeychain secrets;
+  platform::FakeSecretStore secrets;
   std::unique_ptr<testing::ScriptedDesktopPortal> portal;
   std::unique_ptr<platform::RemoteDesktopSession> session;
   std::unique_ptr<platform::KeyboardSynth> keyboard;

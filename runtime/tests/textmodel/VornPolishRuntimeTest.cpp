@@ -185,7 +185,7 @@ class VornPolishRuntimeTest : public ::testing::Test {
 
   std::shared_ptr<std::map<QString, std::vector<ModelArtifactVerifier::BundleFile>>> pinned_ =
       std::make_shared<std::map<QString, std::vector<ModelArtifactVerifier::BundleFile>>>(catalogue());
-  std::shared_ptr<MLXExclusive> gate_ = std::make_shared<MLXExclusive>();
+  std::shared_ptr<ModelJobGate> gate_ = std::make_shared<ModelJobGate>();
   std::shared_ptr<ManualClock> clock_ = std::make_shared<ManualClock>();
   static QTemporaryDir* models_;
 };
@@ -420,7 +420,7 @@ TEST_F(VornPolishRuntimeTest, PrewarmLoadsAndUnloadWaitsForTheGate) {
   auto runtime = makeRuntime();
   runtime->prewarm(folder("tiny-polish"), QStringLiteral("Clean up the dictation."));
   EXPECT_EQ(runtime->loadedDirectory(), folder("tiny-polish"));
-  std::optional<MLXExclusive::Admission> held = gate_->acquire({});
+  std::optional<ModelJobGate::Admission> held = gate_->acquire({});
   auto unloading = std::async(std::launch::async, [&] { runtime->unloadExclusively(); });
   ASSERT_TRUE(testing::waitUntil([&] { return gate_->waiterCount() == 1; }, 10000));
   EXPECT_EQ(runtime->loadedDirectory(), folder("tiny-polish"));
@@ -499,7 +499,7 @@ TEST_F(VornPolishRuntimeTest, ARequestStoppedBeforeItStartsLoadsNothing) {
 // leaves the queue, and its folder is never checked nor loaded.
 TEST_F(VornPolishRuntimeTest, ACallerThatGivesUpAtTheGateLoadsNothing) {
   auto runtime = makeRuntime();
-  std::optional<MLXExclusive::Admission> held = gate_->acquire({});
+  std::optional<ModelJobGate::Admission> held = gate_->acquire({});
   ASSERT_TRUE(held);
   std::stop_source stop;
   auto waiting = std::async(std::launch::async, [&] { return runtime->respond(request(folder("tiny-polish"), 8), stop.get_token()); });

@@ -4,7 +4,7 @@ namespace pellumar::storage {
 
 QString VaultKeyError::description() const {
   switch (kind) {
-    case Kind::keychain:
+    case Kind::secretStore:
       return QStringLiteral("Pellumar could not access its history encryption key (%1).").arg(status);
     case Kind::invalidKey:
       return QStringLiteral("Pellumar history has an invalid encryption key.");

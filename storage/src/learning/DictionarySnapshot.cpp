@@ -76,10 +76,10 @@ DictionarySnapshot::DictionarySnapshot(const QList<DictionaryTerm>& terms, QList
 }
 
 Expected<DictionarySnapshot, DictionarySnapshotError> DictionarySnapshot::load(
-    const FileLocations& locations, const BundleIdentifierPolicy& policy, std::shared_ptr<platform::Keychain> keychain) {
+    const FileLocations& locations, const BundleIdentifierPolicy& policy, std::shared_ptr<platform::SecretStore> secretStore) {
   auto root = RuntimeIdentity::applicationSupportRoot(locations, policy);
   if (!root) return unexpected(failure(VaultError(root.error())));
-  ExistingVaultKey key(std::move(keychain), policy);
+  ExistingVaultKey key(std::move(secretStore), policy);
   return load(*root + QStringLiteral("/Data/Pellumar.sqlite"), key);
 }
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "pellumar/core/identity/BundleIdentifierPolicy.h"
-#include "pellumar/platform/secrets/Keychain.h"
+#include "pellumar/platform/secrets/SecretStore.h"
 #include "pellumar/storage/crypto/VaultKeyProviding.h"
 
 namespace pellumar::storage {
@@ -12,7 +12,7 @@ namespace pellumar::storage {
 // made, never removed. A missing key is the secret store's own "not found".
 class ExistingVaultKey final : public VaultKeyProviding {
  public:
-  ExistingVaultKey(std::shared_ptr<platform::Keychain> keychain, const BundleIdentifierPolicy& policy);
+  ExistingVaultKey(std::shared_ptr<platform::SecretStore> secretStore, const BundleIdentifierPolicy& policy);
 
   Expected<std::optional<QByteArray>, VaultKeyError> loadExistingKeyData() override;
   Expected<QByteArray, VaultKeyError> loadOrCreateKeyData() override;
@@ -20,7 +20,7 @@ class ExistingVaultKey final : public VaultKeyProviding {
   Status<VaultKeyError> deleteKey() override;
 
  private:
-  std::shared_ptr<platform::Keychain> keychain_;
+  std::shared_ptr<platform::SecretStore> secretStore_;
   QString service_;
 };
 

@@ -10,7 +10,7 @@
 
 #include "database/SqliteDatabase.h"
 #include "pellumar/core/identity/RuntimeIdentity.h"
-#include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
+#include "pellumar/storage/crypto/SecretStoreVaultKeyProvider.h"
 #include "vault/AudioPathCheck.h"
 #include "vault/LegacyArchiveMigration.h"
 #include "vault/PrivateVaultDirectory.h"
@@ -85,22 +85,22 @@ Expected<LivePaths, VaultError> livePaths(const FileLocations& locations, const 
 }  // namespace
 
 Expected<std::unique_ptr<DictationVault>, VaultError> DictationVault::live(
-    const FileLocations& locations, const BundleIdentifierPolicy& policy, std::shared_ptr<platform::Keychain> keychain,
+    const FileLocations& locations, const BundleIdentifierPolicy& policy, std::shared_ptr<platform::SecretStore> secretStore,
     std::shared_ptr<VaultKeyProviding> keyProvider) {
   auto paths = livePaths(locations, policy);
   if (!paths) return unexpected(paths.error());
   for (const QString& folder : {paths->data, paths->recovery, paths->archive}) {
     if (auto made = PrivateVaultDirectory::create(folder); !made) return unexpected(made.error());
   }
-  if (!keyProvider) keyProvider = std::make_shared<KeychainVaultKeyProvider>(std::move(keychain), policy);
+  if (!keyProvider) keyProvider = std::make_shared<SecretStoreVaultKeyProvider>(std::move(secretStore), policy);
   return open(paths->database, paths->recovery, paths->archive, std::move(keyProvider));
 }
 
 Status<VaultError> DictationVault::resetLive(const FileLocations& locations, const BundleIdentifierPolicy& policy,
-                                             std::shared_ptr<platform::Keychain> keychain) {
+                                             std::shared_ptr<platform::SecretStore> secretStore) {
   auto paths = livePaths(locations, policy);
   if (!paths) return unexpected(paths.error());
-  KeychainVaultKeyProvider keys(std::move(keychain), policy);
+  SecretStoreVaultKeyProvider keys(std::move(secretStore), policy);
   return resetUnopenable(paths->database, paths->recovery, paths->archive, keys);
 }
 

@@ -1,8 +1,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "pellumar/platform/secrets/SecretServiceKeychain.h"
-#include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
+#include "pellumar/platform/secrets/SecretServiceStore.h"
+#include "pellumar/storage/crypto/SecretStoreVaultKeyProvider.h"
 #include "pellumar/testing/fakes/FakeFileLocations.h"
 #include "support/FinishedDictations.h"
 
@@ -13,20 +13,20 @@ namespace {
 
 const auto erasePolicy = BundleIdentifierPolicy::qa(QStringLiteral("com.pellumar.app.erasetests"));
 const QString eraseService = QStringLiteral("com.pellumar.app.erasetests.vault");
-const QString eraseAccount = KeychainVaultKeyProvider::defaultAccount;
+const QString eraseAccount = SecretStoreVaultKeyProvider::defaultAccount;
 
 Expected<std::unique_ptr<DictationVault>, VaultError> openErasableVault(const QString& support) {
   platform::FakeFileLocations locations(support);
-  return DictationVault::live(locations, erasePolicy, platform::createSecretServiceKeychain());
+  return DictationVault::live(locations, erasePolicy, platform::createSecretServiceStore());
 }
 
 TEST(EraseEverythingOnSecretService, TheItemIsReplacedAndTheNextDictationIsSealedUnderTheNewKey) {
   QTemporaryDir support;
-  auto keychain = platform::createSecretServiceKeychain();
-  (void)keychain->remove(eraseService, eraseAccount);
+  auto secretStore = platform::createSecretServiceStore();
+  (void)secretStore->remove(eraseService, eraseAccount);
   auto vault = openErasableVault(support.path());
   ASSERT_TRUE(vault) << describe(vault.error()).toStdString();
-  const auto oldKey = keychain->find(eraseService, eraseAccount);
+  const auto oldKey = secretStore->find(eraseService, eraseAccount);
   ASSERT_TRUE(oldKey);
   testing::finishedDictation(**vault, 100, 110);
 
@@ -34,7 +34,7 @@ TEST(EraseEverythingOnSecretService, TheItemIsReplacedAndTheNextDictationIsSeale
   auto recent = (*vault)->recent(10);
   ASSERT_TRUE(recent);
   EXPECT_TRUE(recent->empty());
-  const auto newKey = keychain->find(eraseService, eraseAccount);
+  const auto newKey = secretStore->find(eraseService, eraseAccount);
   ASSERT_TRUE(newKey) << newKey.error().message.toStdString();
   EXPECT_EQ(newKey->size(), 32);
   EXPECT_NE(*newKey, *oldKey);
@@ -46,7 +46,7 @@ TEST(EraseEverythingOnSecretService, TheItemIsReplacedAndTheNextDictationIsSeale
   auto read = (*reopened)->record(next);
   ASSERT_TRUE(read && *read);
   EXPECT_EQ((*read)->finalTranscript, QStringLiteral("One two three."));
-  ASSERT_TRUE(keychain->remove(eraseService, eraseAccount));
+  ASSERT_TRUE(secretStore->remove(eraseService, eraseAccount));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
-#include "pellumar/platform/secrets/SecretServiceKeychain.h"
+#include "pellumar/platform/secrets/SecretServiceStore.h"
 #include "pellumar/storage/crypto/SealedContexts.h"
 #include "pellumar/testing/fakes/FakeFileLocations.h"
 #include "support/TemporaryVaultRoot.h"
@@ -15,12 +15,12 @@ using testing::RawDatabase;
 
 const auto keyringPolicy = BundleIdentifierPolicy::qa(QStringLiteral("com.pellumar.app.keyringtests"));
 const QString keyringService = QStringLiteral("com.pellumar.app.keyringtests.vault");
-const QString keyringAccount = KeychainVaultKeyProvider::defaultAccount;
+const QString keyringAccount = SecretStoreVaultKeyProvider::defaultAccount;
 const QUuid dictation = QUuid::fromString(QStringLiteral("6F1C2B9E-0D4A-4C57-9A3E-2B8D1F0E7C65"));
 
 Expected<std::unique_ptr<DictationVault>, VaultError> openKeyringVault(const QString& support) {
   platform::FakeFileLocations locations(support);
-  return DictationVault::live(locations, keyringPolicy, platform::createSecretServiceKeychain());
+  return DictationVault::live(locations, keyringPolicy, platform::createSecretServiceStore());
 }
 
 QString databaseOf(const QString& support) {
@@ -39,11 +39,11 @@ void sealDictation(DictationVault& vault, const QString& database) {
 
 TEST(VaultOnSecretService, TheFirstOpeningStoresAKeyThatLaterOpeningsReuse) {
   QTemporaryDir support;
-  auto keychain = platform::createSecretServiceKeychain();
-  (void)keychain->remove(keyringService, keyringAccount);
+  auto secretStore = platform::createSecretServiceStore();
+  (void)secretStore->remove(keyringService, keyringAccount);
   auto first = openKeyringVault(support.path());
   ASSERT_TRUE(first) << describe(first.error()).toStdString();
-  auto stored = keychain->find(keyringService, keyringAccount);
+  auto stored = secretStore->find(keyringService, keyringAccount);
   ASSERT_TRUE(stored) << stored.error().message.toStdString();
   EXPECT_EQ(stored->size(), 32);
   sealDictation(**first, databaseOf(support.path()));
@@ -51,27 +51,27 @@ TEST(VaultOnSecretService, TheFirstOpeningStoresAKeyThatLaterOpeningsReuse) {
 
   auto second = openKeyringVault(support.path());
   ASSERT_TRUE(second) << describe(second.error()).toStdString();
-  EXPECT_EQ(keychain->find(keyringService, keyringAccount).value(), *stored);
-  ASSERT_TRUE(keychain->remove(keyringService, keyringAccount));
+  EXPECT_EQ(secretStore->find(keyringService, keyringAccount).value(), *stored);
+  ASSERT_TRUE(secretStore->remove(keyringService, keyringAccount));
 }
 
 TEST(VaultOnSecretService, WithTheItemDeletedAndSealedRowsPresentTheOpeningFailsAndKeepsEveryRow) {
   QTemporaryDir support;
-  auto keychain = platform::createSecretServiceKeychain();
-  (void)keychain->remove(keyringService, keyringAccount);
+  auto secretStore = platform::createSecretServiceStore();
+  (void)secretStore->remove(keyringService, keyringAccount);
   {
     auto vault = openKeyringVault(support.path());
     ASSERT_TRUE(vault) << describe(vault.error()).toStdString();
     sealDictation(**vault, databaseOf(support.path()));
   }
-  ASSERT_TRUE(keychain->remove(keyringService, keyringAccount));
+  ASSERT_TRUE(secretStore->remove(keyringService, keyringAccount));
 
   auto reopened = openKeyringVault(support.path());
   ASSERT_FALSE(reopened);
   EXPECT_EQ(std::get<VaultKeyError>(reopened.error()), VaultKeyError::keyMissing());
-  auto item = keychain->find(keyringService, keyringAccount);
+  auto item = secretStore->find(keyringService, keyringAccount);
   ASSERT_FALSE(item);
-  EXPECT_EQ(item.error().status, platform::KeychainStatus::itemNotFound) << "no new key may replace the lost one";
+  EXPECT_EQ(item.error().status, platform::SecretStoreStatus::itemNotFound) << "no new key may replace the lost one";
   RawDatabase raw(databaseOf(support.path()));
   EXPECT_EQ(raw.integer(QStringLiteral("SELECT count(*) FROM dictations WHERE final_transcript IS NOT NULL;")), 1);
 }

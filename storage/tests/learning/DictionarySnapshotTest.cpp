@@ -27,7 +27,7 @@ class DictionarySnapshotTest : public ::testing::Test {
     vault = std::move(*opened);
   }
   Expected<DictionarySnapshot, DictionarySnapshotError> load() {
-    ExistingVaultKey key(root.keychain(), testPolicy);
+    ExistingVaultKey key(root.secretStore(), testPolicy);
     return DictionarySnapshot::load(root.databasePath(), key);
   }
 
@@ -36,20 +36,20 @@ class DictionarySnapshotTest : public ::testing::Test {
 };
 
 TEST_F(DictionarySnapshotTest, WithoutAKeyFailsWithTheKeyErrorAndMakesNone) {
-  auto keychain = std::make_shared<platform::FakeKeychain>();
-  ExistingVaultKey key(keychain, testPolicy);
+  auto secretStore = std::make_shared<platform::FakeSecretStore>();
+  ExistingVaultKey key(secretStore, testPolicy);
   const auto loaded = DictionarySnapshot::load(root.databasePath(), key);
   ASSERT_FALSE(loaded);
   ASSERT_TRUE(loaded.error().underlying);
-  EXPECT_EQ(std::get<VaultKeyError>(*loaded.error().underlying), VaultKeyError::keychain(-25300));
-  EXPECT_EQ(keychain->addCalls(), 0);
-  EXPECT_FALSE(keychain->item(QStringLiteral("com.pellumar.app.tests.vault"), KeychainVaultKeyProvider::defaultAccount));
+  EXPECT_EQ(std::get<VaultKeyError>(*loaded.error().underlying), VaultKeyError::secretStore(-25300));
+  EXPECT_EQ(secretStore->addCalls(), 0);
+  EXPECT_FALSE(secretStore->item(QStringLiteral("com.pellumar.app.tests.vault"), SecretStoreVaultKeyProvider::defaultAccount));
   EXPECT_FALSE(key.deleteKey());
 }
 
 TEST_F(DictionarySnapshotTest, WithoutADatabaseSaysSoAndCreatesNothing) {
   const QString missingFolder = root.root() + QStringLiteral("/Elsewhere");
-  ExistingVaultKey key(root.keychain(), testPolicy);
+  ExistingVaultKey key(root.secretStore(), testPolicy);
   const auto loaded = DictionarySnapshot::load(missingFolder + QStringLiteral("/Pellumar.sqlite"), key);
   ASSERT_FALSE(loaded);
   EXPECT_EQ(loaded.error().description(),
@@ -171,23 +171,23 @@ TEST_F(DictionarySnapshotTest, CorrectsLikeTheStoreAndSkipsTheSameUnreadableRule
 
 TEST(DictionarySnapshotIdentity, LoadsTheIdentitysDatabaseWithItsExistingKey) {
   QTemporaryDir support;
-  auto keychain = std::make_shared<platform::FakeKeychain>();
+  auto secretStore = std::make_shared<platform::FakeSecretStore>();
   const platform::FakeFileLocations locations(support.path());
   {
-    auto vault = DictationVault::live(locations, testPolicy, keychain);
+    auto vault = DictationVault::live(locations, testPolicy, secretStore);
     ASSERT_TRUE(vault);
     ASSERT_TRUE((*vault)->addDictionaryTerm(QStringLiteral("Kubernetes"), Scope::all, QUuid::createUuid(), at(1'000)));
   }
-  const int addsBefore = keychain->addCalls();
-  const auto loaded = DictionarySnapshot::load(locations, testPolicy, keychain);
+  const int addsBefore = secretStore->addCalls();
+  const auto loaded = DictionarySnapshot::load(locations, testPolicy, secretStore);
   ASSERT_TRUE(loaded) << loaded.error().description().toStdString();
   ASSERT_EQ(loaded->terms().size(), 1);
   EXPECT_EQ(loaded->terms()[0].text, QStringLiteral("Kubernetes"));
-  EXPECT_EQ(keychain->addCalls(), addsBefore);
+  EXPECT_EQ(secretStore->addCalls(), addsBefore);
 
   const platform::FakeFileLocations nowhere(
       unexpected(FileSystemError{FileSystemError::Kind::notFound, QStringLiteral("No Application Support folder.")}));
-  const auto unlocated = DictionarySnapshot::load(nowhere, testPolicy, keychain);
+  const auto unlocated = DictionarySnapshot::load(nowhere, testPolicy, secretStore);
   ASSERT_FALSE(unlocated);
   EXPECT_EQ(unlocated.error().description(), QStringLiteral("No Application Support folder."));
 }

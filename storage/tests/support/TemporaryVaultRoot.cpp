@@ -7,11 +7,11 @@
 
 namespace pellumar::storage::testing {
 
-TemporaryVaultRoot::TemporaryVaultRoot() : keychain_(std::make_shared<platform::FakeKeychain>()) {}
+TemporaryVaultRoot::TemporaryVaultRoot() : secretStore_(std::make_shared<platform::FakeSecretStore>()) {}
 
-std::shared_ptr<KeychainVaultKeyProvider> TemporaryVaultRoot::newProvider() const {
-  return std::make_shared<KeychainVaultKeyProvider>(keychain_, QStringLiteral("com.pellumar.app.tests.vault"),
-                                                    KeychainVaultKeyProvider::defaultAccount);
+std::shared_ptr<SecretStoreVaultKeyProvider> TemporaryVaultRoot::newProvider() const {
+  return std::make_shared<SecretStoreVaultKeyProvider>(secretStore_, QStringLiteral("com.pellumar.app.tests.vault"),
+                                                    SecretStoreVaultKeyProvider::defaultAccount);
 }
 
 Expected<std::unique_ptr<DictationVault>, VaultError> TemporaryVaultRoot::open() const {

@@ -7,15 +7,15 @@
 #include <QUuid>
 #include <memory>
 
-#include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
+#include "pellumar/storage/crypto/SecretStoreVaultKeyProvider.h"
 #include "pellumar/storage/vault/DictationVault.h"
-#include "pellumar/testing/fakes/FakeKeychain.h"
+#include "pellumar/testing/fakes/FakeSecretStore.h"
 
 struct sqlite3;
 
 namespace pellumar::storage::testing {
 
-// A temporary application-support root with the store's usual layout, a fake keychain and a
+// A temporary application-support root with the store's usual layout, a fake secret store and a
 // plain SQLite connection for looking at (or preparing) the database behind the store's back.
 class TemporaryVaultRoot {
  public:
@@ -27,13 +27,13 @@ class TemporaryVaultRoot {
   QString recoveryFolder() const { return root() + QStringLiteral("/Recovery"); }
   QString archiveFolder() const { return root() + QStringLiteral("/AudioHistory"); }
 
-  std::shared_ptr<platform::FakeKeychain> keychain() const { return keychain_; }
-  std::shared_ptr<KeychainVaultKeyProvider> newProvider() const;
+  std::shared_ptr<platform::FakeSecretStore> secretStore() const { return secretStore_; }
+  std::shared_ptr<SecretStoreVaultKeyProvider> newProvider() const;
   Expected<std::unique_ptr<DictationVault>, VaultError> open() const;
 
  private:
   QTemporaryDir dir_;
-  std::shared_ptr<platform::FakeKeychain> keychain_;
+  std::shared_ptr<platform::FakeSecretStore> secretStore_;
 };
 
 // A connection of the test's own, closed when it goes. `exec` fails the test on an error.

@@ -178,8 +178,8 @@ TEST_F(HistoryDeletionTest, BulkDeletionCheckpointsOncePerOperation) {
 TEST_F(HistoryDeletionTest, AFullDatabaseDuringTheEraseReportsItsErrorAndKeepsTheKey) {
   keepUsage();
   const QUuid kept = finishedDictation(*vault, 100, 110);
-  const auto keyBefore = root.keychain()->find(QStringLiteral("com.pellumar.app.tests.vault"),
-                                               KeychainVaultKeyProvider::defaultAccount);
+  const auto keyBefore = root.secretStore()->find(QStringLiteral("com.pellumar.app.tests.vault"),
+                                               SecretStoreVaultKeyProvider::defaultAccount);
   ASSERT_TRUE(keyBefore);
   SqliteDatabase& database = DictationVaultTestAccess::database(*vault);
   {
@@ -202,8 +202,8 @@ TEST_F(HistoryDeletionTest, AFullDatabaseDuringTheEraseReportsItsErrorAndKeepsTh
   const auto* error = std::get_if<DictationVaultError>(&erased.error());
   ASSERT_TRUE(error);
   EXPECT_TRUE(error->message.contains(QStringLiteral("full"))) << error->message.toStdString();
-  auto keyAfter = root.keychain()->find(QStringLiteral("com.pellumar.app.tests.vault"),
-                                        KeychainVaultKeyProvider::defaultAccount);
+  auto keyAfter = root.secretStore()->find(QStringLiteral("com.pellumar.app.tests.vault"),
+                                        SecretStoreVaultKeyProvider::defaultAccount);
   ASSERT_TRUE(keyAfter);
   EXPECT_EQ(*keyAfter, *keyBefore);
   EXPECT_FALSE(needsVacuum());
@@ -309,8 +309,8 @@ TEST_F(HistoryDeletionTest, ThePurgeKeepsARecordingDictationAndTheKeptFigures) {
 
 TEST_F(HistoryDeletionTest, ErasingEverythingLeavesNothingAndANewKey) {
   keepUsage();
-  const QString oldKey = root.keychain()->find(QStringLiteral("com.pellumar.app.tests.vault"),
-                                               KeychainVaultKeyProvider::defaultAccount)
+  const QString oldKey = root.secretStore()->find(QStringLiteral("com.pellumar.app.tests.vault"),
+                                               SecretStoreVaultKeyProvider::defaultAccount)
                              .value()
                              .toBase64();
   const QUuid failed = failedDictation(*vault, 100);
@@ -330,8 +330,8 @@ TEST_F(HistoryDeletionTest, ErasingEverythingLeavesNothingAndANewKey) {
   EXPECT_TRUE(QDir(root.archiveFolder()).entryList(QDir::Files).isEmpty());
   EXPECT_EQ(count(QStringLiteral("SELECT retention_enabled FROM insights_state;")), 0);
   EXPECT_EQ(count(QStringLiteral("SELECT collection_enabled FROM insights_state;")), 1) << "the switch keeps its value";
-  const QString newKey = root.keychain()->find(QStringLiteral("com.pellumar.app.tests.vault"),
-                                               KeychainVaultKeyProvider::defaultAccount)
+  const QString newKey = root.secretStore()->find(QStringLiteral("com.pellumar.app.tests.vault"),
+                                               SecretStoreVaultKeyProvider::defaultAccount)
                              .value()
                              .toBase64();
   EXPECT_NE(newKey, oldKey);

@@ -18,7 +18,7 @@ using testing::RawDatabase;
 using testing::TemporaryVaultRoot;
 
 const QString service = QStringLiteral("com.pellumar.app.tests.vault");
-const QString account = KeychainVaultKeyProvider::defaultAccount;
+const QString account = SecretStoreVaultKeyProvider::defaultAccount;
 
 bool write(const QString& path, const QByteArray& bytes) {
   QFile file(path);
@@ -56,8 +56,8 @@ TEST(UnopenableVaultResetTest, EachUnopenableStoreOpensEmptyAfterTheResetAndOnly
          ASSERT_TRUE(QFile::remove(root.databasePath()));
          ASSERT_TRUE(write(root.databasePath(), QByteArray(8192, 'x')));
        }},
-      {"another key", [](TemporaryVaultRoot& root) { root.keychain()->put(service, account, QByteArray(32, 'z')); }},
-      {"the key missing", [](TemporaryVaultRoot& root) { ASSERT_TRUE(root.keychain()->remove(service, account)); }},
+      {"another key", [](TemporaryVaultRoot& root) { root.secretStore()->put(service, account, QByteArray(32, 'z')); }},
+      {"the key missing", [](TemporaryVaultRoot& root) { ASSERT_TRUE(root.secretStore()->remove(service, account)); }},
       {"a folder in the database's place",
        [](TemporaryVaultRoot& root) {
          ASSERT_TRUE(QFile::remove(root.databasePath()));
@@ -87,13 +87,13 @@ TEST(UnopenableVaultResetTest, EachUnopenableStoreOpensEmptyAfterTheResetAndOnly
         << c.name;
     EXPECT_TRUE(QDir(root.archiveFolder()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         << c.name;
-    EXPECT_FALSE(root.keychain()->item(service, account)) << c.name << ": the old key goes with its content";
+    EXPECT_FALSE(root.secretStore()->item(service, account)) << c.name << ": the old key goes with its content";
     auto fresh = root.open();
     ASSERT_TRUE(fresh) << c.name << ": " << describe(fresh.error()).toStdString();
     auto recent = (*fresh)->recent(10);
     ASSERT_TRUE(recent) << c.name;
     EXPECT_TRUE(recent->empty()) << c.name;
-    EXPECT_TRUE(root.keychain()->item(service, account)) << c.name << ": a new key";
+    EXPECT_TRUE(root.secretStore()->item(service, account)) << c.name << ": a new key";
   }
   EXPECT_TRUE(QFileInfo(outsideFile).isFile()) << "a link out of the folder is removed, never followed";
 }

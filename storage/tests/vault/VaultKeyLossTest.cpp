@@ -10,14 +10,14 @@
 namespace pellumar::storage {
 namespace {
 
-namespace KeychainStatus = platform::KeychainStatus;
+namespace SecretStoreStatus = platform::SecretStoreStatus;
 using testing::RawDatabase;
 using testing::TemporaryVaultRoot;
 
 const QString service = QStringLiteral("com.pellumar.app.tests.vault");
-const QString account = KeychainVaultKeyProvider::defaultAccount;
+const QString account = SecretStoreVaultKeyProvider::defaultAccount;
 
-// A store with one sealed dictation, written under the key the fake keychain now holds.
+// A store with one sealed dictation, written under the key the fake secret store now holds.
 void sealOneDictation(TemporaryVaultRoot& root, const QUuid& id) {
   auto vault = root.open();
   ASSERT_TRUE(vault) << describe(vault.error()).toStdString();
@@ -34,13 +34,13 @@ TEST(VaultKeyLossTest, AMissingKeyWithSealedHistoryFailsAndDeletesNothing) {
   TemporaryVaultRoot root;
   const QUuid id = QUuid::createUuid();
   sealOneDictation(root, id);
-  ASSERT_TRUE(root.keychain()->remove(service, account));
+  ASSERT_TRUE(root.secretStore()->remove(service, account));
 
   auto opened = root.open();
   ASSERT_FALSE(opened);
   EXPECT_EQ(std::get<VaultKeyError>(opened.error()), VaultKeyError::keyMissing());
   EXPECT_TRUE(describe(opened.error()).contains(QStringLiteral("this computer")));
-  EXPECT_FALSE(root.keychain()->item(service, account)) << "no new key may replace the lost one";
+  EXPECT_FALSE(root.secretStore()->item(service, account)) << "no new key may replace the lost one";
   RawDatabase raw(root.databasePath());
   EXPECT_EQ(raw.integer(QStringLiteral("SELECT count(*) FROM dictations WHERE final_transcript IS NOT NULL;")), 1);
 }
@@ -48,12 +48,12 @@ TEST(VaultKeyLossTest, AMissingKeyWithSealedHistoryFailsAndDeletesNothing) {
 TEST(VaultKeyLossTest, AnotherKeyWithSealedHistoryFailsAndKeepsBoth) {
   TemporaryVaultRoot root;
   sealOneDictation(root, QUuid::createUuid());
-  root.keychain()->put(service, account, QByteArray(32, 'z'));
+  root.secretStore()->put(service, account, QByteArray(32, 'z'));
 
   auto opened = root.open();
   ASSERT_FALSE(opened);
   EXPECT_EQ(std::get<VaultKeyError>(opened.error()), VaultKeyError::wrongKey());
-  EXPECT_EQ(root.keychain()->item(service, account), QByteArray(32, 'z'));
+  EXPECT_EQ(root.secretStore()->item(service, account), QByteArray(32, 'z'));
   RawDatabase raw(root.databasePath());
   EXPECT_EQ(raw.integer(QStringLiteral("SELECT count(*) FROM dictations;")), 1);
 }
@@ -67,7 +67,7 @@ TEST(VaultKeyLossTest, SealedArchiveRowsAloneAlsoNeedTheirKey) {
                             "VALUES ('%1', '%2', 1, '/nowhere.wav', 'en', 'm');")
                  .arg(SealedContexts::upperText(QUuid::createUuid()), SealedContexts::upperText(QUuid::createUuid())));
   }
-  ASSERT_TRUE(root.keychain()->remove(service, account));
+  ASSERT_TRUE(root.secretStore()->remove(service, account));
   auto opened = root.open();
   ASSERT_FALSE(opened);
   EXPECT_EQ(std::get<VaultKeyError>(opened.error()), VaultKeyError::keyMissing());
@@ -106,14 +106,14 @@ TEST(VaultKeyLossTest, AnotherKeyIsRefusedWhenTheHistoryHoldsOnlyAudio) {
     if (c.removeRecovery) {
       for (const QString& name : QDir(root.recoveryFolder()).entryList(QDir::Files)) QFile::remove(root.recoveryFolder() + u'/' + name);
     }
-    const QByteArray rightKey = *root.keychain()->item(service, account);
-    root.keychain()->put(service, account, QByteArray(32, 'z'));
+    const QByteArray rightKey = *root.secretStore()->item(service, account);
+    root.secretStore()->put(service, account, QByteArray(32, 'z'));
 
     auto opened = root.open();
     ASSERT_FALSE(opened) << c.kept;
     EXPECT_EQ(std::get<VaultKeyError>(opened.error()), VaultKeyError::wrongKey()) << c.kept;
 
-    root.keychain()->put(service, account, rightKey);
+    root.secretStore()->put(service, account, rightKey);
     EXPECT_TRUE(root.open()) << c.kept << ": the right key still opens it";
   }
 }
@@ -174,14 +174,14 @@ TEST(VaultKeyLossTest, AMissingKeyWithNothingSealedGetsANewKey) {
                             "VALUES ('%1', 1, 'en', 'm', 'recording');")
                  .arg(SealedContexts::upperText(QUuid::createUuid())));
   }
-  ASSERT_TRUE(root.keychain()->remove(service, account));
+  ASSERT_TRUE(root.secretStore()->remove(service, account));
   ASSERT_TRUE(root.open());
-  EXPECT_EQ(root.keychain()->item(service, account)->size(), 32);
+  EXPECT_EQ(root.secretStore()->item(service, account)->size(), 32);
 }
 
 TEST(VaultKeyLossTest, NoSecretServiceFailsWithTheKeyStoreError) {
   TemporaryVaultRoot root;
-  root.keychain()->failNextFind(KeychainStatus::notAvailable);
+  root.secretStore()->failNextFind(SecretStoreStatus::notAvailable);
   auto opened = root.open();
   ASSERT_FALSE(opened);
   EXPECT_EQ(describe(opened.error()), QStringLiteral("Pellumar could not access its history encryption key (-25291)."));
@@ -189,7 +189,7 @@ TEST(VaultKeyLossTest, NoSecretServiceFailsWithTheKeyStoreError) {
 
 TEST(VaultKeyLossTest, AStoredKeyOfTheWrongLengthIsAnError) {
   TemporaryVaultRoot root;
-  root.keychain()->put(service, account, QByteArray(16, 'k'));
+  root.secretStore()->put(service, account, QByteArray(16, 'k'));
   auto opened = root.open();
   ASSERT_FALSE(opened);
   EXPECT_EQ(describe(opened.error()), QStringLiteral("Pellumar history has an invalid encryption key."));

@@ -42,7 +42,7 @@ ALTER TABLE correction_rules ADD COLUMN language_scope TEXT NOT NULL DEFAULT 'al
 
 class VaultMigrationTest : public ::testing::Test {
  protected:
-  // Builds an old store whose history was sealed under the key now in the keychain.
+  // Builds an old store whose history was sealed under the key now in the secret store.
   void buildFixture(int version, bool versionFiveColumns) {
     ASSERT_TRUE(QDir().mkpath(root().dataFolder()));
     auto key = root().newProvider()->loadOrCreateKeyData();

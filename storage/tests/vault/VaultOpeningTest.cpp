@@ -23,9 +23,9 @@ QString describeFailure(const Expected<std::unique_ptr<DictationVault>, VaultErr
 TEST(VaultOpeningTest, ACleanRootGetsPrivateFoldersAndADatabaseAtTheCurrentVersion) {
   QTemporaryDir support;
   platform::FakeFileLocations locations(support.path());
-  auto keychain = std::make_shared<platform::FakeKeychain>();
+  auto secretStore = std::make_shared<platform::FakeSecretStore>();
   const auto policy = BundleIdentifierPolicy::qa(QStringLiteral("com.pellumar.app.tests"));
-  auto vault = DictationVault::live(locations, policy, keychain);
+  auto vault = DictationVault::live(locations, policy, secretStore);
   ASSERT_TRUE(vault) << describeFailure(vault).toStdString();
 
   const QString root = support.path() + QStringLiteral("/com.pellumar.app.tests");
@@ -36,7 +36,7 @@ TEST(VaultOpeningTest, ACleanRootGetsPrivateFoldersAndADatabaseAtTheCurrentVersi
   EXPECT_EQ((*vault)->databasePath(), database);
   EXPECT_EQ(permissionsOf(database), QStringLiteral("600"));
   EXPECT_EQ(permissionsOf(database + QStringLiteral("-wal")), QStringLiteral("600"));
-  EXPECT_EQ(keychain->item(QStringLiteral("com.pellumar.app.tests.vault"), QStringLiteral("hihznmxqgm-klodseewut-sau"))
+  EXPECT_EQ(secretStore->item(QStringLiteral("com.pellumar.app.tests.vault"), QStringLiteral("hihznmxqgm-klodseewut-sau"))
                 ->size(),
             32);
   vault->reset();

@@ -9,7 +9,7 @@
 #include "flow/filetranscription/FileTranscriptionCoordinator.h"
 #include "flow/filetranscription/FileTranscriptionScratchFolder.h"
 #include "flow/filetranscription/TranscriptTextFiles.h"
-#include "pellumar/app/engine/EngineRegistryAssembly.h"
+#include "flow/engine/EngineRegistryAssembly.h"
 #include "pellumar/core/catalog/LaunchModelCatalogue.h"
 #include "pellumar/core/catalog/VerificationRecord.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
@@ -27,7 +27,7 @@
 #include "pellumar/platform/hardware/LinuxHardwareInformation.h"
 #include "pellumar/platform/settings/ProcessSettings.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetTDTConfiguration.h"
-#include "pellumar/runtime/engine/parakeetrecognizer/ParakeetCoreMLConfiguration.h"
+#include "pellumar/runtime/engine/parakeetrecognizer/ParakeetRecognizerConfiguration.h"
 #include "pellumar/runtime/engine/transcribe/TranscribeCppEngine.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "pellumar/runtime/filetranscription/FileTranscriber.h"
@@ -72,7 +72,7 @@ EngineRegistry engineRegistry(const SettingsStore& defaults, const QMap<QString,
   inputs.makeSystemSpeech = &EngineRegistryAssembly::nativeSystemSpeechEngine;
   // The recogniser presets keep their preparation stamps where the application keeps them.
   inputs.makeParakeetRecognizer = [stamps = RuntimeIdentity::userDefaults(platform::ProcessSettings::shared())](
-                                      const ParakeetCoreMLConfiguration& preset, const QString& modelsDirectory) {
+                                      const ParakeetRecognizerConfiguration& preset, const QString& modelsDirectory) {
     return EngineRegistryAssembly::nativeParakeetRecognizerEngine(preset, modelsDirectory, stamps);
   };
   // The transcript goes to the terminal: the native speech libraries' progress lines must not.

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "shell/app/AppState.h"
+#include "flow/state/AppState.h"
 #include "flow/completion/CompletionFlowHooks.h"
 #include "flow/completion/DictationCompletionSink.h"
 #include "flow/completion/DictationIdleReset.h"

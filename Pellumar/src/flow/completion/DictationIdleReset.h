@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "pellumar/core/base/RequiredHook.h"
-#include "shell/app/AppState.h"
+#include "flow/state/AppState.h"
 #include "flow/dictation/recording/DictationClock.h"
 
 namespace pellumar::app {

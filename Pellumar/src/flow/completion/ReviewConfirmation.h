@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "shell/app/AppState.h"
+#include "flow/state/AppState.h"
 #include "flow/completion/DictationInsertionStep.h"
 #include "flow/completion/PendingReviewInsertion.h"
 #include "flow/dictation/target/DictationHistoryAccess.h"

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "screens/overlay/OverlayKind.h"
+#include "flow/state/OverlayKind.h"
 
 namespace pellumar::app {
 

@@ -1,4 +1,4 @@
-#include "pellumar/app/engine/DecodesInFlight.h"
+#include "flow/engine/DecodesInFlight.h"
 
 namespace pellumar::app {
 

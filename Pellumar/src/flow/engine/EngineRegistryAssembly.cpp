@@ -1,6 +1,6 @@
-#include "pellumar/app/engine/EngineRegistryAssembly.h"
+#include "flow/engine/EngineRegistryAssembly.h"
 
-#include "pellumar/app/engine/EngineUnavailableReasons.h"
+#include "flow/engine/EngineUnavailableReasons.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,7 +9,7 @@
 #include <limits>
 #include <mutex>
 
-#include "pellumar/core/catalog/NimbraCoreMLBundle.h"
+#include "pellumar/core/catalog/NimbraModelBundle.h"
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/engine/EngineRecommendationEngine.h"
@@ -25,9 +25,9 @@
 #include "pellumar/runtime/engine/omnilingual/OmnilingualASREngine.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetTDTEngine.h"
 #include "pellumar/runtime/engine/parakeetrecognizer/PackageSpeechRecognizerLoader.h"
-#include "pellumar/runtime/engine/parakeetrecognizer/ParakeetCoreMLEngine.h"
+#include "pellumar/runtime/engine/parakeetrecognizer/ParakeetRecognizerEngine.h"
 #include "pellumar/runtime/engine/qwen3asr/Qwen3ASREngine.h"
-#include "pellumar/runtime/engine/systemspeech/AppleSpeechEngine.h"
+#include "pellumar/runtime/engine/systemspeech/SystemSpeechEngine.h"
 #include "pellumar/runtime/engine/transcribe/TranscribeCppEngine.h"
 #include "pellumar/runtime/engine/transcribe/TranscribeLibrary.h"
 #include "pellumar/runtime/engine/unavailable/UnavailableSpeechEngine.h"
@@ -122,7 +122,7 @@ std::vector<Engine> installedEngines(const std::shared_ptr<WhisperSpeechEngine>&
   addParakeetIfFileExists(engines, folder, Ids::tavrinoNimbraGGUF, makeParakeet);
   addParakeetIfFileExists(engines, folder, Ids::parakeetTDTv3, makeParakeet);
 
-  for (const auto& preset : ParakeetCoreMLConfiguration::all()) {
+  for (const auto& preset : ParakeetRecognizerConfiguration::all()) {
     if (auto engine = makeParakeetRecognizer(preset, folder)) engines.push_back(std::move(engine));
   }
 
@@ -142,11 +142,11 @@ EngineRegistry makeEngineRegistry(const std::shared_ptr<WhisperSpeechEngine>& wh
 }
 
 Engine nativeSystemSpeechEngine() {
-  AppleSpeechEngine::Dependencies dependencies;
+  SystemSpeechEngine::Dependencies dependencies;
   dependencies.recognizer = std::make_shared<platform::UnavailableSystemSpeechRecognizer>();
   dependencies.preferredLanguages = std::make_shared<platform::SystemPreferredLanguages>();
   dependencies.clock = std::make_shared<platform::BootTimeClock>();
-  auto engine = std::make_shared<AppleSpeechEngine>(true, std::move(dependencies));
+  auto engine = std::make_shared<SystemSpeechEngine>(true, std::move(dependencies));
   // Its languages are read in the background once, when the engine list is made at launch (and
   // again whenever it is made anew): the seed codes serve until the answer comes.
   (void)engine->refreshSupportedLanguages();
@@ -169,7 +169,7 @@ Engine nativeParakeetEngine(const ParakeetTDTConfiguration& preset, const QStrin
 
 std::shared_ptr<TidewrightAudio::ModelStore> parakeetRecognizerStore(const QString& root, const QString& modelsDirectory,
                                                                     ModelDownloadTransport transport,
-                                                                    const std::vector<ParakeetCoreMLConfiguration>& presets,
+                                                                    const std::vector<ParakeetRecognizerConfiguration>& presets,
                                                                     const SettingsStore& settings) {
   TidewrightAudio::ModelStoreOptions options;
   options.root = root;
@@ -195,7 +195,7 @@ std::shared_ptr<TidewrightAudio::ModelStore> parakeetRecognizerStore(const QStri
 }
 
 std::shared_ptr<TidewrightAudio::ModelStore> sharedParakeetRecognizerStore(
-    const QString& modelsDirectory, const std::vector<ParakeetCoreMLConfiguration>& presets, const SettingsStore& settings) {
+    const QString& modelsDirectory, const std::vector<ParakeetRecognizerConfiguration>& presets, const SettingsStore& settings) {
   const auto root = TidewrightAudio::ModelStore::defaultRoot(platform::XdgFileLocations());
   if (!root) return nullptr;
   // What the store is made of: a changed hub setting or models folder makes a new one.
@@ -214,11 +214,11 @@ std::shared_ptr<TidewrightAudio::ModelStore> sharedParakeetRecognizerStore(
   return shared;
 }
 
-bool parakeetRecognizerPresetIsInstalled(const ParakeetCoreMLConfiguration& preset, const TidewrightAudio::ModelStore& store,
+bool parakeetRecognizerPresetIsInstalled(const ParakeetRecognizerConfiguration& preset, const TidewrightAudio::ModelStore& store,
                                          const QString& modelsDirectory) {
   if (preset.isNimbra()) {
     const QDir bundle(QDir(modelsDirectory).filePath(preset.engineID));
-    for (const auto& file : NimbraCoreMLBundle::files()) {
+    for (const auto& file : NimbraModelBundle::files()) {
       const QFileInfo info(bundle.filePath(file.path));
       if (!info.isFile() || info.size() != file.sizeBytes) return false;
     }
@@ -255,7 +255,7 @@ std::optional<TidewrightAudio::TensorDiagnostics> tensorDiagnosticsFromLog() {
   };
 }
 
-Engine parakeetRecognizerEngine(const ParakeetCoreMLConfiguration& preset, const QString& modelsDirectory,
+Engine parakeetRecognizerEngine(const ParakeetRecognizerConfiguration& preset, const QString& modelsDirectory,
                                 std::shared_ptr<TidewrightAudio::ModelStore> store, std::shared_ptr<SettingsStore> defaults,
                                 TensorDiagnosticsSource tensorDiagnostics) {
   if (const auto reason = preset.unavailableReason()) {
@@ -264,7 +264,7 @@ Engine parakeetRecognizerEngine(const ParakeetCoreMLConfiguration& preset, const
     return std::make_shared<UnavailableSpeechEngine>(preset.engineID, bundle, *reason);
   }
   if (!store || !parakeetRecognizerPresetIsInstalled(preset, *store, modelsDirectory)) return nullptr;
-  ParakeetCoreMLEngine::Dependencies dependencies;
+  ParakeetRecognizerEngine::Dependencies dependencies;
   dependencies.defaults = std::move(defaults);
   dependencies.mediaReader = platform::systemMediaReader();
   // This computer has no neural engine: the package's runtimes decode on the processor.
@@ -272,24 +272,24 @@ Engine parakeetRecognizerEngine(const ParakeetCoreMLConfiguration& preset, const
       packageSpeechRecognizerLoader(store, TidewrightAudio::ComputeUnits::cpu, std::move(tensorDiagnostics));
   dependencies.locations = std::make_shared<platform::XdgFileLocations>();
   dependencies.catalogue = [](const QString& engineID) { return VerifiedEngineCatalog::engine(engineID); };
-  dependencies.isInstalled = [store, modelsDirectory](const ParakeetCoreMLConfiguration& installed) {
+  dependencies.isInstalled = [store, modelsDirectory](const ParakeetRecognizerConfiguration& installed) {
     return parakeetRecognizerPresetIsInstalled(installed, *store, modelsDirectory);
   };
   dependencies.bundleFiles = [] {
     std::vector<ModelArtifactVerifier::BundleFile> files;
-    for (const auto& file : NimbraCoreMLBundle::files()) files.push_back({file.path, file.sha256, file.sizeBytes});
+    for (const auto& file : NimbraModelBundle::files()) files.push_back({file.path, file.sha256, file.sizeBytes});
     return files;
   };
   dependencies.selectAlternative = [](const QString& raw, std::span<const TranscriptWord> words,
                                       std::span<const TranscriptAlternative> alternatives, const QStringList& vocabulary) {
     return VocabularyAlternativeSelection::select(raw, words, alternatives, vocabulary);
   };
-  return std::make_shared<ParakeetCoreMLEngine>(preset, std::move(dependencies));
+  return std::make_shared<ParakeetRecognizerEngine>(preset, std::move(dependencies));
 }
 
-Engine nativeParakeetRecognizerEngine(const ParakeetCoreMLConfiguration& preset, const QString& modelsDirectory,
+Engine nativeParakeetRecognizerEngine(const ParakeetRecognizerConfiguration& preset, const QString& modelsDirectory,
                                       std::shared_ptr<SettingsStore> defaults) {
-  auto store = defaults ? sharedParakeetRecognizerStore(modelsDirectory, ParakeetCoreMLConfiguration::all(), *defaults) : nullptr;
+  auto store = defaults ? sharedParakeetRecognizerStore(modelsDirectory, ParakeetRecognizerConfiguration::all(), *defaults) : nullptr;
   return parakeetRecognizerEngine(preset, modelsDirectory, std::move(store), std::move(defaults), &tensorDiagnosticsFromLog);
 }
 

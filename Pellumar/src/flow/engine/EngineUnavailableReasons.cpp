@@ -1,4 +1,4 @@
-#include "pellumar/app/engine/EngineUnavailableReasons.h"
+#include "flow/engine/EngineUnavailableReasons.h"
 
 #include <QCoreApplication>
 
@@ -8,7 +8,7 @@
 #include "pellumar/platform/onnx/OnnxSession.h"
 #include "pellumar/platform/qwen3asr/UnavailableQwen3AsrRuntime.h"
 #include "pellumar/platform/speech/UnavailableSystemSpeechRecognizer.h"
-#include "pellumar/runtime/engine/parakeetrecognizer/ParakeetCoreMLConfiguration.h"
+#include "pellumar/runtime/engine/parakeetrecognizer/ParakeetRecognizerConfiguration.h"
 
 namespace pellumar::app::EngineUnavailableReasons {
 
@@ -34,7 +34,7 @@ QHash<QString, QString> forThisDesktop() {
   reasons.insert(Ids::appleSpeech, *platform::UnavailableSystemSpeechRecognizer().unavailableReason());
   reasons.insert(Ids::qwen3ASR, *platform::UnavailableQwen3AsrRuntime().unavailableReason());
   // The recogniser presets whose files nothing here runs say so themselves.
-  for (const auto& preset : ParakeetCoreMLConfiguration::all()) {
+  for (const auto& preset : ParakeetRecognizerConfiguration::all()) {
     if (const auto reason = preset.unavailableReason()) reasons.insert(preset.engineID, *reason);
   }
   for (const QString& id : {Ids::cohereTranscribe, Ids::omnilingualASR}) {

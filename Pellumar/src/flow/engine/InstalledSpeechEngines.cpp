@@ -1,4 +1,4 @@
-#include "pellumar/app/engine/InstalledSpeechEngines.h"
+#include "flow/engine/InstalledSpeechEngines.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "pellumar/app/engine/SpeechEngineHost.h"
+#include "flow/engine/SpeechEngineHost.h"
 
 #include <QPointer>
 #include <QThreadPool>
 #include <algorithm>
 
-#include "pellumar/app/engine/EngineRegistryAssembly.h"
+#include "flow/engine/EngineRegistryAssembly.h"
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"

@@ -13,7 +13,7 @@
 
 #include "flow/filetranscription/FileTranscriptionJob.h"
 #include "flow/filetranscription/SavedTranscript.h"
-#include "pellumar/app/engine/DecodesInFlight.h"
+#include "flow/engine/DecodesInFlight.h"
 #include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/concurrency/SerialDispatchQueue.h"
 #include "pellumar/core/engine/EngineRegistry.h"

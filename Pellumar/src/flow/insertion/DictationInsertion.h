@@ -9,7 +9,7 @@
 #include <optional>
 #include <stop_token>
 
-#include "shell/app/AppState.h"
+#include "flow/state/AppState.h"
 #include "flow/dictation/controller/ActiveDictationBehavior.h"
 #include "flow/dictation/target/DictationHistoryAccess.h"
 #include "flow/insertion/DictationInsertionHooks.h"

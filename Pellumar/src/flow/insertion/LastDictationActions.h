@@ -4,7 +4,7 @@
 #include <QString>
 #include <functional>
 
-#include "shell/app/AppState.h"
+#include "flow/state/AppState.h"
 #include "pellumar/core/base/RequiredHook.h"
 #include "flow/dictation/target/DictationHistoryAccess.h"
 #include "pellumar/core/settings/SettingsStore.h"

@@ -9,7 +9,7 @@
 #include <stop_token>
 #include <vector>
 
-#include "shell/app/AppState.h"
+#include "flow/state/AppState.h"
 #include "flow/dictation/recording/DictationClock.h"
 #include "flow/dictation/controller/DictationController.h"
 #include "flow/dictation/transcript/DictationEngineHost.h"

@@ -1,7 +1,7 @@
-#include "pellumar/app/longdictation/LongDictationHost.h"
+#include "flow/longdictation/LongDictationHost.h"
 
-#include "pellumar/app/engine/SpeechEngineHost.h"
-#include "pellumar/app/longdictation/FirstUsePrompt.h"
+#include "flow/engine/SpeechEngineHost.h"
+#include "flow/longdictation/FirstUsePrompt.h"
 #include "pellumar/core/dictation/LongDictationPreferences.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"

@@ -8,7 +8,7 @@
 #include "flow/dictation/controller/ActiveDictationBehavior.h"
 #include "flow/dictation/transcript/TranscriptProcessing.h"
 #include "flow/textmodel/DictationTextModels.h"
-#include "pellumar/app/longdictation/LongDictationSession.h"
+#include "flow/longdictation/LongDictationSession.h"
 #include "pellumar/core/catalog/VornPolishModelChoice.h"
 #include "pellumar/core/concurrency/SerialDispatchQueue.h"
 #include "pellumar/core/settings/SettingsStore.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "shell/app/AppState.h"
+#include "flow/state/AppState.h"
 #include "flow/dictation/controller/ActiveDictationBehavior.h"
 #include "flow/dictation/recording/DictationClock.h"
 #include "flow/dictation/transcript/DictationEngineHost.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "shell/app/AppState.h"
+#include "flow/state/AppState.h"
 #include "flow/dictation/recording/DictationClock.h"
 #include "flow/dictation/target/DictationHistoryAccess.h"
 #include "flow/dictation/recording/DictationRecorder.h"

@@ -1,4 +1,4 @@
-#include "pellumar/app/sound/DictationSoundPlayer.h"
+#include "flow/sound/DictationSoundPlayer.h"
 
 #include <QDir>
 

@@ -24,9 +24,9 @@ DictationTextModels::DictationTextModels(std::shared_ptr<const LocalTextModelRun
                                          std::shared_ptr<const FormattingTaggers> taggers)
     : runner_(std::move(runner)),
       deadline_(std::move(deadline)),
-      formatter_(textmodels::roleOver<AppleDictationFormatter>(runner_)),
-      toneRewriter_(textmodels::roleOver<AppleToneRewriter>(runner_)),
-      promptModel_(textmodels::roleOver<AppleOnDeviceLanguageModel>(runner_)),
+      formatter_(textmodels::roleOver<LocalTextModelFormatter>(runner_)),
+      toneRewriter_(textmodels::roleOver<LocalToneRewriter>(runner_)),
+      promptModel_(textmodels::roleOver<LocalTextModel>(runner_)),
       structureModel_(textmodels::roleOver<QwenStructureLanguageModel>(runner_)),
       enhanceModel_(textmodels::roleOver<QwenEnhanceLanguageModel>(folders.enhancement)),
       taggers_(std::move(taggers)) {

@@ -1,6 +1,6 @@
 #include "flow/textmodel/FormattingTaggers.h"
 
-#include "pellumar/app/engine/InstalledFormattingModels.h"
+#include "flow/textmodel/InstalledFormattingModels.h"
 
 namespace pellumar::app {
 

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 
 #include "flow/textmodel/VornPolishLanguageModel.h"
-#include "pellumar/core/concurrency/MLXExclusive.h"
+#include "pellumar/core/concurrency/ModelJobGate.h"
 
 namespace pellumar::app::TextModelRuntimeAssembly {
 
@@ -16,7 +16,7 @@ std::shared_ptr<VornPolishTextModelRunner> installedModelRunner(
     return InstalledTextModelFiles::pinnedFiles(bundles, directoryName);
   };
   settings.memoryMode = std::move(memoryMode);
-  auto runtime = std::make_shared<VornPolishRuntime>(std::move(settings), MLXExclusive::shared(), std::move(clock));
+  auto runtime = std::make_shared<VornPolishRuntime>(std::move(settings), ModelJobGate::shared(), std::move(clock));
   VornPolishTextModelRunnerSettings runner{.prewarmInstructions = VornPolishLanguageModel::systemPrompt};
   runner.installedFolder = [installedFile = std::move(installedFile)]() -> std::optional<QString> {
     const std::optional<QString> file = installedFile();

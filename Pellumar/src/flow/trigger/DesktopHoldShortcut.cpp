@@ -1,4 +1,4 @@
-#include "pellumar/app/trigger/DesktopHoldShortcut.h"
+#include "flow/trigger/DesktopHoldShortcut.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "pellumar/app/trigger/GlobalHotKey.h"
+#include "flow/trigger/GlobalHotKey.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

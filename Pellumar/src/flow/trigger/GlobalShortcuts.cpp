@@ -1,8 +1,8 @@
-#include "pellumar/app/trigger/GlobalShortcuts.h"
+#include "flow/trigger/GlobalShortcuts.h"
 
 #include <QStringList>
 
-#include "pellumar/app/trigger/HotKeyPreferences.h"
+#include "flow/trigger/HotKeyPreferences.h"
 
 namespace pellumar::app {
 

@@ -1,4 +1,4 @@
-#include "pellumar/app/trigger/HoldToDictateController.h"
+#include "flow/trigger/HoldToDictateController.h"
 
 #include <QLoggingCategory>
 #include <QPointer>

@@ -1,9 +1,9 @@
-#include "pellumar/app/trigger/HoldTriggerHandler.h"
+#include "flow/trigger/HoldTriggerHandler.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "pellumar/app/trigger/HotKeyPreferences.h"
+#include "flow/trigger/HotKeyPreferences.h"
 
 namespace pellumar::app {
 

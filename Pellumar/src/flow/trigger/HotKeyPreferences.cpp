@@ -1,4 +1,4 @@
-#include "pellumar/app/trigger/HotKeyPreferences.h"
+#include "flow/trigger/HotKeyPreferences.h"
 
 #include <mutex>
 

@@ -1,4 +1,4 @@
-#include "pellumar/app/trigger/MouseTriggerController.h"
+#include "flow/trigger/MouseTriggerController.h"
 
 #include <mutex>
 

@@ -1,4 +1,4 @@
-#include "pellumar/app/trigger/TapTriggerController.h"
+#include "flow/trigger/TapTriggerController.h"
 
 #include "flow/trigger/TriggerEventTypes.h"
 #include "pellumar/platform/input/EventTapThread.h"

@@ -1,4 +1,4 @@
-#include "pellumar/app/trigger/TriggerClock.h"
+#include "flow/trigger/TriggerClock.h"
 
 #include <chrono>
 

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QStandardPaths>
 
-#include "pellumar/app/files/FilePanelPresenter.h"
+#include "screens/files/FilePanelPresenter.h"
 
 namespace pellumar::app {
 

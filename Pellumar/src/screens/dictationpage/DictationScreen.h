@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "screens/dictationpage/AudioScreen.h"
-#include "screens/dictationpage/BarAnimationCard.h"
+#include "screens/settings/BarAnimationCard.h"
 #include "screens/dictationpage/SoundsCard.h"
 
 namespace pellumar::app {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "pellumar/app/sound/DictationSoundPlayer.h"
+#include "flow/sound/DictationSoundPlayer.h"
 #include "pellumar/core/dictation/DictationSoundPreferences.h"
 
 namespace pellumar::app {

@@ -1,4 +1,4 @@
-#include "pellumar/app/files/FilePanelPresenter.h"
+#include "screens/files/FilePanelPresenter.h"
 
 #include <QFileDialog>
 #include <QPromise>

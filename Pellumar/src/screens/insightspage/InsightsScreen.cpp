@@ -13,7 +13,7 @@
 #include "screens/insightspage/InsightsUsageChart.h"
 #include "screens/insightspage/InsightsShareRecords.h"
 #include "screens/sharesheet/ShareHighlightSheet.h"
-#include "screens/traypanel/MenuBarHistoryTab.h"
+#include "screens/traypanel/TrayPanelHistoryTab.h"
 
 namespace pellumar::app {
 
@@ -65,7 +65,7 @@ InsightsScreen::InsightsScreen(Services services, QObject* parent)
       services_(std::move(services)),
       metric_(stored(services_.standardStore, metricKey, storage::insightsMetricFromString).value_or(InsightsMetric::words)),
       breakdown_(stored(services_.standardStore, breakdownKey, breakdownFromString).value_or(Breakdown::apps)),
-      chartStyle_(stored(services_.standardStore, MenuBarHistoryTab::chartStyleKey, chartStyleFromString)
+      chartStyle_(stored(services_.standardStore, TrayPanelHistoryTab::chartStyleKey, chartStyleFromString)
                       .value_or(ChartStyle::line)) {}
 
 QString InsightsScreen::metricName() const { return storage::toString(chartMetric()); }
@@ -275,7 +275,7 @@ void InsightsScreen::chooseChartStyle(const QString& style) {
   const auto chosen = chartStyleFromString(style);
   if (!chosen || *chosen == chartStyle_) return;
   chartStyle_ = *chosen;
-  services_.standardStore.setString(MenuBarHistoryTab::chartStyleKey, chartStyleName());
+  services_.standardStore.setString(TrayPanelHistoryTab::chartStyleKey, chartStyleName());
   emit chartStyleChanged();
   emit usageChanged();
 }

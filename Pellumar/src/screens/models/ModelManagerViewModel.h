@@ -18,7 +18,7 @@
 #include <stop_token>
 #include <vector>
 
-#include "pellumar/app/engine/InstalledFormattingModels.h"
+#include "flow/textmodel/InstalledFormattingModels.h"
 #include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/base/Expected.h"
 #include "pellumar/core/catalog/LaunchModelCatalogue.h"

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "screens/overlay/ErrorCapsule.h"
-#include "shell/app/HUDNotice.h"
+#include "flow/state/HUDNotice.h"
 #include "pellumar/core/dictation/DictationPhase.h"
 
 namespace pellumar::app {

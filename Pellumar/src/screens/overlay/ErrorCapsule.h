@@ -3,7 +3,7 @@
 #include <QString>
 #include <vector>
 
-#include "screens/overlay/OverlayKind.h"
+#include "flow/state/OverlayKind.h"
 
 namespace pellumar::app {
 

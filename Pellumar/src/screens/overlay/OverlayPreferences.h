@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "screens/overlay/OverlayKind.h"
+#include "flow/state/OverlayKind.h"
 #include "screens/overlay/RecordingHUDPosition.h"
 #include "screens/overlay/RecordingHUDStyle.h"
 #include "screens/overlay/drawing/VornDotStyle.h"

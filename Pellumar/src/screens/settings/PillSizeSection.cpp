@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "screens/dictationpage/BarAnimationCard.h"
+#include "screens/settings/BarAnimationCard.h"
 #include "pellumar/core/overlay/VornBarSize.h"
 #include "screens/settings/SettingsViewModel.h"
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QTimer>
 
-#include "shell/app/AudioLevelModel.h"
+#include "flow/state/AudioLevelModel.h"
 
 namespace pellumar::app {
 

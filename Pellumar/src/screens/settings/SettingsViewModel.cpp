@@ -10,7 +10,7 @@
 #include "screens/overlay/OverlayPreferences.h"
 #include "screens/overlay/panel/OverlayScreens.h"
 #include "screens/overlay/peek/NotchPeekController.h"
-#include "pellumar/app/trigger/HotKeyPreferences.h"
+#include "flow/trigger/HotKeyPreferences.h"
 #include "pellumar/core/audio/SpeechInputMode.h"
 #include "pellumar/core/language/LanguageCatalog.h"
 #include "pellumar/core/language/LanguagePreferences.h"

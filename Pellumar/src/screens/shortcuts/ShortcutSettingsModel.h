@@ -7,8 +7,8 @@
 #include <functional>
 #include <optional>
 
-#include "pellumar/app/trigger/GlobalHotKey.h"
-#include "pellumar/app/trigger/GlobalShortcuts.h"
+#include "flow/trigger/GlobalHotKey.h"
+#include "flow/trigger/GlobalShortcuts.h"
 #include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/trigger/HoldKeyChoice.h"
 #include "pellumar/core/trigger/HotKeyConfiguration.h"

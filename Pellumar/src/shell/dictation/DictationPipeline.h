@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 
-#include "shell/app/AppState.h"
-#include "shell/app/HUDNotice.h"
+#include "flow/state/AppState.h"
+#include "flow/state/HUDNotice.h"
 #include "flow/completion/CompletionFlow.h"
 #include "flow/completion/HistoryBookkeeping.h"
 #include "flow/completion/PastedSpellingWatcher.h"
@@ -27,7 +27,7 @@
 #include "flow/insertion/LastDictationActions.h"
 #include "flow/live/LiveDictationCompletion.h"
 #include "flow/live/LivePreviewController.h"
-#include "pellumar/app/longdictation/LongDictationHost.h"
+#include "flow/longdictation/LongDictationHost.h"
 #include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/language/LanguageRecognizer.h"
 #include "screens/onboarding/OnboardingViewModel.h"

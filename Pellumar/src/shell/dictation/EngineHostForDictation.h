@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "flow/dictation/transcript/DictationEngineHost.h"
-#include "pellumar/app/engine/SpeechEngineHost.h"
+#include "flow/engine/SpeechEngineHost.h"
 
 namespace pellumar::app {
 

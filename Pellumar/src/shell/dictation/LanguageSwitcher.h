@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "shell/app/AppState.h"
-#include "shell/app/HUDNotice.h"
+#include "flow/state/AppState.h"
+#include "flow/state/HUDNotice.h"
 #include "pellumar/core/base/Expected.h"
 #include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/language/LanguageProfile.h"

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "pellumar/app/trigger/HotKeyPreferences.h"
+#include "flow/trigger/HotKeyPreferences.h"
 #include "pellumar/core/trigger/HoldKeyChoice.h"
 #include "pellumar/core/trigger/MouseTrigger.h"
 

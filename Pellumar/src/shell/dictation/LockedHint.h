@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "pellumar/app/trigger/HoldTriggerHandler.h"
+#include "flow/trigger/HoldTriggerHandler.h"
 #include "pellumar/core/settings/SettingsStore.h"
 
 namespace pellumar::app {

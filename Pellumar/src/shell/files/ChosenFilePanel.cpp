@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QPointer>
 
-#include "pellumar/app/files/FilePanelPresenter.h"
+#include "screens/files/FilePanelPresenter.h"
 
 namespace pellumar::app {
 

@@ -1,4 +1,4 @@
-#include "pellumar/app/shell/TerminationSignals.h"
+#include "shell/lifecycle/TerminationSignals.h"
 
 #include <csignal>
 #include <sys/socket.h>

@@ -1,6 +1,6 @@
 #include <QPointer>
 
-#include "pellumar/app/trigger/HotKeyPreferences.h"
+#include "flow/trigger/HotKeyPreferences.h"
 #include "pellumar/core/identity/PellumarConfiguration.h"
 #include "pellumar/core/overlay/VornBarPreferences.h"
 #include "shell/PellumarApplication.h"

@@ -1,6 +1,6 @@
 #include "shell/triggers/HoldTriggers.h"
 
-#include "pellumar/app/trigger/HotKeyPreferences.h"
+#include "flow/trigger/HotKeyPreferences.h"
 
 namespace pellumar::app {
 

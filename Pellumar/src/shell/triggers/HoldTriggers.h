@@ -4,12 +4,12 @@
 #include <functional>
 #include <memory>
 
-#include "shell/app/AppState.h"
+#include "flow/state/AppState.h"
 #include "flow/dictation/controller/DictationController.h"
-#include "pellumar/app/trigger/DesktopHoldShortcut.h"
-#include "pellumar/app/trigger/HoldToDictateController.h"
-#include "pellumar/app/trigger/HoldTriggerHandler.h"
-#include "pellumar/app/trigger/MouseTriggerController.h"
+#include "flow/trigger/DesktopHoldShortcut.h"
+#include "flow/trigger/HoldToDictateController.h"
+#include "flow/trigger/HoldTriggerHandler.h"
+#include "flow/trigger/MouseTriggerController.h"
 #include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/core/trigger/HotKeyModifiers.h"

@@ -4,7 +4,7 @@
 
 #include <QDBusConnection>
 
-#include "pellumar/app/trigger/HotKeyPreferences.h"
+#include "flow/trigger/HotKeyPreferences.h"
 #include "pellumar/platform/desktop/DesktopSession.h"
 #include "screens/shortcuts/DesktopHoldBinding.h"
 #include "screens/shortcuts/DesktopShortcutBinding.h"

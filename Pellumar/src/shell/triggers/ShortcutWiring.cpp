@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QTimer>
 
-#include "pellumar/app/trigger/HotKeyPreferences.h"
+#include "flow/trigger/HotKeyPreferences.h"
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/language/LanguageRotation.h"
 #include "pellumar/core/language/LanguageRotationPreferences.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "pellumar/app/trigger/GlobalShortcuts.h"
+#include "flow/trigger/GlobalShortcuts.h"
 #include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/platform/input/GlobalHotKeys.h"

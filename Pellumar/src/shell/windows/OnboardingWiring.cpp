@@ -7,7 +7,7 @@
 #include "pellumar/platform/files/AppPaths.h"
 #include "pellumar/platform/hardware/LinuxHardwareInformation.h"
 #include "pellumar/platform/language/SystemPreferredLanguages.h"
-#include "pellumar/runtime/engine/systemspeech/AppleSpeechEngine.h"
+#include "pellumar/runtime/engine/systemspeech/SystemSpeechEngine.h"
 #include "screens/models/VoiceModelOffers.h"
 #include "shell/PellumarApplication.h"
 
@@ -55,7 +55,7 @@ void PellumarApplication::makeOnboardingScreen() {
   sources.systemSpeechLanguages = [self] {
     if (!self || !self->engineHost_->registry()) return QSet<QString>();
     for (const auto& engine : self->engineHost_->registry()->engines()) {
-      if (const auto* system = dynamic_cast<const AppleSpeechEngine*>(engine.get())) return system->supportedLanguageCodes();
+      if (const auto* system = dynamic_cast<const SystemSpeechEngine*>(engine.get())) return system->supportedLanguageCodes();
     }
     return QSet<QString>();
   };

@@ -6,10 +6,10 @@
 #include <memory>
 #include <optional>
 
-#include "shell/app/AppState.h"
-#include "shell/app/HUDNotice.h"
+#include "flow/state/AppState.h"
+#include "flow/state/HUDNotice.h"
 #include "flow/dictation/recording/DictationClock.h"
-#include "screens/overlay/OverlayKind.h"
+#include "flow/state/OverlayKind.h"
 #include "screens/overlay/OverlayNotifications.h"
 #include "screens/overlay/panel/OverlayVisibility.h"
 #include "screens/overlay/panel/RecordingOverlay.h"

@@ -10,7 +10,7 @@ namespace pellumar::app {
 void PellumarApplication::toggleTrayPanel(const QRect& trayIcon, const QPoint& pointer) {
   if (!trayPanel_) {
     QPointer<PellumarApplication> self(this);
-    MenuBarPanelModel::Services services{*history_};
+    TrayPanelModel::Services services{*history_};
     services.historyEnabled = [defaults = identityDefaults_] {
       const storage::HistoryPreferences preferences(*defaults);
       return preferences.isHistoryEnabled() || preferences.hasEverEnabledHistory();
@@ -22,14 +22,14 @@ void PellumarApplication::toggleTrayPanel(const QRect& trayIcon, const QPoint& p
       if (self->settingsWindow_) self->settingsWindow_->dictationDataChanged();
       if (self->historyViewModel_) self->historyViewModel_->refresh();
     };
-    trayPanelModel_ = std::make_unique<MenuBarPanelModel>(std::move(services), std::make_unique<MainLoopOneShotTimer>());
+    trayPanelModel_ = std::make_unique<TrayPanelModel>(std::move(services), std::make_unique<MainLoopOneShotTimer>());
     // The History list of the settings window changed (a deletion, a clear, a refresh): the panel
     // reloads, shown or not, so both show the same dictations.
     if (historyViewModel_) {
       connect(historyViewModel_.get(), &HistoryViewModel::recordsChanged, trayPanelModel_.get(),
               [model = trayPanelModel_.get()] { model->historyListChanged(); });
     }
-    MenuBarPanelController::Actions actions;
+    TrayPanelController::Actions actions;
     actions.toggleRecording = [self] {
       if (self) self->controller_->toggleRecording();
     };
@@ -49,7 +49,7 @@ void PellumarApplication::toggleTrayPanel(const QRect& trayIcon, const QPoint& p
     actions.transcribeRecordings = [self](const QList<QUrl>& files) {
       if (self) self->transcribeRecordings(files);
     };
-    MenuBarPanelController::TabServices tabs;
+    TrayPanelController::TabServices tabs;
     tabs.models = modelManager_.get();
     tabs.onboarding = onboarding_.get();
     tabs.settings = settings_.get();
@@ -58,7 +58,7 @@ void PellumarApplication::toggleTrayPanel(const QRect& trayIcon, const QPoint& p
     tabs.makeTimer = [] { return std::make_unique<MainLoopOneShotTimer>(); };
     tabs.now = [] { return QDateTime::currentDateTime(); };
     tabs.monitors = eventMonitors_;
-    trayPanel_ = std::make_unique<MenuBarPanelController>(*trayPanelModel_, *state_, std::move(actions), std::move(tabs));
+    trayPanel_ = std::make_unique<TrayPanelController>(*trayPanelModel_, *state_, std::move(actions), std::move(tabs));
   }
   trayPanel_->toggle(trayIcon, pointer);
 }

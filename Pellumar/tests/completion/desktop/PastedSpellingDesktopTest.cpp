@@ -9,11 +9,11 @@
 #include "flow/completion/PastedSpellingWatcher.h"
 #include "flow/dictation/recording/QtDictationClock.h"
 #include "pellumar/platform/insertion/Pasteboard.h"
-#include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
+#include "pellumar/storage/crypto/SecretStoreVaultKeyProvider.h"
 #include "pellumar/storage/vault/DictationVault.h"
 #include "pellumar/testing/RequireX11.h"
 #include "pellumar/testing/WaitFor.h"
-#include "pellumar/testing/fakes/FakeKeychain.h"
+#include "pellumar/testing/fakes/FakeSecretStore.h"
 
 namespace pellumar::app {
 namespace {
@@ -36,9 +36,9 @@ TEST(PastedSpellingDesktop, ASpellingCopiedByAnotherProcessReachesTheStore) {
   QTemporaryDir folder;
   auto opened = storage::DictationVault::open(
       folder.filePath(QStringLiteral("Pellumar.sqlite")), folder.filePath(QStringLiteral("Recovery")), std::nullopt,
-      std::make_shared<storage::KeychainVaultKeyProvider>(std::make_shared<platform::FakeKeychain>(),
+      std::make_shared<storage::SecretStoreVaultKeyProvider>(std::make_shared<platform::FakeSecretStore>(),
                                                           QStringLiteral("com.pellumar.app.tests.vault"),
-                                                          storage::KeychainVaultKeyProvider::defaultAccount));
+                                                          storage::SecretStoreVaultKeyProvider::defaultAccount));
   ASSERT_TRUE(opened);
   auto& vault = **opened;
 

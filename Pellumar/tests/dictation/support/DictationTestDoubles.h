@@ -10,8 +10,8 @@
 #include "flow/dictation/transcript/DictationEngineHost.h"
 #include "dictation/support/InlineHistoryAccess.h"
 #include "flow/dictation/target/FocusedFieldSource.h"
-#include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
-#include "pellumar/testing/fakes/FakeKeychain.h"
+#include "pellumar/storage/crypto/SecretStoreVaultKeyProvider.h"
+#include "pellumar/testing/fakes/FakeSecretStore.h"
 #include "pellumar/testing/fakes/FakeSpeechEngine.h"
 
 namespace pellumar::app::testing {
@@ -64,7 +64,7 @@ class TemporaryHistoryAccess final : public InlineHistoryAccess {
       if (!vault) {
         auto opened = storage::DictationVault::open(
             dir.path() + QStringLiteral("/Data/Pellumar.sqlite"), dir.path() + QStringLiteral("/Recovery"), std::nullopt,
-            std::make_shared<storage::KeychainVaultKeyProvider>(keychain, QStringLiteral("com.pellumar.app.tests"),
+            std::make_shared<storage::SecretStoreVaultKeyProvider>(secretStore, QStringLiteral("com.pellumar.app.tests"),
                                                                 QStringLiteral("history")));
         if (!opened) {
           done(unexpected(opened.error()));
@@ -77,7 +77,7 @@ class TemporaryHistoryAccess final : public InlineHistoryAccess {
   }
 
   QTemporaryDir dir;
-  std::shared_ptr<platform::FakeKeychain> keychain = std::make_shared<platform::FakeKeychain>();
+  std::shared_ptr<platform::FakeSecretStore> secretStore = std::make_shared<platform::FakeSecretStore>();
   std::unique_ptr<storage::DictationVault> vault;
   bool holdOpening = false;
   std::deque<std::function<void(Expected<storage::DictationVault*, storage::VaultError>)>> pending;

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "dictation/support/InlineHistoryAccess.h"
-#include "pellumar/platform/secrets/SecretServiceKeychain.h"
-#include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
+#include "pellumar/platform/secrets/SecretServiceStore.h"
+#include "pellumar/storage/crypto/SecretStoreVaultKeyProvider.h"
 
 namespace pellumar::app::testing {
 
@@ -18,17 +18,17 @@ class KeyringHistoryAccess final : public InlineHistoryAccess {
   explicit KeyringHistoryAccess(QString service, QString account = QStringLiteral("history"))
       : service_(std::move(service)), account_(std::move(account)) {
     QDir().mkpath(dir.filePath(QStringLiteral("Recovery")));
-    keychain = platform::createSecretServiceKeychain();
-    (void)keychain->remove(service_, account_);
+    secretStore = platform::createSecretServiceStore();
+    (void)secretStore->remove(service_, account_);
     auto opened = storage::DictationVault::open(
         dir.filePath(QStringLiteral("Pellumar.sqlite")), dir.filePath(QStringLiteral("Recovery")), std::nullopt,
-        std::make_shared<storage::KeychainVaultKeyProvider>(keychain, service_, account_));
+        std::make_shared<storage::SecretStoreVaultKeyProvider>(secretStore, service_, account_));
     if (opened) vault = std::move(*opened);
     else failure = storage::describe(opened.error());
   }
   ~KeyringHistoryAccess() override {
     vault.reset();
-    if (keychain) (void)keychain->remove(service_, account_);
+    if (secretStore) (void)secretStore->remove(service_, account_);
   }
   void resolveVault(std::function<void(OpenedStore)> done) override {
     if (vault) done(vault.get());
@@ -37,7 +37,7 @@ class KeyringHistoryAccess final : public InlineHistoryAccess {
   storage::DictationVault* openVault() const override { return vault.get(); }
 
   QTemporaryDir dir;
-  std::shared_ptr<platform::Keychain> keychain;
+  std::shared_ptr<platform::SecretStore> secretStore;
   std::unique_ptr<storage::DictationVault> vault;
   QString failure;
 

@@ -16,9 +16,9 @@
 #include "pellumar/platform/files/AppPaths.h"
 #include "pellumar/platform/files/BundleIdentity.h"
 #include "pellumar/platform/files/FlockActivityMarkers.h"
-#include "pellumar/platform/secrets/SecretServiceKeychain.h"
+#include "pellumar/platform/secrets/SecretServiceStore.h"
 #include "pellumar/platform/settings/ProcessSettings.h"
-#include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
+#include "pellumar/storage/crypto/SecretStoreVaultKeyProvider.h"
 #include "pellumar/storage/vault/DictationVault.h"
 
 namespace pellumar::endtoend::ApplicationRecords {
@@ -77,12 +77,12 @@ Expected<std::optional<storage::DictationRecord>, QString> newestRecord() {
   if (!QFileInfo::exists(databasePath())) return std::optional<storage::DictationRecord>{};
   // Only the key the application made is used: a test that made one of its own would hide a
   // missing key.
-  std::shared_ptr<platform::Keychain> keychain = platform::createSecretServiceKeychain();
-  auto provider = std::make_shared<storage::KeychainVaultKeyProvider>(keychain, runningPolicy());
+  std::shared_ptr<platform::SecretStore> secretStore = platform::createSecretServiceStore();
+  auto provider = std::make_shared<storage::SecretStoreVaultKeyProvider>(secretStore, runningPolicy());
   const auto existing = provider->loadExistingKeyData();
   if (!existing) return unexpected(existing.error().description());
   if (!*existing) return unexpected(QStringLiteral("the keyring holds no history key"));
-  auto vault = storage::DictationVault::live(platform::XdgFileLocations(), runningPolicy(), keychain, provider);
+  auto vault = storage::DictationVault::live(platform::XdgFileLocations(), runningPolicy(), secretStore, provider);
   if (!vault) return unexpected(storage::describe(vault.error()));
   auto records = (*vault)->recent(1);
   if (!records) return unexpected(storage::describe(records.error()));

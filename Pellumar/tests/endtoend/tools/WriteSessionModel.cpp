@@ -26,7 +26,7 @@
 #include <utility>
 
 #include "pellumar/core/engine/EngineIdentifiers.h"
-#include "pellumar/runtime/engine/parakeetrecognizer/ParakeetCoreMLConfiguration.h"
+#include "pellumar/runtime/engine/parakeetrecognizer/ParakeetRecognizerConfiguration.h"
 #include "pellumar/testing/catalog/TestCatalogueReader.h"
 #include "pellumar/testing/fixtures/TestCatalogue.h"
 #include "pellumar/testing/fixtures/TinyParakeetFolder.h"
@@ -50,7 +50,7 @@ int writeCatalogue(const QString& path, const QJsonObject& contents) {
 // The v3 file both Parakeet engines read, pinned for the recogniser engine; no Whisper model, so
 // the engines the application offers are those the models folder holds.
 int writeParakeetSession(const QString& modelsFolder, const QString& cataloguePath) {
-  const auto& file = pellumar::ParakeetCoreMLConfiguration::v3().model.files.front();
+  const auto& file = pellumar::ParakeetRecognizerConfiguration::v3().model.files.front();
   const QString modelPath = QDir(modelsFolder).filePath(file.path);
   if (!QDir().mkpath(modelsFolder) ||
       !pellumar::testing::writeTinyParakeetModel(modelPath, pellumar::testing::tinyV3Shape())) {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "pellumar/app/engine/SpeechEngineHost.h"
+#include "flow/engine/SpeechEngineHost.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/testing/InertHooks.h"
 

@@ -3,7 +3,7 @@
 // (HistoryKeyring.cmake).
 #include <gtest/gtest.h>
 
-#include "shell/app/AppState.h"
+#include "flow/state/AppState.h"
 #include "flow/dictation/recording/QtDictationClock.h"
 #include "dictation/support/DictationTestDoubles.h"
 #include "dictation/support/KeyringHistoryAccess.h"

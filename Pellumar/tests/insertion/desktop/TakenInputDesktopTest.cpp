@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "insertion/desktop/support/DesktopWindows.h"
-#include "pellumar/app/trigger/MouseTriggerController.h"
+#include "flow/trigger/MouseTriggerController.h"
 #include "pellumar/platform/input/EventTap.h"
 #include "pellumar/platform/input/GlobalHotKeys.h"
 #include "shell/triggers/ReviewAndCancelKeys.h"

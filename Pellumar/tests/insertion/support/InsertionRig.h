@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "shell/app/AppState.h"
+#include "flow/state/AppState.h"
 #include "dictation/support/DictationTestDoubles.h"
 #include "dictation/support/ManualDictationClock.h"
 #include "flow/insertion/DictationInsertion.h"

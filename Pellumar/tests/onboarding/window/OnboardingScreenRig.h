@@ -17,7 +17,7 @@
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
-#include "pellumar/app/engine/EngineUnavailableReasons.h"
+#include "flow/engine/EngineUnavailableReasons.h"
 #include "screens/models/VoiceModelOffers.h"
 #include "../OnboardingStubs.h"
 #include "pellumar/core/language/LanguagePreferences.h"

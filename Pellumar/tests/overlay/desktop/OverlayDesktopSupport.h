@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "shell/app/AppState.h"
+#include "flow/state/AppState.h"
 #include "flow/dictation/recording/QtDictationClock.h"
 #include "flow/insertion/DesktopTextTarget.h"
 #include "screens/overlay/OverlayNotifications.h"

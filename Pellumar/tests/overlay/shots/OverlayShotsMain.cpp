@@ -19,7 +19,7 @@
 
 #include "DesignSystem.h"
 #include "VornTokens.h"
-#include "shell/app/AppState.h"
+#include "flow/state/AppState.h"
 #include "shell/triggers/ReviewAndCancelKeys.h"
 #include "flow/dictation/recording/QtDictationClock.h"
 #include "screens/overlay/ErrorCapsule.h"

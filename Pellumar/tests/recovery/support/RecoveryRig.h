@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/app/AppState.h"
+#include "flow/state/AppState.h"
 #include "dictation/support/DictationTestDoubles.h"
 #include "dictation/support/ManualDictationClock.h"
 #include "flow/recovery/HistoryRetry.h"

@@ -14,7 +14,7 @@
 #include "DesignSystem.h"
 #include "VornTokens.h"
 #include "screens/dictationpage/DictationScreen.h"
-#include "pellumar/app/sound/DictationSoundPlayer.h"
+#include "flow/sound/DictationSoundPlayer.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
 #include "pellumar/testing/fakes/FakeSoundPlayer.h"
 #include "settings/SettingsModelRig.h"

@@ -20,7 +20,7 @@
 #include "InertWindowHooks.h"
 #include "DesignSystem.h"
 #include "pellumar/platform/speech/UnavailableSystemSpeechRecognizer.h"
-#include "pellumar/app/engine/EngineUnavailableReasons.h"
+#include "flow/engine/EngineUnavailableReasons.h"
 #include "support/ShotFolder.h"
 #include "SettingsPageItems.h"
 #include "VornTokens.h"

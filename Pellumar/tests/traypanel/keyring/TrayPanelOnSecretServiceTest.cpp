@@ -10,7 +10,7 @@
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/fakes/FakeOneShotTimer.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
-#include "screens/traypanel/MenuBarHistoryTab.h"
+#include "screens/traypanel/TrayPanelHistoryTab.h"
 #include "traypanel/support/PanelDictations.h"
 #include "traypanel/support/PanelServices.h"
 
@@ -23,10 +23,10 @@ class TrayPanelOnSecretService : public ::testing::Test {
 
   testing::KeyringHistoryAccess history{QStringLiteral("com.pellumar.app.traypaneltests.vault")};
   QDateTime now = QDateTime::currentDateTime();
-  MenuBarPanelModel model{testing::panelModelServices(history, [] { return true; }, [this] { return now; }), nullptr};
+  TrayPanelModel model{testing::panelModelServices(history, [] { return true; }, [this] { return now; }), nullptr};
   pellumar::testing::FakePasteboard pasteboard;
   platform::FakeOneShotTimer* reset = new platform::FakeOneShotTimer;
-  MenuBarHistoryTab tab{model, testing::historyTabServices(std::make_shared<InMemorySettingsStore>(), &pasteboard, nullptr,
+  TrayPanelHistoryTab tab{model, testing::historyTabServices(std::make_shared<InMemorySettingsStore>(), &pasteboard, nullptr,
                                                            [this] { return now; }, std::unique_ptr<OneShotTimer>(reset))};
 };
 

@@ -5,17 +5,17 @@
 #include <memory>
 
 #include "pellumar/testing/InertHooks.h"
-#include "screens/traypanel/MenuBarHistoryTab.h"
-#include "screens/traypanel/MenuBarPanelModel.h"
+#include "screens/traypanel/TrayPanelHistoryTab.h"
+#include "screens/traypanel/TrayPanelModel.h"
 
 namespace pellumar::app::testing {
 
 // What the panel's model reads of the application; a test that deletes nothing leaves out who
 // follows a deletion.
-inline MenuBarPanelModel::Services panelModelServices(DictationHistoryAccess& history, std::function<bool()> historyEnabled,
+inline TrayPanelModel::Services panelModelServices(DictationHistoryAccess& history, std::function<bool()> historyEnabled,
                                                       std::function<QDateTime()> now,
                                                       std::function<void()> historyChanged = nullptr) {
-  MenuBarPanelModel::Services services{history};
+  TrayPanelModel::Services services{history};
   services.historyEnabled = std::move(historyEnabled);
   services.now = std::move(now);
   if (historyChanged) services.historyChanged = std::move(historyChanged);
@@ -23,11 +23,11 @@ inline MenuBarPanelModel::Services panelModelServices(DictationHistoryAccess& hi
   return services;
 }
 
-inline MenuBarHistoryTab::Services historyTabServices(std::shared_ptr<const SettingsStore> standardStore,
+inline TrayPanelHistoryTab::Services historyTabServices(std::shared_ptr<const SettingsStore> standardStore,
                                                       platform::Pasteboard* pasteboard,
                                                       std::shared_ptr<const platform::DesktopApplications> applications,
                                                       std::function<QDateTime()> now, std::unique_ptr<OneShotTimer> clearReset) {
-  MenuBarHistoryTab::Services services;
+  TrayPanelHistoryTab::Services services;
   services.standardStore = std::move(standardStore);
   services.pasteboard = pasteboard;
   services.applications = std::move(applications);

@@ -3,12 +3,12 @@
 #include <QDateTime>
 #include <memory>
 
-#include "shell/app/AppState.h"
+#include "flow/state/AppState.h"
 #include "dictation/support/DictationTestDoubles.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
-#include "screens/traypanel/MenuBarPanelController.h"
-#include "screens/traypanel/MenuBarPanelModel.h"
+#include "screens/traypanel/TrayPanelController.h"
+#include "screens/traypanel/TrayPanelModel.h"
 #include "traypanel/support/PanelDictations.h"
 #include "traypanel/support/PanelServices.h"
 #include "pellumar/core/concurrency/MainLoopOneShotTimer.h"
@@ -17,9 +17,9 @@ namespace pellumar::app::testing {
 
 // A tray panel over a private store holding a few dictations, and what its actions were asked.
 struct TrayPanelFixture {
-  explicit TrayPanelFixture(MenuBarPanelController::TabServices tabs = {}) {
+  explicit TrayPanelFixture(TrayPanelController::TabServices tabs = {}) {
     history.resolveVault([](auto) {});
-    MenuBarPanelController::Actions actions;
+    TrayPanelController::Actions actions;
     actions.openSettings = [this] { ++settingsOpened; };
     actions.openSettingsSection = [this](const QString& section) { sectionsOpened << section; };
     actions.transcribeRecordings = [this](const QList<QUrl>& files) { transcribed << files; };
@@ -29,7 +29,7 @@ struct TrayPanelFixture {
     if (!tabs.pasteboard) tabs.pasteboard = pasteboard;
     if (!tabs.makeTimer.isSet()) tabs.makeTimer = [] { return std::make_unique<MainLoopOneShotTimer>(); };
     if (!tabs.now.isSet()) tabs.now = [] { return QDateTime::currentDateTime(); };
-    controller = std::make_unique<MenuBarPanelController>(model, state, std::move(actions), std::move(tabs));
+    controller = std::make_unique<TrayPanelController>(model, state, std::move(actions), std::move(tabs));
   }
 
   bool storeDictation(const QString& text, const QDateTime& startedAt, const QString& appName,
@@ -43,12 +43,12 @@ struct TrayPanelFixture {
   TemporaryHistoryAccess history;
   bool historyOn = true;
   int historyChanges = 0;
-  MenuBarPanelModel model{panelModelServices(
+  TrayPanelModel model{panelModelServices(
                               history, [this] { return historyOn; }, [] { return QDateTime::currentDateTime(); },
                               [this] { ++historyChanges; }),
                           nullptr};
   std::shared_ptr<pellumar::testing::FakePasteboard> pasteboard = std::make_shared<pellumar::testing::FakePasteboard>();
-  std::unique_ptr<MenuBarPanelController> controller;
+  std::unique_ptr<TrayPanelController> controller;
   int settingsOpened = 0;
   int recordingToggles = 0;
   int pastes = 0;

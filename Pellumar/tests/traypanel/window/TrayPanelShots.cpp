@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
   writeMailEntry(desktopData);
   auto models = modelManager(support.path());
 
-  MenuBarPanelController::TabServices tabs;
+  TrayPanelController::TabServices tabs;
   tabs.models = models.get();
   tabs.settings = &settings;
   tabs.standardStore = std::make_shared<InMemorySettingsStore>();
@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
   closeMenu(view, "sttModelRowMenu");
 
   // The History tab.
-  panel.model.setTab(MenuBarPanelModel::historyTab);
+  panel.model.setTab(TrayPanelModel::historyTab);
   store(QStringLiteral("The quarterly numbers look good overall, but the travel budget needs a "
                        "second look before Friday, and please ask Dana whether the vendor "
                        "contract renews automatically or needs a signature this month."),

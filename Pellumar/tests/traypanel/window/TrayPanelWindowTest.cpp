@@ -29,7 +29,7 @@ namespace {
 class TrayPanelWindowTest : public ::testing::Test {
  protected:
   testing::TrayPanelFixture panel;
-  MenuBarPanelController& controller = *panel.controller;
+  TrayPanelController& controller = *panel.controller;
   QRect available() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
 };
 
@@ -53,13 +53,13 @@ TEST_F(TrayPanelWindowTest, EveryShowBuildsFreshContentWhileTheModelKeepsItsTab)
   controller.show(QRect(), QPoint(200, 200));
   QObject* first = controller.window()->rootObject();
   ASSERT_TRUE(first);
-  panel.model.setTab(MenuBarPanelModel::historyTab);
+  panel.model.setTab(TrayPanelModel::historyTab);
   controller.close();
   controller.show(QRect(), QPoint(200, 200));
   QObject* second = controller.window()->rootObject();
   ASSERT_TRUE(second);
   EXPECT_NE(first, second);
-  EXPECT_EQ(panel.model.tab(), MenuBarPanelModel::historyTab);
+  EXPECT_EQ(panel.model.tab(), TrayPanelModel::historyTab);
 }
 
 TEST_F(TrayPanelWindowTest, EscapeClosesThePanel) {
@@ -85,15 +85,15 @@ TEST_F(TrayPanelWindowTest, TheSettingsButtonClosesThePanelBeforeTheWindowOpens)
   controller.show(QRect(), QPoint(200, 200));
   bool closedFirst = false;
   panel.controller.reset();
-  MenuBarPanelController::Actions actions;
-  MenuBarPanelController* self = nullptr;
+  TrayPanelController::Actions actions;
+  TrayPanelController* self = nullptr;
   actions.openSettings = [&] { closedFirst = self && !self->isVisible(); };
   pellumar::testing::setInert(actions.toggleRecording, actions.pasteLast, actions.openSettingsSection,
                               actions.setShowsAtAllTimes, actions.transcribeRecordings);
-  MenuBarPanelController::TabServices tabs;
+  TrayPanelController::TabServices tabs;
   tabs.makeTimer = [] { return std::make_unique<MainLoopOneShotTimer>(); };
   tabs.now = [] { return QDateTime::currentDateTime(); };
-  MenuBarPanelController other(panel.model, panel.state, std::move(actions), std::move(tabs));
+  TrayPanelController other(panel.model, panel.state, std::move(actions), std::move(tabs));
   self = &other;
   other.show(QRect(), QPoint(200, 200));
   QMetaObject::invokeMethod(&other, "openSettings");
@@ -187,7 +187,7 @@ TEST_F(TrayPanelWindowTest, TheTrayIconsOwnWindowTakingTheActivationLeavesTheTog
 class TrayPanelOutsideClickTest : public ::testing::Test {
  protected:
   TrayPanelOutsideClickTest() {
-    MenuBarPanelController::TabServices tabs;
+    TrayPanelController::TabServices tabs;
     tabs.monitors = monitors;
     panel = std::make_unique<testing::TrayPanelFixture>(std::move(tabs));
   }
@@ -219,7 +219,7 @@ const QRect trayIcon(900, 0, 22, 24);
 
 TEST_P(TrayPanelPressTest, APressElsewhereClosesThePanel) {
   const PressCase& c = GetParam();
-  MenuBarPanelController& controller = *panel->controller;
+  TrayPanelController& controller = *panel->controller;
   controller.show(trayIcon, QPoint(910, 10));
   ASSERT_TRUE(controller.isVisible());
   press(c.type, c.at.value_or(controller.window()->position() + QPoint(40, 40)));
@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
         PressCase{"just beside the tray icon", platform::TappedEventType::leftMouseDown, QPoint(923, 12), true}));
 
 TEST_F(TrayPanelOutsideClickTest, WithoutTrayGeometryPressesAroundTheOpeningPointerBelongToTheIcon) {
-  MenuBarPanelController& controller = *panel->controller;
+  TrayPanelController& controller = *panel->controller;
   controller.show(QRect(), QPoint(1000, 700));
   ASSERT_TRUE(controller.isVisible());
   press(platform::TappedEventType::leftMouseDown, QPoint(1010, 690));
@@ -250,7 +250,7 @@ TEST_F(TrayPanelOutsideClickTest, WithoutTrayGeometryPressesAroundTheOpeningPoin
 }
 
 TEST_F(TrayPanelOutsideClickTest, EveryShowHasExactlyOneMonitorAndAClosedPanelNone) {
-  MenuBarPanelController& controller = *panel->controller;
+  TrayPanelController& controller = *panel->controller;
   controller.show(trayIcon, QPoint(910, 10));
   EXPECT_EQ(monitors->count(), 1u);
   // A show over an open panel replaces its monitor rather than adding one.
@@ -268,7 +268,7 @@ TEST_F(TrayPanelOutsideClickTest, EveryShowHasExactlyOneMonitorAndAClosedPanelNo
 }
 
 TEST_F(TrayPanelOutsideClickTest, APressInTheDisplaysPixelsIsTakenAtTheScreensScale) {
-  MenuBarPanelController& controller = *panel->controller;
+  TrayPanelController& controller = *panel->controller;
   controller.show(trayIcon, QPoint(910, 10));
   const qreal ratio = controller.window()->screen()->devicePixelRatio();
   const QPoint inside = controller.window()->geometry().center();
@@ -300,7 +300,7 @@ int shownCards(QQuickView* view) {
 TEST_F(TrayPanelWindowTest, ANewDictationAppearsInTheOpenHistoryTab) {
   ASSERT_TRUE(panel.storeDictation(QStringLiteral("first words"), QDateTime::currentDateTime().addSecs(-90),
                                    QStringLiteral("Mail")));
-  panel.model.setTab(MenuBarPanelModel::historyTab);
+  panel.model.setTab(TrayPanelModel::historyTab);
   controller.show(QRect(), QPoint(200, 200));
   QQuickView* view = controller.window();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
@@ -317,7 +317,7 @@ TEST_F(TrayPanelWindowTest, ANewDictationAppearsInTheOpenHistoryTab) {
 TEST_F(TrayPanelWindowTest, ClearAllInThePanelTakesTwoClicks) {
   ASSERT_TRUE(panel.storeDictation(QStringLiteral("to be cleared"), QDateTime::currentDateTime().addSecs(-60),
                                    QStringLiteral("Mail")));
-  panel.model.setTab(MenuBarPanelModel::historyTab);
+  panel.model.setTab(TrayPanelModel::historyTab);
   controller.show(QRect(), QPoint(200, 200));
   QQuickView* view = controller.window();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
@@ -363,10 +363,10 @@ TEST(TrayPanelDeviceMenuTest, TheMenuOpensBesideItsRowNeverOverIt) {
       devices.push_back(settingstest::device(uid.constData(), name.constData()));
     }
     rig.catalog->setDevices(devices.front(), devices);
-    MenuBarPanelController::TabServices tabs;
+    TrayPanelController::TabServices tabs;
     tabs.settings = &rig.make();
     testing::TrayPanelFixture panel(std::move(tabs));
-    MenuBarPanelController& controller = *panel.controller;
+    TrayPanelController& controller = *panel.controller;
     controller.show(QRect(), QPoint(200, 200));
     QQuickView* view = controller.window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view));

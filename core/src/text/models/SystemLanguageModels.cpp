@@ -36,12 +36,12 @@ Expected<QString, LocalIntelligenceError> askForRecord(const LocalTextModelRunne
 
 // ---- The plain prompt model -------------------------------------------------------------------
 
-AppleOnDeviceLanguageModel::AppleOnDeviceLanguageModel(std::shared_ptr<const LocalTextModelRunner> runner)
+LocalTextModel::LocalTextModel(std::shared_ptr<const LocalTextModelRunner> runner)
     : runner_(systemroles::required(std::move(runner))) {}
 
-LocalIntelligenceAvailability AppleOnDeviceLanguageModel::availability() const { return runner_->availability(); }
+LocalIntelligenceAvailability LocalTextModel::availability() const { return runner_->availability(); }
 
-Expected<QString, LocalIntelligenceError> AppleOnDeviceLanguageModel::generate(const QString& prompt,
+Expected<QString, LocalIntelligenceError> LocalTextModel::generate(const QString& prompt,
                                                                                int maximumResponseTokens,
                                                                                std::stop_token stop) const {
   if (const auto availability = runner_->availability(); availability != LocalIntelligenceAvailability::available) {
@@ -52,7 +52,7 @@ Expected<QString, LocalIntelligenceError> AppleOnDeviceLanguageModel::generate(c
 
 // ---- The formatter ----------------------------------------------------------------------------
 
-const QString AppleDictationFormatter::instructions = QStringLiteral(
+const QString LocalTextModelFormatter::instructions = QStringLiteral(
     "You clean up raw speech-to-text dictation. Fix punctuation and capitalization, remove filler words and false "
     "restarts, and restore the written forms of numbers, dates, times, money, URLs, and email addresses. Keep the "
     "speaker's meaning and wording. Output only the cleaned text, with no commentary.\n"
@@ -74,24 +74,24 @@ const QString AppleDictationFormatter::instructions = QStringLiteral(
     "Input: can you uh forward that thread to sam\n"
     "Output: Can you forward that thread to Sam?");
 
-AppleDictationFormatter::AppleDictationFormatter(std::shared_ptr<const LocalTextModelRunner> runner)
+LocalTextModelFormatter::LocalTextModelFormatter(std::shared_ptr<const LocalTextModelRunner> runner)
     : runner_(systemroles::required(std::move(runner))) {}
 
-LocalIntelligenceAvailability AppleDictationFormatter::availability() const { return runner_->availability(); }
+LocalIntelligenceAvailability LocalTextModelFormatter::availability() const { return runner_->availability(); }
 
-Expected<QString, LocalIntelligenceError> AppleDictationFormatter::generate(const QString& prompt, int maximumResponseTokens,
+Expected<QString, LocalIntelligenceError> LocalTextModelFormatter::generate(const QString& prompt, int maximumResponseTokens,
                                                                             std::stop_token stop) const {
   return systemroles::askForRecord(*runner_, instructions, FormattedDictation::textGuide, prompt, maximumResponseTokens,
                                    std::move(stop));
 }
 
-void AppleDictationFormatter::prewarm() const {
+void LocalTextModelFormatter::prewarm() const {
   if (systemroles::available(*runner_)) runner_->prewarm();
 }
 
 // ---- The tone rewriter ------------------------------------------------------------------------
 
-const QString AppleToneRewriter::instructions = QStringLiteral(
+const QString LocalToneRewriter::instructions = QStringLiteral(
     "You rewrite a message the user dictated so it reads professionally, for the context given. Use polite, complete "
     "sentences, no slang and no contractions. Keep every fact, name, number, date and negation, and keep it about the "
     "same length. Never add details the message does not contain: no new objects, people, places or reasons. The "
@@ -110,18 +110,18 @@ const QString AppleToneRewriter::instructions = QStringLiteral(
     "Message: Don't merge it yet, the tests are failing.\n"
     "Output: Please do not merge it yet, as the tests are failing.");
 
-AppleToneRewriter::AppleToneRewriter(std::shared_ptr<const LocalTextModelRunner> runner)
+LocalToneRewriter::LocalToneRewriter(std::shared_ptr<const LocalTextModelRunner> runner)
     : runner_(systemroles::required(std::move(runner))) {}
 
-LocalIntelligenceAvailability AppleToneRewriter::availability() const { return runner_->availability(); }
+LocalIntelligenceAvailability LocalToneRewriter::availability() const { return runner_->availability(); }
 
-Expected<QString, LocalIntelligenceError> AppleToneRewriter::generate(const QString& prompt, int maximumResponseTokens,
+Expected<QString, LocalIntelligenceError> LocalToneRewriter::generate(const QString& prompt, int maximumResponseTokens,
                                                                       std::stop_token stop) const {
   return systemroles::askForRecord(*runner_, instructions, RewrittenMessage::textGuide, prompt, maximumResponseTokens,
                                    std::move(stop));
 }
 
-void AppleToneRewriter::prewarm() const {
+void LocalToneRewriter::prewarm() const {
   if (systemroles::available(*runner_)) runner_->prewarm();
 }
 

@@ -41,7 +41,7 @@ struct EditorRig {
       std::make_shared<AsyncDeadline>(QStringLiteral("com.pellumar.app.voiceEditTest"), std::make_shared<platform::BootTimeClock>());
 
   VoiceEditor editor(double timeoutSeconds = VoiceEditor::answerTimeoutSeconds) const {
-    return VoiceEditor(std::make_shared<AppleOnDeviceLanguageModel>(runner), timeoutSeconds, deadline);
+    return VoiceEditor(std::make_shared<LocalTextModel>(runner), timeoutSeconds, deadline);
   }
   VoiceEditResult edit(const char* instruction, const QString& selection, const QString& answer) {
     runner->script({answer});

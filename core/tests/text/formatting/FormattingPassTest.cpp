@@ -121,7 +121,7 @@ TEST(FormattingPass, ModeLanguageAndDestinationDecideTheSteps) {
       {Mode::smart, "auto", Destination::codeEditor, en, {"so i need two copies of report_v2.txt by friday --verbose", false, false, false}},
   };
   platform::FakeLanguageRecognizer recognizer;  // "auto" stays unresolved: no guess is sure enough
-  const FormattingPass pass(std::make_shared<AppleToneRewriter>(unreadyTextModel()), nullptr, &recognizer);
+  const FormattingPass pass(std::make_shared<LocalToneRewriter>(unreadyTextModel()), nullptr, &recognizer);
   for (const Row& row : rows) {
     const Outcome outcome = pass.run(request(QString::fromUtf8(row.transcript), row.mode, row.language, row.destination));
     EXPECT_EQ(outcome, row.expected) << TranscriptFormattingModes::toString(row.mode).toStdString() << " " << row.language << " "
@@ -132,7 +132,7 @@ TEST(FormattingPass, ModeLanguageAndDestinationDecideTheSteps) {
 // The clean route writes numbers once: writing them again would read what the first run wrote as
 // a date or a name.
 TEST(FormattingPass, TheCleanRouteWritesNumbersOnce) {
-  const FormattingPass pass(std::make_shared<AppleToneRewriter>(unreadyTextModel()), nullptr, nullptr);
+  const FormattingPass pass(std::make_shared<LocalToneRewriter>(unreadyTextModel()), nullptr, nullptr);
   const std::vector<std::pair<const char*, const char*>> rows{
       {"we march five miles", "we march 5 miles"},
       {"the fifth of May twenty people", "the fifth of May 20 people"},
@@ -240,7 +240,7 @@ struct ModelRig {
   FormattingPass pass() const { return FormattingPass(nullptr, deadline, nullptr); }
   FormattingPass::Request polished(const QString& transcript, const QString& language = QStringLiteral("en")) const {
     FormattingPass::Request r = request(transcript, Mode::smart, language);
-    r.model = std::make_shared<AppleDictationFormatter>(runner);
+    r.model = std::make_shared<LocalTextModelFormatter>(runner);
     r.englishFormatter = FormattingPass::EnglishFormatter::vornPolish;
     return r;
   }
@@ -257,7 +257,7 @@ TEST(FormattingPass, TheTextModelsAnswerIsKeptWhenTheGuardFindsTheDictationInIt)
   EXPECT_EQ(outcome, Outcome("We can ship it on Friday.", true, false, false)) << describe(outcome);
   ASSERT_EQ(rig.runner->requests().size(), 1u);
   const TextGenerationRequest asked = rig.runner->requests().front();
-  EXPECT_EQ(asked.instructions, AppleDictationFormatter::instructions);
+  EXPECT_EQ(asked.instructions, LocalTextModelFormatter::instructions);
   EXPECT_TRUE(asked.prompt.startsWith("we can ship it on friday\n\nRespond with a JSON object")) << asked.prompt.toStdString();
   EXPECT_EQ(asked.maximumResponseTokens, 128);
 }
@@ -350,13 +350,13 @@ TEST(FormattingPass, TheTextModelIsAskedOnlyForSmartNonHindiTextItMayPolish) {
 TEST(FormattingPass, TheToneRewriterIsAskedForTheProfessionalTone) {
   ModelRig rig;
   rig.runner->script({formatterRecord("I am going to send it tomorrow.")});
-  const FormattingPass pass(std::make_shared<AppleToneRewriter>(rig.runner), rig.deadline, nullptr);
+  const FormattingPass pass(std::make_shared<LocalToneRewriter>(rig.runner), rig.deadline, nullptr);
   FormattingPass::Request r = request("gonna send it tmrw", Mode::clean, "en");
   r.tone = TranscriptTone::professional;
   r.toneContext = ToneContext::email;
   (void)pass.run(r);
   ASSERT_EQ(rig.runner->requests().size(), 1u);
-  EXPECT_EQ(rig.runner->requests().front().instructions, AppleToneRewriter::instructions);
+  EXPECT_EQ(rig.runner->requests().front().instructions, LocalToneRewriter::instructions);
   EXPECT_TRUE(rig.runner->requests().front().prompt.startsWith("Context: Email.\nMessage: gonna send it tmrw\n\n"));
 }
 

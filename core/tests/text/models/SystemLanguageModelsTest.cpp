@@ -74,9 +74,9 @@ struct Role {
 
 const std::vector<Role>& roles() {
   static const std::vector<Role> all{
-      {"plain", [](auto runner) { return std::make_shared<AppleOnDeviceLanguageModel>(runner); }},
-      {"formatter", [](auto runner) { return std::make_shared<AppleDictationFormatter>(runner); }},
-      {"rewriter", [](auto runner) { return std::make_shared<AppleToneRewriter>(runner); }},
+      {"plain", [](auto runner) { return std::make_shared<LocalTextModel>(runner); }},
+      {"formatter", [](auto runner) { return std::make_shared<LocalTextModelFormatter>(runner); }},
+      {"rewriter", [](auto runner) { return std::make_shared<LocalToneRewriter>(runner); }},
   };
   return all;
 }
@@ -110,7 +110,7 @@ TEST(SystemLanguageModels, OnlyTheFormatterAndTheRewriterWarmTheTextModel) {
 TEST(SystemLanguageModels, ThePlainModelSendsThePromptAloneAndReturnsTheAnswerAsGiven) {
   auto runner = std::make_shared<Runner>();
   runner->script({QStringLiteral("  Bonjour.\n")});
-  const AppleOnDeviceLanguageModel model(runner);
+  const LocalTextModel model(runner);
   const auto answer = model.generate("Translate: hello", 77, {});
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer.value(), "  Bonjour.\n");
@@ -131,9 +131,9 @@ struct RecordRole {
 
 std::vector<RecordRole> recordRoles() {
   return {
-      {"formatter", [](auto runner) { return std::make_shared<AppleDictationFormatter>(runner); },
-       AppleDictationFormatter::instructions, FormattedDictation::textGuide},
-      {"rewriter", [](auto runner) { return std::make_shared<AppleToneRewriter>(runner); }, AppleToneRewriter::instructions,
+      {"formatter", [](auto runner) { return std::make_shared<LocalTextModelFormatter>(runner); },
+       LocalTextModelFormatter::instructions, FormattedDictation::textGuide},
+      {"rewriter", [](auto runner) { return std::make_shared<LocalToneRewriter>(runner); }, LocalToneRewriter::instructions,
        RewrittenMessage::textGuide},
   };
 }
@@ -215,8 +215,8 @@ TEST(SystemLanguageModels, TheFixedInstructionsKeepTheirShape) {
     qsizetype lines;
     std::vector<qsizetype> emptyLines;  // counted from 1
   };
-  const std::vector<Shape> shapes{{AppleDictationFormatter::instructions, 1086, 17, {2, 12}},
-                                  {AppleToneRewriter::instructions, 956, 13, {2}}};
+  const std::vector<Shape> shapes{{LocalTextModelFormatter::instructions, 1086, 17, {2, 12}},
+                                  {LocalToneRewriter::instructions, 956, 13, {2}}};
   for (const Shape& shape : shapes) {
     EXPECT_EQ(shape.text.toUtf8().size(), shape.bytes);
     const QStringList lines = shape.text.split('\n');
@@ -228,8 +228,8 @@ TEST(SystemLanguageModels, TheFixedInstructionsKeepTheirShape) {
     EXPECT_EQ(empty, shape.emptyLines);
     EXPECT_FALSE(shape.text.endsWith('\n'));
   }
-  EXPECT_TRUE(AppleDictationFormatter::instructions.contains("Output: The invoice is $2,500 and it's due March 5th.\n"));
-  EXPECT_TRUE(AppleToneRewriter::instructions.endsWith("Output: Please do not merge it yet, as the tests are failing."));
+  EXPECT_TRUE(LocalTextModelFormatter::instructions.contains("Output: The invoice is $2,500 and it's due March 5th.\n"));
+  EXPECT_TRUE(LocalToneRewriter::instructions.endsWith("Output: Please do not merge it yet, as the tests are failing."));
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ struct SmartRig {
   std::shared_ptr<AsyncDeadline> deadline = smartRacer();
 
   SmartFormattingEngine engine(bool sendsRawTranscript = true, double timeoutSeconds = 4.0) const {
-    return SmartFormattingEngine(std::make_shared<AppleOnDeviceLanguageModel>(runner), timeoutSeconds, sendsRawTranscript,
+    return SmartFormattingEngine(std::make_shared<LocalTextModel>(runner), timeoutSeconds, sendsRawTranscript,
                                  deadline);
   }
 };

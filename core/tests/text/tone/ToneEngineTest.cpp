@@ -89,7 +89,7 @@ TEST(ToneEngine, RewriterIsNotAskedWhenUnavailableOrTheTextIsLong) {
 TEST(ToneEngine, TheSystemRewriterWithoutAReadyModelLeavesItToTheRules) {
   auto runner = std::make_shared<testing::ScriptedTextModelRunner>();
   runner->setAvailability(LocalIntelligenceAvailability::modelNotReady);
-  const auto rewriter = std::make_shared<AppleToneRewriter>(runner);
+  const auto rewriter = std::make_shared<LocalToneRewriter>(runner);
   EXPECT_EQ(ToneEngine(rewriter, 6.0, racer()).apply("gonna go", TranscriptTone::professional, ToneContext::email), "Going to go.");
   EXPECT_EQ(runner->generateCount(), 0);
 }
@@ -99,12 +99,12 @@ TEST(ToneEngine, TheSystemRewriterWithoutAReadyModelLeavesItToTheRules) {
 TEST(ToneEngine, TheSystemRewriterAnswersThroughItsRecord) {
   auto runner = std::make_shared<testing::ScriptedTextModelRunner>();
   runner->script({QStringLiteral(R"({"text": "Could you please send me the deck before 3?"})")});
-  const auto rewriter = std::make_shared<AppleToneRewriter>(runner);
+  const auto rewriter = std::make_shared<LocalToneRewriter>(runner);
   EXPECT_EQ(ToneEngine(rewriter, 6.0, racer())
                 .apply("can u send me the deck before 3", TranscriptTone::professional, ToneContext::workMessages),
             "Could you please send me the deck before 3?");
   ASSERT_EQ(runner->requests().size(), 1u);
-  EXPECT_EQ(runner->requests().front().instructions, AppleToneRewriter::instructions);
+  EXPECT_EQ(runner->requests().front().instructions, LocalToneRewriter::instructions);
   EXPECT_TRUE(runner->requests().front().prompt.startsWith("Context: Work messages.\nMessage: can u send me the deck before 3\n\n"));
 }
 

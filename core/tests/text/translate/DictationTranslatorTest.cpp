@@ -29,7 +29,7 @@ struct TranslatorRig {
       std::make_shared<AsyncDeadline>(QStringLiteral("com.pellumar.app.translateTest"), std::make_shared<platform::BootTimeClock>());
 
   DictationTranslator translator(double timeoutSeconds = DictationTranslator::pieceTimeoutSeconds) const {
-    return DictationTranslator(std::make_shared<AppleOnDeviceLanguageModel>(runner), timeoutSeconds, deadline);
+    return DictationTranslator(std::make_shared<LocalTextModel>(runner), timeoutSeconds, deadline);
   }
 };
 

@@ -8,7 +8,7 @@
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
 #include "pellumar/core/catalog/VerifiedEngineFiles.h"
 #include "pellumar/core/concurrency/CancellableResult.h"
-#include "pellumar/core/concurrency/MLXExclusive.h"
+#include "pellumar/core/concurrency/ModelJobGate.h"
 #include "pellumar/core/engine/EngineError.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/language/LanguageCatalog.h"
@@ -56,8 +56,8 @@ struct Call {
 // The model's work takes the processors a text model's would: it waits its turn at the process's
 // one model gate, first come first served with the text models' jobs; none when `stop` is stopped
 // first, and the waiter has then left the gate's queue.
-std::optional<MLXExclusive::Admission> modelTurn(std::stop_token stop) {
-  return MLXExclusive::shared()->acquire(std::move(stop));
+std::optional<ModelJobGate::Admission> modelTurn(std::stop_token stop) {
+  return ModelJobGate::shared()->acquire(std::move(stop));
 }
 
 }  // namespace Qwen3ASRCalls

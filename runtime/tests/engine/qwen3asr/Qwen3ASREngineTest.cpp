@@ -9,7 +9,7 @@
 
 #include "ScriptedQwen3AsrRuntime.h"
 #include "pellumar/core/catalog/ModelArtifactVerifier.h"
-#include "pellumar/core/concurrency/MLXExclusive.h"
+#include "pellumar/core/concurrency/ModelJobGate.h"
 #include "pellumar/core/engine/EngineError.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/platform/qwen3asr/UnavailableQwen3AsrRuntime.h"
@@ -166,7 +166,7 @@ TEST_F(Qwen3ASREngineTest, AlteredWeightsOfTheRightSizeFailTheVerificationBefore
 // text model holding the gate neither delays the verdict nor waits behind the hashing.
 TEST_F(Qwen3ASREngineTest, TheVerificationRunsOutsideTheModelGate) {
   put("model.safetensors", QByteArray(4096, '\x5b'));
-  std::optional<MLXExclusive::Admission> textModel = MLXExclusive::shared()->acquire({});
+  std::optional<ModelJobGate::Admission> textModel = ModelJobGate::shared()->acquire({});
   ASSERT_TRUE(textModel);
   auto prepared = engine->prepare({});
   ASSERT_TRUE(waitUntil([&] { return prepared.isFinished(); }, waitMs)) << "the verdict waited for the gate";
@@ -181,14 +181,14 @@ TEST_F(Qwen3ASREngineTest, TheVerificationRunsOutsideTheModelGate) {
 // queue at once; the job behind the text model never runs.
 TEST_F(Qwen3ASREngineTest, ACallerStoppedWhileItsJobWaitsAtTheModelGateLeavesTheQueue) {
   ASSERT_TRUE(waitForResult(engine->prepare({})).hasValue());
-  std::optional<MLXExclusive::Admission> textModel = MLXExclusive::shared()->acquire({});
+  std::optional<ModelJobGate::Admission> textModel = ModelJobGate::shared()->acquire({});
   ASSERT_TRUE(textModel);
   std::stop_source stop;
   auto waiting = transcribe(LanguageProfile::english(), std::nullopt, stop.get_token());
-  ASSERT_TRUE(waitUntil([&] { return MLXExclusive::shared()->waiterCount() == 1; }, waitMs));
+  ASSERT_TRUE(waitUntil([&] { return ModelJobGate::shared()->waiterCount() == 1; }, waitMs));
   stop.request_stop();
   EXPECT_TRUE(waitForResult(waiting).error().isCancellation());
-  EXPECT_TRUE(waitUntil([&] { return MLXExclusive::shared()->waiterCount() == 0; }, waitMs))
+  EXPECT_TRUE(waitUntil([&] { return ModelJobGate::shared()->waiterCount() == 0; }, waitMs))
       << "the given-up job still waits its turn";
   textModel.reset();
   ASSERT_TRUE(waitForResult(transcribe()).hasValue());

@@ -11,7 +11,7 @@
 #include <utility>
 #include <variant>
 
-#include "shell/app/AppState.h"
+#include "flow/state/AppState.h"
 #include "flow/completion/DictationIdleReset.h"
 #include "flow/dictation/controller/ActiveDictationBehavior.h"
 #include "flow/dictation/recording/DictationClock.h"

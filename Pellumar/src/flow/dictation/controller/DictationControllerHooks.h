@@ -5,11 +5,11 @@
 #include <functional>
 #include <optional>
 
-#include "shell/app/HUDNotice.h"
+#include "flow/state/HUDNotice.h"
 #include "flow/dictation/controller/ActiveDictationBehavior.h"
 #include "flow/dictation/target/DictationTargetApplication.h"
 #include "flow/dictation/controller/OnboardingTestStart.h"
-#include "pellumar/app/longdictation/LongDictationSpec.h"
+#include "flow/longdictation/LongDictationSpec.h"
 #include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/learning/CorrectionLanguageScope.h"
 #include "pellumar/storage/history/DictationCategory.h"

@@ -5,7 +5,7 @@
 
 #include "pellumar/core/engine/EngineRegistry.h"
 #include "pellumar/core/engine/FailedEngine.h"
-#include "shell/app/HUDNotice.h"
+#include "flow/state/HUDNotice.h"
 
 namespace pellumar::app {
 

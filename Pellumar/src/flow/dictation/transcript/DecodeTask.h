@@ -15,10 +15,10 @@
 #include "flow/dictation/transcript/LivePreviewFallback.h"
 #include "flow/dictation/transcript/TranscriptCorrections.h"
 #include "flow/dictation/transcript/TranscriptProcessing.h"
-#include "pellumar/app/longdictation/LongDictationSession.h"
+#include "flow/longdictation/LongDictationSession.h"
 #include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/engine/EngineRegistry.h"
-#include "shell/app/HUDNotice.h"
+#include "flow/state/HUDNotice.h"
 #include "pellumar/core/settings/SettingsStore.h"
 
 namespace pellumar::app {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "shell/app/AppState.h"
+#include "flow/state/AppState.h"
 #include "flow/completion/DictationCompletionSink.h"
 #include "flow/dictation/transcript/DecodeTask.h"
 #include "flow/dictation/recording/DictationClock.h"

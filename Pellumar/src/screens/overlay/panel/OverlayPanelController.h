@@ -8,10 +8,10 @@
 #include <optional>
 #include <vector>
 
-#include "shell/app/AppState.h"
+#include "flow/state/AppState.h"
 #include "flow/dictation/recording/DictationClock.h"
 #include "screens/overlay/CapsuleWidths.h"
-#include "screens/overlay/OverlayKind.h"
+#include "flow/state/OverlayKind.h"
 #include "screens/overlay/OverlayPlacement.h"
 #include "screens/overlay/panel/FocusedWindowQuery.h"
 #include "screens/overlay/panel/OverlayPanelWindow.h"

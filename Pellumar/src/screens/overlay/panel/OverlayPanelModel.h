@@ -3,8 +3,8 @@
 #include <QObject>
 #include <QString>
 
-#include "shell/app/AppState.h"
-#include "screens/overlay/OverlayKind.h"
+#include "flow/state/AppState.h"
+#include "flow/state/OverlayKind.h"
 
 namespace pellumar::app {
 

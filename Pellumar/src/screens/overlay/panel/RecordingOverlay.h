@@ -4,9 +4,9 @@
 #include <memory>
 #include <optional>
 
-#include "shell/app/AppState.h"
+#include "flow/state/AppState.h"
 #include "flow/dictation/recording/DictationClock.h"
-#include "screens/overlay/OverlayKind.h"
+#include "flow/state/OverlayKind.h"
 #include "screens/overlay/panel/FocusedWindowQuery.h"
 #include "screens/overlay/panel/OverlayHUDPanel.h"
 #include "screens/overlay/panel/OverlayPanelController.h"

@@ -8,9 +8,9 @@
 #include <memory>
 #include <optional>
 
-#include "shell/app/AppState.h"
+#include "flow/state/AppState.h"
 #include "flow/dictation/recording/DictationClock.h"
-#include "screens/overlay/OverlayKind.h"
+#include "flow/state/OverlayKind.h"
 #include "screens/overlay/view/OverlayContent.h"
 #include "screens/overlay/view/OverlaySurface.h"
 #include "pellumar/core/base/RequiredHook.h"

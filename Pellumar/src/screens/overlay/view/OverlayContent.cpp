@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 
-#include "shell/app/AppState.h"
+#include "flow/state/AppState.h"
 #include "pellumar/core/language/LanguageProfile.h"
 
 namespace pellumar::app::OverlayContent {

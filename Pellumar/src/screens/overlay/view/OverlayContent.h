@@ -4,9 +4,9 @@
 #include <QString>
 #include <optional>
 
-#include "shell/app/HUDNotice.h"
-#include "shell/app/InsertionSummary.h"
-#include "shell/app/LastDictation.h"
+#include "flow/state/HUDNotice.h"
+#include "flow/state/InsertionSummary.h"
+#include "flow/state/LastDictation.h"
 #include "screens/overlay/drawing/VornDotMatrix.h"
 #include "pellumar/core/dictation/DictationPhase.h"
 

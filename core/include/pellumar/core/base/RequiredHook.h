@@ -48,7 +48,7 @@ class HookRegistration {
 // A function one part of the application needs from whoever assembles it. It has no default that
 // could stand in for the real behaviour: the assembly sets it, and a test that wants a stand-in
 // sets one itself. Declared with its owner's name, e.g.
-//   RequiredHook<void()> openSettings{"MenuBarPanelController.openSettings"};
+//   RequiredHook<void()> openSettings{"TrayPanelController.openSettings"};
 template <typename Signature>
 class RequiredHook;
 

@@ -13,7 +13,7 @@
 #include "pellumar/core/settings/SettingsStoreProvider.h"
 
 // Which build is running, and every name that must differ between a production build and a test
-// build: the settings store, the application-support root, the models folder and the keychain
+// build: the settings store, the application-support root, the models folder and the secret store
 // service. Nothing here keeps state; each call reads the running bundle again.
 namespace pellumar::RuntimeIdentity {
 
@@ -37,6 +37,6 @@ Expected<QString, FileSystemError> applicationSupportRoot(const FileLocations& l
                                                           const BundleIdentifierPolicy& policy);
 
 QString modelsFolderName(const BundleIdentifierPolicy& policy);
-QString keychainServiceName(const BundleIdentifierPolicy& policy);
+QString secretStoreServiceName(const BundleIdentifierPolicy& policy);
 
 }  // namespace pellumar::RuntimeIdentity

@@ -12,9 +12,9 @@
 // The engines the engine step of the first-run flow offers, and whether the chosen one is ready.
 namespace pellumar::OnboardingSetup {
 
-// At most three engine identifiers, in the order they are offered. `appleSpeechLanguages` are the
+// At most three engine identifiers, in the order they are offered. `systemSpeechLanguages` are the
 // codes the system speech engine currently supports; `retainingEngineID` the engine chosen so far.
-QStringList offeredEngineIDs(const LanguageProfile& profile, const QSet<QString>& appleSpeechLanguages,
+QStringList offeredEngineIDs(const LanguageProfile& profile, const QSet<QString>& systemSpeechLanguages,
                              const HardwareProfile& hardware, const std::optional<QString>& retainingEngineID);
 
 // The same offer narrowed to what can run here: only engines of `runnable` that write the profile
@@ -22,7 +22,7 @@ QStringList offeredEngineIDs(const LanguageProfile& profile, const QSet<QString>
 // translate), in the order above. When none of those runs here, the runnable engines that write the
 // profile are offered instead, in registration order and at most three, so that the flow always has
 // an engine that can become ready; the list is empty only when no engine here writes the profile.
-QStringList offeredEngineIDs(const LanguageProfile& profile, const QSet<QString>& appleSpeechLanguages,
+QStringList offeredEngineIDs(const LanguageProfile& profile, const QSet<QString>& systemSpeechLanguages,
                              const HardwareProfile& hardware, const std::optional<QString>& retainingEngineID,
                              const EngineRegistry& runnable);
 

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "pellumar/platform/insertion/KeyboardSynth.h"
-#include "pellumar/platform/secrets/Keychain.h"
+#include "pellumar/platform/secrets/SecretStore.h"
 
 namespace pellumar::platform {
 
@@ -36,7 +36,7 @@ class RemoteDesktopSession final : public QObject {
   static constexpr int keysymReplyTimeoutMilliseconds = 2000;
 
   // `bus` is the session bus with the portal on it; `secrets` outlives the session.
-  RemoteDesktopSession(QDBusConnection bus, Keychain& secrets, QObject* parent = nullptr);
+  RemoteDesktopSession(QDBusConnection bus, SecretStore& secrets, QObject* parent = nullptr);
   ~RemoteDesktopSession() override;
 
   RemoteDesktopState state() const { return state_.load(); }
@@ -68,7 +68,7 @@ class RemoteDesktopSession final : public QObject {
   QString sessionHandle() const;
 
   QDBusConnection bus_;
-  Keychain& secrets_;
+  SecretStore& secrets_;
   std::atomic<RemoteDesktopState> state_ = RemoteDesktopState::idle;
   mutable std::mutex mutex_;
   QString session_;

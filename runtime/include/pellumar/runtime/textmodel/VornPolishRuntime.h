@@ -13,7 +13,7 @@
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/core/concurrency/ContinuousClock.h"
 #include "pellumar/core/concurrency/DeadlineTimer.h"
-#include "pellumar/core/concurrency/MLXExclusive.h"
+#include "pellumar/core/concurrency/ModelJobGate.h"
 #include "pellumar/core/hardware/MemoryMode.h"
 #include "pellumar/runtime/textmodel/VornPolishError.h"
 
@@ -70,7 +70,7 @@ struct VornPolishAnswer {
 class VornPolishRuntime {
  public:
   // The idle time counts on `clock` (the platform's boot-time clock).
-  VornPolishRuntime(VornPolishRuntimeSettings settings, std::shared_ptr<MLXExclusive> gate,
+  VornPolishRuntime(VornPolishRuntimeSettings settings, std::shared_ptr<ModelJobGate> gate,
                     std::shared_ptr<const ContinuousClock> clock);
   ~VornPolishRuntime();
   VornPolishRuntime(const VornPolishRuntime&) = delete;
@@ -112,7 +112,7 @@ class VornPolishRuntime {
   void scheduleUnload();
 
   VornPolishRuntimeSettings settings_;
-  std::shared_ptr<MLXExclusive> gate_;
+  std::shared_ptr<ModelJobGate> gate_;
   mutable std::mutex lock_;
   std::unique_ptr<LlamaSession> session_;
   std::optional<QString> loadedDirectory_;

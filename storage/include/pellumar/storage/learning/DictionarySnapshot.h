@@ -17,7 +17,7 @@
 #include "pellumar/core/learning/DictionaryTerm.h"
 #include "pellumar/core/learning/SoundAlikeFix.h"
 #include "pellumar/core/settings/FileLocations.h"
-#include "pellumar/platform/secrets/Keychain.h"
+#include "pellumar/platform/secrets/SecretStore.h"
 #include "pellumar/storage/crypto/VaultKeyProviding.h"
 #include "pellumar/storage/vault/VaultError.h"
 
@@ -49,10 +49,10 @@ class DictionarySnapshot {
   DictionarySnapshot(const QList<DictionaryTerm>& terms, QList<CorrectionRule> rules, QSet<SoundAlikeFix> keptAsHeard);
 
   // The history database of the identity ("Data/Pellumar.sqlite" under its application-support
-  // root) with the history key it already keeps in `keychain`.
+  // root) with the history key it already keeps in `secretStore`.
   static Expected<DictionarySnapshot, DictionarySnapshotError> load(const FileLocations& locations,
                                                                     const BundleIdentifierPolicy& policy,
-                                                                    std::shared_ptr<platform::Keychain> keychain);
+                                                                    std::shared_ptr<platform::SecretStore> secretStore);
   static Expected<DictionarySnapshot, DictionarySnapshotError> load(const QString& databasePath,
                                                                     VaultKeyProviding& keyProvider);
 

@@ -27,7 +27,7 @@
 #include "pellumar/core/learning/LearnedFix.h"
 #include "pellumar/core/learning/SoundAlikeFix.h"
 #include "pellumar/core/settings/FileLocations.h"
-#include "pellumar/platform/secrets/Keychain.h"
+#include "pellumar/platform/secrets/SecretStore.h"
 #include "pellumar/storage/crypto/TranscriptCipher.h"
 #include "pellumar/storage/crypto/VaultKeyProviding.h"
 #include "pellumar/storage/history/DictationDraft.h"
@@ -62,11 +62,11 @@ class DictationVault {
   static constexpr qint64 recoveryLifetime = 86'400;
 
   // The store of the running identity: "Data/Pellumar.sqlite", "Recovery" and "AudioHistory"
-  // under its application-support root. Without a key provider, the key is kept in `keychain`
+  // under its application-support root. Without a key provider, the key is kept in `secretStore`
   // under the identity's service name.
   static Expected<std::unique_ptr<DictationVault>, VaultError> live(const FileLocations& locations,
                                                                     const BundleIdentifierPolicy& policy,
-                                                                    std::shared_ptr<platform::Keychain> keychain,
+                                                                    std::shared_ptr<platform::SecretStore> secretStore,
                                                                     std::shared_ptr<VaultKeyProviding> keyProvider = {});
 
   // A store on explicit locations; the archive folder defaults to "AudioHistory" beside the
@@ -86,7 +86,7 @@ class DictationVault {
                                             const QString& archiveDirectory, VaultKeyProviding& keys);
   // The same for the running identity's store (the locations `live` opens).
   static Status<VaultError> resetLive(const FileLocations& locations, const BundleIdentifierPolicy& policy,
-                                      std::shared_ptr<platform::Keychain> keychain);
+                                      std::shared_ptr<platform::SecretStore> secretStore);
 
   ~DictationVault();
   DictationVault(const DictationVault&) = delete;

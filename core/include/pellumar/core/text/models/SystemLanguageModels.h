@@ -17,9 +17,9 @@ namespace pellumar {
 // roles may be shared between threads freely.
 
 // Prompt in, text out: no instructions, no grammar. The prompt carries its own instructions.
-class AppleOnDeviceLanguageModel final : public LocalLanguageModel {
+class LocalTextModel final : public LocalLanguageModel {
  public:
-  explicit AppleOnDeviceLanguageModel(std::shared_ptr<const LocalTextModelRunner> runner);
+  explicit LocalTextModel(std::shared_ptr<const LocalTextModelRunner> runner);
 
   LocalIntelligenceAvailability availability() const override;
   // The runner's answer as it gave it; its errors pass through unchanged.
@@ -32,11 +32,11 @@ class AppleOnDeviceLanguageModel final : public LocalLanguageModel {
 };
 
 // Cleans up a raw dictation with fixed instructions; answers through a FormattedDictation record.
-class AppleDictationFormatter final : public LocalLanguageModel {
+class LocalTextModelFormatter final : public LocalLanguageModel {
  public:
   static const QString instructions;
 
-  explicit AppleDictationFormatter(std::shared_ptr<const LocalTextModelRunner> runner);
+  explicit LocalTextModelFormatter(std::shared_ptr<const LocalTextModelRunner> runner);
 
   LocalIntelligenceAvailability availability() const override;
   // The record's text, unchanged (an empty text included); an answer that is not the record fails
@@ -52,14 +52,14 @@ class AppleDictationFormatter final : public LocalLanguageModel {
 
 // Rewrites a message in a professional tone with fixed instructions; answers through a
 // RewrittenMessage record.
-class AppleToneRewriter final : public LocalLanguageModel {
+class LocalToneRewriter final : public LocalLanguageModel {
  public:
   static const QString instructions;
 
-  explicit AppleToneRewriter(std::shared_ptr<const LocalTextModelRunner> runner);
+  explicit LocalToneRewriter(std::shared_ptr<const LocalTextModelRunner> runner);
 
   LocalIntelligenceAvailability availability() const override;
-  // As AppleDictationFormatter::generate, with its own instructions and record.
+  // As LocalTextModelFormatter::generate, with its own instructions and record.
   Expected<QString, LocalIntelligenceError> generate(const QString& prompt, int maximumResponseTokens,
                                                      std::stop_token stop) const override;
   void prewarm() const override;
