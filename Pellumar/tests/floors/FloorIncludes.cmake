@@ -1,0 +1,66 @@
+# The application's floors point one way: flow <- screens <- shell. A file of a lower floor that
+# includes a header of a higher one is reported by path and line, and the run fails.
+#   cmake -DROOT=<Pellumar/src> -P FloorIncludes.cmake
+#   cmake -DSELF_TEST=<scratch folder> -P FloorIncludes.cmake   (the check on a tree it makes)
+cmake_minimum_required(VERSION 3.25)
+
+# Appends to `out` one "file:line: includes header" per upward include below `root`.
+function(floor_upward_includes root out)
+  set(found "")
+  foreach(pair IN ITEMS "flow|screens|shell" "screens|shell")
+    string(REPLACE "|" ";" floors "${pair}")
+    list(POP_FRONT floors floor)
+    list(JOIN floors "|" higher)
+    file(GLOB_RECURSE files LIST_DIRECTORIES false "${root}/${floor}/*")
+    foreach(file IN LISTS files)
+      if(NOT file MATCHES "\\.(h|hpp|cpp|cc)$")
+        continue()
+      endif()
+      file(STRINGS "${file}" lines)
+      set(number 0)
+      foreach(line IN LISTS lines)
+        math(EXPR number "${number} + 1")
+        if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*[\"<]((${higher})/[^\">]*)[\">]")
+          file(RELATIVE_PATH relative "${root}" "${file}")
+          list(APPEND found "${relative}:${number}: includes ${CMAKE_MATCH_1}")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+if(DEFINED SELF_TEST)
+  # A tree with one include of each forbidden kind and every allowed kind: exactly the three
+  # upward ones are found.
+  file(REMOVE_RECURSE "${SELF_TEST}")
+  file(WRITE "${SELF_TEST}/flow/state/AppState.h" "#pragma once\n#include \"flow/state/HUDNotice.h\"\n#include <QString>\n")
+  file(WRITE "${SELF_TEST}/flow/completion/Delay.cpp" "#include \"flow/state/AppState.h\"\n  #  include \"screens/overlay/PillShape.h\"\n")
+  file(WRITE "${SELF_TEST}/flow/dictation/Road.h" "// #include \"shell/windows/Windows.h\" is only a comment\n#include <shell/windows/Windows.h>\n")
+  file(WRITE "${SELF_TEST}/screens/overlay/Model.cpp" "#include \"flow/state/AppState.h\"\n#include \"screens/overlay/Model.h\"\n#include \"shell/lifecycle/Launch.h\"\n")
+  file(WRITE "${SELF_TEST}/shell/Assembly.cpp" "#include \"flow/state/AppState.h\"\n#include \"screens/overlay/Model.h\"\n#include \"shell/Other.h\"\n")
+  floor_upward_includes("${SELF_TEST}" found)
+  set(expected "flow/completion/Delay.cpp:2: includes screens/overlay/PillShape.h"
+               "flow/dictation/Road.h:2: includes shell/windows/Windows.h"
+               "screens/overlay/Model.cpp:3: includes shell/lifecycle/Launch.h")
+  list(SORT found)
+  if(NOT found STREQUAL expected)
+    message(FATAL_ERROR "The floor check found\n  ${found}\nin its own tree, not\n  ${expected}")
+  endif()
+  file(REMOVE_RECURSE "${SELF_TEST}")
+  message(STATUS "The floor check finds each upward include of its own tree and nothing else")
+  return()
+endif()
+
+get_filename_component(ROOT "${ROOT}" ABSOLUTE)
+if(NOT IS_DIRECTORY "${ROOT}/flow" OR NOT IS_DIRECTORY "${ROOT}/screens" OR NOT IS_DIRECTORY "${ROOT}/shell")
+  message(FATAL_ERROR "No application floors (flow, screens, shell) under \"${ROOT}\"")
+endif()
+floor_upward_includes("${ROOT}" found)
+if(found)
+  list(LENGTH found count)
+  list(JOIN found "\n  " listed)
+  message(FATAL_ERROR "${count} include(s) from a lower floor into a higher one (flow <- screens <- shell):\n  ${listed}\n"
+                      "Move the type to the lowest floor that uses it.")
+endif()
+message(STATUS "No include from a lower floor into a higher one")
