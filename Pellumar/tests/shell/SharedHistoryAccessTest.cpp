@@ -333,7 +333,8 @@ TEST(SharedHistoryAccessTest, AClosedStoreIsResetWithNoOpeningBesideIt) {
   EXPECT_EQ(openingsDuringReset.load(), 1) << "no opening beside the reset";
   EXPECT_EQ(rig.openings, 2) << "the opening asked for meanwhile starts after it";
   rig.answer(true);
-  settle();
+  // The opening ends on the store's queue (its insights switch is written there) and then here.
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return opened.has_value(); }, 5000));
   EXPECT_EQ(opened, true);
 
   std::optional<bool> refused;

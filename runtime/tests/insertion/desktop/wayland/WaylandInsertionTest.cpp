@@ -134,6 +134,8 @@ TEST(WaylandInsertion, AQtQuickLineEditTakesTypedAndPastedText) {
   ASSERT_TRUE(window.waitForStarted());
   ASSERT_TRUE(testing::waitUntil([&] { return desktop.windows->frontmostProcess() == window.processId(); }, 30'000))
       << window.readAllStandardError().toStdString();
+  ASSERT_TRUE(testing::waitUntil([&] { return QFile::exists(received + QStringLiteral(".ready")); }, 30'000))
+      << "the window never had the keyboard focus in its edit";
   const auto target = desktop.windows->activeApplication();
   ASSERT_TRUE(target && target->applicationId);
   const auto text = [&] {
