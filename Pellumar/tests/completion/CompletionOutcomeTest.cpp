@@ -111,16 +111,17 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{.name = "HistoryTurnedOffDuringTheDictationStillInsertsButKeepsNothing", .finalText = spoken,
                     .rawText = spoken, .historyOn = false, .phase = Phase::transcribing(), .inserted = {spoken},
                     .lastDictationText = spoken},
-        // Commit on pause typed everything while the user spoke: nothing is left to insert.
+        // Commit on pause typed everything while the user spoke: nothing is left to insert, and the
+        // last dictation is the whole of what was said.
         OutcomeCase{.name = "AnEmptyRemainderAfterALiveInsertionSucceeds", .finalText = spoken, .rawText = spoken,
                     .insertionText = QString(), .hasPriorInsertion = true, .phase = Phase::success(),
-                    .recordStatus = DictationStatus::inserted, .bookkeepings = 1, .lastDictationText = QString(),
+                    .recordStatus = DictationStatus::inserted, .bookkeepings = 1, .lastDictationText = spoken,
                     .enhancements = 0},
         OutcomeCase{.name = "ARemainderAfterALiveInsertionIsInsertedUnformatted", .finalText = spoken, .rawText = spoken,
                     .insertionText = QStringLiteral("And the slides."), .hasPriorInsertion = true,
                     .phase = Phase::transcribing(), .inserted = {QStringLiteral("And the slides.")},
-                    .recordStatus = DictationStatus::ready, .bookkeepings = 1,
-                    .lastDictationText = QStringLiteral("And the slides."), .enhancements = 0}),
+                    .recordStatus = DictationStatus::ready, .bookkeepings = 1, .lastDictationText = spoken,
+                    .enhancements = 0}),
     [](const ::testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
 
 TEST(CompletionTest, ANoSpeechErrorReturnsToIdleAfterNineTenthsOfASecond) {

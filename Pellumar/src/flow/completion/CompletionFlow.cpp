@@ -260,7 +260,10 @@ void CompletionFlow::deliver(std::shared_ptr<Run> run) {
   if (!run->onboardingSession) {
     std::optional<DictationTargetApplication> application;
     if (run->target) application = hooks_.runningApplication(*run->target);
-    services_.state.setLastDictation(LastDictation{text, application ? application->name : std::nullopt,
+    // After phrases typed while the user spoke, what is left to insert is only the rest: the last
+    // dictation (Paste and Copy last dictation, the peek) is the whole of it, as History keeps it.
+    const QString whole = run->hasPriorInsertion ? result.finalTranscript : text;
+    services_.state.setLastDictation(LastDictation{whole, application ? application->name : std::nullopt,
                                                    application ? application->bundleIdentifier : std::nullopt,
                                                    services_.clock.now()});
   }
