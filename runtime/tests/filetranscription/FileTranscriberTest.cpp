@@ -249,7 +249,8 @@ TEST_F(FileTranscriberTest, UnsupportedFilesAndRemoteEnginesAreRefusedBeforeAnyE
 TEST_F(FileTranscriberTest, ADictationStartingMidWindowIsGivenWayToAndTheWindowIsDecodedAgain) {
   std::atomic<bool> dictating = false;
   std::jthread dictation;
-  engine->decodeTime = 2s;
+  // Far longer than the dictation, so that only an abandoned attempt lets the second one start soon.
+  engine->decodeTime = 60s;
   int calls = 0;
   engine->onCall = [&] {
     if (++calls != 1) return;
@@ -276,8 +277,9 @@ TEST_F(FileTranscriberTest, ADictationStartingMidWindowIsGivenWayToAndTheWindowI
   const auto windows = engine->windows();
   ASSERT_EQ(windows.size(), 2u);
   EXPECT_EQ(windows[0].file, windows[1].file);
-  // The first attempt was abandoned well before its 2 s were up.
-  EXPECT_LT(secondAttempt - started, 1500ms);
+  // The first attempt was abandoned well before its 60 s were up (a loaded machine may take a few
+  // seconds to notice the dictation and its end).
+  EXPECT_LT(secondAttempt - started, 30s);
   // Nothing was reported for the abandoned attempt: one piece, then its formatted text and progress.
   ASSERT_EQ(events.size(), 5u);
   EXPECT_TRUE(std::holds_alternative<FileTranscriptionEvents::RawPieceAppended>(events[1]));
