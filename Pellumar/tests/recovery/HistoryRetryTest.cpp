@@ -250,8 +250,15 @@ TEST_F(HistoryRetryTest, ANoSpeechRetryIsJudgedByItsOwnAudio) {
 
 TEST_F(HistoryRetryTest, ARetryWhileHistoryIsPausedIsNotStored) {
   const QUuid id = rig.failedRecord(rig.clock.now().addSecs(-60));
+  // History is paused while the retry transcribes: the pause is in place before its text comes
+  // back, however quickly the engine answers.
+  rig.retryHooks.processResult = [&](const TranscriptionResult& result, const ActiveDictationBehavior&, const QString&,
+                                     std::function<void(ProcessedTranscription)> done) {
+    rig.records.nonPersistentHistoryIDs.insert(id);
+    done(ProcessedTranscription{result, {}, 1});
+  };
+  rig.makeRetry();
   ASSERT_TRUE(retry(id).has_value());
-  rig.records.nonPersistentHistoryIDs.insert(id);
   ASSERT_TRUE(waitForTaskEnd());
   EXPECT_FALSE(rig.record(id));
   EXPECT_EQ(rig.errors, (std::vector<std::pair<QString, bool>>{{HistoryRetry::historyPausedMessage, false}}));

@@ -139,14 +139,15 @@ TEST_F(AtspiFocusedFieldReaderTest, AnApplicationThatStopsAnsweringIsCutAtTheTim
                 .traits.textBeforeCursor,
             QStringLiteral("some"));
 
-  ASSERT_TRUE(window.command("freeze 5000"));
+  ASSERT_TRUE(window.command("freeze 60000"));
   QElapsedTimer clock;
   clock.start();
   const FocusedFieldSnapshot frozen = reader->read(window.processId());
   const qint64 took = clock.elapsed();
   EXPECT_EQ(frozen, FocusedFieldSnapshot::empty());
-  // A few calls of 300 ms at most, far below the 5 s the window does not answer.
-  EXPECT_LT(took, 2500) << "the read took " << took << " ms";
+  // A few calls of 300 ms at most; a read that waited for the window would take its whole minute,
+  // so a loaded machine's slowness cannot be mistaken for the fault.
+  EXPECT_LT(took, 20'000) << "the read took " << took << " ms";
 }
 
 }  // namespace

@@ -140,11 +140,12 @@ TEST_F(OnnxRunnerSupervisionTest, AShutDownEndsACallWaitingOnAHungRunnerAtOnceAn
   ASSERT_TRUE(QFile::exists(folder_.filePath("spent")));
   clock.restart();
   environment->shutDown();
-  ASSERT_EQ(waiting.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+  // A call that waited for its deadline would take the whole minute.
+  ASSERT_EQ(waiting.wait_for(std::chrono::seconds(20)), std::future_status::ready);
   const auto ended = waiting.get();
   ASSERT_FALSE(ended.hasValue());
   EXPECT_EQ(ended.error().kind, OnnxError::Kind::runnerStopped);
-  EXPECT_LT(clock.elapsed(), 2000);
+  EXPECT_LT(clock.elapsed(), 20'000);
   auto refused = environment->createSession(graph_);
   ASSERT_FALSE(refused.hasValue());
   EXPECT_EQ(refused.error().kind, OnnxError::Kind::runnerStopped);

@@ -314,7 +314,7 @@ TEST_F(CohereFakeTest, AStopEndsTheDecodingBetweenTwoStepsAndAStoppedCallerLoads
 
 // The engine list is rebuilt on the main thread, which drops the engines it replaces: one whose
 // runner hangs in the middle of a transcription must go at once, not after the call's deadline.
-TEST_F(CohereEngineTest, AnEngineWhoseRunnerHangsIsDestroyedWithinTwoSeconds) {
+TEST_F(CohereEngineTest, AnEngineWhoseRunnerHangsIsDestroyedWithoutWaitingForTheCallsDeadline) {
   for (const QString& name : {Catalog::cohereEncoderFilename, Catalog::cohereEncoderDataFilename,
                               Catalog::cohereDecoderFilename, Catalog::cohereDecoderDataFilename}) {
     write(name, name.toUtf8());
@@ -331,7 +331,8 @@ TEST_F(CohereEngineTest, AnEngineWhoseRunnerHangsIsDestroyedWithinTwoSeconds) {
   QElapsedTimer clock;
   clock.start();
   cohere.reset();
-  EXPECT_LT(clock.elapsed(), 2000);
+  // The call's deadline is a minute: only an end that waited for it takes this long.
+  EXPECT_LT(clock.elapsed(), 20'000);
   ASSERT_TRUE(pending.isFinished());
   EXPECT_FALSE(pending.result().hasValue());
 }

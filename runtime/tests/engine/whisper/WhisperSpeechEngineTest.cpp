@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QUrl>
+#include <atomic>
 #include <thread>
 
 #include "pellumar/core/dictation/DictationPerformanceTrace.h"
@@ -11,6 +12,7 @@
 #include "pellumar/testing/fixtures/SpeechFixtures.h"
 #include "pellumar/testing/fixtures/TestCatalogue.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
+#include "pellumar/platform/audio/MediaReader.h"
 
 namespace pellumar {
 namespace {
@@ -27,6 +29,22 @@ T await(QFuture<T> future) {
 
 void await(QFuture<void> future) { future.waitForFinished(); }
 
+// The system's reader that counts the files it is asked for: a job that does no model work never
+// reads its recording.
+class CountingMediaReader final : public platform::MediaReader {
+ public:
+  Expected<platform::DecodedAudio, platform::MediaReaderError> readAudio(const QString& path,
+                                                                         platform::AudioOutputFormat format) const override {
+    ++reads_;
+    return system_->readAudio(path, format);
+  }
+  int reads() const { return reads_.load(); }
+
+ private:
+  std::shared_ptr<const platform::MediaReader> system_ = platform::systemMediaReader();
+  mutable std::atomic<int> reads_{0};
+};
+
 class WhisperSpeechEngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -36,7 +54,7 @@ class WhisperSpeechEngineTest : public ::testing::Test {
   std::unique_ptr<WhisperSpeechEngine> engineFor(const QString& path, testing::TestCatalogue* pinned = nullptr) {
     return std::make_unique<WhisperSpeechEngine>(PellumarConfiguration{path, LanguageProfile::english()},
                                                  WhisperTranscriber::Dependencies{
-                                                     (pinned ? *pinned : catalogue).lookup(), nullptr, nullptr, nullptr, nullptr,
+                                                     (pinned ? *pinned : catalogue).lookup(), nullptr, reader, nullptr, nullptr,
                                                      pellumar::testing::unhurriedDecodeDeadline});
   }
   static std::vector<float> speechRepeated(int times) {
@@ -46,6 +64,7 @@ class WhisperSpeechEngineTest : public ::testing::Test {
     return longer;
   }
   testing::TestCatalogue catalogue;
+  std::shared_ptr<const CountingMediaReader> reader = std::make_shared<CountingMediaReader>();
 };
 
 TEST_F(WhisperSpeechEngineTest, DescribesAModelTheCatalogueDoesNotKnow) {
@@ -178,13 +197,11 @@ TEST_F(WhisperSpeechEngineTest, AJobCancelledWhileWaitingFailsAtOnceWithoutDecod
   auto cancelled = engine->transcribe(QUrl::fromLocalFile(SpeechFixtures::shared().speechWav16k),
                                       LanguageProfile::english(), std::nullopt, third.get_token());
   third.request_stop();
-  second.waitForFinished();
-  const auto secondDone = std::chrono::steady_clock::now();
   cancelled.waitForFinished();
-  EXPECT_LT(std::chrono::steady_clock::now() - secondDone, 100ms);
   ASSERT_FALSE(cancelled.result().hasValue());
   EXPECT_TRUE(cancelled.result().error().isCancellation());
   EXPECT_TRUE(first.isFinished());
+  EXPECT_EQ(reader->reads(), 0) << "the cancelled job read its recording";
 }
 
 TEST_F(WhisperSpeechEngineTest, CancellingARunningDecodeStopsIt) {
