@@ -92,6 +92,9 @@ struct ApplicationPlatform {
   // Where the ONNX runner is, which the formatting taggers load into; none: this computer runs no
   // tagger, and a tagger choice formats by the rules.
   std::optional<platform::OnnxRunnerLocation> onnxRunner;
+  // The Parakeet runtimes' latest tensor summaries for the support report, one line each; none
+  // while nothing was observed.
+  RequiredHook<QStringList()> tensorSummaries{"PellumarApplication::Platform.tensorSummaries"};
   // The system's updater.
   RequiredHook<std::unique_ptr<platform::ApplicationUpdater>(platform::ApplicationUpdaterDelegate&,
                                                              platform::ApplicationUpdaterUserDriver&)>

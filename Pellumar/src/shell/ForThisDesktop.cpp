@@ -189,10 +189,15 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
   engines.makeSystemSpeech = &EngineRegistryAssembly::nativeSystemSpeechEngine;
   auto recognizerPresets =
       std::make_shared<const std::vector<ParakeetRecognizerConfiguration>>(recognizerPresetsPinnedBy(catalogue->testEngineFiles));
-  engines.makeParakeetRecognizer = [defaults = platform.identityDefaults, catalogue, recognizerPresets](
+  // The tensors the recognisers' decodes pass through, while their log category is on, also go
+  // to the support report.
+  auto tensors = std::make_shared<ParakeetTensorSummaries>();
+  platform.tensorSummaries = [tensors] { return tensors->reportLines(); };
+  engines.makeParakeetRecognizer = [defaults = platform.identityDefaults, catalogue, recognizerPresets, tensors](
                                        const ParakeetRecognizerConfiguration& preset, const QString& modelsDirectory) {
     if (catalogue->testEngineFiles.empty()) {
-      return EngineRegistryAssembly::nativeParakeetRecognizerEngine(preset, modelsDirectory, defaults);
+      return EngineRegistryAssembly::nativeParakeetRecognizerEngine(
+          preset, modelsDirectory, defaults, EngineRegistryAssembly::tensorDiagnosticsRecordedIn(tensors));
     }
     // A test build's pinned files: the store shares and the engine verifies those, not the published ones.
     auto store = defaults ? EngineRegistryAssembly::sharedParakeetRecognizerStore(modelsDirectory, *recognizerPresets, *defaults)
@@ -201,7 +206,7 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
                                      [&](const ParakeetRecognizerConfiguration& own) { return own.engineID == preset.engineID; });
     return EngineRegistryAssembly::parakeetRecognizerEngine(pinned != recognizerPresets->end() ? *pinned : preset,
                                                             modelsDirectory, std::move(store), defaults,
-                                                            &EngineRegistryAssembly::tensorDiagnosticsFromLog);
+                                                            EngineRegistryAssembly::tensorDiagnosticsRecordedIn(tensors));
   };
   // The native speech libraries write their progress to the terminal unless told not to.
   TranscribeCppEngine::silenceLogs();

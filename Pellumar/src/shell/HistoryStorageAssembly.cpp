@@ -6,6 +6,7 @@
 
 #include "flow/live/WholeReadingCopy.h"
 #include "pellumar/core/base/Log.h"
+#include "pellumar/runtime/audio/AudioRecorder.h"
 #include "pellumar/storage/preferences/AudioHistoryPreferences.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 #include "pellumar/storage/vault/HistoryLaunchMaintenance.h"
@@ -55,10 +56,13 @@ void PellumarApplication::configureHistoryStorage() {
   using Failures = Expected<std::vector<storage::HistoryLaunchMaintenance::StepFailure>, storage::VaultError>;
   history_->onStore(
       [settings, now = QDateTime::currentDateTime()](DictationHistoryAccess::OpenedStore opened) -> Failures {
+        // The copies of recordings a run killed during a whole-recording reading left beside them:
+        // in the recordings folder (whatever the store does) and in Recovery. Off the main thread:
+        // the temporary folder can hold any number of files.
+        int swept = WholeReadingCopy::sweepLeftovers(AudioRecorder::defaultRecordingsFolder());
+        if (opened) swept += WholeReadingCopy::sweepLeftovers((*opened)->recoveryDirectory());
+        if (swept > 0) qCInfo(applicationLog, "Removed %d leftover whole-recording copies", swept);
         if (!opened) return unexpected(opened.error());
-        // The copies of recordings a run that quit during a whole-recording reading left beside them.
-        if (const int swept = WholeReadingCopy::sweepLeftovers((*opened)->recoveryDirectory()); swept > 0)
-          qCInfo(applicationLog, "Removed %d leftover whole-recording copies", swept);
         return storage::HistoryLaunchMaintenance::runStoreSteps(**opened, settings, now);
       },
       [self](Failures failures) {

@@ -103,6 +103,7 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   commandLineToolPathCheck_ = [check = std::move(platform.commandLineToolPathCheck)](const QString& folder) {
     return check(folder);
   };
+  tensorSummaries_ = [summaries = std::move(platform.tensorSummaries)] { return summaries(); };
   makeUpdater_ = [make = std::move(platform.makeUpdater)](platform::ApplicationUpdaterDelegate& delegate,
                                                           platform::ApplicationUpdaterUserDriver& driver) {
     return make(delegate, driver);

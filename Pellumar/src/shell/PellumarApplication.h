@@ -353,6 +353,8 @@ class PellumarApplication final : public QObject {
   std::unique_ptr<TranscribeScreen> transcribePage_;
   bool launchSetupComplete_ = false;
   platform::MakeApplicationUpdater makeUpdater_;
+  // The Parakeet tensor summaries the support report carries.
+  std::function<QStringList()> tensorSummaries_;
   std::unique_ptr<AppUpdater> updater_;
   std::unique_ptr<UpdatesViewModel> updatesViewModel_;
   std::unique_ptr<SettingsWindowWiring> settingsWiring_;

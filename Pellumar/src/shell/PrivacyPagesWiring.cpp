@@ -101,6 +101,7 @@ void PellumarApplication::showPrivacyPagesInSettingsWindow() {
         self->modelLocations_ ? self->modelLocations_
                               : std::shared_ptr<const FileLocations>(std::make_shared<const platform::XdgFileLocations>());
     if (const auto folder = VerifiedModelCatalog::modelsDirectory(*locations)) facts.modelsFolder = *folder;
+    facts.tensorSummaries = self->tensorSummaries_();
     return DiagnosticReport::make(facts, *self->identityDefaults_);
   };
   about.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };

@@ -9,7 +9,6 @@
 
 #include "flow/commandline/SingleInstance.h"
 #include "flow/filetranscription/FileTranscriptionScratchFolder.h"
-#include "flow/live/WholeReadingCopy.h"
 #include "flow/recovery/RetryWorkspace.h"
 #include "VornDotMatrixView.h"
 #include "shell/PellumarApplication.h"
@@ -158,8 +157,6 @@ int main(int argc, char** argv) {
   // What a killed run left behind: recordings are made playable again for later recovery, the
   // temporary files of downloads go. Files another process is still writing are left alone.
   pellumar::recoverPartialRecordings(pellumar::AudioRecorder::defaultRecordingsFolder());
-  // The copies a run that quit during a whole-recording reading left beside recordings kept nowhere else.
-  pellumar::app::WholeReadingCopy::sweepLeftovers(pellumar::AudioRecorder::defaultRecordingsFolder());
   pellumar::StaleDownloadSweep::run(pellumar::StaleDownloadSweep::downloadsFolder());
   if (const auto store = pellumar::StaleDownloadSweep::packageDownloadsFolder(pellumar::platform::XdgFileLocations())) {
     pellumar::StaleDownloadSweep::run(*store);

@@ -116,6 +116,28 @@ TEST(DiagnosticReportTest, TheModelsLineListsTheFolderSortedWithoutHiddenEntries
   EXPECT_EQ(DiagnosticReport::downloadedModels(empty.filePath(QStringLiteral("missing"))), std::nullopt);
 }
 
+// The Parakeet tensors observed in a decode follow the models line, one line each, and a report
+// with none observed keeps its ten lines.
+TEST(DiagnosticReportTest, TheTensorSummariesFollowTheModelsLine) {
+  QTemporaryDir models;
+  ASSERT_TRUE(QDir(models.path()).mkdir(QStringLiteral("whisper-small")));
+  InMemorySettingsStore store;
+  auto facts = debianLaptop();
+  facts.modelsFolder = models.path();
+  facts.tensorSummaries = {QStringLiteral("Parakeet tensor encoder: values: 4 not finite: 1 min: -1 max: 2 mean: 0.5"),
+                           QStringLiteral("Parakeet tensor joint: values: 2 not finite: 0 min: 0 max: 0 mean: 0")};
+  const QStringList lines = DiagnosticReport::make(facts, store).split(u'\n');
+  ASSERT_EQ(lines.size(), 14) << qPrintable(lines.join(u'|'));
+  EXPECT_EQ(lines[10], QStringLiteral("Downloaded models: whisper-small"));
+  EXPECT_EQ(lines[11], facts.tensorSummaries[0]);
+  EXPECT_EQ(lines[12], facts.tensorSummaries[1]);
+  EXPECT_EQ(lines[13], QString());
+
+  facts.modelsFolder.reset();
+  facts.tensorSummaries.clear();
+  EXPECT_EQ(DiagnosticReport::make(facts, store).count(u'\n'), 10);
+}
+
 TEST(DiagnosticReportTest, NoTextTheUserWroteIsInTheReport) {
   InMemorySettingsStore store;
   store.setObject(SnippetPreferences::preferenceKey, QByteArray("[{\"text\":\"my secret address\"}]"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 
 #include "AssembledApplicationFixture.h"
@@ -71,6 +72,30 @@ TEST_F(AssembledApplicationTest, CopyReportLeavesThisRunsSupportReportOnTheClipb
   EXPECT_EQ(lines[5], QStringLiteral("Voice model: automatic"));
   EXPECT_EQ(lines[9], QStringLiteral("Check for updates automatically: off"));
   EXPECT_EQ(lines[10], QString());
+}
+
+// The tensors a Parakeet decode passed through, as the recognisers' observer records them for the
+// assembly, are in the report "Copy Report" leaves, after its settings and permissions.
+TEST_F(AssembledApplicationTest, CopyReportCarriesTheParakeetTensorSummaries) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  AboutScreen* about = app->settingsWindow()->aboutPage();
+  ASSERT_NE(about, nullptr);
+  about->copyReport();
+  ASSERT_TRUE(pasteboard->text());
+  EXPECT_FALSE(pasteboard->text()->contains(QStringLiteral("Parakeet tensor"))) << "nothing observed yet";
+  const auto observer = EngineRegistryAssembly::tensorDiagnosticsRecordedIn(tensors);
+  QLoggingCategory::setFilterRules(QStringLiteral("com.pellumar.app.ParakeetTensors.debug=true"));
+  const auto observe = observer();
+  QLoggingCategory::setFilterRules(QString());
+  ASSERT_TRUE(observe.has_value());
+  (*observe)(QStringLiteral("encoder"), {0.5f, 1.5f});
+  about->copyReport();
+  const auto text = pasteboard->text();
+  ASSERT_TRUE(text);
+  const QStringList lines = text->split(u'\n');
+  ASSERT_EQ(lines.size(), 12) << text->toStdString();
+  EXPECT_EQ(lines[9].left(32), QStringLiteral("Check for updates automatically:"));
+  EXPECT_EQ(lines[10], QStringLiteral("Parakeet tensor encoder: values: 2 not finite: 0 min: 0.5 max: 1.5 mean: 1"));
 }
 
 // The "Copied" labels of the About page's report and of the Keyboard page's links turn back on

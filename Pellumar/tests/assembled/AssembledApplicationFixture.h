@@ -137,9 +137,12 @@ class AssembledApplicationTest : public ::testing::Test {
     };
     engines.makeOnnx = &EngineRegistryAssembly::nativeOnnxEngine;
     engines.makeSystemSpeech = &EngineRegistryAssembly::nativeSystemSpeechEngine;
-    engines.makeParakeetRecognizer = [defaults = identity](const ParakeetRecognizerConfiguration& preset,
-                                                           const QString& modelsDirectory) {
-      return EngineRegistryAssembly::nativeParakeetRecognizerEngine(preset, modelsDirectory, defaults);
+    // The recognisers' tensor summaries reach the support report as the product's assembly wires them.
+    edge.tensorSummaries = [tensors = tensors] { return tensors->reportLines(); };
+    engines.makeParakeetRecognizer = [defaults = identity, tensors = tensors](const ParakeetRecognizerConfiguration& preset,
+                                                                              const QString& modelsDirectory) {
+      return EngineRegistryAssembly::nativeParakeetRecognizerEngine(
+          preset, modelsDirectory, defaults, EngineRegistryAssembly::tensorDiagnosticsRecordedIn(tensors));
     };
     if (engine == Engine::downloadable) {
       ASSERT_NO_FATAL_FAILURE(serveSentenceModel());
@@ -376,6 +379,7 @@ class AssembledApplicationTest : public ::testing::Test {
   std::shared_ptr<platform::FakeGlobalHotKeys> hotKeys = std::make_shared<platform::FakeGlobalHotKeys>();
   FakeMicrophoneCatalog microphones;
   const CaptureDeviceInfo microphone{"builtin-mic", "Built-in Microphone", true, false, 0};
+  std::shared_ptr<ParakeetTensorSummaries> tensors = std::make_shared<ParakeetTensorSummaries>();
   std::shared_ptr<platform::FakeSecretStore> secretStore = std::make_shared<platform::FakeSecretStore>();
   std::shared_ptr<platform::FakeEventMonitors> monitors = std::make_shared<platform::FakeEventMonitors>();
   std::shared_ptr<platform::FakeSpeechEngine> speech = std::make_shared<platform::FakeSpeechEngine>(

@@ -52,7 +52,8 @@ class ParakeetRecognizerAssembledTest : public AssembledApplicationTest {
       engines.assembleRegistry = &SpeechEngineHost::installedEngines;
       engines.makeParakeetRecognizer = [this](const ParakeetRecognizerConfiguration& listed, const QString& modelsDirectory) {
         if (listed.engineID != preset.engineID) {
-          return EngineRegistryAssembly::nativeParakeetRecognizerEngine(listed, modelsDirectory, identity);
+          return EngineRegistryAssembly::nativeParakeetRecognizerEngine(listed, modelsDirectory, identity,
+                                                                        &EngineRegistryAssembly::tensorDiagnosticsFromLog);
         }
         auto store = EngineRegistryAssembly::parakeetRecognizerStore(home.filePath(QStringLiteral("TidewrightAudio")),
                                                                      modelsDirectory, ModelDownloadTransport{}, {preset}, *identity);

@@ -43,7 +43,7 @@ TEST(CommandLineToolSectionAssembled, TheSettingsWindowsSectionInstallsCopiesAnd
   platform.commandLineTool = copies.installer();
   platform.commandLineToolPathCheck = [](const QString&) { return false; };
   platform.makeUpdater = platform::makeUnavailableApplicationUpdater;
-  pellumar::testing::setInert(platform.chooseSaveLocation, platform.makeTextModelRunner);
+  pellumar::testing::setInert(platform.chooseSaveLocation, platform.makeTextModelRunner, platform.tensorSummaries);
 
   PellumarApplication application(std::move(platform));
   application.launch();

@@ -80,7 +80,8 @@ TEST(LastDictationAfterRestart, CopyAndPasteTakeTheStoredDictationAndTheTrayCoun
   platform.openVault = [&previous] { return previous.open(); };
   platform.engines = testing::noModelEngines(platform.identityDefaults);
   platform.makeUpdater = platform::makeUnavailableApplicationUpdater;
-  pellumar::testing::setInert(platform.chooseSaveLocation, platform.commandLineToolPathCheck, platform.makeTextModelRunner);
+  pellumar::testing::setInert(platform.chooseSaveLocation, platform.commandLineToolPathCheck, platform.makeTextModelRunner,
+                              platform.tensorSummaries);
 
   auto pasteboard = std::make_unique<pellumar::testing::FakePasteboard>();
   auto windows = std::make_unique<pellumar::testing::FakeTargetWindow>();

@@ -265,6 +265,44 @@ TEST_F(LiveCompletion, TheLastDictationBecomesTheWholeReadingOnceItReplacedTheTy
   EXPECT_EQ(state->lastDictation()->appName, QStringLiteral("Editor"));
 }
 
+// A reading that answers while the completion flow still inserts the rest waits for it: the field
+// does not hold the rest yet, and the completion would write its own text over the reading's.
+TEST_F(LiveCompletion, AReadingThatAnswersBeforeTheRestIsInsertedWaitsForTheInsertion) {
+  target.replaceResult = TextInserter::ReplaceResult::replaced;
+  sink.holdsDelivery = true;
+  preview->scriptTranscription(platform::FakeSpeechEngine::resultFor(QStringLiteral("whisper-base"), QStringLiteral("the whole reading")));
+  commitPhrase(QStringLiteral("typed phrase"));
+  stopWith(0.5);
+  preview->answerText(QStringLiteral("last words"));
+  const auto& done = completed();
+  ASSERT_EQ(sink.heldDeliveries.size(), 1u);
+  const int checksBefore = target.secureInputChecks;
+  // The reading was decoded and corrected, and its formatting handed to the processing's queue...
+  ASSERT_TRUE(pellumar::testing::waitUntil([this] {
+    settle();
+    return preview->transcribeCount() == 1 && !completion->hasReadingCopy();
+  }, 10000));
+  // ...whose answers come back in order: once a later one is back, so is the reading's.
+  bool formattedAfter = false;
+  processing.enhanceForModeInBackground(done.processed, done.behavior, completion.get(),
+                                        [&](ProcessedTranscription) { formattedAfter = true; });
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] {
+    settle();
+    return formattedAfter;
+  }, 10000));
+  // As the completion flow records the delivered dictation once the rest is in.
+  state->recordSuccessfulDictation(done.processed.result.finalTranscript, 2.0, 0, std::nullopt);
+  EXPECT_EQ(target.secureInputChecks, checksBefore);
+  EXPECT_TRUE(target.replacements.empty()) << "replaced before the rest was in the field";
+  sink.deliverHeld();
+  ASSERT_TRUE(pellumar::testing::waitUntil([this] {
+    settle();
+    return !target.replacements.empty();
+  }, 10000));
+  EXPECT_EQ(target.replacements.front().second, QStringLiteral("The whole reading"));
+  EXPECT_EQ(state->lastTranscript(), QStringLiteral("The whole reading"));
+}
+
 TEST_F(LiveCompletion, AReadingTheFieldRefusedLeavesTheLastDictationAsTyped) {
   target.replaceResult = TextInserter::ReplaceResult::mismatch;
   preview->scriptTranscription(platform::FakeSpeechEngine::resultFor(QStringLiteral("whisper-base"), QStringLiteral("the whole reading")));

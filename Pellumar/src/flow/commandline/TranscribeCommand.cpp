@@ -73,7 +73,9 @@ EngineRegistry engineRegistry(const SettingsStore& defaults, const QMap<QString,
   // The recogniser presets keep their preparation stamps where the application keeps them.
   inputs.makeParakeetRecognizer = [stamps = RuntimeIdentity::userDefaults(platform::ProcessSettings::shared())](
                                       const ParakeetRecognizerConfiguration& preset, const QString& modelsDirectory) {
-    return EngineRegistryAssembly::nativeParakeetRecognizerEngine(preset, modelsDirectory, stamps);
+    // A file transcription has no support report: its tensors go to the log only.
+    return EngineRegistryAssembly::nativeParakeetRecognizerEngine(preset, modelsDirectory, stamps,
+                                                                  &EngineRegistryAssembly::tensorDiagnosticsFromLog);
   };
   // The transcript goes to the terminal: the native speech libraries' progress lines must not.
   TranscribeCppEngine::silenceLogs();

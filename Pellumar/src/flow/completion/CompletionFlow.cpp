@@ -92,15 +92,16 @@ void CompletionFlow::writeHistory(std::function<Status<storage::VaultError>(stor
 
 void CompletionFlow::complete(ProcessedTranscription processed, DictationRecorder::RecordedAudio recordedAudio,
                               std::optional<QUuid> historyID, std::optional<QString> insertionText,
-                              bool hasPriorInsertion, ActiveDictationBehavior behavior) {
+                              bool hasPriorInsertion, ActiveDictationBehavior behavior, std::function<void()> delivered) {
   std::weak_ptr<bool> alive = alive_;
   QMetaObject::invokeMethod(
       this,
       [this, alive, processed = std::move(processed), recordedAudio = std::move(recordedAudio), historyID,
-       insertionText = std::move(insertionText), hasPriorInsertion, behavior = std::move(behavior)]() mutable {
+       insertionText = std::move(insertionText), hasPriorInsertion, behavior = std::move(behavior),
+       delivered = std::move(delivered)]() mutable {
         if (alive.expired()) return;
         completeNow(std::move(processed), std::move(recordedAudio), historyID, std::move(insertionText),
-                    hasPriorInsertion, std::move(behavior));
+                    hasPriorInsertion, std::move(behavior), std::move(delivered));
       },
       Qt::QueuedConnection);
 }

@@ -56,7 +56,7 @@ class CompletionFlow final : public QObject, public DictationCompletionSink {
 
   void complete(ProcessedTranscription processed, DictationRecorder::RecordedAudio recordedAudio,
                 std::optional<QUuid> historyID, std::optional<QString> insertionText, bool hasPriorInsertion,
-                ActiveDictationBehavior behavior) override;
+                ActiveDictationBehavior behavior, std::function<void()> delivered) override;
   void handleTranscriptionFailure(QString message, DictationRecorder::RecordedAudio recordedAudio,
                                   std::optional<QUuid> historyID) override;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <QUuid>
 #include <optional>
 
@@ -18,10 +19,13 @@ class DictationCompletionSink {
   virtual ~DictationCompletionSink() = default;
 
   // `insertionText` is given only when part of the dictation was already inserted while the user
-  // spoke: it is the remainder still to insert, already processed, possibly empty.
+  // spoke: it is the remainder still to insert, already processed, possibly empty. `delivered`
+  // (none: nobody waits) runs on the main thread once the flow is done with the dictation: its
+  // record written and the insertion it started ended.
   virtual void complete(ProcessedTranscription processed, DictationRecorder::RecordedAudio recordedAudio,
                         std::optional<QUuid> historyID, std::optional<QString> insertionText,
-                        bool hasPriorInsertion, ActiveDictationBehavior behavior) = 0;
+                        bool hasPriorInsertion, ActiveDictationBehavior behavior,
+                        std::function<void()> delivered) = 0;
 
   // A recording whose decode failed: the failure is shown and its audio kept as recovery audio
   // when the history preferences say so.

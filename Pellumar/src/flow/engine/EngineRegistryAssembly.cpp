@@ -232,26 +232,16 @@ bool parakeetRecognizerPresetIsInstalled(const ParakeetRecognizerConfiguration& 
 }
 
 std::optional<TidewrightAudio::TensorDiagnostics> tensorDiagnosticsFromLog() {
-  if (!parakeetTensorLog().isDebugEnabled()) return std::nullopt;
-  return [](const QString& name, const std::vector<float>& values) {
-    // A summary, not the values: an encoder output is a megabyte of them.
-    double sum = 0;
-    float lowest = std::numeric_limits<float>::infinity();
-    float highest = -std::numeric_limits<float>::infinity();
-    qsizetype nonFinite = 0;
-    for (const float value : values) {
-      if (!std::isfinite(value)) {
-        ++nonFinite;
-        continue;
-      }
-      sum += value;
-      lowest = std::min(lowest, value);
-      highest = std::max(highest, value);
-    }
-    const qsizetype finite = static_cast<qsizetype>(values.size()) - nonFinite;
-    qCDebug(parakeetTensorLog).noquote() << name << "values:" << values.size() << "not finite:" << nonFinite
-                                         << "min:" << (finite ? lowest : 0.0f) << "max:" << (finite ? highest : 0.0f)
-                                         << "mean:" << (finite ? sum / static_cast<double>(finite) : 0.0);
+  return tensorDiagnosticsRecordedIn(nullptr)();
+}
+
+TensorDiagnosticsSource tensorDiagnosticsRecordedIn(std::shared_ptr<ParakeetTensorSummaries> summaries) {
+  return [summaries = std::move(summaries)]() -> std::optional<TidewrightAudio::TensorDiagnostics> {
+    if (!parakeetTensorLog().isDebugEnabled()) return std::nullopt;
+    return [summaries](const QString& name, const std::vector<float>& values) {
+      qCDebug(parakeetTensorLog).noquote() << name << ParakeetTensorSummaries::summaryOf(values);
+      if (summaries) summaries->record(name, values);
+    };
   };
 }
 
@@ -288,9 +278,9 @@ Engine parakeetRecognizerEngine(const ParakeetRecognizerConfiguration& preset, c
 }
 
 Engine nativeParakeetRecognizerEngine(const ParakeetRecognizerConfiguration& preset, const QString& modelsDirectory,
-                                      std::shared_ptr<SettingsStore> defaults) {
+                                      std::shared_ptr<SettingsStore> defaults, TensorDiagnosticsSource tensorDiagnostics) {
   auto store = defaults ? sharedParakeetRecognizerStore(modelsDirectory, ParakeetRecognizerConfiguration::all(), *defaults) : nullptr;
-  return parakeetRecognizerEngine(preset, modelsDirectory, std::move(store), std::move(defaults), &tensorDiagnosticsFromLog);
+  return parakeetRecognizerEngine(preset, modelsDirectory, std::move(store), std::move(defaults), std::move(tensorDiagnostics));
 }
 
 Engine nativeTranscribeEngine(const TranscribeCppConfiguration& preset, const QString& modelPath,

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "flow/engine/ParakeetTensorSummaries.h"
 #include "pellumar/core/base/Expected.h"
 #include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/catalog/PinnedModelSet.h"
@@ -116,6 +117,9 @@ bool parakeetRecognizerPresetIsInstalled(const ParakeetRecognizerConfiguration& 
 // summaries of each tensor in the log while the "com.pellumar.app.ParakeetTensors" category's
 // debug output is on (QT_LOGGING_RULES), none otherwise, so that a decode copies nothing for it.
 std::optional<TidewrightAudio::TensorDiagnostics> tensorDiagnosticsFromLog();
+// The same observer, which also keeps each tensor's latest summary in `summaries` for the support
+// report; asked at every load, so that turning the category on reaches the next loaded recogniser.
+TensorDiagnosticsSource tensorDiagnosticsRecordedIn(std::shared_ptr<ParakeetTensorSummaries> summaries);
 // The preset's engine over `store` when it is installed; a preset with no file that runs here is
 // listed, saying why, while a folder of it is in the models folder; otherwise nothing.
 // `tensorDiagnostics` is asked at every load for the runtime's tensor observer.
@@ -125,7 +129,8 @@ EngineRegistry::Engine parakeetRecognizerEngine(const ParakeetRecognizerConfigur
                                                 TensorDiagnosticsSource tensorDiagnostics);
 // The product's: the store in the user's data folder, fetching from the public model hub.
 EngineRegistry::Engine nativeParakeetRecognizerEngine(const ParakeetRecognizerConfiguration& preset,
-                                                      const QString& modelsDirectory, std::shared_ptr<SettingsStore> defaults);
+                                                      const QString& modelsDirectory, std::shared_ptr<SettingsStore> defaults,
+                                                      TensorDiagnosticsSource tensorDiagnostics);
 EngineRegistry makeEngineRegistry(const std::shared_ptr<WhisperSpeechEngine>& whisper, const Inputs& inputs);
 
 }  // namespace pellumar::app::EngineRegistryAssembly

@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <unistd.h>
 
+#include <utility>
+
 #include "flow/live/LivePreviewDecoding.h"
 #include "flow/live/WholeReadingCopy.h"
 #include "pellumar/core/engine/EngineError.h"
@@ -114,11 +116,25 @@ void LiveDictationCompletion::readWholeRecording(TypedDictation typed) {
               std::move(processed), *typed.behavior, self.data(),
               [self, stop, typed](ProcessedTranscription upgraded) {
                 if (!self || stop.stop_requested()) return;
-                self->replaceTypedText(upgraded, typed);
+                self->replaceOnceDelivered(std::move(upgraded), typed, stop);
               });
         },
         typed.recordingCopy);
   });
+}
+
+void LiveDictationCompletion::replaceOnceDelivered(ProcessedTranscription upgraded, TypedDictation typed,
+                                                   std::stop_token stop) {
+  const auto delivery = std::exchange(typed.delivery, nullptr);
+  if (!delivery || delivery->done) {
+    replaceTypedText(upgraded, typed);
+    return;
+  }
+  QPointer<LiveDictationCompletion> self(this);
+  delivery->then = [self, stop, upgraded = std::move(upgraded), typed = std::move(typed)] {
+    // A new dictation begun meanwhile stopped the reading: its text is dropped.
+    if (self && !stop.stop_requested()) self->replaceTypedText(upgraded, typed);
+  };
 }
 
 void LiveDictationCompletion::replaceTypedText(const ProcessedTranscription& upgraded, const TypedDictation& typed) {
@@ -227,8 +243,16 @@ void LiveDictationCompletion::completeLiveRecording(std::optional<ProcessedTrans
   std::optional<TypedDictation> typed;
   if (finish.readsWholeRecordingAfter && hasPriorInsertion) typed = typedDictation(finish, *insertionText);
   live.resetLivePreviewSession();
+  std::function<void()> delivered;
+  if (typed) {
+    typed->delivery = std::make_shared<Delivery>();
+    delivered = [delivery = typed->delivery] {
+      delivery->done = true;
+      if (auto then = std::exchange(delivery->then, nullptr)) then();
+    };
+  }
   services_.completion.complete(std::move(processed), finish.recordedAudio, finish.historyID, std::move(insertionText),
-                                hasPriorInsertion, behavior);
+                                hasPriorInsertion, behavior, std::move(delivered));
   if (typed) readWholeRecording(std::move(*typed));
 }
 
@@ -245,7 +269,7 @@ std::optional<LiveDictationCompletion::TypedDictation> LiveDictationCompletion::
   if (::link(QFile::encodeName(original.filePath()).constData(), QFile::encodeName(copy).constData()) != 0 &&
       !QFile::copy(original.filePath(), copy))
     return std::nullopt;
-  return TypedDictation{textInField, copy, finish.historyID, finish.targetProcessIdentifier, finish.behavior};
+  return TypedDictation{textInField, copy, finish.historyID, finish.targetProcessIdentifier, finish.behavior, nullptr};
 }
 
 void LiveDictationCompletion::fail(const QString& message, const Finish& finish) {

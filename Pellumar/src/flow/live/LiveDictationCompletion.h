@@ -91,15 +91,25 @@ class LiveDictationCompletion final : public QObject {
  private:
   // The text the dictation left before the caret, and a copy of the recording that outlives the
   // completion flow's clean-up of the original.
+  // Whether the completion flow is done with the dictation, and what waits for it.
+  struct Delivery {
+    bool done = false;
+    std::function<void()> then;
+  };
   struct TypedDictation {
     QString textInField;
     QString recordingCopy;
     std::optional<QUuid> historyID;
     std::optional<qint64> targetProcessIdentifier;
     std::shared_ptr<ActiveDictationBehavior> behavior;
+    std::shared_ptr<Delivery> delivery;
   };
   std::optional<TypedDictation> typedDictation(const Finish& finish, const QString& insertionText) const;
   void readWholeRecording(TypedDictation typed);
+  // Replaces the typed text once the completion flow has put the rest in the field and written the
+  // dictation's record: a reading that answers first would find the field without the rest and
+  // leave the upgrade out, or have its text overwritten by the completion's.
+  void replaceOnceDelivered(ProcessedTranscription upgraded, TypedDictation typed, std::stop_token stop);
   void replaceTypedText(const ProcessedTranscription& upgraded, const TypedDictation& typed);
   void fail(const QString& message, const Finish& finish);
   QString withVoiceCommands(const QString& text, const ActiveDictationBehavior& behavior) const;

@@ -55,6 +55,7 @@ QString DiagnosticReport::make(const Facts& facts, const SettingsStore& defaults
   };
   if (const auto models = downloadedModels(facts.modelsFolder); models && !models->isEmpty())
     lines << QStringLiteral("Downloaded models: ") + models->join(QStringLiteral(", "));
+  lines << facts.tensorSummaries;
   return lines.join(u'\n') + u'\n';
 }
 

@@ -33,10 +33,13 @@ struct DiagnosticReport {
     bool accessibilityAllowed = false;
     // The models folder; none when it could not be resolved.
     std::optional<QString> modelsFolder;
+    // The Parakeet runtimes' latest tensor summaries, one line each (none unless they were observed).
+    QStringList tensorSummaries;
   };
 
   // The report: one line each, in a fixed order, each ended by a line feed. A missing value reads
-  // "?"; the models line is there only when models were downloaded.
+  // "?"; the models line is there only when models were downloaded, the tensor lines after it only
+  // when a decode was observed.
   static QString make(const Facts& facts, const SettingsStore& defaults);
   // This computer's system, machine and memory as the kernel and firmware report them.
   static void addThisComputer(Facts& facts);

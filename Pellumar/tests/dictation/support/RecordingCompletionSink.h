@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <utility>
 #include <optional>
 #include <vector>
 
@@ -27,9 +29,21 @@ class RecordingCompletionSink final : public DictationCompletionSink {
 
   void complete(ProcessedTranscription processed, DictationRecorder::RecordedAudio recordedAudio,
                 std::optional<QUuid> historyID, std::optional<QString> insertionText, bool hasPriorInsertion,
-                ActiveDictationBehavior behavior) override {
+                ActiveDictationBehavior behavior, std::function<void()> delivered) override {
     completions.push_back(Completion{std::move(processed), std::move(recordedAudio), historyID, std::move(insertionText),
                                      hasPriorInsertion, std::move(behavior)});
+    // A hand-over is taken at once unless the test holds it to deliver later.
+    if (!delivered) return;
+    if (holdsDelivery) {
+      heldDeliveries.push_back(std::move(delivered));
+    } else {
+      delivered();
+    }
+  }
+  // Runs the held deliveries, as the flow does once the insertion has ended.
+  void deliverHeld() {
+    auto held = std::exchange(heldDeliveries, {});
+    for (auto& delivered : held) delivered();
   }
   void handleTranscriptionFailure(QString message, DictationRecorder::RecordedAudio recordedAudio,
                                   std::optional<QUuid> historyID) override {
@@ -39,6 +53,8 @@ class RecordingCompletionSink final : public DictationCompletionSink {
   bool answered() const { return !completions.empty() || !failures.empty(); }
 
   std::vector<Completion> completions;
+  bool holdsDelivery = false;
+  std::vector<std::function<void()>> heldDeliveries;
   std::vector<Failure> failures;
 };
 

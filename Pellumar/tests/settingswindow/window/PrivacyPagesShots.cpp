@@ -199,6 +199,20 @@ int main(int argc, char** argv) {
   controller.privacyPage()->requestUsageStats(false);
   save(QStringLiteral("privacy-usage-stop-alert"), QString());
   controller.privacyPage()->cancelUsageStats();
+  // A saved history that does not open (a damaged database): the page says so and that Reset,
+  // held, deletes it and starts an empty one.
+  vault.failing.emplace(QStringLiteral("vault"), HistoryFailure{QStringLiteral("file is not a database")});
+  history.refresh();
+  pellumar::app::testing::FakeHistoryVault::settle();
+  if (!history.storeDoesNotOpen()) shots.fail(QStringLiteral("the store opened"));
+  save(QStringLiteral("privacy-store-unopenable"), QString());
+  save(QStringLiteral("privacy-store-unopenable-reset"), QStringLiteral("eraseRow"));
+  window->resize(window->minimumWidth(), window->height());
+  save(QStringLiteral("privacy-store-unopenable-narrow"), QString());
+  window->resize(pellumar::app::SettingsWindowFit::preferredContentSize);
+  vault.failing.erase(QStringLiteral("vault"));
+  history.refresh();
+  pellumar::app::testing::FakeHistoryVault::settle();
   history.setHistoryEnabled(false);
   save(QStringLiteral("privacy-history-off"), QString());
   window->resize(window->minimumWidth(), window->height());

@@ -148,7 +148,7 @@ void DecodeTask::decoded(std::shared_ptr<DecodeTask> self, const TranscriptionRe
 void DecodeTask::corrected(std::shared_ptr<DecodeTask> self, ProcessedTranscription processed) {
   if (inputs_.earlyInsertedText->isEmpty()) {
     services_.completion.complete(std::move(processed), inputs_.recordedAudio, inputs_.historyID, std::nullopt, false,
-                                  *inputs_.behavior);
+                                  *inputs_.behavior, {});
     return;
   }
   upgradeEarlyText(std::move(self), std::move(processed));
@@ -181,7 +181,7 @@ void DecodeTask::replaceEarlyText(std::shared_ptr<DecodeTask> self, ProcessedTra
         replaced ? std::optional<ProcessedTranscription>(enhanced) : self->fallbackTranscription();
     if (!completed) completed = enhanced.replacingFinalTranscript(inputs.earlyInsertedText->trimmed(), 0);
     services.completion.complete(std::move(*completed), inputs.recordedAudio, inputs.historyID, QString(), true,
-                                 *inputs.behavior);
+                                 *inputs.behavior, {});
   };
   services_.target.focusDictationTarget(inputs_.targetProcessIdentifier, false, std::move(finish));
 }
@@ -197,7 +197,7 @@ void DecodeTask::transcriptionFailed(const QString& message) {
   // The live text is used as it stands: the formatting pass does not run on it.
   services_.completion.complete(*fallback, inputs_.recordedAudio, inputs_.historyID,
                                 alreadyInserted ? QString() : fallback->result.finalTranscript, alreadyInserted,
-                                *inputs_.behavior);
+                                *inputs_.behavior, {});
 }
 
 }  // namespace pellumar::app

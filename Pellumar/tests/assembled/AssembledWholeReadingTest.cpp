@@ -1,0 +1,237 @@
+// A live dictation with commit on pause in the assembled application, read again whole after the
+// stop: the reading's text, when it differs from the phrases typed while the user spoke, is the
+// dictation's one text everywhere (the field, History, the tray's Copy and Paste of the last
+// dictation), heard again by the word check; and quitting while it runs leaves no second name of
+// the recording behind.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDirIterator>
+#include <QMenu>
+#include <atomic>
+#include <mutex>
+
+#include "AssembledApplicationFixture.h"
+#include "flow/insertion/InsertionPreferences.h"
+#include "flow/live/PreviewAudioFile.h"
+#include "pellumar/core/engine/EngineIdentifiers.h"
+#include "pellumar/core/learning/LocalLearningPreferences.h"
+#include "pellumar/core/live/LiveDictationPreferences.h"
+#include "pellumar/testing/fixtures/TinyParakeetFolder.h"
+#include "pellumar/tidewright/catalog/AsrModel.h"
+#include "shell/StatusItem.h"
+
+namespace pellumar::app::assembled {
+namespace {
+
+class WholeReadingTest : public AssembledApplicationTest {
+ protected:
+  void SetUp() override {
+    AssembledApplicationTest::SetUp();
+    ASSERT_TRUE(SpeechFixtures::shared().ready) << qPrintable(SpeechFixtures::shared().problem);
+    // Recordings are made in the temporary folder: the test's own, so that what is left there is
+    // this test's.
+    previousTemporary = qgetenv("TMPDIR");
+    temporary = home.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    qputenv("TMPDIR", QFile::encodeName(temporary));
+    identity->setBool(LiveDictationPreferences::previewKey, true);
+    identity->setBool(LiveDictationPreferences::commitOnPauseKey, true);
+    // The pasted text stays on the clipboard, where the field and the test read it.
+    identity->setBool(InsertionPreferences::restoreClipboardKey, false);
+    // Every decode of the live audio (a phrase, the rest) hears the phrase; the whole recording,
+    // read again, hears more: the words the phrases missed, timed as Parakeet times them.
+    speech->setOnCall([this, engine = speech.get(), answered = std::make_shared<qsizetype>(0)] {
+      const auto calls = engine->transcribeCalls();
+      if (calls.size() == *answered) return;
+      *answered = calls.size();
+      if (calls.back().audioURL.fileName().startsWith(PreviewAudioFile::namePrefix)) {
+        engine->scriptTranscription(platform::FakeSpeechEngine::resultFor(engine->descriptor().id, phrase));
+        return;
+      }
+      readings.fetch_add(1);
+      if (holdsTheReading) engine->holdTranscriptions();
+      TranscriptionResult whole = platform::FakeSpeechEngine::resultFor(EngineIdentifiers::parakeetTDTv3, wholeReading);
+      double start = 0;
+      for (const QString& word : wholeReading.split(u' ')) {
+        whole.words.emplace_back(word, start, start + 0.4, 0.9);
+        start += 0.5;
+      }
+      engine->scriptTranscription(whole);
+    });
+  }
+
+  void TearDown() override {
+    AssembledApplicationTest::TearDown();
+    if (previousTemporary.isEmpty()) {
+      qunsetenv("TMPDIR");
+    } else {
+      qputenv("TMPDIR", previousTemporary);
+    }
+  }
+
+  // The editor's field takes each paste at its caret, as a text field does; the keys come on the
+  // typing thread, the field is read on the main thread.
+  void fieldTakesPastes() {
+    keyboard->onPost = [this](const std::vector<platform::SyntheticKeyEvent>& events) {
+      if (events.empty() || !events.back().down) return;
+      const QString pasted = pasteboard->text().value_or(QString());
+      QMetaObject::invokeMethod(
+          qApp,
+          [this, pasted] {
+            QString text = focused->text.value_or(QString());
+            const qsizetype caret = focused->selection ? focused->selection->location : text.size();
+            text.insert(caret, pasted);
+            focused->text = text;
+            focused->selection = TextRange{caret + pasted.size(), 0};
+            std::lock_guard lock(pastedLock);
+            pasted_ << pasted;
+          },
+          Qt::BlockingQueuedConnection);
+    };
+  }
+
+  QStringList pasted() {
+    std::lock_guard lock(pastedLock);
+    return pasted_;
+  }
+
+  // A 110M folder in the speech package's local-only models serves the word check.
+  void installWordCheck() {
+    auto support = platform::XdgFileLocations().applicationSupportDirectory();
+    ASSERT_TRUE(support.hasValue());
+    const QString folder =
+        *support + QStringLiteral("/TidewrightAudio/LocalOnly/") + TidewrightAudio::AsrModel::parakeetCtc110M().id;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(pellumar::testing::writeTiny110MFolder(folder));
+    LocalLearningPreferences preferences(*identity);
+    preferences.setRepairsSoundAlikes(true);
+    preferences.setChecksWordsByEar(true);
+    configureEdge = [](PellumarApplication::Platform& edge) {
+      edge.models.locations = std::make_shared<platform::XdgFileLocations>();
+    };
+  }
+
+  // Two phrases typed at their pauses, then the rest, and the stop.
+  void dictateTwoPhrasesAndTheRest() {
+    std::vector<float> spoken = spokenSentence();
+    spoken.insert(spoken.end(), 24000, 0.0f);
+    ASSERT_NO_FATAL_FAILURE(startDictation());
+    for (int typed = 1; typed <= 2; ++typed) {
+      ASSERT_NO_FATAL_FAILURE(speak(spoken));
+      ASSERT_TRUE(waitUntil([&] { return pasted().size() >= typed; }, longWaitMs)) << "phrase " << typed;
+    }
+    ASSERT_NO_FATAL_FAILURE(speak(spokenSentence()));
+    ASSERT_NO_FATAL_FAILURE(finishDictation());
+    ASSERT_EQ(app->state().phase().kind, DictationPhase::Kind::success) << qPrintable(app->state().phase().message);
+  }
+
+  QAction* trayItem(const QString& text) {
+    for (QAction* action : app->statusItem().menu().actions())
+      if (action->text() == text) return action;
+    return nullptr;
+  }
+
+  std::optional<QString> storedText() {
+    const auto stored = records();
+    if (stored.size() != 1) return std::nullopt;
+    return stored.front().finalTranscript;
+  }
+
+  // The second names of recordings whole readings use, anywhere in the test's folders.
+  QStringList readingCopies() const {
+    QStringList found;
+    QDirIterator walk(home.path(), {QStringLiteral(".*-whole-reading.*")}, QDir::Files | QDir::Hidden | QDir::System,
+                      QDirIterator::Subdirectories);
+    while (walk.hasNext()) found << walk.next();
+    return found;
+  }
+
+  const QString phrase = QStringLiteral("the kubernetis cluster");
+  const QString wholeReading = QStringLiteral("the kubernetis cluster runs cafka daily");
+  std::atomic<int> readings{0};
+  std::atomic<bool> holdsTheReading{false};
+  QByteArray previousTemporary;
+  QString temporary;
+  std::mutex pastedLock;
+  QStringList pasted_;
+};
+
+TEST_F(WholeReadingTest, AReadingThatDiffersFromThePhrasesIsTheDictationsTextEverywhere) {
+  ASSERT_NO_FATAL_FAILURE(installWordCheck());
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_TRUE(app->wordCheck().isEnabled());
+  ASSERT_TRUE(addManualCorrectionRule(QStringLiteral("kubernetis"), QStringLiteral("Kubernetes")));
+  bool added = false;
+  app->history().runAndWait([&](storage::DictationVault* vault) {
+    added = vault && vault->addDictionaryTerm(QStringLiteral("Kafka"), CorrectionLanguageScope::all, QUuid::createUuid(),
+                                              QDateTime::currentDateTimeUtc());
+  });
+  ASSERT_TRUE(added);
+  fieldTakesPastes();
+
+  ASSERT_NO_FATAL_FAILURE(dictateTwoPhrasesAndTheRest());
+  const QString upgraded = QStringLiteral("The Kubernetes cluster runs Kafka daily");
+  // The field: the reading took the place of everything the dictation typed.
+  EXPECT_TRUE(waitUntil([&] { return focused->text.value_or(QString()).trimmed() == upgraded; }, longWaitMs))
+      << qPrintable(focused->text.value_or(QString())) << " after " << qPrintable(pasted().join(u'|'));
+  EXPECT_EQ(readings.load(), 1);
+  // The word check listened to the reading's recording: only its words were timed.
+  EXPECT_TRUE(waitUntil([&] { return app->wordCheck().hasChecker().result(); }, longWaitMs));
+  EXPECT_EQ(app->state().lastTranscript(), upgraded);
+  EXPECT_TRUE(waitUntil([&] { return storedText() == upgraded; }, longWaitMs)) << qPrintable(storedText().value_or("none"));
+  EXPECT_TRUE(waitUntil([&] { return readingCopies().isEmpty(); }, longWaitMs)) << qPrintable(readingCopies().join(u' '));
+
+  ASSERT_TRUE(waitUntil([&] { return app->state().phase().kind == DictationPhase::Kind::idle; }, longWaitMs));
+  QAction* copy = trayItem(QStringLiteral("Copy Last Transcript"));
+  ASSERT_NE(copy, nullptr);
+  pasteboard->copyFromAnotherApplication({{{QStringLiteral("text/plain"), QByteArray("the user's copy")}}});
+  copy->trigger();
+  EXPECT_TRUE(waitUntil([&] { return pasteboard->text() == upgraded; }, longWaitMs)) << qPrintable(pasteboard->text().value_or("none"));
+
+  ASSERT_TRUE(waitUntil([&] { return app->state().phase().kind == DictationPhase::Kind::idle; }, longWaitMs));
+  QAction* paste = trayItem(QStringLiteral("Paste Last Dictation"));
+  ASSERT_NE(paste, nullptr);
+  pasteboard->copyFromAnotherApplication({{{QStringLiteral("text/plain"), QByteArray("the user's copy")}}});
+  const qsizetype pastesBefore = pasted().size();
+  paste->trigger();
+  ASSERT_TRUE(waitUntil([&] { return pasted().size() > pastesBefore; }, longWaitMs)) << "nothing was pasted";
+  EXPECT_EQ(pasted().back(), upgraded);
+}
+
+TEST_F(WholeReadingTest, QuittingDuringTheReadingLeavesNoCopyOfTheRecordingAfterTheNextLaunch) {
+  holdsTheReading = true;
+  ASSERT_NO_FATAL_FAILURE(launch());
+  fieldTakesPastes();
+  ASSERT_NO_FATAL_FAILURE(dictateTwoPhrasesAndTheRest());
+  ASSERT_TRUE(waitUntil([&] { return speech->heldTranscriptions() == 1; }, longWaitMs));
+  const QString copy = speech->transcribeCalls().back().audioURL.toLocalFile();
+  ASSERT_TRUE(QFileInfo(copy).fileName().endsWith(QStringLiteral("-whole-reading.wav"))) << qPrintable(copy);
+  ASSERT_TRUE(QFileInfo::exists(copy));
+
+  app->quit();
+  ASSERT_TRUE(waitUntil([&] { return app->termination().hasFinished(); }, longWaitMs));
+  EXPECT_FALSE(QFileInfo::exists(copy)) << "the quit removed it";
+  speech->deliverHeldTranscriptions();
+
+  // A run killed during its reading leaves the copy beside the recording it names, in the
+  // recordings folder or in Recovery: the next launch removes both.
+  const QString recovery = home.filePath(QStringLiteral("data/Recovery"));
+  const QStringList leftovers{QDir(temporary).filePath(QStringLiteral(".killed-whole-reading.wav")),
+                              QDir(recovery).filePath(QStringLiteral(".killed-whole-reading.wav"))};
+  for (const QString& path : leftovers) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
+    ASSERT_EQ(file.write(QByteArray(4096, 'a')), 4096);
+  }
+  pellumar::testing::waitForFinished(app->engineHost().shutDown());
+  app.reset();
+  holdsTheReading = false;
+  identity = std::make_shared<platform::JsonFileSettingsStore>(settingsFile);
+  standard = std::make_shared<platform::JsonFileSettingsStore>(standardFile);
+  ASSERT_NO_FATAL_FAILURE(launch());
+  EXPECT_TRUE(waitUntil([&] { return readingCopies().isEmpty(); }, longWaitMs)) << qPrintable(readingCopies().join(u' '));
+}
+
+}  // namespace
+}  // namespace pellumar::app::assembled
