@@ -61,8 +61,10 @@ std::optional<int> lockOnDisk(const QString& folder, const std::stop_token& canc
 }  // namespace folderlocks
 
 FolderLocks& FolderLocks::process() {
-  static FolderLocks locks;
-  return locks;
+  // Never destroyed: a store's own threads (a download, the check of a folder found without its
+  // marker) are not joined at exit, and one still waiting here would find a destroyed table.
+  static FolderLocks* const locks = new FolderLocks;
+  return *locks;
 }
 
 FolderLocks::Guard::~Guard() {
