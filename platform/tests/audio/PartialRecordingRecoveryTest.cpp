@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include <cstring>
 #include <unistd.h>
 #include <vector>
 
@@ -67,9 +68,11 @@ class PartialRecordingRecoveryTest : public ::testing::Test {
     EXPECT_EQ(contents->format.channels, 1);
     EXPECT_EQ(contents->frames, (partialBytes - 58) / 4);
     EXPECT_EQ(QFileInfo(path).size(), 58 + contents->frames * 4) << "a cut frame was kept";
-    const auto* samples = reinterpret_cast<const float*>(contents->data.constData());
+    // The samples follow a 58-byte header, so they need not sit on a float's alignment.
     for (long long n = 0; n < contents->frames; ++n) {
-      ASSERT_EQ(samples[n], sampleAt(n)) << "frame " << n;
+      float sample = 0;
+      std::memcpy(&sample, contents->data.constData() + n * 4, sizeof sample);
+      ASSERT_EQ(sample, sampleAt(n)) << "frame " << n;
     }
   }
 

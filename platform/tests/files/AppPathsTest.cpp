@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <sys/stat.h>
@@ -34,6 +35,35 @@ TEST(AppPaths, AFileInTheWayIsAnError) {
   auto made = AppPaths::ensurePrivateDirectory(root.filePath(QStringLiteral("taken/inner")));
   ASSERT_FALSE(made);
   EXPECT_TRUE(made.error().message.contains(QStringLiteral("not a folder")));
+}
+
+// The temporary folder itself, or any shared one, must never be closed to the other users.
+TEST(AppPaths, ASharedOrLinkedFolderIsRefusedAndKeepsItsMode) {
+  QTemporaryDir root;
+  const QString shared = root.filePath(QStringLiteral("shared"));
+  ASSERT_TRUE(QDir().mkpath(shared));
+  ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+  const QString target = root.filePath(QStringLiteral("target"));
+  ASSERT_TRUE(QDir().mkpath(target));
+  ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0755), 0);
+  const QString link = root.filePath(QStringLiteral("link"));
+  ASSERT_TRUE(QFile::link(target, link));
+  const struct {
+    QString path;
+    QString reason;
+    QString unchanged;
+    unsigned mode;
+  } cases[] = {
+      {shared, QStringLiteral("shared with other users"), shared, 0777u},
+      {link, QStringLiteral("not a folder of its own"), target, 0755u},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    auto made = AppPaths::ensurePrivateDirectory(c.path);
+    ASSERT_FALSE(made);
+    EXPECT_TRUE(made.error().message.contains(c.reason)) << made.error().message.toStdString();
+    EXPECT_EQ(modeOf(c.unchanged), c.mode);
+  }
 }
 
 TEST(AppPaths, ApplicationSupportIsTheDataHome) {

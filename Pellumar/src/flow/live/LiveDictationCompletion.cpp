@@ -208,6 +208,15 @@ void LiveDictationCompletion::completeLiveRecording(std::optional<ProcessedTrans
                                                     const Finish& finish, const QString& modelID,
                                                     bool remainderWasExpected) {
   auto& live = services_.live;
+  if (live.isInsertingPhrase()) {
+    // A phrase is still being typed: read what is typed once it is in, or the finish would type
+    // it again (or leave it out of the text the whole reading replaces).
+    QPointer<LiveDictationCompletion> self(this);
+    live.whenPhraseInserted([self, remaining, finish, modelID, remainderWasExpected] {
+      if (self) self->completeLiveRecording(remaining, finish, modelID, remainderWasExpected);
+    });
+    return;
+  }
   const ActiveDictationBehavior behavior = *finish.behavior;
   if (remaining) {
     const QString expanded = SnippetEngine::apply(remaining->result.finalTranscript, behavior.snippets,

@@ -146,7 +146,24 @@ void LivePreviewController::stopLivePreviewScheduling(bool invalidatePending) {
   services_.state.setLiveTranscriptPreview(QString());
 }
 
+void LivePreviewController::whenPhraseInserted(std::function<void()> then) {
+  if (!insertingPhrase_) {
+    QMetaObject::invokeMethod(this, std::move(then), Qt::QueuedConnection);
+    return;
+  }
+  afterPhraseInsertion_.push_back(std::move(then));
+}
+
+void LivePreviewController::phraseInsertionSettled() {
+  insertingPhrase_ = false;
+  for (auto& then : std::exchange(afterPhraseInsertion_, {})) {
+    QMetaObject::invokeMethod(this, std::move(then), Qt::QueuedConnection);
+  }
+}
+
 void LivePreviewController::resetLivePreviewSession() {
+  dictationID_ = QUuid::createUuid();
+  phraseInsertionSettled();
   stopLivePreviewScheduling(true);
   engine_.reset();
   cadence_ = LivePreviewCadence();
@@ -357,20 +374,22 @@ void LivePreviewController::insertPhrase(const QString& finalText, const QUuid& 
   const auto& defaults = services_.defaults;
   // Typing takes a while; the next phrase waits for it, so that phrases reach the target in order.
   inFlight_ = true;
+  insertingPhrase_ = true;
   QPointer<LivePreviewController> self(this);
   services_.target.insert(withVoiceCommands(finalText) + QLatin1Char(' '), InsertionPreferences::copyOnly(defaults),
                           InsertionPreferences::restoreClipboard(defaults), InsertionPreferences::appRules(defaults),
-                          [self, session, finalText](TextInserter::InsertResult result) {
-                            if (!self || self->sessionID_ != session) return;
-                            self->inFlight_ = false;
+                          [self, session, dictation = dictationID_, finalText](TextInserter::InsertResult result) {
+                            if (!self || self->dictationID_ != dictation) return;
+                            if (self->sessionID_ == session) self->inFlight_ = false;
                             if (result == TextInserter::InsertResult::pasted) {
                               self->inserted_ = StableTranscriptComposer::appending(finalText, self->inserted_);
                               // The caret's old surroundings no longer describe what is before it.
                               self->services_.controller.activeDictationBehavior().textBeforeCursor.clear();
-                              return;
+                            } else {
+                              self->pending_ = StableTranscriptComposer::appending(finalText, self->pending_);
+                              self->insertionBlocked_ = true;
                             }
-                            self->pending_ = StableTranscriptComposer::appending(finalText, self->pending_);
-                            self->insertionBlocked_ = true;
+                            self->phraseInsertionSettled();
                           });
 }
 

@@ -96,6 +96,12 @@ class LivePreviewController final : public QObject {
   bool isStreaming() const { return streamingEnabled_; }
   bool hasTimer() const { return timer_ != nullptr; }
   bool isInFlight() const { return inFlight_; }
+  // Whether a committed phrase is still being typed: the finish of the dictation waits for it, so
+  // that the typed text it reads includes that phrase.
+  bool isInsertingPhrase() const { return insertingPhrase_; }
+  // Runs `then` (posted, on this thread) once the phrase being typed has gone in or failed, or at
+  // once when none is; a new dictation's reset runs it too, so that nothing waits for good.
+  void whenPhraseInserted(std::function<void()> then);
   // The committed text as the fallback of a failed final decode.
   LivePreviewFallback fallback() const;
 
@@ -131,6 +137,12 @@ class LivePreviewController final : public QObject {
   long long committedIndex_ = 0;
   long long tailPreviewedIndex_ = 0;
   bool inFlight_ = false;
+  // The dictation the typed phrases belong to: unlike the preview's session, the finish's stop of
+  // the previews does not change it, so a phrase typed across the stop still counts as typed.
+  QUuid dictationID_ = QUuid::createUuid();
+  bool insertingPhrase_ = false;
+  std::vector<std::function<void()>> afterPhraseInsertion_;
+  void phraseInsertionSettled();
   LivePreviewCadence cadence_;
   LiveTailAgreement tailAgreement_;
   std::shared_ptr<std::stop_source> task_;

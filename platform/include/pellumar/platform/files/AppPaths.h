@@ -21,7 +21,9 @@ namespace AppPaths {
 Expected<QString, FileSystemError> settingsDirectory();
 
 // Creates the folder and any missing parents; every folder created here is owner-only (0700).
-// Folders that already exist keep their permissions, except the last one, which is made 0700.
+// Folders that already exist keep their permissions, except the last one, which is made 0700;
+// a last folder that is a link, shared (sticky, like the temporary folder) or another user's is
+// an error and is left as it is.
 Status<FileSystemError> ensurePrivateDirectory(const QString& path);
 
 }  // namespace AppPaths
