@@ -63,9 +63,11 @@ Item {
                     hoverEnabled: true
                     acceptedButtons: Qt.NoButton
                 }
-                ToolTip.visible: iconHover.containsMouse
-                ToolTip.delay: 400
-                ToolTip.text: cardItem.card.appName || ""
+                VornToolTip {
+                    text: cardItem.card.appName || ""
+                    visible: iconHover.containsMouse
+                    delay: 400
+                }
             }
             Text {
                 objectName: "timeLabel"

@@ -111,9 +111,11 @@ Item {
             Layout.topMargin: 6
             look: card.deltaLook !== null ? card.deltaLook : ({ hue: "up", symbol: "arrow.up.right", text: "" })
             HoverHandler { id: pillHover }
-            ToolTip.text: card.deltaTooltip
-            ToolTip.visible: pillHover.hovered && card.deltaTooltip !== ""
-            ToolTip.delay: 300
+            VornToolTip {
+                text: card.deltaTooltip
+                visible: pillHover.hovered && card.deltaTooltip !== ""
+                delay: 300
+            }
         }
         Text {
             objectName: "caption"

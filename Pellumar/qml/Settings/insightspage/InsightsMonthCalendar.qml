@@ -80,9 +80,11 @@ GridLayout {
                 Accessible.ignored: true
             }
             HoverHandler { id: hover }
-            ToolTip.text: modelData.tooltip
-            ToolTip.visible: hover.hovered
-            ToolTip.delay: 500
+            VornToolTip {
+                text: cell.modelData.tooltip
+                visible: hover.hovered
+                delay: 500
+            }
         }
     }
 }

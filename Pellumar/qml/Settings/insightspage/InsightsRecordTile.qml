@@ -27,9 +27,11 @@ Rectangle {
     Accessible.description: accessibleValue
 
     HoverHandler { id: hover }
-    ToolTip.text: detail
-    ToolTip.visible: hover.hovered && detail !== ""
-    ToolTip.delay: 500
+    VornToolTip {
+        text: tile.detail
+        visible: hover.hovered && tile.detail !== ""
+        delay: 500
+    }
 
     ColumnLayout {
         id: column

@@ -125,8 +125,10 @@ FlatCard {
                 Accessible.ignored: false
                 Accessible.name: tryIt.page.matchLabel
                 HoverHandler { id: markHover }
-                ToolTip.visible: markHover.hovered
-                ToolTip.text: tryIt.page.matchNames
+                VornToolTip {
+                    text: tryIt.page.matchNames
+                    visible: markHover.hovered
+                }
             }
         }
     }

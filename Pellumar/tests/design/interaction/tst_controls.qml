@@ -24,6 +24,16 @@ Item {
     Component { id: bannerComponent; VornBanner { width: 400; text: "Heads up"; actionTitle: "Retry" } }
     Component { id: alertComponent; VornSystemAlert { width: 400; title: "Alert"; description: "Something happened" } }
     Component { id: areaComponent; VornTextArea { width: 300; label: "Notes"; maxLength: 3 } }
+    Component { id: tipButtonComponent; VornIconButton { x: 260; y: 200; systemImage: "square.on.square" } }
+
+    // The button's own tool tip: the design system's, among the objects declared inside it.
+    function toolTipOf(control) {
+        for (let i = 0; i < control.data.length; ++i) {
+            const child = control.data[i]
+            if (child && child.delay !== undefined && child.contentItem !== undefined) return child
+        }
+        return null
+    }
 
     TestCase {
         name: "DesignControls"
@@ -79,6 +89,36 @@ Item {
             compare(close.Accessible.name, "Dismiss")
             mouseClick(close)
             compare(dismissals.count, 1)
+        }
+
+        function test_aHoveredControlShowsTheDesignSystemsToolTipAndHidesItWhenLeft() {
+            const button = createTemporaryObject(tipButtonComponent, root, { label: "Copy the transcript" })
+            const tip = toolTipOf(button)
+            verify(tip)
+            compare(tip.visible, false)
+            mouseMove(button, button.width / 2, button.height / 2)
+            tryCompare(tip, "visible", true, 5000)
+            compare(tip.contentItem.text, "Copy the transcript")
+            // The tokens' raised surface and primary text, rounded: not the style's yellow box.
+            verify(Qt.colorEqual(tip.background.color, VornTokens.semantic.surfaceRaised), String(tip.background.color))
+            verify(Qt.colorEqual(tip.background.border.color, VornTokens.semantic.borderStrong))
+            verify(Qt.colorEqual(tip.contentItem.color, VornTokens.semantic.textPrimary), String(tip.contentItem.color))
+            verify(tip.background.radius > 0)
+            compare(tip.contentItem.font.pixelSize, VornTokens.typography.caption.pixelSize)
+            mouseMove(root, 5, 5)
+            tryCompare(tip, "visible", false, 5000)
+        }
+
+        function test_aLongToolTipWrapsAtItsWidthAndIsNeverCut() {
+            const longText = "Deletes every saved dictation and its Insights stats. Recordings waiting to be tried again stay."
+            const button = createTemporaryObject(tipButtonComponent, root, { label: longText })
+            const tip = toolTipOf(button)
+            mouseMove(button, button.width / 2, button.height / 2)
+            tryCompare(tip, "visible", true, 5000)
+            verify(tip.width <= 280, "tip " + tip.width + " wide")
+            tryVerify(function() { return tip.contentItem.lineCount > 1 })
+            verify(!tip.contentItem.truncated)
+            verify(tip.height >= tip.contentItem.contentHeight + tip.topPadding + tip.bottomPadding - 0.5)
         }
 
         function test_theTextAreaCutsAnEditToItsLimitByCharacter() {
