@@ -44,7 +44,7 @@ Item {
     Accessible.name: title
     Accessible.description: spokenValue
 
-    FlatGroup { anchors.fill: parent }
+    FlatCardBackground {}
 
     ColumnLayout {
         id: column

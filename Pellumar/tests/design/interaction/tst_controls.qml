@@ -24,6 +24,15 @@ Item {
     Component { id: bannerComponent; VornBanner { width: 400; text: "Heads up"; actionTitle: "Retry" } }
     Component { id: alertComponent; VornSystemAlert { width: 400; title: "Alert"; description: "Something happened" } }
     Component { id: areaComponent; VornTextArea { width: 300; label: "Notes"; maxLength: 3 } }
+    Component {
+        id: backedComponent
+        Item {
+            width: 200
+            height: 60
+            FlatCardBackground {}
+            Rectangle { objectName: "backedContent"; anchors.fill: parent; anchors.margins: 8; color: "red" }
+        }
+    }
     Component { id: tipButtonComponent; VornIconButton { x: 260; y: 200; systemImage: "square.on.square" } }
 
     // The button's own tool tip: the design system's, among the objects declared inside it.
@@ -119,6 +128,25 @@ Item {
             tryVerify(function() { return tip.contentItem.lineCount > 1 })
             verify(!tip.contentItem.truncated)
             verify(tip.height >= tip.contentItem.contentHeight + tip.topPadding + tip.bottomPadding - 0.5)
+        }
+
+        function test_aCardBackgroundFillsUnderTheContentAndBordersOverIt() {
+            const host = createTemporaryObject(backedComponent, root)
+            const content = findByName(host, "backedContent")
+            const border = findByName(host, "cardBorder")
+            verify(content && border)
+            const fill = host.children[0]
+            verify(fill !== border && fill !== content)
+            compare(border.parent, host)
+            verify(fill.z < content.z, "the fill under the content")
+            verify(border.z > content.z, "the border over it")
+            compare(border.radius, 12)
+            compare(fill.radius, 12)
+            compare(border.width, host.width)
+            compare(border.height, host.height)
+            verify(Qt.colorEqual(fill.color, VornTokens.flat.groupFill))
+            verify(Qt.colorEqual(border.border.color, VornTokens.increasedContrast ? VornTokens.semantic.borderStrong
+                                                                                   : VornTokens.flat.groupBorder))
         }
 
         function test_theTextAreaCutsAnEditToItsLimitByCharacter() {
