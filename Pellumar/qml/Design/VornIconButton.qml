@@ -27,11 +27,9 @@ T.AbstractButton {
     Accessible.role: Accessible.Button
     Accessible.name: label
 
-    VornToolTip {
-        text: control.label
-        visible: control.hovered && control.label.length > 0
-        delay: 600
-    }
+    VornToolTip.text: control.label
+    VornToolTip.visible: control.hovered && control.label.length > 0
+    VornToolTip.delay: 600
 
     contentItem: Item {
         VornSymbol {

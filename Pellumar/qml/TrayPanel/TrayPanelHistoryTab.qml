@@ -86,11 +86,9 @@ ColumnLayout {
                                 hoverEnabled: true
                                 acceptedButtons: Qt.NoButton
                             }
-                            VornToolTip {
-                                text: tipHolder.modelData.tooltip
-                                visible: hover.containsMouse
-                                delay: 400
-                            }
+                            VornToolTip.text: tipHolder.modelData.tooltip
+                            VornToolTip.visible: hover.containsMouse
+                            VornToolTip.delay: 400
                         }
                     }
                 }
@@ -118,11 +116,9 @@ ColumnLayout {
             implicitWidth: clearLabel.implicitWidth + 28
             cornerRadius: 8
             text: confirming ? qsTr("Delete all?") : qsTr("Clear all")
-            VornToolTip {
-                text: qsTr("Deletes every saved dictation and its Insights stats. Recordings waiting to be tried again stay.")
-                visible: clearAll.hovered
-                delay: 500
-            }
+            VornToolTip.text: qsTr("Deletes every saved dictation and its Insights stats. Recordings waiting to be tried again stay.")
+            VornToolTip.visible: clearAll.hovered
+            VornToolTip.delay: 500
             onClicked: tab.history.clickClearAll()
             background: Rectangle {
                 radius: 8

@@ -151,11 +151,9 @@ ColumnLayout {
             implicitHeight: 36
             cornerRadius: 18
             text: qsTr("Paste")
-            VornToolTip {
-                text: qsTr("Paste your last dictation into the app you were in")
-                visible: pasteButton.hovered
-                delay: 500
-            }
+            VornToolTip.text: qsTr("Paste your last dictation into the app you were in")
+            VornToolTip.visible: pasteButton.hovered
+            VornToolTip.delay: 500
             onClicked: tab.actions.pasteLast()
             background: Rectangle {
                 radius: 18
@@ -215,11 +213,9 @@ ColumnLayout {
                         opacity: enabled ? 1 : 0.35
                         text: tab.now ? tab.now.copyLabel(index) : ""
                         Accessible.description: copied ? qsTr("Copied") : ""
-                        VornToolTip {
-                            text: copyButton.text
-                            visible: copyButton.hovered
-                            delay: 500
-                        }
+                        VornToolTip.text: copyButton.text
+                        VornToolTip.visible: copyButton.hovered
+                        VornToolTip.delay: 500
                         onClicked: tab.now.copyTranscript(index)
                         background: Rectangle { radius: 7; color: VornTokens.flat.buttonFill }
                         contentItem: Text {

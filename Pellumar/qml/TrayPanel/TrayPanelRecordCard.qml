@@ -63,11 +63,9 @@ Item {
                     hoverEnabled: true
                     acceptedButtons: Qt.NoButton
                 }
-                VornToolTip {
-                    text: cardItem.card.appName || ""
-                    visible: iconHover.containsMouse
-                    delay: 400
-                }
+                VornToolTip.text: cardItem.card.appName || ""
+                VornToolTip.visible: iconHover.containsMouse
+                VornToolTip.delay: 400
             }
             Text {
                 objectName: "timeLabel"

@@ -104,10 +104,8 @@ Item {
                 implicitWidth: 34
                 implicitHeight: 34
                 Accessible.name: qsTr("Open Pellumar settings")
-                VornToolTip {
-                    text: qsTr("Open Pellumar")
-                    visible: settingsButton.hovered
-                }
+                VornToolTip.text: qsTr("Open Pellumar")
+                VornToolTip.visible: settingsButton.hovered
                 onClicked: panelActions.openSettings()
                 contentItem: VornSidebarIcon {
                     icon: "settings"

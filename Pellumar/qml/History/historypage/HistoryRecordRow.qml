@@ -144,10 +144,8 @@ Rectangle {
                         required property var modelData
                         required property int index
                         objectName: "soundAlikeChip"
-                        VornToolTip {
-                            text: fixChip.modelData.tooltip
-                            visible: fixHover.hovered
-                        }
+                        VornToolTip.text: fixChip.modelData.tooltip
+                        VornToolTip.visible: fixHover.hovered
                         HoverHandler { id: fixHover }
                         VornSymbol { anchors.verticalCenter: parent.verticalCenter; symbol: "wand.and.stars"; size: 11; color: HistoryStyle.hue }
                         Text {
@@ -170,10 +168,8 @@ Rectangle {
                             implicitHeight: 16
                             text: fixChip.modelData.keepLabel
                             hoverEnabled: true
-                            VornToolTip {
-                                text: fixChip.modelData.keepLabel
-                                visible: keepButton.hovered
-                            }
+                            VornToolTip.text: fixChip.modelData.keepLabel
+                            VornToolTip.visible: keepButton.hovered
                             VornSymbol { anchors.centerIn: parent; symbol: "arrow.uturn.backward"; size: 11; color: VornTokens.semantic.textSecondary }
                             onClicked: card.page.keepAsHeard(card.row.id, fixChip.index)
                         }
@@ -217,11 +213,9 @@ Rectangle {
                 implicitHeight: 32
                 text: qsTr("Copy transcript")
                 hoverEnabled: true
-                VornToolTip {
-                    text: qsTr("Copy")
-                    visible: copyButton.hovered
-                    delay: 600
-                }
+                VornToolTip.text: qsTr("Copy")
+                VornToolTip.visible: copyButton.hovered
+                VornToolTip.delay: 600
                 HistoryIconBox { anchors.fill: parent; symbol: "square.on.square" }
                 onClicked: card.page.copy(card.row.id)
             }

@@ -60,11 +60,9 @@ Rectangle {
                 Accessible.role: Accessible.Button
                 Accessible.name: modelData.title
                 Accessible.checked: selected
-                VornToolTip {
-                    text: button.modelData.title
-                    visible: hover.containsMouse
-                    delay: 600
-                }
+                VornToolTip.text: button.modelData.title
+                VornToolTip.visible: hover.containsMouse
+                VornToolTip.delay: 600
                 VornSymbol {
                     anchors.centerIn: parent
                     symbol: button.modelData.symbol

@@ -35,11 +35,9 @@ InsightsPanel {
             Layout.alignment: Qt.AlignVCenter
             look: card.hasPill ? card.fixes.pill : ({ hue: "down", symbol: "arrow.up.right", text: "" })
             HoverHandler { id: pillHover }
-            VornToolTip {
-                text: card.fixes.pillTooltip
-                visible: pillHover.hovered && card.fixes.pillTooltip !== ""
-                delay: 300
-            }
+            VornToolTip.text: card.fixes.pillTooltip
+            VornToolTip.visible: pillHover.hovered && card.fixes.pillTooltip !== ""
+            VornToolTip.delay: 300
         }
         Item { Layout.fillWidth: true }
     }
@@ -62,10 +60,8 @@ InsightsPanel {
         color: VornTokens.semantic.textSecondary
         wrapMode: Text.Wrap
         HoverHandler { id: noteHover }
-        VornToolTip {
-            text: card.fixes.footnoteTooltip
-            visible: noteHover.hovered && card.fixes.footnoteTooltip !== ""
-            delay: 500
-        }
+        VornToolTip.text: card.fixes.footnoteTooltip
+        VornToolTip.visible: noteHover.hovered && card.fixes.footnoteTooltip !== ""
+        VornToolTip.delay: 500
     }
 }

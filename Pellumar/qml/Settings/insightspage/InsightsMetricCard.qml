@@ -115,11 +115,9 @@ Item {
             Layout.topMargin: 6
             look: card.deltaLook !== null ? card.deltaLook : ({ hue: "up", symbol: "arrow.up.right", text: "" })
             HoverHandler { id: pillHover }
-            VornToolTip {
-                text: card.deltaTooltip
-                visible: pillHover.hovered && card.deltaTooltip !== ""
-                delay: 300
-            }
+            VornToolTip.text: card.deltaTooltip
+            VornToolTip.visible: pillHover.hovered && card.deltaTooltip !== ""
+            VornToolTip.delay: 300
         }
         Text {
             objectName: "caption"

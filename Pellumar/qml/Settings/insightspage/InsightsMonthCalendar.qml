@@ -80,11 +80,9 @@ GridLayout {
                 Accessible.ignored: true
             }
             HoverHandler { id: hover }
-            VornToolTip {
-                text: cell.modelData.tooltip
-                visible: hover.hovered
-                delay: 500
-            }
+            VornToolTip.text: cell.modelData.tooltip
+            VornToolTip.visible: hover.hovered
+            VornToolTip.delay: 500
         }
     }
 }

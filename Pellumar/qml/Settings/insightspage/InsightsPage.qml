@@ -64,11 +64,9 @@ Item {
                     text: qsTr("Share")
                     systemImage: "square.and.arrow.up"
                     faceHeight: 40
-                    VornToolTip {
-                        text: qsTr("Share highlights")
-                        visible: shareButton.hovered
-                        delay: 600
-                    }
+                    VornToolTip.text: qsTr("Share highlights")
+                    VornToolTip.visible: shareButton.hovered
+                    VornToolTip.delay: 600
                     onClicked: insightsPage.page.showsShareCard = true
                 }
             }

@@ -27,11 +27,9 @@ Rectangle {
     Accessible.description: accessibleValue
 
     HoverHandler { id: hover }
-    VornToolTip {
-        text: tile.detail
-        visible: hover.hovered && tile.detail !== ""
-        delay: 500
-    }
+    VornToolTip.text: tile.detail
+    VornToolTip.visible: hover.hovered && tile.detail !== ""
+    VornToolTip.delay: 500
 
     ColumnLayout {
         id: column

@@ -107,11 +107,9 @@ Item {
                     spacing: 6
                     // Where the figures come from, or "Not measured yet".
                     HoverHandler { id: meterHover }
-                    VornToolTip {
-                        text: modelRow.shown.qualitySource
-                        visible: meterHover.hovered && modelRow.shown.qualitySource.length > 0
-                        delay: 600
-                    }
+                    VornToolTip.text: modelRow.shown.qualitySource
+                    VornToolTip.visible: meterHover.hovered && modelRow.shown.qualitySource.length > 0
+                    VornToolTip.delay: 600
                     ModelQualityMeter {
                         Layout.fillWidth: true
                         label: "Accuracy"

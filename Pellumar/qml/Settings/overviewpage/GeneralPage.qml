@@ -32,11 +32,9 @@ Item {
         cornerRadius: 14
         text: card.title
         Accessible.description: card.spokenValue
-        VornToolTip {
-            text: generalPage.page.activityTooltip
-            visible: usage.hovered
-            delay: 600
-        }
+        VornToolTip.text: generalPage.page.activityTooltip
+        VornToolTip.visible: usage.hovered
+        VornToolTip.delay: 600
         onClicked: generalPage.page.openInsights()
         contentItem: InsightsMetricCard {
             title: usage.card.title
@@ -150,10 +148,8 @@ Item {
                             label: qsTr("Live transcript")
                             checked: content.settings.livePreviewEnabled
                             enabled: content.page.liveTranscriptSwitchEnabled
-                            VornToolTip {
-                                text: content.page.liveTranscriptTooltip
-                                visible: liveTranscriptSwitch.hovered && text.length > 0
-                            }
+                            VornToolTip.text: content.page.liveTranscriptTooltip
+                            VornToolTip.visible: liveTranscriptSwitch.hovered
                             onToggled: {
                                 content.page.setLiveTranscript(checked);
                                 checked = Qt.binding(function() { return content.settings.livePreviewEnabled });

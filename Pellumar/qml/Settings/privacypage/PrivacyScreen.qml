@@ -156,11 +156,9 @@ ColumnLayout {
                 enabled: privacy.page.canErase
                 action: function(finish) { privacy.page.eraseEverything(finish) }
                 HoverHandler { id: eraseHover }
-                VornToolTip {
-                    text: qsTr("Finish or cancel any dictation before resetting your data.")
-                    visible: eraseHover.hovered
-                    delay: 600
-                }
+                VornToolTip.text: qsTr("Finish or cancel any dictation before resetting your data.")
+                VornToolTip.visible: eraseHover.hovered
+                VornToolTip.delay: 600
             }
         }
     }

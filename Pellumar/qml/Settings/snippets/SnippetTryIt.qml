@@ -125,10 +125,8 @@ FlatCard {
                 Accessible.ignored: false
                 Accessible.name: tryIt.page.matchLabel
                 HoverHandler { id: markHover }
-                VornToolTip {
-                    text: tryIt.page.matchNames
-                    visible: markHover.hovered
-                }
+                VornToolTip.text: tryIt.page.matchNames
+                VornToolTip.visible: markHover.hovered
             }
         }
     }

@@ -131,11 +131,9 @@ VornPanel {
             visible: !!(section.model && section.model.offersUserInstall)
             enabled: !!(section.model && !section.model.isWorking)
             text: section.model ? section.model.userInstallTitle : ""
-            VornToolTip {
-                text: section.model ? section.model.userInstallHelp : ""
-                visible: userInstallButton.hovered
-                delay: 600
-            }
+            VornToolTip.text: section.model ? section.model.userInstallHelp : ""
+            VornToolTip.visible: userInstallButton.hovered
+            VornToolTip.delay: 600
             onClicked: section.model.trigger("installForUser")
         }
     }

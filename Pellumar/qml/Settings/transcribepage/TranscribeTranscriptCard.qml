@@ -77,11 +77,9 @@ FlatCard {
             faceHeight: 32
             enabled: card.transcript.savedFileExists === true
             hoverEnabled: true
-            VornToolTip {
-                text: qsTr("The saved text file was moved or deleted.")
-                visible: !showFileButton.enabled && showFileHover.hovered
-                delay: 600
-            }
+            VornToolTip.text: qsTr("The saved text file was moved or deleted.")
+            VornToolTip.visible: !showFileButton.enabled && showFileHover.hovered
+            VornToolTip.delay: 600
             HoverHandler { id: showFileHover }
             onClicked: card.page.showTranscriptFile()
         }

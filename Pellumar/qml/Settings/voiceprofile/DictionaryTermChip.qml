@@ -22,11 +22,9 @@ Rectangle {
     border.color: VornTokens.semantic.borderStrong
 
     HoverHandler { id: hover }
-    VornToolTip {
-        text: chip.term.tooltip
-        visible: hover.hovered
-        delay: 600
-    }
+    VornToolTip.text: chip.term.tooltip
+    VornToolTip.visible: hover.hovered
+    VornToolTip.delay: 600
 
     RowLayout {
         id: row

@@ -51,7 +51,7 @@ Item {
         VornProgressBar { value: -1; showsPercentage: true }
         VornProgressBar { value: 0.6 }
 
-        // Tool tips held open for the picture: one short, one that wraps at the tip's width.
+        // The tip the controls share, two held open for the picture: one short, one that wraps at its width.
         GallerySection {
             title: "TOOL TIPS"
             Item {
@@ -62,7 +62,7 @@ Item {
                     anchors.bottom: parent.bottom
                     systemImage: "square.on.square"
                     label: "Copy"
-                    VornToolTip { objectName: "shortTip"; text: "Copy"; delay: 0; visible: true }
+                    VornToolTipPopup { objectName: "shortTip"; text: "Copy"; delay: 0; visible: true }
                 }
             }
             Item {
@@ -71,7 +71,7 @@ Item {
                 VornSecondaryButton {
                     anchors.bottom: parent.bottom
                     text: "Clear All"
-                    VornToolTip {
+                    VornToolTipPopup {
                         objectName: "wrappedTip"
                         text: "Deletes every saved dictation and its Insights stats. Recordings waiting to be tried again stay."
                         delay: 0

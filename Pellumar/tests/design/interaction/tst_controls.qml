@@ -35,14 +35,8 @@ Item {
     }
     Component { id: tipButtonComponent; VornIconButton { x: 260; y: 200; systemImage: "square.on.square" } }
 
-    // The button's own tool tip: the design system's, among the objects declared inside it.
-    function toolTipOf(control) {
-        for (let i = 0; i < control.data.length; ++i) {
-            const child = control.data[i]
-            if (child && child.delay !== undefined && child.contentItem !== undefined) return child
-        }
-        return null
-    }
+    // The tip on screen for `control`: the engine's shared one while it shows that control's text.
+    function toolTipOf(control) { return control.VornToolTip.popup }
 
     TestCase {
         name: "DesignControls"
@@ -102,12 +96,12 @@ Item {
 
         function test_aHoveredControlShowsTheDesignSystemsToolTipAndHidesItWhenLeft() {
             const button = createTemporaryObject(tipButtonComponent, root, { label: "Copy the transcript" })
-            const tip = toolTipOf(button)
-            verify(tip)
-            compare(tip.visible, false)
+            compare(toolTipOf(button), null)
             mouseMove(button, button.width / 2, button.height / 2)
-            tryCompare(tip, "visible", true, 5000)
+            tryVerify(function() { return toolTipOf(button) !== null && toolTipOf(button).visible }, 5000)
+            const tip = toolTipOf(button)
             compare(tip.contentItem.text, "Copy the transcript")
+            compare(tip.parent, button)
             // The tokens' raised surface and primary text, rounded: not the style's yellow box.
             verify(Qt.colorEqual(tip.background.color, VornTokens.semantic.surfaceRaised), String(tip.background.color))
             verify(Qt.colorEqual(tip.background.border.color, VornTokens.semantic.borderStrong))
@@ -116,14 +110,32 @@ Item {
             compare(tip.contentItem.font.pixelSize, VornTokens.typography.caption.pixelSize)
             mouseMove(root, 5, 5)
             tryCompare(tip, "visible", false, 5000)
+            compare(toolTipOf(button), null)
+        }
+
+        function test_controlsShareOneTipThatFollowsTheHoveredControl() {
+            const first = createTemporaryObject(tipButtonComponent, root, { x: 60, label: "Copy" })
+            const second = createTemporaryObject(tipButtonComponent, root, { x: 300, label: "Delete" })
+            mouseMove(first, first.width / 2, first.height / 2)
+            tryVerify(function() { return toolTipOf(first) !== null && toolTipOf(first).visible }, 5000)
+            const shared = toolTipOf(first)
+            mouseMove(second, second.width / 2, second.height / 2)
+            tryVerify(function() { return toolTipOf(second) !== null && toolTipOf(second).visible }, 5000)
+            verify(toolTipOf(second) === shared, "one tip for both")
+            compare(shared.contentItem.text, "Delete")
+            compare(shared.parent, second)
+            compare(toolTipOf(first), null)
+            // A control that goes while its tip shows takes the tip down with it.
+            second.destroy()
+            tryCompare(shared, "visible", false, 5000)
         }
 
         function test_aLongToolTipWrapsAtItsWidthAndIsNeverCut() {
             const longText = "Deletes every saved dictation and its Insights stats. Recordings waiting to be tried again stay."
             const button = createTemporaryObject(tipButtonComponent, root, { label: longText })
-            const tip = toolTipOf(button)
             mouseMove(button, button.width / 2, button.height / 2)
-            tryCompare(tip, "visible", true, 5000)
+            tryVerify(function() { return toolTipOf(button) !== null && toolTipOf(button).visible }, 5000)
+            const tip = toolTipOf(button)
             verify(tip.width <= 280, "tip " + tip.width + " wide")
             tryVerify(function() { return tip.contentItem.lineCount > 1 })
             verify(!tip.contentItem.truncated)

@@ -1,6 +1,6 @@
-# Every tool tip is the design system's VornToolTip: the Controls style's own (the attached
-# ToolTip.text / ToolTip.visible, or a ToolTip { } of its own) draws a yellow square box in
-# none of the tokens' colours. A use is reported by path and line, and the run fails.
+# Every tool tip is the design system's (the attached VornToolTip over its shared
+# VornToolTipPopup): the Controls style's own (the attached ToolTip.text / ToolTip.visible, or a
+# ToolTip { } of its own) draws a yellow square box in none of the tokens' colours. A use is reported by path and line, and the run fails.
 #   cmake -DROOT=<folder of QML> -P StyleToolTips.cmake
 #   cmake -DSELF_TEST=<scratch folder> -P StyleToolTips.cmake   (the check on a tree it makes)
 cmake_minimum_required(VERSION 3.25)
@@ -18,7 +18,7 @@ function(style_tool_tips root out)
       # ToolTip.x as a property or read in an expression, a ToolTip object, T.ToolTip outside
       # the design system's own control.
       if(code MATCHES "(^|[^A-Za-z0-9_.])ToolTip[ \t]*(\\.|\\{)" OR
-         (code MATCHES "(^|[^A-Za-z0-9_])T\\.ToolTip[ \t]*\\{" AND NOT file MATCHES "/Design/VornToolTip\\.qml$"))
+         (code MATCHES "(^|[^A-Za-z0-9_])T\\.ToolTip[ \t]*\\{" AND NOT file MATCHES "/Design/VornToolTipPopup\\.qml$"))
         file(RELATIVE_PATH relative "${root}" "${file}")
         list(APPEND found "${relative}:${number}")
       endif()
@@ -29,9 +29,9 @@ endfunction()
 
 if(DEFINED SELF_TEST)
   file(REMOVE_RECURSE "${SELF_TEST}")
-  file(WRITE "${SELF_TEST}/Design/VornToolTip.qml" "import QtQuick.Templates as T\nT.ToolTip {\n    id: control\n}\n")
+  file(WRITE "${SELF_TEST}/Design/VornToolTipPopup.qml" "import QtQuick.Templates as T\nT.ToolTip {\n    id: control\n}\n")
   file(WRITE "${SELF_TEST}/Page/Button.qml"
-       "Item {\n    ToolTip.text: \"a\"\n    VornToolTip { text: \"b\" }\n    // ToolTip.visible: only a comment\n"
+       "Item {\n    ToolTip.text: \"a\"\n    VornToolTip.text: \"b\"\n    // ToolTip.visible: only a comment\n"
        "    ToolTip {\n        text: \"c\"\n    }\n    T.ToolTip { }\n    readonly property bool x: ToolTip.visible\n}\n")
   style_tool_tips("${SELF_TEST}" found)
   set(expected "Page/Button.qml:2" "Page/Button.qml:5" "Page/Button.qml:8" "Page/Button.qml:9")

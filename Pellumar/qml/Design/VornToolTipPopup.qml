@@ -2,9 +2,9 @@ import QtQuick
 import QtQuick.Templates as T
 import Pellumar.Design
 
-// The hover help of a control, on the raised surface of the popovers: primary text in caption
-// type, wrapped at 280, above the control it names. Declared inside that control, whose hover
-// (or its own condition) sets `visible`; the style's own tool tip (yellow, square) never shows.
+// The design system's tool tip: primary text in caption type on the raised surface of the
+// popovers, wrapped at 280, above the control it names. One per engine, shared by every control
+// through the attached VornToolTip (text, visible, delay); the style's yellow square tip never shows.
 T.ToolTip {
     id: control
 
