@@ -71,6 +71,8 @@ Item {
             }
             collect(picker.Window.contentItem)
             compare(rows.length, 2)
+            // The rows are made as the list opens: laid out at the next polish.
+            tryVerify(function() { return rows[1].height > 0 && rows[1].y > rows[0].y })
             mouseClick(rows[1])
             compare(picker.selection, "Friendly")
             compare(writes.count, 1)
