@@ -1,14 +1,19 @@
 import QtQuick
 import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
 import Pellumar.Design
 
 // The rounded, filled and bordered box that holds the rows of a settings block. Its content
-// stacks from the leading edge at full width; the border takes no clicks.
+// stacks from the leading edge at full width and, with `clipsContent`, is cut to the box's
+// rounded outline (a row's hover fill never shows a square corner); the border takes no clicks.
 Item {
     id: group
 
     property bool clipsContent: true
     default property alias content: column.data
+    // The rounded cut needs a shader; the software renderer draws none, so there the content is
+    // cut to the box's rectangle instead of vanishing.
+    readonly property bool cutsToOutline: clipsContent && GraphicsInfo.api !== GraphicsInfo.Software
 
     Layout.fillWidth: true
     implicitWidth: column.implicitWidth
@@ -21,9 +26,18 @@ Item {
     }
     Item {
         id: clipper
+        objectName: "groupContent"
         anchors.fill: parent
-        // Qt Quick clips to the rectangle, not to the rounded outline.
         clip: group.clipsContent
+        layer.enabled: group.cutsToOutline
+        layer.smooth: true
+        layer.effect: OpacityMask {
+            maskSource: Rectangle {
+                width: clipper.width
+                height: clipper.height
+                radius: 12
+            }
+        }
         ColumnLayout {
             id: column
             width: parent.width

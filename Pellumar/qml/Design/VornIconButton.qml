@@ -27,9 +27,9 @@ T.AbstractButton {
     Accessible.role: Accessible.Button
     Accessible.name: label
 
-    ToolTip.text: label
-    ToolTip.visible: hovered && label.length > 0
-    ToolTip.delay: 600
+    VornToolTip.text: control.label
+    VornToolTip.visible: control.hovered && control.label.length > 0
+    VornToolTip.delay: 600
 
     contentItem: Item {
         VornSymbol {

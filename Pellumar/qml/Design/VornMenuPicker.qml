@@ -95,8 +95,10 @@ T.AbstractButton {
                 width: Math.max(picker.minWidth, implicitWidth)
                 spacing: 2
                 Item { implicitHeight: 2 }
+                // The rows are made when the list opens: a closed picker of a hundred languages
+                // made a hundred rows, and titled each, with the page it sits on.
                 Repeater {
-                    model: picker.options
+                    model: list.visible ? picker.options : []
                     delegate: T.AbstractButton {
                         required property var modelData
                         Layout.fillWidth: true

@@ -17,9 +17,9 @@ VornPressButton {
     cornerRadius: 8
     text: label
     hoverEnabled: true
-    ToolTip.visible: hovered && !opened
-    ToolTip.text: label
-    ToolTip.delay: 600
+    VornToolTip.text: button.label
+    VornToolTip.visible: button.hovered && !button.opened
+    VornToolTip.delay: 600
     readonly property bool opened: current !== null
     property var current: null
 

@@ -68,6 +68,7 @@ ColumnLayout {
                     Repeater {
                         model: parent.parent.days
                         Item {
+                            id: tipHolder
                             required property var modelData
                             width: parent.width / Math.max(1, parent.parent.days.length)
                             height: letter.implicitHeight
@@ -85,9 +86,9 @@ ColumnLayout {
                                 hoverEnabled: true
                                 acceptedButtons: Qt.NoButton
                             }
-                            ToolTip.visible: hover.containsMouse
-                            ToolTip.delay: 400
-                            ToolTip.text: modelData.tooltip
+                            VornToolTip.text: tipHolder.modelData.tooltip
+                            VornToolTip.visible: hover.containsMouse
+                            VornToolTip.delay: 400
                         }
                     }
                 }
@@ -115,9 +116,9 @@ ColumnLayout {
             implicitWidth: clearLabel.implicitWidth + 28
             cornerRadius: 8
             text: confirming ? qsTr("Delete all?") : qsTr("Clear all")
-            ToolTip.visible: hovered
-            ToolTip.delay: 500
-            ToolTip.text: qsTr("Deletes every saved dictation and its Insights stats. Recordings waiting to be tried again stay.")
+            VornToolTip.text: qsTr("Deletes every saved dictation and its Insights stats. Recordings waiting to be tried again stay.")
+            VornToolTip.visible: clearAll.hovered
+            VornToolTip.delay: 500
             onClicked: tab.history.clickClearAll()
             background: Rectangle {
                 radius: 8

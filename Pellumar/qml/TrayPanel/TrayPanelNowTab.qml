@@ -145,14 +145,15 @@ ColumnLayout {
             }
         }
         VornPressButton {
+            id: pasteButton
             objectName: "pasteButton"
             implicitWidth: 120
             implicitHeight: 36
             cornerRadius: 18
             text: qsTr("Paste")
-            ToolTip.visible: hovered
-            ToolTip.delay: 500
-            ToolTip.text: qsTr("Paste your last dictation into the app you were in")
+            VornToolTip.text: qsTr("Paste your last dictation into the app you were in")
+            VornToolTip.visible: pasteButton.hovered
+            VornToolTip.delay: 500
             onClicked: tab.actions.pasteLast()
             background: Rectangle {
                 radius: 18
@@ -212,9 +213,9 @@ ColumnLayout {
                         opacity: enabled ? 1 : 0.35
                         text: tab.now ? tab.now.copyLabel(index) : ""
                         Accessible.description: copied ? qsTr("Copied") : ""
-                        ToolTip.visible: hovered
-                        ToolTip.delay: 500
-                        ToolTip.text: text
+                        VornToolTip.text: copyButton.text
+                        VornToolTip.visible: copyButton.hovered
+                        VornToolTip.delay: 500
                         onClicked: tab.now.copyTranscript(index)
                         background: Rectangle { radius: 7; color: VornTokens.flat.buttonFill }
                         contentItem: Text {

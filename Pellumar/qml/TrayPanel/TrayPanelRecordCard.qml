@@ -63,9 +63,9 @@ Item {
                     hoverEnabled: true
                     acceptedButtons: Qt.NoButton
                 }
-                ToolTip.visible: iconHover.containsMouse
-                ToolTip.delay: 400
-                ToolTip.text: cardItem.card.appName || ""
+                VornToolTip.text: cardItem.card.appName || ""
+                VornToolTip.visible: iconHover.containsMouse
+                VornToolTip.delay: 400
             }
             Text {
                 objectName: "timeLabel"

@@ -81,6 +81,7 @@ Item {
                                     radius: 8
                                     color: VornTokens.flat.groupFill
                                 }
+                                VornFocusRing { shown: tabButton.visualFocus; cornerRadius: 8 }
                             }
                             contentItem: Text {
                                 id: label
@@ -103,15 +104,17 @@ Item {
                 implicitWidth: 34
                 implicitHeight: 34
                 Accessible.name: qsTr("Open Pellumar settings")
-                ToolTip.visible: hovered
-                ToolTip.text: qsTr("Open Pellumar")
+                VornToolTip.text: qsTr("Open Pellumar")
+                VornToolTip.visible: settingsButton.hovered
                 onClicked: panelActions.openSettings()
                 contentItem: VornSidebarIcon {
                     icon: "settings"
                     fallbackSymbol: "gearshape"
                     size: 34
                 }
-                background: null
+                background: Item {
+                    VornFocusRing { shown: settingsButton.visualFocus; cornerRadius: 8 }
+                }
             }
         }
 

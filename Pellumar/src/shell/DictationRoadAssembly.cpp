@@ -27,9 +27,10 @@ void PellumarApplication::assembleDictationRoad(Platform& platform) {
   auto dictationDataChanged = [self] {
     if (!self) return;
     self->todayUsage_->dictationsChanged();
+    // The window reads the history list again now if it is on screen, else when it is next
+    // shown: nothing else shows the list, so a hidden window costs a dictation no reload.
     if (self->settingsWindow_) self->settingsWindow_->dictationDataChanged();
     self->trayPanelDictationDataChanged();
-    if (self->historyViewModel_) self->historyViewModel_->refresh();
   };
 
   DictationControllerHooks hooks;

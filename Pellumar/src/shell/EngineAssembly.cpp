@@ -31,11 +31,23 @@ class EmptyFocusedFieldSource final : public FocusedFieldSource {
   }
 };
 
+// The ONNX speech engines run on the ONNX runner: with the runner on this computer the Models
+// page offers those whose files are published as engines that run here, as the registry builds
+// them once their files are in the models folder. Without it they keep the reason they cannot.
+void listOnnxSpeechEngines(bool hasOnnxRunner, ModelManagerViewModel::Dependencies& models) {
+  if (!hasOnnxRunner) return;
+  for (const QString& id : {EngineIdentifiers::cohereTranscribe, EngineIdentifiers::omnilingualASR}) {
+    const auto set = models.modelSets.engines.find(id);
+    if (set != models.modelSets.engines.end() && set->second.isPinned()) models.localRunners.insert(id);
+  }
+}
+
 }  // namespace
 
 void PellumarApplication::assembleEnginesAndModels(Platform& platform) {
   // Before the model manager takes the models: the text model's runner is listed among its runners.
   assembleTextModels(platform);
+  listOnnxSpeechEngines(platform.onnxRunner.has_value(), platform.models);
   QPointer<PellumarApplication> self(this);
   SpeechEngineHost::Callbacks engineCallbacks;
   engineCallbacks.isBusy = [self] { return self && self->state_->isBusy(); };

@@ -333,6 +333,10 @@ TEST_F(AssembledApplicationTest, RecoveryAudioPurgedWhileRunningLeavesTheHistory
   ASSERT_NO_FATAL_FAILURE(launch());
   HistoryViewModel* history = app->historyViewModel();
   ASSERT_NE(history, nullptr);
+  // The History screen on screen, as the user watches it: a hidden window reads it when shown.
+  ASSERT_NE(app->settingsWindow(), nullptr);
+  app->settingsWindow()->show(false);
+  ASSERT_TRUE(waitUntil([&] { return app->settingsWindow()->presence().isOnScreen(); }, longWaitMs));
   const auto listedAudio = [&]() -> std::optional<bool> {
     for (const auto& record : history->records()) {
       if (record.id == failedID) return record.recoveryAudioPath.has_value();

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMenu>
+#include <QQuickWindow>
+#include <QSignalSpy>
 #include <QThread>
 #include <algorithm>
 #include <mutex>
@@ -150,6 +152,43 @@ TEST_F(AssembledApplicationTest, ThreeDictationsAreCountedInTheTrayMenusUsageLin
   const auto stored = records();
   ASSERT_EQ(stored.size(), 3u);
   for (const auto& record : stored) EXPECT_EQ(record.category, storage::DictationCategory::documents);
+}
+
+// While the settings window is hidden a dictation does not read the history list again (nothing
+// shows it); the window reads it when it is shown, with the dictation in it.
+TEST_F(AssembledApplicationTest, AHiddenWindowsHistoryListIsReadWhenShownNotAfterEachDictation) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_NE(app->settingsWindow(), nullptr);
+  HistoryViewModel* history = app->historyViewModel();
+  ASSERT_NE(history, nullptr);
+  // The launch may show the window; the user closes it.
+  if (QQuickWindow* window = app->settingsWindow()->window()) window->close();
+  ASSERT_TRUE(waitUntil([&] { return !app->settingsWindow()->presence().isOnScreen(); }, longWaitMs));
+  const auto usageLine = [&]() -> QString {
+    for (QAction* action : app->statusItem().menu().actions()) {
+      if (action->isVisible() && action->text().endsWith(QStringLiteral(" today"))) return action->text();
+    }
+    return QString();
+  };
+  ASSERT_TRUE(waitUntil([&] { return usageLine() == QStringLiteral("No dictations today") && !history->isLoading(); },
+                        longWaitMs));
+  const QString spoken = QStringLiteral("Read when the window shows.");
+  const auto listed = [&] {
+    const auto& shown = history->records();
+    return std::any_of(shown.begin(), shown.end(),
+                       [&](const storage::DictationRecord& r) { return r.finalTranscript == spoken; });
+  };
+  QSignalSpy loads(history, &HistoryViewModel::isLoadingChanged);
+  ASSERT_EQ(dictate(spoken), spoken);
+  // The tray counts the dictation from a read of the store made after the dictation's change was
+  // announced: a list reload queued with that announcement would have begun by then.
+  ASSERT_TRUE(waitUntil([&] { return usageLine() == QStringLiteral("5 words today"); }, longWaitMs)) << qPrintable(usageLine());
+  EXPECT_EQ(loads.count(), 0) << "the hidden window's list was read again";
+  EXPECT_FALSE(listed());
+
+  app->settingsWindow()->show(false);
+  EXPECT_TRUE(waitUntil(listed, longWaitMs)) << "the list shown is the store's";
+  EXPECT_GE(loads.count(), 1);
 }
 
 // The History section of the settings window lists a dictation made through the application; its

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 
 #include "AssembledApplicationFixture.h"
+#include "pellumar/core/catalog/PinnedModelSet.h"
+#include "pellumar/core/catalog/VerifiedModel.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
 #include "pellumar/core/filetranscript/FileTranscriptionPreferences.h"
@@ -149,6 +152,59 @@ TEST_F(OmnilingualOnTheRunnerTest, WithoutTheRunnerTheEngineIsListedUnavailableW
   ASSERT_FALSE(prepared.hasValue());
   EXPECT_EQ(prepared.error().localizedDescription(), missing.message);
 }
+
+// The ONNX speech engines on the Models page: with the ONNX runner on this computer, those whose
+// sets are published run here (their download is offered); without the runner, or for a set
+// with no published files, neither is counted.
+struct OnnxRunsHereCase {
+  const char* name;
+  bool runner;
+  bool published;
+  bool runsHere;
+};
+
+class OnnxEnginesOnTheModelsPageTest : public AssembledApplicationTest,
+                                       public ::testing::WithParamInterface<OnnxRunsHereCase> {};
+
+// The built-in set of `id`, with a pinned revision and digests, or left without published files.
+PinnedModelSet setOf(const QString& id, bool published) {
+  auto set = PinnedModelSets::engineSet(id);
+  EXPECT_TRUE(set) << qPrintable(id);
+  if (!set) return {};
+  if (!published) {
+    set->repository = notYetPinned;
+    return *set;
+  }
+  set->repository = QStringLiteral("pellumar-tests/") + id;
+  set->revision = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
+  for (auto& file : set->files) {
+    file.sha256 = QString(64, u'c');
+    file.sizeBytes = std::max<qint64>(file.sizeBytes, 1);
+  }
+  EXPECT_TRUE(set->isPinned());
+  return *set;
+}
+
+TEST_P(OnnxEnginesOnTheModelsPageTest, RunHereOnlyWithTheRunnerAndPublishedFiles) {
+  const OnnxRunsHereCase c = GetParam();
+  const QStringList onnxEngines{EngineIdentifiers::cohereTranscribe, EngineIdentifiers::omnilingualASR};
+  configureEdge = [c, onnxEngines](PellumarApplication::Platform& edge) {
+    auto sets = PinnedModelSets::Catalogue::builtIn();
+    for (const QString& id : onnxEngines) sets.engines[id] = setOf(id, c.published);
+    edge.models.modelSets = sets;
+    // Where a runner would be: nothing starts it until an engine or tagger loads.
+    if (c.runner) edge.onnxRunner = platform::OnnxRunnerLocation{"/nonexistent/node", "/nonexistent/runner.mjs", "/nonexistent"};
+  };
+  ASSERT_NO_FATAL_FAILURE(launch());
+  const auto& runners = app->modelManager().localRunners();
+  for (const QString& id : onnxEngines) EXPECT_EQ(runners.contains(id), c.runsHere) << qPrintable(id);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OnnxEnginesOnTheModelsPageTest,
+                         ::testing::Values(OnnxRunsHereCase{"RunnerAndPublishedFiles", true, true, true},
+                                           OnnxRunsHereCase{"NoRunner", false, true, false},
+                                           OnnxRunsHereCase{"RunnerButNoPublishedFiles", true, false, false}),
+                         [](const ::testing::TestParamInfo<OnnxRunsHereCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pellumar::app::assembled

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QDir>
 #include <QMenu>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -21,6 +23,9 @@
 #include "pellumar/testing/fakes/insertion/FakeKeyboardSynth.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
 #include "pellumar/testing/fakes/insertion/FakeTargetWindow.h"
+#include "screens/overviewpage/OverviewScreen.h"
+#include "screens/settingswindow/SettingsWindowController.h"
+#include "settingswindow/window/SettingsPageItems.h"
 #include "shell/PellumarApplication.h"
 
 namespace pellumar::app {
@@ -67,9 +72,14 @@ QAction* menuItem(StatusItem& item, const QString& text) {
 
 // The application as it starts after a restart, assembled as it runs, with fakes only at the
 // desktop's edge: this run has dictated nothing, and the history holds today's dictation.
-TEST(LastDictationAfterRestart, CopyAndPasteTakeTheStoredDictationAndTheTrayCountsIt) {
-  PreviousRun previous;
+struct RestartedPlatform {
   PellumarApplication::Platform platform;
+  pellumar::testing::FakePasteboard* clipboard = nullptr;
+};
+
+RestartedPlatform restartedOver(PreviousRun& previous) {
+  RestartedPlatform restarted;
+  PellumarApplication::Platform& platform = restarted.platform;
   platform.standardStore = std::make_shared<InMemorySettingsStore>();
   platform.identityDefaults = std::make_shared<InMemorySettingsStore>();
   storage::HistoryPreferences(*platform.identityDefaults).setHistoryEnabled(true);
@@ -95,8 +105,15 @@ TEST(LastDictationAfterRestart, CopyAndPasteTakeTheStoredDictationAndTheTrayCoun
   platform.textTarget = std::make_unique<DesktopTextTarget>(DesktopTextTarget::Backends{
       std::move(pasteboard), nullptr, std::make_unique<pellumar::testing::FakeKeyboardSynth>(), std::move(accessibility),
       std::move(windows), std::make_unique<pellumar::testing::FakeKeyboardSynth>()});
+  restarted.clipboard = &clipboard;
+  return restarted;
+}
 
-  PellumarApplication application(std::move(platform));
+TEST(LastDictationAfterRestart, CopyAndPasteTakeTheStoredDictationAndTheTrayCountsIt) {
+  PreviousRun previous;
+  RestartedPlatform restarted = restartedOver(previous);
+  pellumar::testing::FakePasteboard& clipboard = *restarted.clipboard;
+  PellumarApplication application(std::move(restarted.platform));
   application.launch();
 
   // The launch opens the store and counts today's dictations for the tray, before any menu opens.
@@ -120,6 +137,48 @@ TEST(LastDictationAfterRestart, CopyAndPasteTakeTheStoredDictationAndTheTrayCoun
   paste->trigger();
   EXPECT_TRUE(waitUntil([&] { return clipboard.text() == earlierText; }, 30'000)) << "nothing was pasted";
   EXPECT_NE(application.state().phase().message, QStringLiteral("No saved dictation is available."));
+}
+
+// The General page of the restarted application: the day's words are counted from the stored
+// dictation as soon as the window shows, the figure the same as its spoken value and the week's
+// caption, and drawn whole on the page.
+TEST(LastDictationAfterRestart, TheGeneralPageShowsTheDaysWordsOfTheStoredDictation) {
+  PreviousRun previous;
+  RestartedPlatform restarted = restartedOver(previous);
+  PellumarApplication application(std::move(restarted.platform));
+  application.launch();
+  SettingsWindowController* window = application.settingsWindow();
+  ASSERT_NE(window, nullptr);
+  window->show(false);
+  OverviewScreen* page = window->overviewPage();
+  ASSERT_NE(page, nullptr);
+  page->appeared();
+  const auto card = [&](const QString& key) {
+    const QVariantList rows = page->cardRows();
+    return rows.isEmpty() ? QString() : rows.front().toMap().value(key).toString();
+  };
+  ASSERT_TRUE(waitUntil([&] { return card(QStringLiteral("figure")) == QStringLiteral("4"); }, 30'000))
+      << "the words figure reads \"" << qPrintable(card(QStringLiteral("figure"))) << "\"";
+  EXPECT_EQ(card(QStringLiteral("title")), QStringLiteral("Words today"));
+  EXPECT_EQ(card(QStringLiteral("spokenValue")), QStringLiteral("4 words"));
+  EXPECT_EQ(card(QStringLiteral("caption")), QStringLiteral("4 in the last 7 days"));
+
+  // The page as drawn: the figure's text is the count, visible and not cut.
+  QQuickWindow* shown = window->window();
+  ASSERT_NE(shown, nullptr);
+  QQuickItem* figure = nullptr;
+  const bool drawn = waitUntil(
+      [&] {
+        QQuickItem* words = pellumar::app::testing::findItem(shown->contentItem(), QStringLiteral("usageCard-words"));
+        figure = words ? pellumar::app::testing::findItem(words, QStringLiteral("figure")) : nullptr;
+        return figure && figure->property("text").toString() == QStringLiteral("4") && figure->isVisible() &&
+               figure->width() + 0.5 >= figure->implicitWidth() && !figure->property("truncated").toBool();
+      },
+      30'000);
+  EXPECT_TRUE(drawn) << "the drawn figure reads \"" << (figure ? qPrintable(figure->property("text").toString()) : "(none)")
+                     << "\", visible " << (figure && figure->isVisible()) << ", " << (figure ? figure->width() : -1.0)
+                     << " wide of " << (figure ? figure->implicitWidth() : -1.0) << ", truncated "
+                     << (figure && figure->property("truncated").toBool());
 }
 
 }  // namespace

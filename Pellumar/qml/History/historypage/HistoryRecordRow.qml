@@ -144,8 +144,8 @@ Rectangle {
                         required property var modelData
                         required property int index
                         objectName: "soundAlikeChip"
-                        ToolTip.visible: fixHover.hovered
-                        ToolTip.text: modelData.tooltip
+                        VornToolTip.text: fixChip.modelData.tooltip
+                        VornToolTip.visible: fixHover.hovered
                         HoverHandler { id: fixHover }
                         VornSymbol { anchors.verticalCenter: parent.verticalCenter; symbol: "wand.and.stars"; size: 11; color: HistoryStyle.hue }
                         Text {
@@ -162,13 +162,14 @@ Rectangle {
                             color: VornTokens.semantic.textTertiary
                         }
                         VornPressButton {
+                            id: keepButton
                             anchors.verticalCenter: parent.verticalCenter
                             implicitWidth: 16
                             implicitHeight: 16
                             text: fixChip.modelData.keepLabel
                             hoverEnabled: true
-                            ToolTip.visible: hovered
-                            ToolTip.text: fixChip.modelData.keepLabel
+                            VornToolTip.text: fixChip.modelData.keepLabel
+                            VornToolTip.visible: keepButton.hovered
                             VornSymbol { anchors.centerIn: parent; symbol: "arrow.uturn.backward"; size: 11; color: VornTokens.semantic.textSecondary }
                             onClicked: card.page.keepAsHeard(card.row.id, fixChip.index)
                         }
@@ -205,15 +206,16 @@ Rectangle {
                 onClicked: card.page.retry(card.row.id)
             }
             VornPressButton {
+                id: copyButton
                 objectName: "copyButton"
                 visible: card.row.copyable
                 implicitWidth: 32
                 implicitHeight: 32
                 text: qsTr("Copy transcript")
                 hoverEnabled: true
-                ToolTip.visible: hovered
-                ToolTip.text: qsTr("Copy")
-                ToolTip.delay: 600
+                VornToolTip.text: qsTr("Copy")
+                VornToolTip.visible: copyButton.hovered
+                VornToolTip.delay: 600
                 HistoryIconBox { anchors.fill: parent; symbol: "square.on.square" }
                 onClicked: card.page.copy(card.row.id)
             }

@@ -153,13 +153,19 @@ Rectangle {
                 }
             }
 
-            FlatGroup {
+            // One line on the card surface, neither clipped nor grouped.
+            Item {
                 objectName: "linksStrip"
                 visible: aboutPage.page !== null
+                Layout.fillWidth: true
                 Layout.bottomMargin: 40
+                implicitWidth: links.implicitWidth + 32
+                implicitHeight: links.implicitHeight + 32
+                FlatCardBackground {}
                 RowLayout {
-                    Layout.fillWidth: true
-                    Layout.margins: 16
+                    id: links
+                    anchors.fill: parent
+                    anchors.margins: 16
                     spacing: 20
                     LinkText { name: "website"; text: qsTr("Website") }
                     LinkText { name: "help"; text: qsTr("Help") }

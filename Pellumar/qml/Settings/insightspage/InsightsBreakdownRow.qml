@@ -26,9 +26,9 @@ VornPressButton {
     topPadding: 7
     bottomPadding: 7
     text: entry.name
-    ToolTip.text: entry.tooltip
-    ToolTip.visible: clickable && hovered
-    ToolTip.delay: 600
+    VornToolTip.text: row.entry.tooltip
+    VornToolTip.visible: row.clickable && row.hovered
+    VornToolTip.delay: 600
     Accessible.role: clickable ? Accessible.Button : Accessible.StaticText
     Accessible.name: entry.name + ", " + entry.spokenValue
     Accessible.description: clickable ? qsTr("Shows these dictations in History") : ""

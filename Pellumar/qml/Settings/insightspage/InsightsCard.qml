@@ -13,7 +13,7 @@ Item {
     implicitWidth: column.implicitWidth + 2 * padding
     implicitHeight: column.implicitHeight + 2 * padding
 
-    FlatGroup { anchors.fill: parent }
+    FlatCardBackground {}
 
     ColumnLayout {
         id: column

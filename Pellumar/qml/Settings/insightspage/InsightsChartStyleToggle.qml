@@ -60,9 +60,9 @@ Rectangle {
                 Accessible.role: Accessible.Button
                 Accessible.name: modelData.title
                 Accessible.checked: selected
-                ToolTip.text: modelData.title
-                ToolTip.visible: hover.containsMouse
-                ToolTip.delay: 600
+                VornToolTip.text: button.modelData.title
+                VornToolTip.visible: hover.containsMouse
+                VornToolTip.delay: 600
                 VornSymbol {
                     anchors.centerIn: parent
                     symbol: button.modelData.symbol

@@ -35,9 +35,9 @@ InsightsPanel {
             Layout.alignment: Qt.AlignVCenter
             look: card.hasPill ? card.fixes.pill : ({ hue: "down", symbol: "arrow.up.right", text: "" })
             HoverHandler { id: pillHover }
-            ToolTip.text: card.fixes.pillTooltip
-            ToolTip.visible: pillHover.hovered && card.fixes.pillTooltip !== ""
-            ToolTip.delay: 300
+            VornToolTip.text: card.fixes.pillTooltip
+            VornToolTip.visible: pillHover.hovered && card.fixes.pillTooltip !== ""
+            VornToolTip.delay: 300
         }
         Item { Layout.fillWidth: true }
     }
@@ -60,8 +60,8 @@ InsightsPanel {
         color: VornTokens.semantic.textSecondary
         wrapMode: Text.Wrap
         HoverHandler { id: noteHover }
-        ToolTip.text: card.fixes.footnoteTooltip
-        ToolTip.visible: noteHover.hovered && card.fixes.footnoteTooltip !== ""
-        ToolTip.delay: 500
+        VornToolTip.text: card.fixes.footnoteTooltip
+        VornToolTip.visible: noteHover.hovered && card.fixes.footnoteTooltip !== ""
+        VornToolTip.delay: 500
     }
 }

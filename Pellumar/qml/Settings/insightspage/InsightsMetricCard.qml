@@ -44,7 +44,7 @@ Item {
     Accessible.name: title
     Accessible.description: spokenValue
 
-    FlatGroup { anchors.fill: parent }
+    FlatCardBackground {}
 
     ColumnLayout {
         id: column
@@ -75,10 +75,14 @@ Item {
             spacing: 5
             Text {
                 objectName: "figure"
-                // A figure in pieces carries its own unit: it takes the row, which never reads its width back.
-                Layout.maximumWidth: card.figureParts.length > 0 ? Number.POSITIVE_INFINITY
-                                                                 : parent.width - (unitText.visible ? unitText.implicitWidth + 5 : 0)
-                Layout.fillWidth: card.figureParts.length > 0
+                // A figure in pieces carries its own unit: it takes the row. A plain figure is as wide
+                // as its digits and narrower (cut) only when the row has no room: a width read back
+                // from the row kept the width the row had while the window was first laid out, so
+                // after a restart the day's count showed cut to nothing. Whole pixels up: the layout
+                // rounds widths down, which cut the last digit.
+                Layout.preferredWidth: card.figureParts.length > 0 ? -1 : Math.ceil(implicitWidth)
+                Layout.maximumWidth: card.figureParts.length > 0 ? Number.POSITIVE_INFINITY : Math.ceil(implicitWidth)
+                Layout.fillWidth: true
                 Layout.alignment: Qt.AlignBaseline
                 text: card.figureParts.length > 0 ? card.styledFigure : card.figure
                 textFormat: card.figureParts.length > 0 ? Text.StyledText : Text.PlainText
@@ -111,9 +115,9 @@ Item {
             Layout.topMargin: 6
             look: card.deltaLook !== null ? card.deltaLook : ({ hue: "up", symbol: "arrow.up.right", text: "" })
             HoverHandler { id: pillHover }
-            ToolTip.text: card.deltaTooltip
-            ToolTip.visible: pillHover.hovered && card.deltaTooltip !== ""
-            ToolTip.delay: 300
+            VornToolTip.text: card.deltaTooltip
+            VornToolTip.visible: pillHover.hovered && card.deltaTooltip !== ""
+            VornToolTip.delay: 300
         }
         Text {
             objectName: "caption"

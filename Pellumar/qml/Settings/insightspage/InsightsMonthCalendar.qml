@@ -80,9 +80,9 @@ GridLayout {
                 Accessible.ignored: true
             }
             HoverHandler { id: hover }
-            ToolTip.text: modelData.tooltip
-            ToolTip.visible: hover.hovered
-            ToolTip.delay: 500
+            VornToolTip.text: cell.modelData.tooltip
+            VornToolTip.visible: hover.hovered
+            VornToolTip.delay: 500
         }
     }
 }

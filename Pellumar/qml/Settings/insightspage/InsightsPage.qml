@@ -58,14 +58,15 @@ Item {
                     onClicked: insightsPage.page.showsPrivacy = true
                 }
                 VornSecondaryButton {
+                    id: shareButton
                     objectName: "shareButton"
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("Share")
                     systemImage: "square.and.arrow.up"
                     faceHeight: 40
-                    ToolTip.text: qsTr("Share highlights")
-                    ToolTip.visible: hovered
-                    ToolTip.delay: 600
+                    VornToolTip.text: qsTr("Share highlights")
+                    VornToolTip.visible: shareButton.hovered
+                    VornToolTip.delay: 600
                     onClicked: insightsPage.page.showsShareCard = true
                 }
             }

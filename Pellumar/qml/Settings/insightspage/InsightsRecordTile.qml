@@ -27,9 +27,9 @@ Rectangle {
     Accessible.description: accessibleValue
 
     HoverHandler { id: hover }
-    ToolTip.text: detail
-    ToolTip.visible: hover.hovered && detail !== ""
-    ToolTip.delay: 500
+    VornToolTip.text: tile.detail
+    VornToolTip.visible: hover.hovered && tile.detail !== ""
+    VornToolTip.delay: 500
 
     ColumnLayout {
         id: column

@@ -74,9 +74,9 @@ GridLayout {
                 radius: 4
                 color: VornTokens.heat[slot.isName ? 0 : Math.max(0, Math.min(4, slot.modelData.level))]
                 HoverHandler { id: hover }
-                ToolTip.text: slot.isName ? "" : slot.modelData.tooltip
-                ToolTip.visible: hover.hovered
-                ToolTip.delay: 500
+                VornToolTip.text: slot.isName ? "" : slot.modelData.tooltip
+                VornToolTip.visible: hover.hovered
+                VornToolTip.delay: 500
             }
         }
     }

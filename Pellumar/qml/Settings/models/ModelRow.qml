@@ -107,9 +107,9 @@ Item {
                     spacing: 6
                     // Where the figures come from, or "Not measured yet".
                     HoverHandler { id: meterHover }
-                    ToolTip.text: modelRow.shown.qualitySource
-                    ToolTip.visible: meterHover.hovered && modelRow.shown.qualitySource.length > 0
-                    ToolTip.delay: 600
+                    VornToolTip.text: modelRow.shown.qualitySource
+                    VornToolTip.visible: meterHover.hovered && modelRow.shown.qualitySource.length > 0
+                    VornToolTip.delay: 600
                     ModelQualityMeter {
                         Layout.fillWidth: true
                         label: "Accuracy"

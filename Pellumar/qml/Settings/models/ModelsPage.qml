@@ -104,11 +104,16 @@ Item {
                         flat: true
                         // Over a hundred languages: the list scrolls within the window.
                         maxVisibleOptions: 12
-                        title: function(option) {
+                        // The titles by value, read from the model once rather than once a row.
+                        readonly property var titles: {
+                            const byValue = {};
                             const options = modelsPage.model ? modelsPage.model.spokenLanguageOptions : [];
-                            for (let i = 0; i < options.length; ++i)
-                                if (options[i].value === option) return options[i].title;
-                            return String(option);
+                            for (let i = 0; i < options.length; ++i) byValue[options[i].value] = options[i].title;
+                            return byValue;
+                        }
+                        title: function(option) {
+                            const found = spokenLanguagePicker.titles[option];
+                            return found !== undefined ? found : String(option);
                         }
                         // The settings decide what is kept: once they have answered, the picker shows
                         // their answer again (also after a refusal, or a change made elsewhere).

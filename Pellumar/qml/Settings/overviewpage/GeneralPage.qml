@@ -32,9 +32,9 @@ Item {
         cornerRadius: 14
         text: card.title
         Accessible.description: card.spokenValue
-        ToolTip.text: generalPage.page.activityTooltip
-        ToolTip.visible: hovered
-        ToolTip.delay: 600
+        VornToolTip.text: generalPage.page.activityTooltip
+        VornToolTip.visible: usage.hovered
+        VornToolTip.delay: 600
         onClicked: generalPage.page.openInsights()
         contentItem: InsightsMetricCard {
             title: usage.card.title
@@ -143,12 +143,13 @@ Item {
                         subtitle: qsTr("On-device preview next to the bars. The pill grows with the words. Stop still decodes the whole clip for paste.")
                         showsSubtitle: false
                         VornSwitch {
+                            id: liveTranscriptSwitch
                             objectName: "liveTranscript"
                             label: qsTr("Live transcript")
                             checked: content.settings.livePreviewEnabled
                             enabled: content.page.liveTranscriptSwitchEnabled
-                            ToolTip.text: content.page.liveTranscriptTooltip
-                            ToolTip.visible: hovered && ToolTip.text.length > 0
+                            VornToolTip.text: content.page.liveTranscriptTooltip
+                            VornToolTip.visible: liveTranscriptSwitch.hovered
                             onToggled: {
                                 content.page.setLiveTranscript(checked);
                                 checked = Qt.binding(function() { return content.settings.livePreviewEnabled });

@@ -17,7 +17,7 @@ Item {
     Accessible.name: qsTr("Speech model")
     Accessible.description: modelName
 
-    FlatGroup { anchors.fill: parent }
+    FlatCardBackground {}
 
     ColumnLayout {
         id: column

@@ -156,9 +156,9 @@ ColumnLayout {
                 enabled: privacy.page.canErase
                 action: function(finish) { privacy.page.eraseEverything(finish) }
                 HoverHandler { id: eraseHover }
-                ToolTip.text: qsTr("Finish or cancel any dictation before resetting your data.")
-                ToolTip.visible: eraseHover.hovered
-                ToolTip.delay: 600
+                VornToolTip.text: qsTr("Finish or cancel any dictation before resetting your data.")
+                VornToolTip.visible: eraseHover.hovered
+                VornToolTip.delay: 600
             }
         }
     }

@@ -19,9 +19,9 @@ VornPressButton {
     implicitWidth: iconOnly ? 28 : face.implicitWidth + 8
     implicitHeight: 32
     hoverEnabled: true
-    ToolTip.visible: tooltip.length > 0 && hovered && !menu.visible
-    ToolTip.text: tooltip
-    ToolTip.delay: 600
+    VornToolTip.text: button.tooltip
+    VornToolTip.visible: button.tooltip.length > 0 && button.hovered && !menu.visible
+    VornToolTip.delay: 600
 
     VornSymbol {
         visible: button.iconOnly

@@ -125,8 +125,8 @@ FlatCard {
                 Accessible.ignored: false
                 Accessible.name: tryIt.page.matchLabel
                 HoverHandler { id: markHover }
-                ToolTip.visible: markHover.hovered
-                ToolTip.text: tryIt.page.matchNames
+                VornToolTip.text: tryIt.page.matchNames
+                VornToolTip.visible: markHover.hovered
             }
         }
     }

@@ -126,13 +126,14 @@ VornPanel {
             text: section.model ? section.model.errorText : ""
         }
         VornSecondaryButton {
+            id: userInstallButton
             objectName: "userInstallButton"
             visible: !!(section.model && section.model.offersUserInstall)
             enabled: !!(section.model && !section.model.isWorking)
             text: section.model ? section.model.userInstallTitle : ""
-            ToolTip.text: section.model ? section.model.userInstallHelp : ""
-            ToolTip.visible: hovered
-            ToolTip.delay: 600
+            VornToolTip.text: section.model ? section.model.userInstallHelp : ""
+            VornToolTip.visible: userInstallButton.hovered
+            VornToolTip.delay: 600
             onClicked: section.model.trigger("installForUser")
         }
     }

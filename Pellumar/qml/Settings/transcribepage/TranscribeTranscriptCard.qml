@@ -70,15 +70,16 @@ FlatCard {
             onClicked: card.page.copyTranscript()
         }
         VornSecondaryButton {
+            id: showFileButton
             objectName: "transcribeShowFile"
             text: qsTr("Show in Files")
             systemImage: "folder"
             faceHeight: 32
             enabled: card.transcript.savedFileExists === true
             hoverEnabled: true
-            ToolTip.visible: !enabled && showFileHover.hovered
-            ToolTip.text: qsTr("The saved text file was moved or deleted.")
-            ToolTip.delay: 600
+            VornToolTip.text: qsTr("The saved text file was moved or deleted.")
+            VornToolTip.visible: !showFileButton.enabled && showFileHover.hovered
+            VornToolTip.delay: 600
             HoverHandler { id: showFileHover }
             onClicked: card.page.showTranscriptFile()
         }

@@ -22,9 +22,9 @@ Rectangle {
     border.color: VornTokens.semantic.borderStrong
 
     HoverHandler { id: hover }
-    ToolTip.text: term.tooltip
-    ToolTip.visible: hover.hovered
-    ToolTip.delay: 600
+    VornToolTip.text: chip.term.tooltip
+    VornToolTip.visible: hover.hovered
+    VornToolTip.delay: 600
 
     RowLayout {
         id: row

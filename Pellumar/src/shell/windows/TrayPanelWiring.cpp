@@ -19,8 +19,8 @@ void PellumarApplication::toggleTrayPanel(const QRect& trayIcon, const QPoint& p
     services.historyChanged = [self] {
       if (!self) return;
       self->todayUsage_->dictationsChanged();
+      // The window's history list with it, at once on screen or when the window is next shown.
       if (self->settingsWindow_) self->settingsWindow_->dictationDataChanged();
-      if (self->historyViewModel_) self->historyViewModel_->refresh();
     };
     trayPanelModel_ = std::make_unique<TrayPanelModel>(std::move(services), std::make_unique<MainLoopOneShotTimer>());
     // The History list of the settings window changed (a deletion, a clear, a refresh): the panel

@@ -77,6 +77,47 @@ Item {
             }
         }
 
+        // A group whose rows paint a fill edge to edge: clipped to the rounded outline, and not.
+        RowLayout {
+            spacing: 12
+            Repeater {
+                model: [true, false]
+                FlatGroup {
+                    id: demoGroup
+                    required property bool modelData
+                    objectName: modelData ? "clippedGroup" : "unclippedGroup"
+                    clipsContent: modelData
+                    Layout.preferredWidth: 220
+                    Repeater {
+                        model: 2
+                        Rectangle {
+                            Layout.fillWidth: true
+                            implicitHeight: 36
+                            color: VornTokens.semantic.accentMuted
+                            Text {
+                                anchors.centerIn: parent
+                                text: demoGroup.clipsContent ? "Clipped" : "Not clipped"
+                                font: VornTokens.typography.body
+                                color: VornTokens.semantic.textPrimary
+                            }
+                        }
+                    }
+                }
+            }
+            Item {
+                objectName: "cardBackground"
+                Layout.preferredWidth: 220
+                implicitHeight: 72
+                FlatCardBackground {}
+                Text {
+                    anchors.centerIn: parent
+                    text: "Card background"
+                    font: VornTokens.typography.body
+                    color: VornTokens.semantic.textPrimary
+                }
+            }
+        }
+
         RowLayout {
             spacing: 12
             VornInsetRow { Layout.preferredWidth: 220; Text { text: "Inset row"; font: VornTokens.typography.body; color: VornTokens.semantic.textPrimary } }

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Pellumar.Design
 
-// Badges, banners, the system alert, status labels and progress bars.
+// Badges, banners, the system alert, status labels, progress bars and tool tips.
 Item {
     implicitWidth: 720
     implicitHeight: column.implicitHeight + 48
@@ -50,5 +50,35 @@ Item {
         VornProgressBar { value: 1.5; showsPercentage: true }
         VornProgressBar { value: -1; showsPercentage: true }
         VornProgressBar { value: 0.6 }
+
+        // The tip the controls share, two held open for the picture: one short, one that wraps at its width.
+        GallerySection {
+            title: "TOOL TIPS"
+            Item {
+                implicitWidth: 200
+                implicitHeight: 84
+                VornIconButton {
+                    objectName: "toolTipShort"
+                    anchors.bottom: parent.bottom
+                    systemImage: "square.on.square"
+                    label: "Copy"
+                    VornToolTipPopup { objectName: "shortTip"; text: "Copy"; delay: 0; visible: true }
+                }
+            }
+            Item {
+                implicitWidth: 320
+                implicitHeight: 84
+                VornSecondaryButton {
+                    anchors.bottom: parent.bottom
+                    text: "Clear All"
+                    VornToolTipPopup {
+                        objectName: "wrappedTip"
+                        text: "Deletes every saved dictation and its Insights stats. Recordings waiting to be tried again stay."
+                        delay: 0
+                        visible: true
+                    }
+                }
+            }
+        }
     }
 }

@@ -24,6 +24,19 @@ Item {
     Component { id: bannerComponent; VornBanner { width: 400; text: "Heads up"; actionTitle: "Retry" } }
     Component { id: alertComponent; VornSystemAlert { width: 400; title: "Alert"; description: "Something happened" } }
     Component { id: areaComponent; VornTextArea { width: 300; label: "Notes"; maxLength: 3 } }
+    Component {
+        id: backedComponent
+        Item {
+            width: 200
+            height: 60
+            FlatCardBackground {}
+            Rectangle { objectName: "backedContent"; anchors.fill: parent; anchors.margins: 8; color: "red" }
+        }
+    }
+    Component { id: tipButtonComponent; VornIconButton { x: 260; y: 200; systemImage: "square.on.square" } }
+
+    // The tip on screen for `control`: the engine's shared one while it shows that control's text.
+    function toolTipOf(control) { return control.VornToolTip.popup }
 
     TestCase {
         name: "DesignControls"
@@ -58,6 +71,8 @@ Item {
             }
             collect(picker.Window.contentItem)
             compare(rows.length, 2)
+            // The rows are made as the list opens: laid out at the next polish.
+            tryVerify(function() { return rows[1].height > 0 && rows[1].y > rows[0].y })
             mouseClick(rows[1])
             compare(picker.selection, "Friendly")
             compare(writes.count, 1)
@@ -79,6 +94,73 @@ Item {
             compare(close.Accessible.name, "Dismiss")
             mouseClick(close)
             compare(dismissals.count, 1)
+        }
+
+        function test_aHoveredControlShowsTheDesignSystemsToolTipAndHidesItWhenLeft() {
+            const button = createTemporaryObject(tipButtonComponent, root, { label: "Copy the transcript" })
+            compare(toolTipOf(button), null)
+            mouseMove(button, button.width / 2, button.height / 2)
+            tryVerify(function() { return toolTipOf(button) !== null && toolTipOf(button).visible }, 5000)
+            const tip = toolTipOf(button)
+            compare(tip.contentItem.text, "Copy the transcript")
+            compare(tip.parent, button)
+            // The tokens' raised surface and primary text, rounded: not the style's yellow box.
+            verify(Qt.colorEqual(tip.background.color, VornTokens.semantic.surfaceRaised), String(tip.background.color))
+            verify(Qt.colorEqual(tip.background.border.color, VornTokens.semantic.borderStrong))
+            verify(Qt.colorEqual(tip.contentItem.color, VornTokens.semantic.textPrimary), String(tip.contentItem.color))
+            verify(tip.background.radius > 0)
+            compare(tip.contentItem.font.pixelSize, VornTokens.typography.caption.pixelSize)
+            mouseMove(root, 5, 5)
+            tryCompare(tip, "visible", false, 5000)
+            compare(toolTipOf(button), null)
+        }
+
+        function test_controlsShareOneTipThatFollowsTheHoveredControl() {
+            const first = createTemporaryObject(tipButtonComponent, root, { x: 60, label: "Copy" })
+            const second = createTemporaryObject(tipButtonComponent, root, { x: 300, label: "Delete" })
+            mouseMove(first, first.width / 2, first.height / 2)
+            tryVerify(function() { return toolTipOf(first) !== null && toolTipOf(first).visible }, 5000)
+            const shared = toolTipOf(first)
+            mouseMove(second, second.width / 2, second.height / 2)
+            tryVerify(function() { return toolTipOf(second) !== null && toolTipOf(second).visible }, 5000)
+            verify(toolTipOf(second) === shared, "one tip for both")
+            compare(shared.contentItem.text, "Delete")
+            compare(shared.parent, second)
+            compare(toolTipOf(first), null)
+            // A control that goes while its tip shows takes the tip down with it.
+            second.destroy()
+            tryCompare(shared, "visible", false, 5000)
+        }
+
+        function test_aLongToolTipWrapsAtItsWidthAndIsNeverCut() {
+            const longText = "Deletes every saved dictation and its Insights stats. Recordings waiting to be tried again stay."
+            const button = createTemporaryObject(tipButtonComponent, root, { label: longText })
+            mouseMove(button, button.width / 2, button.height / 2)
+            tryVerify(function() { return toolTipOf(button) !== null && toolTipOf(button).visible }, 5000)
+            const tip = toolTipOf(button)
+            verify(tip.width <= 280, "tip " + tip.width + " wide")
+            tryVerify(function() { return tip.contentItem.lineCount > 1 })
+            verify(!tip.contentItem.truncated)
+            verify(tip.height >= tip.contentItem.contentHeight + tip.topPadding + tip.bottomPadding - 0.5)
+        }
+
+        function test_aCardBackgroundFillsUnderTheContentAndBordersOverIt() {
+            const host = createTemporaryObject(backedComponent, root)
+            const content = findByName(host, "backedContent")
+            const border = findByName(host, "cardBorder")
+            verify(content && border)
+            const fill = host.children[0]
+            verify(fill !== border && fill !== content)
+            compare(border.parent, host)
+            verify(fill.z < content.z, "the fill under the content")
+            verify(border.z > content.z, "the border over it")
+            compare(border.radius, 12)
+            compare(fill.radius, 12)
+            compare(border.width, host.width)
+            compare(border.height, host.height)
+            verify(Qt.colorEqual(fill.color, VornTokens.flat.groupFill))
+            verify(Qt.colorEqual(border.border.color, VornTokens.increasedContrast ? VornTokens.semantic.borderStrong
+                                                                                   : VornTokens.flat.groupBorder))
         }
 
         function test_theTextAreaCutsAnEditToItsLimitByCharacter() {
