@@ -91,7 +91,7 @@ bool pinTextModel(const LaunchModelCatalogue::TestFormattingFile& pin) {
          out.setPermissions(QFile::ReadOwner | QFile::WriteOwner) && out.commit();
 }
 
-// The speech model's path on the hub, as its catalogue entry (pointed at the hub) names it.
+// The speech model's path on the hub once its catalogue entry is pointed there.
 QString speechModelPath() {
   QFile in(DesktopSession::testCatalogue());
   if (!in.open(QIODevice::ReadOnly)) return {};
@@ -146,13 +146,10 @@ TEST(EndToEndTextModel, TheFirstRunDownloadsTheTextModelAndAPolishedDictationAnd
   ASSERT_TRUE(sha256);
   const PinnedModelSet textModel = textModelSet(generated, *sha256);
   const QString speechModel = DesktopSession::generatedModel();
-  // The hub's port goes into the catalogue, and the paths do not depend on it.
+  // The paths the two downloads ask for, which do not depend on the hub's port.
+  const QString textModelPath = textModel.fileAddress(textModel.files.front(), {QStringLiteral("127.0.0.1"), 0}).path();
   std::map<QString, QByteArray> files;
-  files[textModel.fileAddress(textModel.files.front(), {QStringLiteral("127.0.0.1"), 0}).path()] = contentsOf(generated);
-  {
-    pellumar::testing::LoopbackHttpsServer probe(QByteArray("x"));
-    ASSERT_TRUE(pointCatalogueAt(probe));
-  }
+  files[textModelPath] = contentsOf(generated);
   files[speechModelPath()] = contentsOf(speechModel);
   pellumar::testing::LoopbackHttpsServer hub(files);
   ASSERT_TRUE(hub.isListening());
@@ -196,6 +193,7 @@ TEST(EndToEndTextModel, TheFirstRunDownloadsTheTextModelAndAPolishedDictationAnd
       << "the text model was not downloaded\n" << qPrintable(hub.requestedPaths().join(u' ')) << "\n"
       << qPrintable(app.log());
   EXPECT_EQ(VerifiedModelCatalog::sha256Hex(installedTextModel).valueOr(QString()), *sha256);
+  EXPECT_TRUE(hub.requestedPaths().contains(textModelPath)) << qPrintable(hub.requestedPaths().join(u' '));
   // The download chose the model for Polished formatting.
   auto identity = RuntimeIdentity::userDefaults(platform::ProcessSettings::shared());
   ASSERT_TRUE(pollUntil([&] { return VornPolishPreferences::loadChoice(*identity) == Choice::qwen3_1_7b; }, 10'000));
