@@ -9,7 +9,7 @@ namespace pellumar::LaunchModelCatalogue {
 bool acceptsTestCatalogue() { return false; }
 
 Catalogue forLaunch(const QMap<QString, QString>&, QString*) {
-  return Catalogue{VerifiedModelCatalog::allModels(), 0, std::nullopt, {}};
+  return Catalogue{VerifiedModelCatalog::allModels(), 0, std::nullopt, {}, {}};
 }
 
 }  // namespace pellumar::LaunchModelCatalogue

@@ -64,10 +64,10 @@ BundleIdentifierPolicy runningPolicy() { return RuntimeIdentity::policy(platform
 // threads' rule of this machine), which checks each folder against its pinned files before it loads
 // it and unloads it after the memory mode's idle time, read at each use.
 std::shared_ptr<const LocalTextModelRunner> localTextModelRunner(
-    InstalledTextModelFile installedFile, std::shared_ptr<const SettingsStore> defaults,
+    InstalledTextModelFile installedFile, PinnedModelSets::Catalogue modelSets, std::shared_ptr<const SettingsStore> defaults,
     std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications) {
   return TextModelRuntimeAssembly::installedModelRunner(
-      std::move(installedFile), PinnedModelSets::Catalogue::builtIn(),
+      std::move(installedFile), std::move(modelSets),
       [defaults = std::move(defaults)] { return MemoryModePreferences::load(*defaults); },
       ProcessorTopology::decodeThreadCount(platform::LinuxHardwareInformation()), std::make_shared<platform::BootTimeClock>(),
       std::move(verifications));
@@ -148,8 +148,12 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
   platform.models.unavailableReasons = EngineUnavailableReasons::forThisDesktop();
   // The text models' folders are checked at each load against the same verdicts, so an untouched
   // model is hashed once, not at every start or reload after an idle unload.
-  platform.makeTextModelRunner = [defaults = platform.identityDefaults, verifications](InstalledTextModelFile installedFile) {
-    return localTextModelRunner(std::move(installedFile), defaults, verifications);
+  // The sets the Models page downloads are the ones the runner checks each folder against: a test
+  // build's pinned text model is both fetched and loaded as that file.
+  platform.models.modelSets = catalogue->modelSets();
+  platform.makeTextModelRunner = [modelSets = platform.models.modelSets, defaults = platform.identityDefaults,
+                                  verifications](InstalledTextModelFile installedFile) {
+    return localTextModelRunner(std::move(installedFile), modelSets, defaults, verifications);
   };
   if (catalogue->testHub) {
     // A test build's own loopback model server: its downloads go there and trust only it.

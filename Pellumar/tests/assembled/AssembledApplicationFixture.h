@@ -255,7 +255,7 @@ class AssembledApplicationTest : public ::testing::Test {
     ASSERT_TRUE(server->isListening());
     downloadable = catalogue.models.front();
     downloadable.sourceRepository = server->url(QStringLiteral("/pellumar-tests/generated")).toString();
-    launchCatalogue = {VerifiedModelCatalog::allModels(), 1, std::nullopt, {}};
+    launchCatalogue = {VerifiedModelCatalog::allModels(), 1, std::nullopt, {}, {}};
     launchCatalogue.models.push_back(downloadable);
   }
 

@@ -27,8 +27,8 @@ pellumar_warnings(PellumarEndToEndSupport)
 pellumar_test_executable(PellumarEndToEndTests
   SOURCES ${PELLUMAR_ENDTOEND_DIR}/EndToEndDictationTest.cpp ${PELLUMAR_ENDTOEND_DIR}/EndToEndSettingsWindowTest.cpp
           ${PELLUMAR_ENDTOEND_DIR}/EndToEndFirstRunTest.cpp ${PELLUMAR_ENDTOEND_DIR}/EndToEndFileTranscriptionTest.cpp
-          ${PELLUMAR_ENDTOEND_DIR}/EndToEndSwayTest.cpp
-  LIBS PellumarEndToEndSupport
+          ${PELLUMAR_ENDTOEND_DIR}/EndToEndSwayTest.cpp ${PELLUMAR_ENDTOEND_DIR}/EndToEndTextModelTest.cpp
+  LIBS PellumarEndToEndSupport PellumarTinyQwen3Model
   ROOT ${PELLUMAR_ENDTOEND_DIR})
 # The command-line program a desktop shortcut runs (`pellumar toggle`), as the tests' build has it.
 target_compile_definitions(PellumarEndToEndTests PRIVATE PELLUMAR_CLI_BINARY="$<TARGET_FILE:pellumarTestHost>")
@@ -116,6 +116,16 @@ add_test(NAME EndToEndFirstRun.ANewUserDownloadsAModelAndDictatesIntoTheTestBox
   COMMAND ${PELLUMAR_WITH_DESKTOP_SESSION} $<TARGET_FILE:PellumarEndToEndTests> --gtest_filter=EndToEndFirstRun.*)
 set_tests_properties(EndToEndFirstRun.ANewUserDownloadsAModelAndDictatesIntoTheTestBox PROPERTIES
   ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>;PELLUMAR_SESSION_MODEL_SHAPE=sentence;PELLUMAR_DECODE_THREADS=2"
+  RESOURCE_LOCK pellumar-endtoend
+  TIMEOUT 300)
+# The first run of a fresh home that downloads the generated text model in its formatting step,
+# then a Polished dictation and a spoken edit of a selection that ask it, in a session of its own:
+# the session's sentence model writes one text for both, a list said without commas (which
+# Polished asks the model to structure) that is an instruction over a selection.
+add_test(NAME EndToEndTextModel.TheFirstRunDownloadsTheTextModelAndPolishedAndAVoiceEditAskIt
+  COMMAND ${PELLUMAR_WITH_DESKTOP_SESSION} $<TARGET_FILE:PellumarEndToEndTests> --gtest_filter=EndToEndTextModel.*)
+set_tests_properties(EndToEndTextModel.TheFirstRunDownloadsTheTextModelAndPolishedAndAVoiceEditAskIt PROPERTIES
+  ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>;PELLUMAR_SESSION_MODEL_SHAPE=sentence;PELLUMAR_SESSION_MODEL_SENTENCE=add milk eggs bread butter to my shopping list;PELLUMAR_DECODE_THREADS=2;PELLUMAR_BUILD_DIR=${CMAKE_BINARY_DIR}"
   RESOURCE_LOCK pellumar-endtoend
   TIMEOUT 300)
 # The same first run on a headless sway (no X display), every step by keys through wtype, and the

@@ -9,4 +9,22 @@ std::optional<VerifiedModel> Catalogue::modelWithFilename(const QString& filenam
   return std::nullopt;
 }
 
+QString testFormattingRepository(const QString& choice) { return QStringLiteral("pellumar-tests/") + choice; }
+
+PinnedModelSets::Catalogue Catalogue::modelSets() const {
+  PinnedModelSets::Catalogue sets = PinnedModelSets::Catalogue::builtIn();
+  for (const auto& pin : testFormattingFiles) {
+    const auto choice = VornPolishModelChoices::fromString(pin.choice);
+    if (!choice) continue;
+    const auto set = sets.formatting.find(*choice);
+    // The reader admits only single-file models; a pin that no longer fits one pins nothing.
+    if (set == sets.formatting.end() || set->second.files.size() != 1) continue;
+    set->second.repository = testFormattingRepository(pin.choice);
+    set->second.revision = testFormattingRevision;
+    set->second.files.front().sha256 = pin.sha256;
+    set->second.files.front().sizeBytes = pin.sizeBytes;
+  }
+  return sets;
+}
+
 }  // namespace pellumar::LaunchModelCatalogue

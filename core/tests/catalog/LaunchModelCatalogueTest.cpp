@@ -267,5 +267,82 @@ TEST_F(TestCatalogueFile, EngineFilePinsAreTakenOnlyWhenCompleteAndForABuiltInEn
       << "a file others may write to pins nothing";
 }
 
+// A formatting pin re-pins a built-in text model's single file for the run: the run's sets fetch
+// the generated file from the test repository under the built-in name and folder, and check it by
+// the pinned digest and size; every other set stays the built-in one. A pin of no single-file
+// model, an unpinned one or a second pin of one model is refused, and the launch keeps none.
+TEST_F(TestCatalogueFile, FormattingPinsReplaceOnlyTheirModelsFileInTheRunsSets) {
+  const QString digest = QString(64, QLatin1Char('b'));
+  const QString qwen = VornPolishModelChoices::toString(VornPolishModelChoice::qwen3_1_7b);
+  const LaunchModelCatalogue::TestFormattingFile pin{qwen, digest, 4321};
+  const auto withPins = [](const QJsonValue& pins) {
+    QJsonObject catalogue{{QStringLiteral("models"), QJsonArray()}};
+    if (!pins.isUndefined()) catalogue[QStringLiteral("formattingFiles")] = pins;
+    return QJsonDocument(catalogue).toJson();
+  };
+  const auto edited = [&](std::function<void(QJsonObject&)> edit) {
+    QJsonObject entry = LaunchModelCatalogue::testFormattingFileJson(pin);
+    edit(entry);
+    return QJsonValue(QJsonArray{entry});
+  };
+
+  const auto none = LaunchModelCatalogue::forLaunch(
+      {{LaunchModelCatalogue::testCatalogueVariable, write(withPins(QJsonValue::Undefined))}});
+  EXPECT_TRUE(none.testFormattingFiles.empty());
+  EXPECT_EQ(none.modelSets().formatting, PinnedModelSets::Catalogue::builtIn().formatting);
+
+  const QString path = write(withPins(QJsonArray{LaunchModelCatalogue::testFormattingFileJson(pin)}));
+  const auto launch = LaunchModelCatalogue::forLaunch({{LaunchModelCatalogue::testCatalogueVariable, path}});
+  ASSERT_EQ(launch.testFormattingFiles.size(), 1u);
+  const auto sets = launch.modelSets();
+  const auto builtIn = PinnedModelSets::Catalogue::builtIn();
+  const PinnedModelSet& published = builtIn.formatting.at(VornPolishModelChoice::qwen3_1_7b);
+  const PinnedModelSet& pinned = sets.formatting.at(VornPolishModelChoice::qwen3_1_7b);
+  EXPECT_EQ(pinned.id, published.id);
+  EXPECT_EQ(pinned.directoryName, published.directoryName);
+  ASSERT_EQ(pinned.files.size(), 1u);
+  EXPECT_EQ(pinned.files.front().name, published.files.front().name);
+  EXPECT_EQ(pinned.files.front().sha256, digest);
+  EXPECT_EQ(pinned.files.front().sizeBytes, 4321);
+  EXPECT_EQ(pinned.repository, QStringLiteral("pellumar-tests/qwen3-1.7b"));
+  EXPECT_EQ(pinned.revision, LaunchModelCatalogue::testFormattingRevision);
+  EXPECT_TRUE(pinned.isPinned());
+  EXPECT_EQ(pinned.fileAddress(pinned.files.front(), {QStringLiteral("127.0.0.1"), 4443}).path(),
+            QStringLiteral("/pellumar-tests/qwen3-1.7b/resolve/") + LaunchModelCatalogue::testFormattingRevision + u'/' +
+                published.files.front().name);
+  for (const auto& [choice, set] : builtIn.formatting) {
+    if (choice != VornPolishModelChoice::qwen3_1_7b) {
+      EXPECT_EQ(sets.formatting.at(choice), set) << qPrintable(set.id);
+    }
+  }
+  EXPECT_EQ(sets.engines, builtIn.engines);
+
+  const struct {
+    const char* name;
+    QJsonValue pins;
+  } refused[] = {
+      {"not a list", QJsonValue(qwen)},
+      {"an unknown model", edited([](QJsonObject& e) { e[QStringLiteral("choice")] = QStringLiteral("no-such-model"); })},
+      {"the rules, which have no file", edited([](QJsonObject& e) { e[QStringLiteral("choice")] = QStringLiteral("off"); })},
+      {"no model", edited([](QJsonObject& e) { e.remove(QStringLiteral("choice")); })},
+      {"a digest in capitals", edited([&](QJsonObject& e) { e[QStringLiteral("sha256")] = digest.toUpper(); })},
+      {"no size", edited([](QJsonObject& e) { e[QStringLiteral("size")] = 0; })},
+      {"one model twice",
+       QJsonArray{LaunchModelCatalogue::testFormattingFileJson(pin), LaunchModelCatalogue::testFormattingFileJson(pin)}},
+  };
+  for (const auto& c : refused) {
+    const QString refusedPath = write(withPins(c.pins));
+    const auto pins = LaunchModelCatalogue::readTestFormattingFiles(refusedPath);
+    ASSERT_FALSE(pins) << c.name;
+    EXPECT_EQ(pins.error().kind, FileSystemError::Kind::invalidContent) << c.name;
+    QString refusal;
+    const auto refusedLaunch =
+        LaunchModelCatalogue::forLaunch({{LaunchModelCatalogue::testCatalogueVariable, refusedPath}}, &refusal);
+    EXPECT_TRUE(refusedLaunch.testFormattingFiles.empty()) << c.name;
+    EXPECT_EQ(refusedLaunch.modelSets().formatting, builtIn.formatting) << c.name;
+    EXPECT_FALSE(refusal.isEmpty()) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace pellumar

@@ -166,7 +166,8 @@ Expected<LlamaSession::Answer, LocalIntelligenceError> LlamaSession::generate(co
   llama_batch batch = llama_batch_get_one(tokens.data(), needed);
   llama_token next = 0;
   bool reachedTokenLimit = false;
-  for (int produced = 0;;) {
+  int produced = 0;
+  for (;;) {
     const int32_t status = llama_decode(context_, batch);
     if (stop.stop_requested()) return unexpected(LocalIntelligenceError::timedOut());
     if (status != 0) {
@@ -193,7 +194,7 @@ Expected<LlamaSession::Answer, LocalIntelligenceError> LlamaSession::generate(co
   }
   QString text = QString::fromUtf8(answer.data(), static_cast<qsizetype>(answer.size()));
   if (text.trimmed().isEmpty()) return unexpected(LocalIntelligenceError::emptyResponse());
-  return Answer{std::move(text), reachedTokenLimit};
+  return Answer{std::move(text), reachedTokenLimit, needed, produced};
 }
 
 }  // namespace pellumar

@@ -45,6 +45,9 @@ class LlamaSession {
   struct Answer {
     QString text;
     bool reachedTokenLimit = false;
+    // The prompt's tokens and the answer's, for the runtime's log of each answer.
+    int promptTokens = 0;
+    int answerTokens = 0;
   };
   // The most positions a context is ever made with, prompt and answer together: a context's
   // memory grows with it (about 110 KiB a position for Qwen3 1.7B, so some 0.9 GB here), and the

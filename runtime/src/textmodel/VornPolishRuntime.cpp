@@ -153,9 +153,18 @@ Expected<VornPolishAnswer, VornPolishError> VornPolishRuntime::respondExclusivel
     return unexpected(session.error());
   }
   const TextGenerationRequest generation{request.instructions, request.prompt, request.maximumTokens, request.grammar};
+  QElapsedTimer answering;
+  answering.start();
   auto answer = session.value()->generate(generation, stop);
   scheduleUnload();
   if (!answer) return unexpected(VornPolishError(answer.error()));
+  // Counts and times only: the prompt and the answer are the user's text and never logged.
+  qCInfo(vornPolishLog).noquote() << QStringLiteral("VornPolishAnswered %1 ms, prompt %2 tokens, answer %3 tokens%4")
+                                         .arg(answering.elapsed())
+                                         .arg(answer->promptTokens)
+                                         .arg(answer->answerTokens)
+                                         .arg(answer->reachedTokenLimit ? QStringLiteral(", cut off at the limit")
+                                                                        : QString());
   // A reasoning block that never closed ran to the token limit: what follows it, the answer, was
   // never written, and the text before it is no answer either.
   if (hasUnclosedReasoning(answer->text)) return unexpected(VornPolishError(LocalIntelligenceError::emptyResponse()));

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "pellumar/core/catalog/PinnedModelSet.h"
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 
@@ -164,6 +165,49 @@ Expected<std::vector<TestEngineFile>, FileSystemError> readTestEngineFiles(const
 QJsonObject testEngineFileJson(const TestEngineFile& file) {
   return QJsonObject{{QStringLiteral("engine"), file.engineID},
                      {QStringLiteral("filename"), file.filename},
+                     {QStringLiteral("sha256"), file.sha256},
+                     {QStringLiteral("size"), file.sizeBytes}};
+}
+
+Expected<std::vector<TestFormattingFile>, FileSystemError> readTestFormattingFiles(const QString& path) {
+  auto contents = readPrivateFile(path);
+  if (!contents) return unexpected(contents.error());
+  const QJsonDocument document = QJsonDocument::fromJson(*contents);
+  const QJsonValue value = document.isObject() ? document.object().value(QStringLiteral("formattingFiles")) : QJsonValue();
+  std::vector<TestFormattingFile> files;
+  if (value.isUndefined()) return files;
+  if (!value.isArray()) {
+    return refused(FileSystemError::Kind::invalidContent, path, QStringLiteral("its \"formattingFiles\" is not a list"));
+  }
+  static const QRegularExpression digest(QStringLiteral("^[0-9a-f]{64}$"));
+  const QJsonArray list = value.toArray();
+  for (qsizetype index = 0; index < list.size(); ++index) {
+    const QJsonObject object = list.at(index).toObject();
+    const TestFormattingFile file{object.value(QStringLiteral("choice")).toString(),
+                                  object.value(QStringLiteral("sha256")).toString(),
+                                  object.value(QStringLiteral("size")).toInteger()};
+    const QString where = QStringLiteral("formatting file %1 ").arg(index + 1);
+    const auto choice = VornPolishModelChoices::fromString(file.choice);
+    const auto bundle = choice ? PinnedModelSets::formattingBundle(*choice) : std::nullopt;
+    if (!bundle || bundle->files.size() != 1) {
+      return refused(FileSystemError::Kind::invalidContent, path,
+                     where + QStringLiteral("names no built-in formatting model of one file"));
+    }
+    if (!digest.match(file.sha256).hasMatch() || file.sizeBytes <= 0) {
+      return refused(FileSystemError::Kind::invalidContent, path, where + QStringLiteral("is not pinned"));
+    }
+    for (const auto& earlier : files) {
+      if (earlier.choice == file.choice) {
+        return refused(FileSystemError::Kind::invalidContent, path, where + QStringLiteral("repeats an earlier model"));
+      }
+    }
+    files.push_back(file);
+  }
+  return files;
+}
+
+QJsonObject testFormattingFileJson(const TestFormattingFile& file) {
+  return QJsonObject{{QStringLiteral("choice"), file.choice},
                      {QStringLiteral("sha256"), file.sha256},
                      {QStringLiteral("size"), file.sizeBytes}};
 }

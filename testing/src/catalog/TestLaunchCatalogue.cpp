@@ -12,7 +12,7 @@ namespace pellumar::LaunchModelCatalogue {
 bool acceptsTestCatalogue() { return true; }
 
 Catalogue forLaunch(const QMap<QString, QString>& environment, QString* refusal) {
-  Catalogue catalogue{VerifiedModelCatalog::allModels(), 0, std::nullopt, {}};
+  Catalogue catalogue{VerifiedModelCatalog::allModels(), 0, std::nullopt, {}, {}};
   const QString path = environment.value(testCatalogueVariable);
   if (path.isEmpty()) return catalogue;
   auto entries = readTestCatalogue(path);
@@ -30,7 +30,13 @@ Catalogue forLaunch(const QMap<QString, QString>& environment, QString* refusal)
     if (refusal) *refusal = engineFiles.error().message;
     return catalogue;
   }
+  auto formattingFiles = readTestFormattingFiles(path);
+  if (!formattingFiles) {
+    if (refusal) *refusal = formattingFiles.error().message;
+    return catalogue;
+  }
   catalogue.testEntryCount = entries->size();
+  catalogue.testFormattingFiles = std::move(*formattingFiles);
   catalogue.testEngineFiles = std::move(*engineFiles);
   catalogue.models.insert(catalogue.models.end(), entries->begin(), entries->end());
   catalogue.testHub = *hub;

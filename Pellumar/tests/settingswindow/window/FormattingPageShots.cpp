@@ -1,4 +1,5 @@
-// Pictures of the Formatting page for a look by eye: the page as first shown, each formatting
+// Pictures of the Formatting page for a look by eye: the page as first shown, the formatting
+// model's explanation before and after the local text model is downloaded, each formatting
 // level selected, the formatting model's menu open with models installed, the explanation of the
 // rules shown for a saved model whose files are gone, Qwen3 1.7B chosen, the reason a saved model
 // that cannot run here is not in effect, a tone menu open, and
@@ -102,6 +103,24 @@ int main(int argc, char** argv) {
   } else {
     shots.fail(QStringLiteral("the formatting model row has no explanation offering the text model"));
   }
+  // Downloaded, with the rules still chosen: the model and the system model it serves (its
+  // formatter) are in the menu, as the model manager lists them once the file has verified.
+  installed = {VornPolishModelChoice::qwen3_1_7b, VornPolishModelChoice::appleIntelligence};
+  page.refreshInstalled();
+  if (page.modelExplanation().contains(QStringLiteral("can be downloaded")))
+    shots.fail(QStringLiteral("the downloaded text model is still offered for download"));
+  if (QQuickItem* info = infoButtonWith(window->contentItem(), page.modelExplanation())) {
+    QMetaObject::invokeMethod(info, "clicked");
+    save(window, QStringLiteral("formatting-model-text-model-installed"));
+    QMetaObject::invokeMethod(info, "clicked");
+  } else {
+    shots.fail(QStringLiteral("the formatting model row has no explanation once the text model is installed"));
+  }
+  setMenuOpen(window, QStringLiteral("formattingModelPicker"), true);
+  save(window, QStringLiteral("formatting-model-text-model-installed-menu"));
+  setMenuOpen(window, QStringLiteral("formattingModelPicker"), false);
+  installed = {};
+  page.refreshInstalled();
   for (const char* level : {"off", "clean", "smart"}) {
     page.chooseLevel(QString::fromLatin1(level));
     save(window, QStringLiteral("formatting-level-") + QString::fromLatin1(level));

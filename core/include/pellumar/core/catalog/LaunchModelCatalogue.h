@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "pellumar/core/catalog/PinnedModelSet.h"
 #include "pellumar/core/catalog/VerifiedModel.h"
 
 // The model files a launch of the application may load: the built-in catalogue, and, in the test
@@ -36,6 +37,20 @@ struct TestEngineFile {
   qint64 sizeBytes = 0;
 };
 
+// A test catalogue's pin of a built-in formatting model's single file (the choice by its stored
+// name, as "qwen3-1.7b"): a text model a test generated, in place of the published file, under the
+// name and folder the built-in model has.
+struct TestFormattingFile {
+  QString choice;
+  QString sha256;
+  qint64 sizeBytes = 0;
+};
+
+// Where a pinned formatting file is fetched from the test hub: the repository
+// "pellumar-tests/<choice>" at this revision.
+inline const QString testFormattingRevision = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
+QString testFormattingRepository(const QString& choice);
+
 struct Catalogue {
   // The built-in entries (current, then retired), then any accepted test entries.
   std::vector<VerifiedModel> models;
@@ -45,9 +60,14 @@ struct Catalogue {
   std::optional<TestModelHub> testHub;
   // The test catalogue's engine file pins, when it has any.
   std::vector<TestEngineFile> testEngineFiles;
+  // The test catalogue's formatting model pins, when it has any.
+  std::vector<TestFormattingFile> testFormattingFiles;
 
   // The entry of this exact file name, first match in `models`.
   std::optional<VerifiedModel> modelWithFilename(const QString& filename) const;
+  // The sets this run downloads and checks its model folders against: the built-in ones, with
+  // each formatting pin's file in place of the published one (fetched from the test repository).
+  PinnedModelSets::Catalogue modelSets() const;
 };
 
 // The built-in catalogue followed by the test catalogue the environment names, when this program

@@ -36,4 +36,13 @@ Expected<std::vector<TestEngineFile>, FileSystemError> readTestEngineFiles(const
 // The JSON of one such pin, as a test catalogue's writer puts it in "engineFiles".
 QJsonObject testEngineFileJson(const TestEngineFile& file);
 
+// The file's optional "formattingFiles": [{"choice", "sha256", "size"}, ...], read under the same
+// checks: each pins the single file of a built-in formatting model (by its choice's stored name) to
+// a text model a test generated, with a 64-digit lower-case SHA-256 and a size above zero; a choice
+// with no single built-in file, or a second pin of one choice, is refused.
+Expected<std::vector<TestFormattingFile>, FileSystemError> readTestFormattingFiles(const QString& path);
+
+// The JSON of one such pin, as a test catalogue's writer puts it in "formattingFiles".
+QJsonObject testFormattingFileJson(const TestFormattingFile& file);
+
 }  // namespace pellumar::LaunchModelCatalogue
