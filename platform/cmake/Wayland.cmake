@@ -8,10 +8,17 @@ pkg_get_variable(PELLUMAR_WAYLAND_SCANNER wayland-scanner wayland_scanner)
 if(NOT PELLUMAR_WAYLAND_SCANNER)
   message(FATAL_ERROR "wayland-scanner was not found (scripts/setup installs libwayland-dev)")
 endif()
+pkg_get_variable(PELLUMAR_WAYLAND_PROTOCOLS_DIR wayland-protocols pkgdatadir)
+if(NOT PELLUMAR_WAYLAND_PROTOCOLS_DIR)
+  message(FATAL_ERROR "wayland-protocols was not found (scripts/setup installs it)")
+endif()
 
 set(PELLUMAR_WAYLAND_PROTOCOL_XMLS
   ${CMAKE_CURRENT_LIST_DIR}/../linux/wayland/protocols/virtual-keyboard-unstable-v1.xml
-  ${CMAKE_CURRENT_LIST_DIR}/../linux/wayland/protocols/wlr-data-control-unstable-v1.xml)
+  ${CMAKE_CURRENT_LIST_DIR}/../linux/wayland/protocols/wlr-data-control-unstable-v1.xml
+  ${CMAKE_CURRENT_LIST_DIR}/../linux/wayland/protocols/wlr-layer-shell-unstable-v1.xml
+  # The layer shell's popups name xdg-shell's interface.
+  ${PELLUMAR_WAYLAND_PROTOCOLS_DIR}/stable/xdg-shell/xdg-shell.xml)
 set(PELLUMAR_WAYLAND_GENERATED ${CMAKE_CURRENT_BINARY_DIR}/wayland-protocols)
 file(MAKE_DIRECTORY ${PELLUMAR_WAYLAND_GENERATED})
 set(PELLUMAR_WAYLAND_PROTOCOL_SOURCES)

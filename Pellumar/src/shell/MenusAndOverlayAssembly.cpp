@@ -6,9 +6,13 @@
 #include <QPointer>
 
 #include "DesignSystem.h"
+#include "pellumar/core/base/Log.h"
+#include "pellumar/platform/overlay/OverlayLayerSurface.h"
 #include "pellumar/core/overlay/VornBarPreferences.h"
 #include "screens/overlay/OverlayPreferences.h"
 #include "screens/settingswindow/SettingsSection.h"
+
+PELLUMAR_LOG_CATEGORY(overlayAssemblyLog, "Overlay")
 
 namespace pellumar::app {
 
@@ -118,6 +122,16 @@ void PellumarApplication::configureOverlay() {
   };
   // No screen of this desktop reports a camera housing.
   services.cameraHousings = noScreenCameraHousing;
+  // On a compositor with the layer shell the overlay is a layer surface at the top; elsewhere (X11,
+  // GNOME) a frameless window.
+  services.layerSurface = []() -> std::unique_ptr<platform::OverlayLayerSurface> {
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+      auto made = platform::makeOverlayLayerSurface();
+      if (made) return std::move(made.value());
+      qCInfo(overlayAssemblyLog, "the overlay is a window: %s", qUtf8Printable(made.error()));
+    }
+    return nullptr;
+  };
   OverlayWiring::Services wiring{*state_, *identityDefaults_, clock_, overlayNotifications_};
   wiring.makeOverlay = OverlayWiring::recordingOverlays(std::move(services),
                                                         [self] { return self ? self->makeOverlayView() : nullptr; });

@@ -144,7 +144,7 @@ foreach(entry IN LISTS PELLUMAR_ENDTOEND_SWAY_CASES)
     COMMAND ${PELLUMAR_WITH_DESKTOP_SESSION} ${PROJECT_SOURCE_DIR}/testing/data/with-sway.sh
       $<TARGET_FILE:PellumarEndToEndTests> --gtest_filter=EndToEndSway.${case})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>;PELLUMAR_SESSION_MODEL_SHAPE=sentence;PELLUMAR_DECODE_THREADS=2"
+    ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>;PELLUMAR_SESSION_MODEL_SHAPE=sentence;PELLUMAR_DECODE_THREADS=2;PELLUMAR_SHOTS_OUT=${CMAKE_BINARY_DIR}/screenshots/sway"
     RESOURCE_LOCK pellumar-endtoend
     TIMEOUT 300)
 endforeach()

@@ -4,10 +4,12 @@
 // the test dictation started and stopped by `pellumar toggle` (what the desktop's shortcut runs
 // there); dictations by the same command into a foot terminal, without a Return, and `pellumar
 // cancel` cancelling one while it listens, with links off throughout; the hold key as the
-// Shortcuts page tells the user to bind it in sway; and the overlay where sway shows it.
+// Shortcuts page tells the user to bind it in sway; and the overlay as a layer surface where sway shows it.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -305,11 +307,34 @@ bool swayCommand(const QString& command) {
   return ran.ok && !ran.output.contains(QLatin1String("\"success\": false"));
 }
 
-// The overlay while a dictation listens, as sway's tree shows it: at the top centre of the output
-// the terminal in front is on, 8 points below its top edge, as large as the overlay is in points
-// (the output's pixels are sway's logical ones: Qt's scale counts on top), and the focus never
-// leaves the terminal. The desktop has a second output to the right of the first, and the
-// terminal is moved from one to the other.
+// What sway shows on all its outputs, in its layout's pixels, as its own screenshot tool reads it.
+QImage swayScreenshot() {
+  QProcess grim;
+  grim.start(QStringLiteral("grim"), {QStringLiteral("-t"), QStringLiteral("ppm"), QStringLiteral("-")});
+  if (!grim.waitForFinished(30'000) || grim.exitCode() != 0) return {};
+  return QImage::fromData(grim.readAllStandardOutput(), "PPM").convertToFormat(QImage::Format_RGB32);
+}
+
+// The smallest rectangle holding every pixel that differs between two screenshots of one layout.
+QRect changedArea(const QImage& before, const QImage& after) {
+  if (before.size() != after.size() || before.isNull()) return {};
+  QRect changed;
+  for (int y = 0; y < after.height(); ++y) {
+    const auto* was = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+    const auto* now = reinterpret_cast<const QRgb*>(after.constScanLine(y));
+    for (int x = 0; x < after.width(); ++x) {
+      if (was[x] != now[x]) changed |= QRect(x, y, 1, 1);
+    }
+  }
+  return changed;
+}
+
+// The overlay while a dictation listens, as sway shows it: a layer surface (no window in sway's
+// tree) drawn at the top centre of the output the terminal in front is on, 8 points below its top
+// edge and within the overlay's size in points (the output's pixels are sway's logical ones: Qt's
+// scale counts on top), and the focus never leaves the terminal. Read from the compositor's own
+// screenshots: what changed on screen when the overlay came. The desktop has a second output to
+// the right of the first, and the terminal is moved from one to the other.
 TEST_F(EndToEndSway, TheOverlaySitsAtTheTopCentreOfTheFocusedOutputAtEachScale) {
   ASSERT_TRUE(swayCommand(QStringLiteral("create_output")));
   // Both placed: sway arranges an output it was told nothing of again when another one moves.
@@ -345,43 +370,49 @@ TEST_F(EndToEndSway, TheOverlaySitsAtTheTopCentreOfTheFocusedOutputAtEachScale) 
       const int outputX = output.value(QStringLiteral("x")).toInt(), outputY = output.value(QStringLiteral("y")).toInt();
       const int outputWidth = output.value(QStringLiteral("width")).toInt();
       ASSERT_GT(outputWidth, 0);
+      // The desktop at rest before the overlay comes: the terminal has drawn itself where it went.
+      QImage before;
+      QImage settled = swayScreenshot();
+      ASSERT_TRUE(pollUntil([&] {
+        before = std::exchange(settled, swayScreenshot());
+        return !before.isNull() && before == settled;
+      }, 15'000)) << "sway's screen never came to rest";
 
       ASSERT_EQ(runCommand(QStringLiteral("toggle")), 0);
       ASSERT_TRUE(pollUntil(recording, 15'000)) << qPrintable(app_->log());
-      const QString title = QString::fromLatin1(platform::overlayWindowTitle);
-      const auto overlay = [&] {
-        return findInSwayTree([&](const QJsonObject& node) {
-          return node.value(QStringLiteral("name")).toString() == title && node.value(QStringLiteral("visible")).toBool();
-        });
-      };
-      // The overlay at the top edge, centred, its size in points times the scale.
+      // Drawn within the overlay's frame: the top edge, centred, its size in points times the scale.
       const int width = 420 * scale, height = 44 * scale;
-      const int x = outputX + (outputWidth - width) / 2, y = outputY + 8 * scale;
-      const auto rectOf = [](const SwayNode& node) { return node.node.value(QStringLiteral("rect")).toObject(); };
-      const auto inPlace = [&](const SwayNode& node) {
-        const QJsonObject rect = rectOf(node);
-        const auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
-        // sway keeps a floating window at least 50 pixels high (its floating_minimum_size), the
-        // user's setting: the overlay's lower edge may sit that far down.
-        const int rectHeight = rect.value(QStringLiteral("height")).toInt();
-        return near(rect.value(QStringLiteral("x")).toInt(), x) && near(rect.value(QStringLiteral("y")).toInt(), y) &&
-               near(rect.value(QStringLiteral("width")).toInt(), width) && rectHeight >= height - 1 &&
-               rectHeight <= std::max(height, 50) + 1;
+      const QRect frame(outputX + (outputWidth - width) / 2, outputY + 8 * scale, width, height);
+      QRect drawn;
+      const auto inPlace = [&] {
+        drawn = changedArea(before, swayScreenshot());
+        if (drawn.isEmpty()) return false;
+        const int centre = frame.x() + frame.width() / 2;
+        return frame.adjusted(-1, -1, 1, 1).contains(drawn) && std::abs(drawn.center().x() - centre) <= 2 &&
+               drawn.width() >= width / 3;
       };
-      const bool placed = pollUntil([&] { const auto found = overlay(); return found && inPlace(*found); }, 15'000);
-      const auto last = overlay();
-      EXPECT_TRUE(placed) << "the overlay is at "
-                          << (last ? QJsonDocument(rectOf(*last)).toJson(QJsonDocument::Compact).toStdString() : std::string("nowhere"))
-                          << "; expected " << x << "," << y << " " << width << "x" << height << "\n" << qPrintable(app_->log());
-      if (last) {
-        EXPECT_FALSE(last->node.value(QStringLiteral("focused")).toBool()) << "the overlay took the focus";
-      }
+      EXPECT_TRUE(pollUntil(inPlace, 15'000))
+          << "the overlay drew at " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height()
+          << "; expected within " << frame.x() << "," << frame.y() << " " << width << "x" << height << "\n"
+          << qPrintable(app_->log());
+      const QString title = QString::fromLatin1(platform::overlayWindowTitle);
+      EXPECT_FALSE(findInSwayTree([&](const QJsonObject& node) {
+        return node.value(QStringLiteral("name")).toString() == title;
+      })) << "the overlay is a window, not a layer surface";
       EXPECT_TRUE(terminalIsFocused().has_value()) << "the focus left the terminal";
+      if (outputName == QStringLiteral("HEADLESS-1")) {
+        // The picture of the overlay on sway, kept with the tests' other screenshots.
+        const QString folder = qEnvironmentVariable("PELLUMAR_SHOTS_OUT");
+        if (!folder.isEmpty() && QDir().mkpath(folder)) {
+          (void)swayScreenshot().save(folder + QStringLiteral("/overlay-on-sway-%1x.png").arg(scale));
+        }
+      }
 
       ASSERT_EQ(runCommand(QStringLiteral("cancel")), 0);
       EXPECT_TRUE(pollUntil([] { return !recording(); }, 30'000)) << qPrintable(app_->log());
       // Gone before the next dictation shows it again.
-      EXPECT_TRUE(pollUntil([&] { return !overlay().has_value(); }, 10'000)) << "the overlay stayed after the dictation";
+      EXPECT_TRUE(pollUntil([&] { return changedArea(before, swayScreenshot()).isEmpty(); }, 10'000))
+          << "the overlay stayed after the dictation";
     }
     EXPECT_TRUE(app_->quit(RunningApplication::unhurriedQuitMs)) << qPrintable(app_->log());
     app_.reset();

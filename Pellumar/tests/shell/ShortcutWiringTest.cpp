@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLoggingCategory>
+#include <QStringList>
 #include <optional>
 
 #include "flow/trigger/HotKeyPreferences.h"
@@ -75,6 +77,50 @@ TEST_F(ShortcutWiringTest, OnlyTheDictationAndPasteLastShortcutsComplainWhenEven
   EXPECT_EQ(wiring->hotKey(ShortcutKind::dictation), nullptr);
   EXPECT_EQ(wiring->hotKey(ShortcutKind::editSelection), nullptr);
   EXPECT_NE(wiring->hotKey(ShortcutKind::pasteLast), nullptr);
+}
+
+// The log lines of this program while one lives.
+class CapturedLog {
+ public:
+  CapturedLog() {
+    lines().clear();
+    previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+      lines() << message;
+    });
+  }
+  ~CapturedLog() { qInstallMessageHandler(previous_); }
+  static QStringList& lines() {
+    static QStringList captured;
+    return captured;
+  }
+
+ private:
+  QtMessageHandler previous_ = nullptr;
+};
+
+// On a desktop where no application takes a shortcut of its own (sway without the shortcuts
+// portal) the desktop's binding starts the dictation: the launch says so, and neither the log
+// nor the user hears that a combination is unavailable.
+TEST_F(ShortcutWiringTest, ADesktopThatGivesNoShortcutsOfItsOwnIsNoUnavailableShortcut) {
+  QLoggingCategory::setFilterRules(QStringLiteral("com.pellumar.app.Shortcuts.info=true"));
+  service->unavailable = QStringLiteral("This desktop does not let an application take a keyboard shortcut of its own.");
+  rotate(2);
+  auto wiring = wire();
+  {
+    CapturedLog log;
+    wiring->configureHotKey();
+    const QStringList lines = CapturedLog::lines();
+    EXPECT_TRUE(lines.filter(QStringLiteral("is unavailable")).isEmpty()) << qPrintable(lines.join(QLatin1Char('|')));
+    EXPECT_EQ(lines.filter(QStringLiteral("bound through the desktop's own settings")).size(), 1)
+        << qPrintable(lines.join(QLatin1Char('|')));
+  }
+  QLoggingCategory::setFilterRules(QString());
+  EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join(QLatin1Char('|')));
+  EXPECT_TRUE(shortcutErrors.isEmpty()) << qPrintable(shortcutErrors.join(QLatin1Char('|')));
+  EXPECT_EQ(showsLanguageBadge, true);
+  // What the user chose stays theirs, for a desktop that lets it be taken.
+  EXPECT_EQ(wiring->configuration(ShortcutKind::dictation), HotKeyConfiguration::dictationDefault());
+  EXPECT_EQ(service->registrationCount(), 0u);
 }
 
 TEST_F(ShortcutWiringTest, TheStoredNextLanguageShortcutCountsEvenWhileNotRegistered) {

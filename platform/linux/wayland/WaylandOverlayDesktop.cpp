@@ -239,6 +239,15 @@ class SwayFocusedWindow final : public FocusedWindowProbe {
   std::shared_ptr<ScreenSnapshot> screens_;
 };
 
+class LayerSurfaceOverlayDesktop final : public OverlayDesktop {
+ public:
+  void keepAboveOnEveryDesktop(quintptr) override {}
+  bool isOnCurrentDesktop(quintptr window) override { return window != 0; }
+  void activate(quintptr) override {}
+  void setFramePassesPointer(quintptr, bool) override {}
+  void placeWindow(quintptr, const QRect&) override {}
+};
+
 class UnknownFocusedWindow final : public FocusedWindowProbe {
  public:
   std::optional<FocusedWindow> focusedWindow() override { return std::nullopt; }
@@ -260,6 +269,10 @@ class SilentPointerZone final : public PointerZone {
 
 std::unique_ptr<OverlayDesktop> makeWaylandOverlayDesktop() {
   return std::make_unique<overlaydesktop::WaylandOverlayDesktop>();
+}
+
+std::unique_ptr<OverlayDesktop> makeLayerSurfaceOverlayDesktop() {
+  return std::make_unique<overlaydesktop::LayerSurfaceOverlayDesktop>();
 }
 
 std::unique_ptr<FocusedWindowProbe> makeWaylandFocusedWindowProbe() {

@@ -18,6 +18,9 @@ namespace pellumar::platform::wayland {
 // sway (SWAYSOCK) it first gives the compositor window rules through its IPC: the overlay's window
 // floats on every workspace and is never focused when it maps, which sway would otherwise do.
 std::unique_ptr<OverlayDesktop> makeWaylandOverlayDesktop();
+// For the overlay as a layer surface: shown is on the workspace in front, and nothing is asked of
+// the compositor (no window rules, no placement: the surface's margins place it).
+std::unique_ptr<OverlayDesktop> makeLayerSurfaceOverlayDesktop();
 // No client may read another's window or process: sway (SWAYSOCK) tells the focused window
 // through its IPC; elsewhere every answer is "unknown" (none), never a guess from Xwayland's
 // windows.

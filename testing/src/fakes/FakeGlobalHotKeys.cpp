@@ -16,6 +16,7 @@ void FakeGlobalHotKeys::removeHandler(Token handler) {
 
 Expected<GlobalHotKeys::Token, GlobalHotKeysError> FakeGlobalHotKeys::registerHotKey(quint32 keyCode, quint32 modifiers,
                                                                                      HotKeyIdentity identity) {
+  if (unavailable) return unexpected(GlobalHotKeysError{GlobalHotKeysErrorKind::noDisplay, *unavailable});
   if (taken_.count({keyCode, modifiers}) || isRegistered(keyCode, modifiers)) {
     return unexpected(GlobalHotKeysError{GlobalHotKeysErrorKind::combinationTaken, QStringLiteral("taken")});
   }

@@ -70,7 +70,13 @@ int ShortcutWiring::rotationSize() const {
 
 void ShortcutWiring::configureHotKey() {
   if (const auto reason = service_->unavailableReason()) {
-    qCWarning(shortcutWiringLog, "Shortcuts are unavailable: %s", qUtf8Printable(*reason));
+    // No application takes a shortcut of its own here (Wayland): the desktop's own binding runs
+    // pellumar toggle, or its shortcuts portal, so no combination is refused and none is an error.
+    qCInfo(shortcutWiringLog, "Shortcuts are bound through the desktop's own settings here, not taken by Pellumar: %s",
+           qUtf8Printable(*reason));
+    actions_.setShowsLanguageBadge(rotationSize() > 1);
+    announceReplacedShortcutsIfNeeded();
+    return;
   }
   for (const auto kind : {ShortcutKind::dictation, ShortcutKind::pasteLast, ShortcutKind::editSelection}) {
     const auto failure = shortcuts_.install(kind, shortcuts_.configuration(kind));

@@ -145,7 +145,7 @@ class RecordingOverlayPresence final : public OverlayWiring::Overlay {
   void show() override { overlay_->controller().show(); }
   void hide() override { overlay_->controller().hide(); }
   void positionOverlay() override { overlay_->controller().positionOverlay(); }
-  QRectF frame() const override { return overlay_->panel().frame(); }
+  QRectF frame() const override { return overlay_->window().frame(); }
   void setNotchPeekScreen(std::optional<OverlayRect> screenFrame) override {
     overlay_->controller().setNotchPeekScreen(screenFrame);
   }

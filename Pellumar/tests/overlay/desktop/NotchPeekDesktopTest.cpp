@@ -55,6 +55,8 @@ struct PeekDesktopRig : OverlayDesktopParts {
     RecordingOverlay::Services overlayServices{state, defaults, clock};
     overlayServices.frontmostProcess = [this] { return target.windows().frontmostProcess(); };
     overlayServices.cameraHousings = fakeHousing;
+    // These tests are about the overlay as a window of the X11 desktop.
+    overlayServices.layerSurface = [] { return std::unique_ptr<platform::OverlayLayerSurface>(); };
     // No review runs here, so the keyboard is never taken to be given back; the peek's buttons
     // are not pressed, and its last dictation is there before it opens.
     pellumar::testing::setInert(overlayServices.restoreTargetFocus);

@@ -54,6 +54,8 @@ struct OverlayDesktopRig : OverlayDesktopParts {
       target.focusDictationTarget(process, true, [](bool) {});
     };
     services.cameraHousings = noScreenCameraHousing;
+    // These tests are about the overlay as a window of the X11 desktop.
+    services.layerSurface = [] { return std::unique_ptr<platform::OverlayLayerSurface>(); };
     overlay = std::make_unique<RecordingOverlay>(std::move(services), OverlayKind::livePreviewPill, false, nullptr);
   }
 
@@ -254,6 +256,8 @@ struct DrawnOverlayRig : OverlayDesktopParts {
       target.focusDictationTarget(process, true, [](bool) {});
     };
     services.cameraHousings = noScreenCameraHousing;
+    // These tests are about the overlay as a window of the X11 desktop.
+    services.layerSurface = [] { return std::unique_ptr<platform::OverlayLayerSurface>(); };
     overlay = std::make_unique<RecordingOverlay>(std::move(services), OverlayKind::livePreviewPill, true, &view);
   }
   // The overlay's buttons are not pressed here.

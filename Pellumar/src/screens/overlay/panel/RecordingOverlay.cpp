@@ -5,7 +5,10 @@
 #include <QScreen>
 #include <QGuiApplication>
 
+#include "pellumar/core/base/Log.h"
 #include "screens/overlay/panel/OverlayScreens.h"
+
+PELLUMAR_LOG_CATEGORY(recordingOverlayLog, "Overlay")
 
 namespace pellumar::app {
 
@@ -13,10 +16,22 @@ RecordingOverlay::RecordingOverlay(Services services, OverlayKind kind, bool red
                                    QObject* parent)
     : QObject(parent),
       model_(std::make_unique<OverlayPanelModel>(services.state, kind, reduceMotion)),
-      panel_(std::make_unique<OverlayHUDPanel>(model_.get(), content)),
-      desktop_(platform::makeOverlayDesktop()),
       focus_(std::make_unique<ThreadedFocusedWindowQuery>(platform::makeFocusedWindowProbe())) {
-  OverlayPanelController::Services controlled{services.state, services.defaults, services.clock, *panel_,
+  if (auto surface = services.layerSurface()) {
+    auto scene = std::make_unique<OffscreenOverlayScene>(OverlayHUDPanel::rootUrl, model_.get(), content);
+    if (scene->isReady()) {
+      layerPanel_ = std::make_unique<LayerSurfaceOverlayPanel>(std::move(surface), std::move(scene));
+      desktop_ = platform::makeLayerSurfaceOverlayDesktop();
+    } else {
+      qCWarning(recordingOverlayLog, "the overlay is a window: its scene cannot be drawn for a layer surface (%s)",
+                qUtf8Printable(scene->whyNotReady()));
+    }
+  }
+  if (!layerPanel_) {
+    panel_ = std::make_unique<OverlayHUDPanel>(model_.get(), content);
+    desktop_ = platform::makeOverlayDesktop();
+  }
+  OverlayPanelController::Services controlled{services.state, services.defaults, services.clock, window(),
                                               *desktop_, *focus_};
   controlled.screens = [housings = std::move(services.cameraHousings)] {
     return readOverlayScreens([&housings](const QScreen& screen) { return housings(screen); });
@@ -26,7 +41,21 @@ RecordingOverlay::RecordingOverlay(Services services, OverlayKind kind, bool red
   controlled.restoreTargetFocus = std::move(services.restoreTargetFocus);
   controller_ = std::make_unique<OverlayPanelController>(std::move(controlled), kind, reduceMotion);
   connect(controller_.get(), &OverlayPanelController::onScreenChanged, model_.get(), &OverlayPanelModel::setOnScreen);
-  connect(panel_.get(), &OverlayHUDPanel::mapped, controller_.get(), &OverlayPanelController::panelMapped);
+  if (panel_) connect(panel_.get(), &OverlayHUDPanel::mapped, controller_.get(), &OverlayPanelController::panelMapped);
+  if (layerPanel_) {
+    connect(layerPanel_.get(), &LayerSurfaceOverlayPanel::mapped, controller_.get(),
+            &OverlayPanelController::panelMapped);
+  }
+}
+
+OverlayPanelWindow& RecordingOverlay::window() {
+  if (layerPanel_) return *layerPanel_;
+  return *panel_;
+}
+
+const OverlayPanelWindow& RecordingOverlay::window() const {
+  if (layerPanel_) return *layerPanel_;
+  return *panel_;
 }
 
 RecordingOverlay::~RecordingOverlay() {

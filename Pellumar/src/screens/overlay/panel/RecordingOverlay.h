@@ -8,12 +8,14 @@
 #include "flow/dictation/recording/DictationClock.h"
 #include "flow/state/OverlayKind.h"
 #include "screens/overlay/panel/FocusedWindowQuery.h"
+#include "screens/overlay/panel/LayerSurfaceOverlayPanel.h"
 #include "screens/overlay/panel/OverlayHUDPanel.h"
 #include "screens/overlay/panel/OverlayPanelController.h"
 #include "screens/overlay/panel/OverlayPanelModel.h"
 #include "screens/overlay/panel/OverlayScreens.h"
 #include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/platform/overlay/OverlayDesktop.h"
+#include "pellumar/platform/overlay/OverlayLayerSurface.h"
 
 namespace pellumar {
 class SettingsStore;
@@ -34,6 +36,9 @@ class RecordingOverlay final : public QObject {
     RequiredHook<void(std::optional<qint64>)> restoreTargetFocus{"RecordingOverlay.Services.restoreTargetFocus"};
     // The camera housing each screen reports (`noScreenCameraHousing` on this desktop).
     RequiredHook<ScreenCameraHousing(const QScreen&)> cameraHousings{"RecordingOverlay.Services.cameraHousings"};
+    // A layer surface of the desktop for the overlay, or none where the compositor has no layer
+    // shell (then the overlay is a frameless window).
+    RequiredHook<std::unique_ptr<platform::OverlayLayerSurface>()> layerSurface{"RecordingOverlay.Services.layerSurface"};
   };
 
   // `content` is the view state the root item draws (it outlives the overlay).
@@ -42,7 +47,15 @@ class RecordingOverlay final : public QObject {
   ~RecordingOverlay() override;
 
   OverlayPanelController& controller() { return *controller_; }
-  OverlayHUDPanel& panel() { return *panel_; }
+  // What the overlay is drawn in: the layer surface's panel where there is one, else the window.
+  OverlayPanelWindow& window();
+  const OverlayPanelWindow& window() const;
+  // The frameless window; only where the overlay is one (no layer surface).
+  OverlayHUDPanel& panel() {
+    Q_ASSERT(panel_);
+    return *panel_;
+  }
+  LayerSurfaceOverlayPanel* layerPanel() { return layerPanel_.get(); }
 
   // The width of a text in the overlay's fonts, in points.
   static double measure(const QString& text, OverlayPanelController::TextStyle style);
@@ -50,6 +63,7 @@ class RecordingOverlay final : public QObject {
  private:
   std::unique_ptr<OverlayPanelModel> model_;
   std::unique_ptr<OverlayHUDPanel> panel_;
+  std::unique_ptr<LayerSurfaceOverlayPanel> layerPanel_;
   std::unique_ptr<platform::OverlayDesktop> desktop_;
   std::unique_ptr<ThreadedFocusedWindowQuery> focus_;
   std::unique_ptr<OverlayPanelController> controller_;

@@ -13,7 +13,7 @@ namespace pellumar::platform {
 // program and make handler installation fail.
 class FakeGlobalHotKeys final : public GlobalHotKeys {
  public:
-  std::optional<QString> unavailableReason() const override { return std::nullopt; }
+  std::optional<QString> unavailableReason() const override { return unavailable; }
   Expected<Token, GlobalHotKeysError> installHandler(Handler handler) override;
   void removeHandler(Token handler) override;
   Expected<Token, GlobalHotKeysError> registerHotKey(quint32 keyCode, quint32 modifiers, HotKeyIdentity identity) override;
@@ -28,6 +28,9 @@ class FakeGlobalHotKeys final : public GlobalHotKeys {
   void takeByAnotherProgram(quint32 keyCode, quint32 modifiers) { taken_.insert({keyCode, modifiers}); }
   void releaseByAnotherProgram(quint32 keyCode, quint32 modifiers) { taken_.erase({keyCode, modifiers}); }
   bool failHandlerInstallation = false;
+  // A desktop that gives an application no shortcuts of its own (Wayland without key grabs): the
+  // reason told, and every registration refused with it.
+  std::optional<QString> unavailable;
 
   bool isRegistered(quint32 keyCode, quint32 modifiers) const;
   std::size_t handlerCount() const { return handlers_.size(); }

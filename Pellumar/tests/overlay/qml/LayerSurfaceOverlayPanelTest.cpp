@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "flow/dictation/recording/QtDictationClock.h"
+#include "screens/overlay/OverlayNotifications.h"
+#include "screens/overlay/panel/LayerSurfaceOverlayPanel.h"
+#include "screens/overlay/panel/OverlayHUDPanel.h"
+#include "screens/overlay/panel/OverlayPanelModel.h"
+#include "screens/overlay/view/LivePreviewOverlayView.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/testing/InertHooks.h"
+#include "pellumar/testing/WaitFor.h"
+#include "pellumar/testing/fakes/overlay/FakeOverlayLayerSurface.h"
+
+namespace pellumar::app {
+namespace {
+
+using pellumar::testing::FakeOverlayLayerSurface;
+using pellumar::testing::waitUntil;
+
+// A scene of one colour that counts the clicks it gets, so that a picture and a click can be
+// told apart from nothing at all.
+constexpr const char* clickCountingScene = R"(import QtQuick
+Rectangle {
+    property QtObject overlay: null
+    property QtObject view: null
+    property int clicks: 0
+    anchors.fill: parent
+    color: "#ff2060"
+    MouseArea { anchors.fill: parent; onClicked: parent.clicks++ }
+}
+)";
+
+struct LayerPanelRig {
+  LayerPanelRig() {
+    const QString file = folder.filePath(QStringLiteral("Scene.qml"));
+    QFile scene(file);
+    if (scene.open(QIODevice::WriteOnly)) scene.write(clickCountingScene);
+    scene.close();
+    auto owned = std::make_unique<FakeOverlayLayerSurface>();
+    surface = owned.get();
+    auto drawn = std::make_unique<OffscreenOverlayScene>(QUrl::fromLocalFile(file), nullptr, nullptr);
+    ready = drawn->isReady();
+    if (ready) panel = std::make_unique<LayerSurfaceOverlayPanel>(std::move(owned), std::move(drawn));
+  }
+
+  QQuickItem* root() { return panel->scene().window().contentItem()->childItems().value(0); }
+  QRect screen() const { return QGuiApplication::primaryScreen()->geometry(); }
+  qreal ratio() const { return QGuiApplication::primaryScreen()->devicePixelRatio(); }
+
+  QTemporaryDir folder;
+  FakeOverlayLayerSurface* surface = nullptr;
+  bool ready = false;
+  std::unique_ptr<LayerSurfaceOverlayPanel> panel;
+};
+
+TEST(LayerSurfaceOverlayPanel, ShowsTheScenesPictureAtThePlaceAskedFromTheScreensTopLeft) {
+  LayerPanelRig rig;
+  ASSERT_TRUE(rig.ready);
+  const QRect asked(rig.screen().topLeft() + QPoint(430, 12), QSize(420, 40));
+  rig.panel->setFrame(asked, false);
+  EXPECT_TRUE(rig.surface->presented.empty()) << "nothing is shown before the panel is ordered in";
+  rig.panel->orderFront();
+  ASSERT_FALSE(rig.surface->presented.empty());
+  const auto& first = rig.surface->presented.back();
+  EXPECT_EQ(first.offset, QPoint(430, 12) * rig.ratio());
+  EXPECT_EQ(first.picture.size(), asked.size() * rig.ratio());
+  EXPECT_EQ(first.picture.pixelColor(first.picture.width() / 2, first.picture.height() / 2), QColor("#ff2060"));
+  EXPECT_EQ(rig.panel->frame(), QRectF(asked));
+
+  // A new frame while shown: the surface follows its size and place at once.
+  const QRect narrower(rig.screen().topLeft() + QPoint(490, 0), QSize(300, 36));
+  rig.panel->setFrame(narrower, false);
+  const auto& second = rig.surface->presented.back();
+  EXPECT_EQ(second.offset, QPoint(490, 0) * rig.ratio());
+  EXPECT_EQ(second.picture.size(), narrower.size() * rig.ratio());
+  EXPECT_EQ(rig.surface->surfacesMade, 1);
+}
+
+// On a screen of two device pixels a point the scene fills the whole picture, not its corner.
+TEST(LayerSurfaceOverlayPanel, TheSceneIsDrawnAtTheScreensPixelRatio) {
+  LayerPanelRig rig;
+  ASSERT_TRUE(rig.ready);
+  const QImage picture = rig.panel->scene().render(QSize(100, 20), 2);
+  ASSERT_EQ(picture.size(), QSize(200, 40));
+  EXPECT_EQ(picture.pixelColor(195, 37), QColor("#ff2060"));
+  EXPECT_EQ(picture.pixelColor(2, 2), QColor("#ff2060"));
+}
+
+TEST(LayerSurfaceOverlayPanel, ThePointersClickOnTheSurfaceReachesTheScene) {
+  LayerPanelRig rig;
+  ASSERT_TRUE(rig.ready);
+  rig.panel->setFrame(QRect(rig.screen().topLeft() + QPoint(100, 0), QSize(200, 40)), false);
+  rig.panel->orderFront();
+  rig.surface->answer();
+  QQuickItem* scene = rig.root();
+  ASSERT_NE(scene, nullptr);
+  const QPointF inside = QPointF(50, 20) * rig.ratio();
+  rig.surface->pointAt(QEvent::MouseMove, inside);
+  rig.surface->pointAt(QEvent::MouseButtonPress, inside, Qt::LeftButton);
+  rig.surface->pointAt(QEvent::MouseButtonRelease, inside, Qt::LeftButton);
+  EXPECT_EQ(scene->property("clicks").toInt(), 1);
+  // A press whose pointer leaves the surface before the release is no click.
+  rig.surface->pointAt(QEvent::MouseButtonPress, inside, Qt::LeftButton);
+  rig.surface->pointAt(QEvent::Leave, inside);
+  rig.surface->pointAt(QEvent::MouseMove, inside);
+  EXPECT_EQ(scene->property("clicks").toInt(), 1);
+}
+
+TEST(LayerSurfaceOverlayPanel, TheCompositorsAnswerMapsItAndAClosedSurfaceIsMadeAgainOnlyWhileWanted) {
+  LayerPanelRig rig;
+  ASSERT_TRUE(rig.ready);
+  int mapped = 0;
+  QObject::connect(rig.panel.get(), &LayerSurfaceOverlayPanel::mapped, [&] { ++mapped; });
+  rig.panel->setFrame(QRect(rig.screen().topLeft() + QPoint(100, 0), QSize(200, 40)), false);
+  rig.panel->orderFront();
+  EXPECT_EQ(mapped, 0) << "mapped before the compositor answered";
+  rig.surface->answer();
+  EXPECT_EQ(mapped, 1);
+
+  rig.surface->close();
+  EXPECT_TRUE(waitUntil([&] { return rig.surface->surfacesMade == 2; }, 30'000))
+      << "the overlay stayed away after the compositor closed its surface";
+  EXPECT_TRUE(rig.panel->isOrderedIn());
+
+  rig.panel->orderOut();
+  EXPECT_FALSE(rig.surface->surfaceMade);
+  const auto presents = rig.surface->presented.size();
+  rig.surface->close();
+  pellumar::testing::spinFor(200);
+  EXPECT_EQ(rig.surface->presented.size(), presents) << "a closed surface came back while the overlay was hidden";
+  EXPECT_FALSE(rig.panel->isOrderedIn());
+}
+
+TEST(LayerSurfaceOverlayPanel, LetsThePointerThroughAndNeverTakesTheKeyboard) {
+  LayerPanelRig rig;
+  ASSERT_TRUE(rig.ready);
+  rig.panel->setIgnoresMouseEvents(true);
+  EXPECT_TRUE(rig.surface->passesPointer);
+  rig.panel->setIgnoresMouseEvents(false);
+  EXPECT_FALSE(rig.surface->passesPointer);
+  rig.panel->setAllowsKey(true);
+  rig.panel->makeKey();
+  EXPECT_FALSE(rig.panel->isKey());
+  EXPECT_NE(rig.panel->nativeId(), quintptr(0));
+}
+
+// The overlay's own root, with the live preview's view state, draws a picture of its own.
+TEST(LayerSurfaceOverlayPanel, TheOverlaysOwnSceneLoadsForTheSurface) {
+  InMemorySettingsStore defaults;
+  AppState state{defaults, defaults, nullptr, nullptr};
+  QtDictationClock clock;
+  LivePreviewOverlayView::Actions actions;
+  pellumar::testing::setInert(actions.confirmReview, actions.discardReview, actions.copyLastDictation,
+                              actions.pasteLastDictation, actions.openModels);
+  LivePreviewOverlayView view(state, defaults, clock, LivePreviewOverlayView::Inputs{}, actions);
+  OverlayPanelModel model(state, OverlayKind::livePreviewPill, false);
+  model.setOnScreen(true);
+  OffscreenOverlayScene scene(OverlayHUDPanel::rootUrl, &model, &view);
+  ASSERT_TRUE(scene.isReady()) << scene.whyNotReady().toStdString();
+  const QImage picture = scene.render(QSize(420, 40), 1);
+  EXPECT_EQ(picture.size(), QSize(420, 40));
+}
+
+}  // namespace
+}  // namespace pellumar::app

@@ -1,0 +1,264 @@
+// The overlay's layer surface against a compositor the test scripts (libwayland-server on a thread
+// of the test, reached through a socket pair): one without the layer shell, one that leaves the
+// size to the client, one that closes the surface. Each is a clear answer, never an abort.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <wayland-server.h>
+
+#include "pellumar/platform/overlay/OverlayLayerSurface.h"
+#include "pellumar/testing/WaitFor.h"
+#include "wlr-layer-shell-unstable-v1-server-protocol.h"
+
+namespace pellumar::platform {
+namespace {
+
+constexpr int answerTimeoutMs = 30'000;
+
+class ScriptedCompositor {
+ public:
+  struct Script {
+    bool offersLayerShell = true;
+    // The size the first configure of each layer surface suggests (0: the client's own).
+    unsigned width = 0;
+    unsigned height = 0;
+  };
+
+  explicit ScriptedCompositor(Script script) : script_(script) {
+    display_ = wl_display_create();
+    wl_display_init_shm(display_);
+    wl_global_create(display_, &wl_compositor_interface, 4, this, &ScriptedCompositor::bindCompositor);
+    wl_global_create(display_, &wl_seat_interface, 1, this, &ScriptedCompositor::bindSeat);
+    if (script_.offersLayerShell) {
+      wl_global_create(display_, &zwlr_layer_shell_v1_interface, 1, this, &ScriptedCompositor::bindLayerShell);
+    }
+    int sockets[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) == 0) {
+      wl_client_create(display_, sockets[0]);
+      clientSocket_ = sockets[1];
+    }
+    thread_ = std::thread([this] {
+      wl_event_loop* loop = wl_display_get_event_loop(display_);
+      while (!stop_) {
+        wl_event_loop_dispatch(loop, 10);
+        if (closeAsked_.exchange(false)) {
+          std::lock_guard lock(mutex_);
+          if (layer_) zwlr_layer_surface_v1_send_closed(layer_);
+        }
+        wl_display_flush_clients(display_);
+      }
+    });
+  }
+
+  ~ScriptedCompositor() {
+    stop_ = true;
+    thread_.join();
+    wl_display_destroy_clients(display_);
+    wl_display_destroy(display_);
+  }
+
+  // The client end, as libwayland-client takes it from WAYLAND_SOCKET (and forgets it there).
+  void handTheClientItsSocket() const { qputenv("WAYLAND_SOCKET", QByteArray::number(clientSocket_)); }
+  void closeTheSurface() { closeAsked_ = true; }
+
+  std::atomic<int> layerSurfacesMade = 0;
+  std::atomic<int> committedWidth = 0;
+  std::atomic<int> committedHeight = 0;
+
+ private:
+  static ScriptedCompositor& of(wl_resource* resource) {
+    return *static_cast<ScriptedCompositor*>(wl_resource_get_user_data(resource));
+  }
+  static void destroy(wl_client*, wl_resource* resource) { wl_resource_destroy(resource); }
+
+  static void bindCompositor(wl_client* client, void* data, uint32_t version, uint32_t id) {
+    static const struct wl_compositor_interface implementation = {createSurface, createRegion};
+    wl_resource* resource = wl_resource_create(client, &wl_compositor_interface, int(version), id);
+    wl_resource_set_implementation(resource, &implementation, data, nullptr);
+  }
+  static void createSurface(wl_client* client, wl_resource* compositor, uint32_t id) {
+    static const struct wl_surface_interface implementation = {
+        destroy,
+        attach,
+        [](wl_client*, wl_resource*, int32_t, int32_t, int32_t, int32_t) {},
+        [](wl_client*, wl_resource*, uint32_t) {},
+        [](wl_client*, wl_resource*, wl_resource*) {},
+        [](wl_client*, wl_resource*, wl_resource*) {},
+        commit,
+        [](wl_client*, wl_resource*, int32_t) {},
+        [](wl_client*, wl_resource*, int32_t) {},
+        [](wl_client*, wl_resource*, int32_t, int32_t, int32_t, int32_t) {},
+        [](wl_client*, wl_resource*, int32_t, int32_t) {}};
+    wl_resource* resource = wl_resource_create(client, &wl_surface_interface, wl_resource_get_version(compositor), id);
+    wl_resource_set_implementation(resource, &implementation, &of(compositor), nullptr);
+  }
+  static void createRegion(wl_client* client, wl_resource* compositor, uint32_t id) {
+    static const struct wl_region_interface implementation = {
+        destroy, [](wl_client*, wl_resource*, int32_t, int32_t, int32_t, int32_t) {},
+        [](wl_client*, wl_resource*, int32_t, int32_t, int32_t, int32_t) {}};
+    wl_resource* resource = wl_resource_create(client, &wl_region_interface, 1, id);
+    wl_resource_set_implementation(resource, &implementation, &of(compositor), nullptr);
+  }
+  static void attach(wl_client*, wl_resource* surface, wl_resource* buffer, int32_t, int32_t) {
+    of(surface).attached_ = buffer;
+  }
+  static void commit(wl_client*, wl_resource* surface) {
+    auto& self = of(surface);
+    std::lock_guard lock(self.mutex_);
+    if (self.layer_ && !self.configured_) {
+      // The first commit of a layer surface: the answer the script gives.
+      self.configured_ = true;
+      zwlr_layer_surface_v1_send_configure(self.layer_, 1, self.script_.width, self.script_.height);
+    }
+    if (self.attached_) {
+      if (wl_shm_buffer* shm = wl_shm_buffer_get(self.attached_)) {
+        self.committedWidth = wl_shm_buffer_get_width(shm);
+        self.committedHeight = wl_shm_buffer_get_height(shm);
+      }
+      wl_buffer_send_release(self.attached_);
+      self.attached_ = nullptr;
+    }
+  }
+
+  static void bindSeat(wl_client* client, void* data, uint32_t version, uint32_t id) {
+    static const struct wl_seat_interface implementation = {
+        [](wl_client* owner, wl_resource* seat, uint32_t pointer) {
+          static const struct wl_pointer_interface pointerImplementation = {
+              [](wl_client*, wl_resource*, uint32_t, wl_resource*, int32_t, int32_t) {}, destroy};
+          wl_resource* made = wl_resource_create(owner, &wl_pointer_interface, wl_resource_get_version(seat), pointer);
+          wl_resource_set_implementation(made, &pointerImplementation, nullptr, nullptr);
+        },
+        [](wl_client*, wl_resource*, uint32_t) {}, [](wl_client*, wl_resource*, uint32_t) {}, destroy};
+    wl_resource* resource = wl_resource_create(client, &wl_seat_interface, int(version), id);
+    wl_resource_set_implementation(resource, &implementation, data, nullptr);
+    wl_seat_send_capabilities(resource, WL_SEAT_CAPABILITY_POINTER);
+  }
+
+  static void bindLayerShell(wl_client* client, void* data, uint32_t version, uint32_t id) {
+    static const struct zwlr_layer_shell_v1_interface implementation = {getLayerSurface};
+    wl_resource* resource = wl_resource_create(client, &zwlr_layer_shell_v1_interface, int(version), id);
+    wl_resource_set_implementation(resource, &implementation, data, nullptr);
+  }
+  static void getLayerSurface(wl_client* client, wl_resource* shell, uint32_t id, wl_resource*, wl_resource*, uint32_t,
+                              const char*) {
+    static const struct zwlr_layer_surface_v1_interface implementation = {
+        [](wl_client*, wl_resource*, uint32_t, uint32_t) {},
+        [](wl_client*, wl_resource*, uint32_t) {},
+        [](wl_client*, wl_resource*, int32_t) {},
+        [](wl_client*, wl_resource*, int32_t, int32_t, int32_t, int32_t) {},
+        [](wl_client*, wl_resource*, uint32_t) {},
+        [](wl_client*, wl_resource*, wl_resource*) {},
+        [](wl_client*, wl_resource*, uint32_t) {},
+        destroy,
+        [](wl_client*, wl_resource*, uint32_t) {}};
+    auto& self = of(shell);
+    wl_resource* resource = wl_resource_create(client, &zwlr_layer_surface_v1_interface, 1, id);
+    wl_resource_set_implementation(resource, &implementation, &self, [](wl_resource* gone) {
+      auto& owner = of(gone);
+      std::lock_guard lock(owner.mutex_);
+      if (owner.layer_ == gone) owner.layer_ = nullptr;
+    });
+    std::lock_guard lock(self.mutex_);
+    self.layer_ = resource;
+    self.configured_ = false;
+    ++self.layerSurfacesMade;
+  }
+
+  Script script_;
+  wl_display* display_ = nullptr;
+  int clientSocket_ = -1;
+  std::mutex mutex_;
+  wl_resource* layer_ = nullptr;
+  bool configured_ = false;
+  wl_resource* attached_ = nullptr;
+  std::atomic<bool> closeAsked_ = false;
+  std::atomic<bool> stop_ = false;
+  std::thread thread_;
+};
+
+QImage overlayPicture(QSize size) {
+  QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+  picture.fill(QColor(40, 40, 40));
+  return picture;
+}
+
+// WaylandConnection names the compositor by WAYLAND_DISPLAY before it connects; the socket pair
+// stands in for it.
+class HostileCompositor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    display_ = qgetenv("WAYLAND_DISPLAY");
+    qputenv("WAYLAND_DISPLAY", "scripted");
+  }
+  void TearDown() override {
+    qunsetenv("WAYLAND_SOCKET");
+    if (display_.isEmpty()) qunsetenv("WAYLAND_DISPLAY");
+    else qputenv("WAYLAND_DISPLAY", display_);
+  }
+
+ private:
+  QByteArray display_;
+};
+
+TEST_F(HostileCompositor, WithoutTheLayerShellThereIsNoSurfaceAndTheReasonNamesIt) {
+  ScriptedCompositor compositor({.offersLayerShell = false});
+  compositor.handTheClientItsSocket();
+  const auto made = makeOverlayLayerSurface();
+  ASSERT_FALSE(made.hasValue());
+  EXPECT_TRUE(made.error().contains(QLatin1String("zwlr_layer_shell_v1"))) << made.error().toStdString();
+}
+
+// A configure of size 0 leaves the size to the client: the picture's own, as the overlay asked.
+TEST_F(HostileCompositor, AConfigureOfSizeZeroKeepsThePicturesOwnSize) {
+  ScriptedCompositor compositor({});
+  compositor.handTheClientItsSocket();
+  auto made = makeOverlayLayerSurface();
+  ASSERT_TRUE(made.hasValue()) << made.error().toStdString();
+  auto& surface = *made.value();
+  bool shown = false;
+  QObject::connect(&surface, &OverlayLayerSurface::shown, [&] { shown = true; });
+  surface.present(overlayPicture(QSize(420, 44)), QPoint(430, 8));
+  ASSERT_TRUE(testing::waitUntil([&] { return shown; }, answerTimeoutMs)) << "the configure was never taken";
+  EXPECT_TRUE(testing::waitUntil(
+      [&] { return compositor.committedWidth == 420 && compositor.committedHeight == 44; }, answerTimeoutMs))
+      << "committed " << compositor.committedWidth << "x" << compositor.committedHeight;
+}
+
+// A compositor that suggests another size does not stretch the overlay either.
+TEST_F(HostileCompositor, ASuggestedSizeDoesNotStretchThePicture) {
+  ScriptedCompositor compositor({.width = 1280, .height = 800});
+  compositor.handTheClientItsSocket();
+  auto made = makeOverlayLayerSurface();
+  ASSERT_TRUE(made.hasValue()) << made.error().toStdString();
+  made.value()->present(overlayPicture(QSize(300, 40)), QPoint(0, 0));
+  EXPECT_TRUE(testing::waitUntil(
+      [&] { return compositor.committedWidth == 300 && compositor.committedHeight == 40; }, answerTimeoutMs))
+      << "committed " << compositor.committedWidth << "x" << compositor.committedHeight;
+}
+
+// Closed by the compositor: said so, shown no more, and the next picture makes a new surface.
+TEST_F(HostileCompositor, AClosedSurfaceIsToldAndTheNextPictureMakesANewOne) {
+  ScriptedCompositor compositor({});
+  compositor.handTheClientItsSocket();
+  auto made = makeOverlayLayerSurface();
+  ASSERT_TRUE(made.hasValue()) << made.error().toStdString();
+  auto& surface = *made.value();
+  int closings = 0;
+  QObject::connect(&surface, &OverlayLayerSurface::closed, [&] { ++closings; });
+  surface.present(overlayPicture(QSize(200, 40)), QPoint(0, 0));
+  ASSERT_TRUE(testing::waitUntil([&] { return surface.isShown(); }, answerTimeoutMs));
+  compositor.closeTheSurface();
+  ASSERT_TRUE(testing::waitUntil([&] { return closings == 1; }, answerTimeoutMs)) << "the closing was never told";
+  EXPECT_FALSE(surface.isShown());
+  surface.present(overlayPicture(QSize(200, 40)), QPoint(0, 0));
+  EXPECT_TRUE(testing::waitUntil([&] { return surface.isShown() && compositor.layerSurfacesMade == 2; }, answerTimeoutMs));
+}
+
+}  // namespace
+}  // namespace pellumar::platform

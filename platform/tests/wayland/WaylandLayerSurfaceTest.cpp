@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "pellumar/platform/insertion/TargetWindow.h"
+#include "pellumar/platform/overlay/OverlayLayerSurface.h"
+#include "pellumar/testing/RequireSway.h"
+#include "pellumar/testing/WaitFor.h"
+#include "pellumar/testing/fixtures/FootTerminal.h"
+
+namespace pellumar::platform {
+namespace {
+
+constexpr int compositorTimeoutMs = 30'000;
+const QColor overlayColour(200, 30, 90);
+
+// What the compositor shows on its one output, as its own screenshot tool reads it.
+QImage layerScreenshot() {
+  QProcess grim;
+  grim.start(QStringLiteral("grim"), {QStringLiteral("-t"), QStringLiteral("ppm"), QStringLiteral("-")});
+  if (!grim.waitForFinished(compositorTimeoutMs) || grim.exitCode() != 0) return {};
+  return QImage::fromData(grim.readAllStandardOutput(), "PPM");
+}
+
+bool screenshotShows(const QImage& shot, QPoint at, const QColor& colour) {
+  return shot.valid(at) && shot.pixelColor(at) == colour;
+}
+
+// The overlay's layer surface on sway: its picture at the top edge of the output where it was
+// placed, gone when withdrawn, and the terminal the user types in keeps the keyboard meanwhile.
+TEST(WaylandLayerSurface, ThePictureShowsAtTheTopOfTheOutputWithoutTakingTheFocus) {
+  PELLUMAR_REQUIRE_SWAY();
+  ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("grim")).isEmpty()) << "grim is not installed (scripts/setup installs it)";
+  ASSERT_TRUE(testing::FootTerminal::installed()) << "foot is not installed (scripts/setup installs it)";
+  auto windows = makeTargetWindow();
+  testing::FootTerminal terminal;
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.waitUntilFocused(*windows));
+
+  auto made = makeOverlayLayerSurface();
+  ASSERT_TRUE(made.hasValue()) << made.error().toStdString();
+  auto& surface = *made.value();
+  bool shown = false;
+  QObject::connect(&surface, &OverlayLayerSurface::shown, [&] { shown = true; });
+  QImage picture(200, 40, QImage::Format_ARGB32_Premultiplied);
+  picture.fill(overlayColour);
+  surface.present(picture, QPoint(540, 0));
+  ASSERT_TRUE(testing::waitUntil([&] { return shown; }, compositorTimeoutMs)) << "sway never answered the surface";
+  EXPECT_TRUE(surface.isShown());
+
+  QImage shot;
+  EXPECT_TRUE(testing::waitUntil(
+      [&] {
+        shot = layerScreenshot();
+        return screenshotShows(shot, QPoint(640, 20), overlayColour);
+      },
+      compositorTimeoutMs))
+      << "the picture never showed at the top of the output";
+  // Exactly where it was put: its edges, and nothing of it past them.
+  EXPECT_TRUE(screenshotShows(shot, QPoint(540, 0), overlayColour));
+  EXPECT_TRUE(screenshotShows(shot, QPoint(739, 39), overlayColour));
+  EXPECT_FALSE(screenshotShows(shot, QPoint(539, 20), overlayColour));
+  EXPECT_FALSE(screenshotShows(shot, QPoint(640, 40), overlayColour));
+
+  const auto active = windows->activeApplication();
+  ASSERT_TRUE(active.has_value());
+  EXPECT_EQ(active->processId, terminal.processId()) << "the overlay's surface took the focus";
+
+  // A new size and place go to the same surface.
+  QImage smaller(100, 20, QImage::Format_ARGB32_Premultiplied);
+  smaller.fill(overlayColour);
+  surface.present(smaller, QPoint(40, 8));
+  EXPECT_TRUE(testing::waitUntil(
+      [&] {
+        shot = layerScreenshot();
+        return screenshotShows(shot, QPoint(90, 18), overlayColour) && !screenshotShows(shot, QPoint(640, 20), overlayColour);
+      },
+      compositorTimeoutMs))
+      << "the surface did not follow its new size and place";
+
+  surface.withdraw();
+  EXPECT_FALSE(surface.isShown());
+  EXPECT_TRUE(testing::waitUntil([&] { return !screenshotShows(layerScreenshot(), QPoint(90, 18), overlayColour); }, compositorTimeoutMs))
+      << "the withdrawn surface stayed on the output";
+}
+
+// Without a compositor to ask there is no surface, and the reason says so: the overlay is then a
+// window, never an abort.
+TEST(WaylandLayerSurface, NoWaylandSessionIsAnErrorWithItsReason) {
+  const QByteArray display = qgetenv("WAYLAND_DISPLAY");
+  qunsetenv("WAYLAND_DISPLAY");
+  const auto made = makeOverlayLayerSurface();
+  if (!display.isEmpty()) qputenv("WAYLAND_DISPLAY", display);
+  ASSERT_FALSE(made.hasValue());
+  EXPECT_FALSE(made.error().isEmpty());
+}
+
+}  // namespace
+}  // namespace pellumar::platform
