@@ -189,10 +189,10 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
   engines.makeSystemSpeech = &EngineRegistryAssembly::nativeSystemSpeechEngine;
   auto recognizerPresets =
       std::make_shared<const std::vector<ParakeetRecognizerConfiguration>>(recognizerPresetsPinnedBy(catalogue->testEngineFiles));
-  engines.makeParakeetRecognizer = [defaults = platform.identityDefaults, catalogue, recognizerPresets](
+  engines.makeParakeetRecognizer = [defaults = platform.identityDefaults, catalogue, recognizerPresets, verifications](
                                        const ParakeetRecognizerConfiguration& preset, const QString& modelsDirectory) {
     if (catalogue->testEngineFiles.empty()) {
-      return EngineRegistryAssembly::nativeParakeetRecognizerEngine(preset, modelsDirectory, defaults);
+      return EngineRegistryAssembly::nativeParakeetRecognizerEngine(preset, modelsDirectory, defaults, verifications);
     }
     // A test build's pinned files: the store shares and the engine verifies those, not the published ones.
     auto store = defaults ? EngineRegistryAssembly::sharedParakeetRecognizerStore(modelsDirectory, *recognizerPresets, *defaults)
@@ -201,7 +201,7 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
                                      [&](const ParakeetRecognizerConfiguration& own) { return own.engineID == preset.engineID; });
     return EngineRegistryAssembly::parakeetRecognizerEngine(pinned != recognizerPresets->end() ? *pinned : preset,
                                                             modelsDirectory, std::move(store), defaults,
-                                                            &EngineRegistryAssembly::tensorDiagnosticsFromLog);
+                                                            &EngineRegistryAssembly::tensorDiagnosticsFromLog, verifications);
   };
   // The native speech libraries write their progress to the terminal unless told not to.
   TranscribeCppEngine::silenceLogs();

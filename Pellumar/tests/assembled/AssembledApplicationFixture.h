@@ -139,7 +139,8 @@ class AssembledApplicationTest : public ::testing::Test {
     engines.makeSystemSpeech = &EngineRegistryAssembly::nativeSystemSpeechEngine;
     engines.makeParakeetRecognizer = [defaults = identity](const ParakeetRecognizerConfiguration& preset,
                                                            const QString& modelsDirectory) {
-      return EngineRegistryAssembly::nativeParakeetRecognizerEngine(preset, modelsDirectory, defaults);
+      return EngineRegistryAssembly::nativeParakeetRecognizerEngine(preset, modelsDirectory, defaults,
+                                                                    std::make_shared<VerifiedModelCatalog::VerificationCache>());
     };
     if (engine == Engine::downloadable) {
       ASSERT_NO_FATAL_FAILURE(serveSentenceModel());

@@ -71,9 +71,9 @@ EngineRegistry engineRegistry(const SettingsStore& defaults, const QMap<QString,
   inputs.makeOnnx = &EngineRegistryAssembly::nativeOnnxEngine;
   inputs.makeSystemSpeech = &EngineRegistryAssembly::nativeSystemSpeechEngine;
   // The recogniser presets keep their preparation stamps where the application keeps them.
-  inputs.makeParakeetRecognizer = [stamps = RuntimeIdentity::userDefaults(platform::ProcessSettings::shared())](
+  inputs.makeParakeetRecognizer = [stamps = RuntimeIdentity::userDefaults(platform::ProcessSettings::shared()), verifications](
                                       const ParakeetRecognizerConfiguration& preset, const QString& modelsDirectory) {
-    return EngineRegistryAssembly::nativeParakeetRecognizerEngine(preset, modelsDirectory, stamps);
+    return EngineRegistryAssembly::nativeParakeetRecognizerEngine(preset, modelsDirectory, stamps, verifications);
   };
   // The transcript goes to the terminal: the native speech libraries' progress lines must not.
   TranscribeCppEngine::silenceLogs();
