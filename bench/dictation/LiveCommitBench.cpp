@@ -283,6 +283,8 @@ class AnsweringEngine final : public platform::FakeSpeechEngine, public PCMPrevi
 // the most a tick does; and one that finds the previous decode still under way.
 void BM_LiveTick(benchmark::State& state) {
   const bool startsDecode = state.range(0) == 1;
+  // Without its model the dictation has no engine to hold (it would start on a null one).
+  if (!setup().problem.isEmpty()) return state.SkipWithError(setup().problem.toStdString().c_str());
   Dictation dictation(setup().whisper);
   dictation.engines.registry = std::make_shared<EngineRegistry>(
       std::vector<EngineRegistry::Engine>{std::make_shared<AnsweringEngine>()}, QStringList{});
