@@ -4,3 +4,4 @@ add_executable(DecodeThreadsBench ${CMAKE_CURRENT_LIST_DIR}/DecodeThreadsBench.c
 target_include_directories(DecodeThreadsBench PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(DecodeThreadsBench PRIVATE PellumarTesting PellumarRuntime Qt6::Core)
 pellumar_warnings(DecodeThreadsBench)
+set_property(TARGET DecodeThreadsBench PROPERTY PELLUMAR_BENCH_SMOKE_ARGUMENTS none)

@@ -41,6 +41,7 @@
 #include "pellumar/testing/fixtures/TestCatalogue.h"
 #include "pellumar/testing/fixtures/TinyWhisperModel.h"
 
+#include "support/Brief.h"
 #include "support/Percentiles.h"
 #include "support/Verdict.h"
 
@@ -193,7 +194,9 @@ int run() {
     return 1;
   }
   std::vector<Recording> recordings;
-  for (const int seconds : {5, 60}) {
+  // A brief run decodes the short recording only, with one busy process for the loaded half.
+  const std::vector<int> lengths = bench::brief() ? std::vector<int>{5} : std::vector<int>{5, 60};
+  for (const int seconds : lengths) {
     QString problem;
     auto recording = recordingOf(folder.path(), seconds, &problem);
     if (!recording) {
@@ -222,7 +225,7 @@ int run() {
   const int rounds = ok && asked > 0 ? asked : 2;
   const int busyProcesses = qEnvironmentVariableIsSet("PELLUMAR_BENCH_LOAD_PROCESSES")
                                 ? qEnvironmentVariableIntValue("PELLUMAR_BENCH_LOAD_PROCESSES")
-                                : processors;
+                                : bench::unlessBrief(processors, 1);
   std::printf("processors: %d, physical cores: %d, default decode threads now: %d (%s free)\n", processors,
               machine.physicalCoreCount(), ProcessorTopology::decodeThreadCount(machine),
               qPrintable(ProcessorTopology::freeProcessorCount(machine)

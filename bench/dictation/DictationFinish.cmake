@@ -8,3 +8,4 @@ target_include_directories(PellumarDictationFinishBench PRIVATE
   $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT> ${PROJECT_SOURCE_DIR}/Pellumar/tests)
 target_link_libraries(PellumarDictationFinishBench PRIVATE PellumarApp PellumarTesting benchmark::benchmark Qt6::Core)
 pellumar_warnings(PellumarDictationFinishBench)
+set_property(TARGET PellumarDictationFinishBench PROPERTY PELLUMAR_BENCH_SMOKE_ARGUMENTS --benchmark_filter=BM_StopToProcessedText/5/)

@@ -30,6 +30,7 @@
 #include "pellumar/testing/fixtures/SpeechFixtures.h"
 #include "pellumar/testing/fixtures/TestCatalogue.h"
 #include "pellumar/testing/fixtures/TinyWhisperModel.h"
+#include "support/Brief.h"
 #include "support/IdleControllerHooks.h"
 #include "support/Verdict.h"
 
@@ -195,7 +196,8 @@ void BM_StopToProcessedText(benchmark::State& state) {
                            "at most 1.05x", ratio <= 1.05);
 }
 
-BENCHMARK(BM_StopToProcessedText)->Arg(5)->Arg(30)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+// A brief run times the short recording once.
+BENCHMARK(BM_StopToProcessedText)->Arg(5)->Arg(30)->Iterations(pellumar::bench::unlessBrief(3, 1))->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

@@ -8,4 +8,5 @@ if(TARGET PellumarEndToEndSupport)
     PELLUMAR_WITH_DESKTOP_SESSION="${PROJECT_SOURCE_DIR}/testing/data/with-desktop-session.sh"
     PELLUMAR_SESSION_MODEL_WRITER="$<TARGET_FILE:PellumarSessionModelWriter>")
   pellumar_warnings(EndToEndDictationBench)
+  set_property(TARGET EndToEndDictationBench PROPERTY PELLUMAR_BENCH_SMOKE_ARGUMENTS none)
 endif()

@@ -31,6 +31,7 @@
 #include "pellumar/testing/catalog/TestCatalogueReader.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "support/ApplicationRecords.h"
+#include "support/Brief.h"
 #include "support/DesktopSession.h"
 #include "support/RunningApplication.h"
 #include "support/SessionModel.h"
@@ -43,7 +44,8 @@ using namespace pellumar::endtoend;
 constexpr double goalRatio = 1.3;
 // Counted rounds, after one warm-up round; each runs the application's dictation and then the
 // bare decode of what it captured, so the two sides alternate.
-constexpr int rounds = 7;
+// A brief run counts one.
+const int rounds = pellumar::bench::unlessBrief(7, 1);
 
 QString loadAverage() {
   QFile file(QStringLiteral("/proc/loadavg"));

@@ -38,6 +38,7 @@
 #include "pellumar/testing/fakes/FakeActivityMarkers.h"
 #include "pellumar/testing/fixtures/TestCatalogue.h"
 #include "pellumar/testing/fixtures/TinyWhisperModel.h"
+#include "support/Brief.h"
 #include "support/IdleControllerHooks.h"
 #include "support/Verdict.h"
 
@@ -47,7 +48,8 @@ using namespace pellumar;
 using namespace pellumar::app;
 using namespace pellumar::app::testing;
 
-constexpr int kPhrases = 6;
+// A brief run speaks two.
+const int kPhrases = pellumar::bench::unlessBrief(6, 2);
 constexpr double kPhraseSeconds = 4.5;
 constexpr double kPauseSeconds = 0.5;
 
@@ -263,7 +265,7 @@ void BM_StopToTextWithCommitOnPause(benchmark::State& state) {
                  number("peer (the whole recording decoded with commit on pause off) %.3f s", peer), "at least 3x",
                  peer / stopToText >= 3);
 }
-BENCHMARK(BM_StopToTextWithCommitOnPause)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_StopToTextWithCommitOnPause)->Iterations(pellumar::bench::unlessBrief(3, 1))->Unit(benchmark::kSecond)->UseRealTime();
 
 // An engine whose decodes answer at once with nothing heard, so that a tick's own work is measured.
 class AnsweringEngine final : public platform::FakeSpeechEngine, public PCMPreviewEngine {
@@ -281,6 +283,8 @@ class AnsweringEngine final : public platform::FakeSpeechEngine, public PCMPrevi
 // the most a tick does; and one that finds the previous decode still under way.
 void BM_LiveTick(benchmark::State& state) {
   const bool startsDecode = state.range(0) == 1;
+  // Without its model the dictation has no engine to hold (it would start on a null one).
+  if (!setup().problem.isEmpty()) return state.SkipWithError(setup().problem.toStdString().c_str());
   Dictation dictation(setup().whisper);
   dictation.engines.registry = std::make_shared<EngineRegistry>(
       std::vector<EngineRegistry::Engine>{std::make_shared<AnsweringEngine>()}, QStringList{});

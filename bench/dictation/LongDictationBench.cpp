@@ -13,6 +13,7 @@
 // memory a session keeps.
 #include <benchmark/benchmark.h>
 
+#include "support/Brief.h"
 #include "support/Verdict.h"
 
 #include <algorithm>
@@ -107,9 +108,11 @@ void BM_TenMinuteLongDictationMemory(benchmark::State& state) {
   if (!fixtures.ready) return state.SkipWithError(fixtures.problem.toStdString().c_str());
   const auto speech = AudioSampleLoader::load16kHzMonoFloatSamples(fixtures.speechWav16k);
   if (!speech) return state.SkipWithError("cannot read the speech fixture");
+  // A brief run speaks for one minute; the later checkpoints are then read at its end.
+  const std::size_t minutes = pellumar::bench::unlessBrief(10, 1);
   std::vector<float> recording;
-  recording.reserve(10 * 60 * kRate + kRate * 10);
-  while (recording.size() < 10 * 60 * kRate) {
+  recording.reserve(minutes * 60 * kRate + kRate * 10);
+  while (recording.size() < minutes * 60 * kRate) {
     recording.insert(recording.end(), speech->begin(), speech->end());
     recording.insert(recording.end(), kRate, 0.0f);
   }

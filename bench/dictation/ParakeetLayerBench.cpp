@@ -21,6 +21,7 @@
 
 #include "pellumar/platform/parakeet/ParakeetCapi.h"
 #include "pellumar/testing/fixtures/TinyParakeetModel.h"
+#include "support/Brief.h"
 #include "support/BenchInputs.h"
 #include "support/Percentiles.h"
 #include "support/Verdict.h"
@@ -129,7 +130,7 @@ void BM_ParakeetLayerOverBareFull(benchmark::State& state) {
                            number("at most %.2fx", kGoal), ratio <= kGoal);
 }
 // Rounds of both sides: a decode on the real shapes takes seconds.
-BENCHMARK(BM_ParakeetLayerOverBareFull)->Iterations(realShapes() ? 6 : 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ParakeetLayerOverBareFull)->Iterations(pellumar::bench::unlessBrief(realShapes() ? 6 : 20, 2))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -26,6 +26,7 @@
 #include "pellumar/runtime/engine/transcribe/TranscribeLibrary.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fixtures/TinyParakeetModel.h"
+#include "support/Brief.h"
 #include "support/BenchInputs.h"
 #include "support/Percentiles.h"
 #include "support/Verdict.h"
@@ -201,4 +202,4 @@ void BM_TranscribeStreamFeedAndCommitLag(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_TranscribeStreamFeedAndCommitLag)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TranscribeStreamFeedAndCommitLag)->Iterations(pellumar::bench::unlessBrief(3, 1))->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -24,6 +24,7 @@ target_link_libraries(WhisperEngineHost PRIVATE PellumarRuntime Qt6::Core)
 target_include_directories(WhisperEngineHost PRIVATE ${PROJECT_SOURCE_DIR}/testing/include)
 target_link_options(WhisperEngineHost PRIVATE -Wl,--as-needed)
 pellumar_warnings(WhisperEngineHost)
+set_property(TARGET WhisperEngineHost PROPERTY PELLUMAR_BENCH_HELPER ON)
 
 add_executable(WhisperEngineBench ${CMAKE_CURRENT_LIST_DIR}/WhisperEngineBench.cpp)
 add_dependencies(WhisperEngineBench WhisperEngineHost)
@@ -32,3 +33,4 @@ target_compile_definitions(WhisperEngineBench PRIVATE
   PELLUMAR_WHISPER_CLI="${CMAKE_BINARY_DIR}/whisper-cli/bin/whisper-cli"
   PELLUMAR_WHISPER_ENGINE_HOST="$<TARGET_FILE:WhisperEngineHost>")
 pellumar_warnings(WhisperEngineBench)
+set_property(TARGET WhisperEngineBench PROPERTY PELLUMAR_BENCH_SKIP_RETURN_CODE 2)

@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/Brief.h"
 #include "support/BenchInputs.h"
 #include "support/Percentiles.h"
 #include "support/Verdict.h"
@@ -194,7 +195,7 @@ void RealTimeFactorWithATinyShapedWhisperModel(benchmark::State& state) {
   pellumar::bench::verdict("real-time factor of a minute's file", pellumar::bench::number("%.3f", factor),
                            "against the audio's own length (1.0)", "under 0.5", factor < 0.5);
 }
-BENCHMARK(RealTimeFactorWithATinyShapedWhisperModel)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(RealTimeFactorWithATinyShapedWhisperModel)->Unit(benchmark::kMillisecond)->Iterations(pellumar::bench::unlessBrief(2, 1));
 
 // --- A whole file against whisper-cli ---
 
@@ -418,7 +419,7 @@ void FileTranscriptionAgainstWhisperCli(benchmark::State& state) {
                            number("peer (whisper-cli) %.1f MiB", median(cliPeaks)), "below the peer's",
                            median(oursPeaks) < median(cliPeaks));
 }
-BENCHMARK(FileTranscriptionAgainstWhisperCli)->Arg(10)->Arg(20)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(FileTranscriptionAgainstWhisperCli)->Arg(10)->Arg(20)->UseManualTime()->Iterations(pellumar::bench::unlessBrief(3, 1))->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -25,6 +25,7 @@
 #include "pellumar/platform/insertion/KeyboardLayout.h"
 #include "pellumar/platform/insertion/KeyboardSynth.h"
 #include "pellumar/platform/insertion/TargetWindow.h"
+#include "support/Brief.h"
 #include "support/Percentiles.h"
 #include "support/Verdict.h"
 
@@ -185,7 +186,8 @@ void BM_TypeThousandCharacters(benchmark::State& state) {
                  !ours.empty() && !theirs.empty() && ratio <= 1.05 && oursLost == 0);
 }
 
-BENCHMARK(BM_TypeThousandCharacters)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A brief run types the text twice a side.
+BENCHMARK(BM_TypeThousandCharacters)->Iterations(pellumar::bench::unlessBrief(20, 2))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -23,6 +23,7 @@
 #include "pellumar/parakeetruntime/decoding/TdtDecoderBeamNetworks.h"
 #include "pellumar/parakeetruntime/decoding/TdtDecoderJoint.h"
 #include "pellumar/parakeetruntime/decoding/TdtGreedyDecoding.h"
+#include "support/Brief.h"
 #include "support/Verdict.h"
 
 namespace {
@@ -189,9 +190,9 @@ void BM_BeamAdversarialJoint(benchmark::State& state) {
                            number("BLAS calls of 16 x 10 expansions %.0f us", bare), "<= the floor", ours <= bare);
 }
 
-BENCHMARK(BM_TdtDecoderStep)->Iterations(50)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GreedyTdtWindow)->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BeamAdversarialJoint)->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TdtDecoderStep)->Iterations(pellumar::bench::unlessBrief(50, 5))->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GreedyTdtWindow)->Iterations(pellumar::bench::unlessBrief(20, 2))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BeamAdversarialJoint)->Iterations(pellumar::bench::unlessBrief(4, 1))->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

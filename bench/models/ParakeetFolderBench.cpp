@@ -19,6 +19,7 @@
 
 #include "pellumar/parakeetruntime/audio/ParakeetAudio.h"
 #include "pellumar/parakeetruntime/folder/ModelManifest.h"
+#include "support/Brief.h"
 #include "support/Verdict.h"
 
 namespace {
@@ -28,7 +29,7 @@ namespace ModelManifest = pellumar::parakeetruntime::ModelManifest;
 
 constexpr int kFiles = 4;
 constexpr qint64 kFileBytes = 256LL * 1024 * 1024;
-constexpr int kRounds = 3;
+const int kRounds = pellumar::bench::unlessBrief(3, 1);
 
 double peakResidentMiB() {
   rusage usage{};

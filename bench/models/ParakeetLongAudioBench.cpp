@@ -27,6 +27,7 @@
 #include "pellumar/parakeetruntime/folder/ParakeetV3FolderWriter.h"
 #include "pellumar/testing/fixtures/TinyParakeetFolder.h"
 #include "pellumar/testing/fixtures/TinyParakeetModel.h"
+#include "support/Brief.h"
 #include "support/Verdict.h"
 
 namespace {
@@ -35,7 +36,9 @@ using pellumar::bench::number;
 using namespace pellumar::parakeetruntime;
 
 constexpr int64_t kRate = 16000;
-constexpr int64_t kHourSamples = 3600 * kRate;
+// The recording's length: an hour, or two minutes in a brief run (whose figures then mean nothing).
+const int64_t kRecordingSeconds = pellumar::bench::unlessBrief<int64_t>(3600, 120);
+const int64_t kHourSamples = kRecordingSeconds * kRate;
 constexpr double kFlatGoalMiB = 16;
 
 // One resident-memory reading, in MiB.
@@ -223,16 +226,16 @@ void BM_V3HourOfAudio(benchmark::State& state) {
       return;
     }
   }
-  const double rtf = file.seconds / 3600.0;
+  const double rtf = file.seconds / double(kRecordingSeconds);
   const double growth = file.lateRss - file.earlyRss;
   const double peerGrowth = samples.lateRss - samples.startRss;
   state.counters["rtf_file"] = rtf;
-  state.counters["rtf_samples"] = samples.seconds / 3600.0;
+  state.counters["rtf_samples"] = samples.seconds / double(kRecordingSeconds);
   state.counters["tokens"] = static_cast<double>(file.tokens);
   state.counters["rss_growth_after_first_windows_MiB"] = growth;
   state.counters["peak_hwm_MiB"] = file.peakHwm;
-  pellumar::bench::verdict("v3 file path, 1 h, real-time factor", number("%.4f (%.1f s for 3600 s, %zu tokens)", rtf, file.seconds, file.tokens),
-                           number("peer: samples path %.4f", samples.seconds / 3600.0), "below 1 (faster than real time)", rtf < 1.0);
+  pellumar::bench::verdict("v3 file path, 1 h, real-time factor", number("%.4f (%.1f s for %lld s, %zu tokens)", rtf, file.seconds, static_cast<long long>(kRecordingSeconds), file.tokens),
+                           number("peer: samples path %.4f", samples.seconds / double(kRecordingSeconds)), "below 1 (faster than real time)", rtf < 1.0);
   pellumar::bench::verdict(
       "v3 file path, 1 h, RSS flat",
       number("VmRSS %.1f MiB after the first windows, at most %.1f MiB later (%+.1f MiB); VmHWM %.1f MiB", file.earlyRss,

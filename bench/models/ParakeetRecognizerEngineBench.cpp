@@ -24,6 +24,7 @@
 #include "pellumar/runtime/engine/parakeetrecognizer/PackageSpeechRecognizerLoader.h"
 #include "pellumar/runtime/engine/parakeetrecognizer/ParakeetRecognizerEngine.h"
 #include "pellumar/testing/fixtures/TinyParakeetModel.h"
+#include "support/Brief.h"
 #include "support/Percentiles.h"
 #include "support/Verdict.h"
 
@@ -157,6 +158,6 @@ void BM_EngineDecodeAgainstTheBareRecognizer(benchmark::State& state) {
                  number("the bare SpeechRecognizer call: %.1f ms", peer), "ratio at most 1.05", ratio <= 1.05);
 }
 
-BENCHMARK(BM_EngineDecodeAgainstTheBareRecognizer)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineDecodeAgainstTheBareRecognizer)->Iterations(pellumar::bench::unlessBrief(20, 2))->Unit(benchmark::kMillisecond);
 
 }  // namespace

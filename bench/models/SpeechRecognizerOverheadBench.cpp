@@ -17,6 +17,7 @@
 #include "pellumar/testing/fixtures/TinyParakeetFolder.h"
 #include "pellumar/tidewright/recognizer/SpeechRecognizer.h"
 #include "pellumar/tidewright/runtimes/RuntimeFactory.h"
+#include "support/Brief.h"
 #include "support/Percentiles.h"
 #include "support/Verdict.h"
 
@@ -93,7 +94,7 @@ void BM_RecognizerOverBareRuntime(benchmark::State& state) {
                            number("bare runtime call: %.2f ms median", bareMedian), "under 2 % overhead",
                            overhead < 0.02);
 }
-BENCHMARK(BM_RecognizerOverBareRuntime)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_RecognizerOverBareRuntime)->Unit(benchmark::kMillisecond)->Iterations(pellumar::bench::unlessBrief(100, 3));
 
 }  // namespace
 

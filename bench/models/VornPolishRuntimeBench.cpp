@@ -20,6 +20,7 @@
 #include "pellumar/platform/time/BootTimeClock.h"
 #include "pellumar/runtime/textmodel/VornPolishRuntime.h"
 #include "pellumar/testing/textmodel/TinyQwen3Model.h"
+#include "support/Brief.h"
 #include "support/BenchInputs.h"
 #include "support/Percentiles.h"
 #include "support/Verdict.h"
@@ -186,7 +187,8 @@ void BM_FirstUseAfterIdleUnloadAndTokensPerSecond(benchmark::State& state) {
                  bench::number("bare llama.cpp loop %.1f/s", 1000.0 / barePerToken), ">= 1/1.05 of the bare loop",
                  perToken <= 1.05 * barePerToken);
 }
-BENCHMARK(BM_FirstUseAfterIdleUnloadAndTokensPerSecond)->Iterations(6)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A brief run takes the fewest rounds each.
+BENCHMARK(BM_FirstUseAfterIdleUnloadAndTokensPerSecond)->Iterations(pellumar::bench::unlessBrief(6, 1))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The list structuring asks for at most 192 tokens under a 2 s deadline, on a loaded model.
 void BM_StructureRequestOf192Tokens(benchmark::State& state) {
@@ -205,7 +207,7 @@ void BM_StructureRequestOf192Tokens(benchmark::State& state) {
   bench::verdict("192-token structure answer (8 of Qwen3-1.7B's 28 layers)", bench::number("%.0f ms", median),
                  "floor: the caller's deadline", "<= 2000 ms", median <= 2000);
 }
-BENCHMARK(BM_StructureRequestOf192Tokens)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StructureRequestOf192Tokens)->Iterations(pellumar::bench::unlessBrief(3, 1))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

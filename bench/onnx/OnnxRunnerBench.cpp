@@ -16,6 +16,7 @@
 #include "pellumar/platform/onnx/OnnxSession.h"
 #include "pellumar/runtime/engine/cohere/CohereTranscribeEngine.h"
 #include "pellumar/testing/fixtures/OnnxFixtureGraphs.h"
+#include "support/Brief.h"
 #include "support/Percentiles.h"
 #include "support/Verdict.h"
 
@@ -166,6 +167,7 @@ void BM_CohereStepThroughTheRunner(benchmark::State& state) {
                  bench::number("the same loop in Node alone %.2f ms", nodeMs), "<= 1.2x Node alone",
                  runnerMs <= 1.2 * nodeMs);
 }
-BENCHMARK(BM_CohereStepThroughTheRunner)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A brief run takes two rounds.
+BENCHMARK(BM_CohereStepThroughTheRunner)->Iterations(pellumar::bench::unlessBrief(20, 2))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

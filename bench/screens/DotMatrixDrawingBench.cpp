@@ -16,6 +16,7 @@
 
 #include "VornDotMatrixPainter.h"
 #include "VornDotMatrixView.h"
+#include "support/Brief.h"
 #include "support/Percentiles.h"
 #include "support/ThreadCpuTime.h"
 #include "support/Verdict.h"
@@ -130,7 +131,7 @@ void allStylesAndModes(benchmark::internal::Benchmark* benchmark) {
 
 // style: 0 strands, 1 loops, 2 waveform, 3 spectrum, 4 pulse; mode: 0 voice, 1 working,
 // 2 finished, 3 failed; grid: 0 is the 268 × 44 bar (85 × 15), 1 is 65 × 11 at pitch 4.2.
-BENCHMARK(paintedFrame)->Apply(allStylesAndModes)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
+BENCHMARK(paintedFrame)->Apply(allStylesAndModes)->Unit(benchmark::kMicrosecond)->MinTime(pellumar::bench::unlessBrief(0.2, 0.001));
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

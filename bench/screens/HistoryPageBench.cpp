@@ -4,6 +4,7 @@
 // for 10,000 listed dictations under 20 ms.
 #include <benchmark/benchmark.h>
 
+#include "support/Brief.h"
 #include "support/Verdict.h"
 
 #include <QCoreApplication>
@@ -185,7 +186,7 @@ void BM_SearchOver10000Sealed(benchmark::State& state) {
   pellumar::bench::verdict("later keystroke over 10,000 sealed", number("%.1f ms", later),
                            "against a 60 Hz frame's 16.7 ms", "under 20 ms", later < 20);
 }
-BENCHMARK(BM_SearchOver10000Sealed)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SearchOver10000Sealed)->Unit(benchmark::kMillisecond)->Iterations(pellumar::bench::unlessBrief(3, 1));
 
 // Everything the page derives for a list of 10,000: the day groups, then each row's transcript,
 // its Show more test, whether it can be recovered or copied, and its category's symbol.

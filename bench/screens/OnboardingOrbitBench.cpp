@@ -17,6 +17,7 @@
 #include "screens/onboarding/OnboardingOrbit.h"
 #include "screens/onboarding/OnboardingOrbitPainter.h"
 #include "pellumar/platform/desktop/DisplayAvailability.h"
+#include "support/Brief.h"
 #include "support/Percentiles.h"
 #include "support/Verdict.h"
 
@@ -65,7 +66,7 @@ void orbitFrame(benchmark::State& state) {
 }  // namespace
 
 // The argument is the first frame's time in milliseconds: 0 plays the entrance, 5000 cruises.
-BENCHMARK(orbitFrame)->ArgName("start_ms")->Arg(0)->Arg(5000)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(orbitFrame)->ArgName("start_ms")->Arg(0)->Arg(5000)->Unit(benchmark::kMicrosecond)->MinTime(pellumar::bench::unlessBrief(0.5, 0.001));
 
 int main(int argc, char** argv) {
   // Qt aborts without a display, and an abort reads as no result at all.

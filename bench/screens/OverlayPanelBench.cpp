@@ -44,6 +44,7 @@
 #include "screens/overlay/view/LivePreviewOverlayView.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/platform/overlay/FocusedWindowProbe.h"
+#include "support/Brief.h"
 #include "support/Percentiles.h"
 #include "support/Verdict.h"
 
@@ -356,9 +357,9 @@ void BM_OverlayOnScreen(benchmark::State& state) {
   const bool listening = shows == OverlayOnScreen::Shows::listening;
   const char* names[] = {"overlay idle", "overlay listening", "review panel waiting"};
   const char* name = names[state.range(0)];
-  // Four rounds of five seconds a side: twenty seconds of each.
-  constexpr int rounds = 4;
-  constexpr double secondsPerRound = 5;
+  // Four rounds of five seconds a side: twenty seconds of each (a brief run: one of half a second).
+  const int rounds = bench::unlessBrief(4, 1);
+  const double secondsPerRound = bench::unlessBrief(5.0, 0.5);
   OnScreenCost overlay;
   OnScreenCost plain;
   for (auto _ : state) {

@@ -19,6 +19,7 @@
 #include "screens/overlay/drawing/VornBraid.h"
 #include "screens/overlay/drawing/VornDotPlate.h"
 
+#include "support/Brief.h"
 #include "support/Percentiles.h"
 #include "support/ThreadCpuTime.h"
 #include "support/Verdict.h"
@@ -161,7 +162,7 @@ void allStylesAndModes(benchmark::internal::Benchmark* benchmark) {
 
 // style: 0 strands, 1 loops, 2 waveform, 3 spectrum, 4 pulse; mode: 0 voice, 1 working,
 // 2 finished, 3 failed; grid: 0 is 85 × 15, 1 is 65 × 11.
-BENCHMARK(plateFrame)->Apply(allStylesAndModes)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
+BENCHMARK(plateFrame)->Apply(allStylesAndModes)->Unit(benchmark::kMicrosecond)->MinTime(pellumar::bench::unlessBrief(0.2, 0.001));
 BENCHMARK(braidSteps)->Unit(benchmark::kNanosecond);
 
 BENCHMARK_MAIN();

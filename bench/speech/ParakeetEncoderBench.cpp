@@ -22,6 +22,7 @@
 #include "pellumar/parakeetruntime/encoder/ParakeetEncoderModel.h"
 #include "pellumar/parakeetruntime/folder/ParakeetModel.h"
 #include "pellumar/testing/fixtures/TinyParakeetFolder.h"
+#include "support/Brief.h"
 #include "support/Verdict.h"
 
 namespace {
@@ -30,7 +31,7 @@ using pellumar::bench::number;
 namespace pr = pellumar::parakeetruntime;
 
 const int64_t kWindows[] = {80000, 160000, 240000, 320000, 480000};
-constexpr int kRounds = 5;
+const int kRounds = pellumar::bench::unlessBrief(5, 1);
 
 const QString& modelPath() {
   static QTemporaryDir dir;  // removed with its files when the program ends
@@ -176,7 +177,7 @@ void BM_PeakResidentAllWindowsAgainstOne(benchmark::State& state) {
 }
 
 BENCHMARK(BM_EncoderPerWindowLength)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(kRounds)->UseRealTime();
-BENCHMARK(BM_PeakResidentAllWindowsAgainstOne)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PeakResidentAllWindowsAgainstOne)->Unit(benchmark::kMillisecond)->Iterations(pellumar::bench::unlessBrief(3, 1))->UseRealTime();
 
 }  // namespace
 

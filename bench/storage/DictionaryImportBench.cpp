@@ -15,6 +15,7 @@
 #include "pellumar/storage/crypto/SecretStoreVaultKeyProvider.h"
 #include "pellumar/storage/vault/DictationVault.h"
 #include "pellumar/testing/fakes/FakeSecretStore.h"
+#include "support/Brief.h"
 #include "support/Verdict.h"
 
 namespace {
@@ -142,7 +143,8 @@ void BM_ImportAgainstBareRowsFloor(benchmark::State& state) {
                                                    floor, import / floor),
                            pellumar::bench::number("under %.0f s", goalSeconds), import < goalSeconds);
 }
-BENCHMARK(BM_ImportAgainstBareRowsFloor)->Arg(1'000'000)->Iterations(4)->Unit(benchmark::kMillisecond);
+// A brief run imports a hundredth of the rows, once.
+BENCHMARK(BM_ImportAgainstBareRowsFloor)->Arg(pellumar::bench::unlessBrief(1'000'000, 10'000))->Iterations(pellumar::bench::unlessBrief(4, 1))->Unit(benchmark::kMillisecond);
 
 // What the Voice profile page reads once an import is in: every word, opened again.
 void BM_ReadWordsAfterImport(benchmark::State& state) {
@@ -164,7 +166,7 @@ void BM_ReadWordsAfterImport(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_ReadWordsAfterImport)->Arg(1'000'000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadWordsAfterImport)->Arg(pellumar::bench::unlessBrief(1'000'000, 10'000))->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

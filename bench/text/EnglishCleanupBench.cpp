@@ -17,6 +17,7 @@
 
 #include "pellumar/core/text/cleanup/EnglishCleanupRules.h"
 
+#include "support/Brief.h"
 #include "support/Percentiles.h"
 #include "support/RepeatedWords.h"
 #include "support/Verdict.h"
@@ -87,7 +88,7 @@ void cleanupPassWithGuard(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(cleanupPass)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
-BENCHMARK(cleanupPassWithGuard)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(cleanupPass)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond)->MinTime(pellumar::bench::unlessBrief(0.5, 0.001));
+BENCHMARK(cleanupPassWithGuard)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond)->MinTime(pellumar::bench::unlessBrief(0.5, 0.001));
 
 BENCHMARK_MAIN();

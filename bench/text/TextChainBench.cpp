@@ -33,6 +33,7 @@
 #include "pellumar/core/text/formatting/FormattingPass.h"
 #include "pellumar/core/text/writtenforms/WrittenForms.h"
 
+#include "support/Brief.h"
 #include "support/Percentiles.h"
 #include "support/RepeatedWords.h"
 #include "support/ThreadCpuTime.h"
@@ -165,7 +166,7 @@ void formattingPassClean(benchmark::State& state) { formattingPass(state, Transc
 void formattingPassSmart(benchmark::State& state) { formattingPass(state, TranscriptFormattingMode::smart); }
 
 void sizes(benchmark::internal::Benchmark* benchmark) {
-  benchmark->Arg(50)->Arg(200)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+  benchmark->Arg(50)->Arg(200)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(pellumar::bench::unlessBrief(0.5, 0.001));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "pellumar/core/text/PunctuationRules.h"
 #include "pellumar/core/text/writtenforms/WrittenForms.h"
 
+#include "support/Brief.h"
 #include "support/Percentiles.h"
 #include "support/Verdict.h"
 
@@ -117,7 +118,7 @@ void punctuationAbbreviations(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(writtenFormsPass)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(writtenFormsPass)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond)->MinTime(pellumar::bench::unlessBrief(1.0, 0.001));
 BENCHMARK(writtenFormsLongDictation)->RangeMultiplier(7)->Range(200, 10000)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(writtenFormsNumberRun)->RangeMultiplier(7)->Range(200, 10000)->Unit(benchmark::kMillisecond)

@@ -18,6 +18,7 @@
 #include "pellumar/platform/time/BootTimeClock.h"
 #include "pellumar/runtime/textmodel/VornPolishTextModelRunner.h"
 #include "pellumar/testing/textmodel/TinyQwen3Model.h"
+#include "support/Brief.h"
 #include "support/Percentiles.h"
 #include "support/Verdict.h"
 
@@ -31,7 +32,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int sentencesSpoken = 29;
 constexpr int sentencesPerWindow = 6;
 constexpr int sentencesAfterLastDraft = 2;
-constexpr int rounds = 5;
+// A brief run takes one.
+const int rounds = pellumar::bench::unlessBrief(5, 1);
 
 const char* const topics[] = {"garden", "budget", "holiday", "kitchen", "project", "school", "weather", "office",
                               "concert", "library", "market", "harbour", "museum", "station", "theatre"};

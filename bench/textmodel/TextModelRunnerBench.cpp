@@ -22,6 +22,7 @@
 #include "pellumar/platform/time/BootTimeClock.h"
 #include "pellumar/runtime/textmodel/VornPolishTextModelRunner.h"
 #include "pellumar/testing/textmodel/TinyQwen3Model.h"
+#include "support/Brief.h"
 #include "support/BenchInputs.h"
 #include "support/Percentiles.h"
 #include "support/Verdict.h"
@@ -240,7 +241,8 @@ void BM_RunnerAgainstBareLoop(benchmark::State& state) {
                  bench::number("bare llama.cpp loop %.1f/s", 1000.0 / bench::percentile(token[1], 0.5)),
                  ">= 1/1.05 of the bare loop", perToken <= 1.05 * bench::percentile(token[1], 0.5));
 }
-BENCHMARK(BM_RunnerAgainstBareLoop)->Iterations(6)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A brief run takes one round of each.
+BENCHMARK(BM_RunnerAgainstBareLoop)->Iterations(pellumar::bench::unlessBrief(6, 1))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MemoryAcrossIdleUnload(benchmark::State& state) {
   (void)modelFolder();
@@ -248,7 +250,9 @@ void BM_MemoryAcrossIdleUnload(benchmark::State& state) {
     // The lowest memory mode's idle time, the runtime's shortest (15 s).
     Runner side = runner(MemoryMode::lowest);
     const double before = residentMiB();
-    if (!side.model->generate(request(8), {})) qFatal("the runner gave no answer");
+    // The generated model never ends an answer by itself: an answer cut off at its limit is whole.
+    const auto answer = side.model->generate(request(8), {});
+    if (!answer && !(answer.error() == LocalIntelligenceError::cutOff())) qFatal("the runner gave no answer");
     const double loaded = residentMiB();
     // The runtime forgets the folder first and frees the model after, both inside the unload's job
     // at the gate: the memory is back once the folder is gone and the gate is free.
@@ -350,7 +354,7 @@ void BM_StopOfARunningGeneration(benchmark::State& state) {
   bench::verdict("stop of a running generation", bench::number("%.1f ms", ours),
                  bench::number("bare llama.cpp loop %.1f ms", peer), "<= 100 ms", ours <= 100);
 }
-BENCHMARK(BM_StopOfARunningGeneration)->Iterations(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StopOfARunningGeneration)->Iterations(pellumar::bench::unlessBrief(4, 1))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

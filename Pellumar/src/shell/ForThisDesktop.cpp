@@ -197,11 +197,11 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
   // to the support report.
   auto tensors = std::make_shared<ParakeetTensorSummaries>();
   platform.tensorSummaries = [tensors] { return tensors->reportLines(); };
-  engines.makeParakeetRecognizer = [defaults = platform.identityDefaults, catalogue, recognizerPresets, tensors](
+  engines.makeParakeetRecognizer = [defaults = platform.identityDefaults, catalogue, recognizerPresets, tensors, verifications](
                                        const ParakeetRecognizerConfiguration& preset, const QString& modelsDirectory) {
     if (catalogue->testEngineFiles.empty()) {
       return EngineRegistryAssembly::nativeParakeetRecognizerEngine(
-          preset, modelsDirectory, defaults, EngineRegistryAssembly::tensorDiagnosticsRecordedIn(tensors));
+          preset, modelsDirectory, defaults, EngineRegistryAssembly::tensorDiagnosticsRecordedIn(tensors), verifications);
     }
     // A test build's pinned files: the store shares and the engine verifies those, not the published ones.
     auto store = defaults ? EngineRegistryAssembly::sharedParakeetRecognizerStore(modelsDirectory, *recognizerPresets, *defaults)
@@ -210,7 +210,7 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
                                      [&](const ParakeetRecognizerConfiguration& own) { return own.engineID == preset.engineID; });
     return EngineRegistryAssembly::parakeetRecognizerEngine(pinned != recognizerPresets->end() ? *pinned : preset,
                                                             modelsDirectory, std::move(store), defaults,
-                                                            EngineRegistryAssembly::tensorDiagnosticsRecordedIn(tensors));
+                                                            EngineRegistryAssembly::tensorDiagnosticsRecordedIn(tensors), verifications);
   };
   // The native speech libraries write their progress to the terminal unless told not to.
   TranscribeCppEngine::silenceLogs();

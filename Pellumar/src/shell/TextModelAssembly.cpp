@@ -23,6 +23,7 @@ std::shared_ptr<const FormattingTaggers> formattingTaggers(ApplicationPlatform& 
       return defaults ? MemoryModePreferences::load(*defaults) : MemoryMode::balanced;
     };
     dependencies.clock = std::make_shared<platform::BootTimeClock>();
+    dependencies.verifications = models.verificationCache;
     cache = std::make_shared<VellocFormattingTagger::TaggerCache>(std::move(dependencies));
     for (const auto& [choice, set] : models.modelSets.formatting)
       if (VornPolishModelChoices::isFormattingTagger(choice)) models.localRunners.insert(set.id);

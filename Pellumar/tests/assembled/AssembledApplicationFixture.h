@@ -142,7 +142,8 @@ class AssembledApplicationTest : public ::testing::Test {
     engines.makeParakeetRecognizer = [defaults = identity, tensors = tensors](const ParakeetRecognizerConfiguration& preset,
                                                                               const QString& modelsDirectory) {
       return EngineRegistryAssembly::nativeParakeetRecognizerEngine(
-          preset, modelsDirectory, defaults, EngineRegistryAssembly::tensorDiagnosticsRecordedIn(tensors));
+          preset, modelsDirectory, defaults, EngineRegistryAssembly::tensorDiagnosticsRecordedIn(tensors),
+          std::make_shared<VerifiedModelCatalog::VerificationCache>());
     };
     if (engine == Engine::downloadable) {
       ASSERT_NO_FATAL_FAILURE(serveSentenceModel());

@@ -53,12 +53,13 @@ class ParakeetRecognizerAssembledTest : public AssembledApplicationTest {
       engines.makeParakeetRecognizer = [this](const ParakeetRecognizerConfiguration& listed, const QString& modelsDirectory) {
         if (listed.engineID != preset.engineID) {
           return EngineRegistryAssembly::nativeParakeetRecognizerEngine(listed, modelsDirectory, identity,
-                                                                        &EngineRegistryAssembly::tensorDiagnosticsFromLog);
+                                                                        &EngineRegistryAssembly::tensorDiagnosticsFromLog,
+                                                                        verifications);
         }
         auto store = EngineRegistryAssembly::parakeetRecognizerStore(home.filePath(QStringLiteral("TidewrightAudio")),
                                                                      modelsDirectory, ModelDownloadTransport{}, {preset}, *identity);
         return EngineRegistryAssembly::parakeetRecognizerEngine(preset, modelsDirectory, std::move(store), identity,
-                                                                &EngineRegistryAssembly::tensorDiagnosticsFromLog);
+                                                                &EngineRegistryAssembly::tensorDiagnosticsFromLog, verifications);
       };
       edge.models.locations = std::make_shared<platform::XdgFileLocations>();
       edge.models.catalogue = ModelManagerViewModel::Catalogue{VerifiedModelCatalog::allModels(), engineCatalogue.engineList()};
@@ -89,6 +90,8 @@ class ParakeetRecognizerAssembledTest : public AssembledApplicationTest {
   const QString id = EngineIdentifiers::parakeetTDTv3CoreML;
   ParakeetRecognizerConfiguration preset;
   pellumar::testing::TestCatalogue engineCatalogue;
+  std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications =
+      std::make_shared<VerifiedModelCatalog::VerificationCache>();
 };
 
 TEST_F(ParakeetRecognizerAssembledTest, ADictationWithTheChosenEngineDecodesAndInsertsText) {

@@ -61,7 +61,8 @@ class EngineRegistryAssemblyTest : public ::testing::Test {
       auto store = EngineRegistryAssembly::parakeetRecognizerStore(stores.path(), modelsDirectory, ModelDownloadTransport{},
                                                                    ParakeetRecognizerConfiguration::all(), *stamps);
       return EngineRegistryAssembly::parakeetRecognizerEngine(preset, modelsDirectory, std::move(store), stamps,
-                                                              &EngineRegistryAssembly::tensorDiagnosticsFromLog);
+                                                              &EngineRegistryAssembly::tensorDiagnosticsFromLog,
+                                                              std::make_shared<VerifiedModelCatalog::VerificationCache>());
     };
   }
   QString path(const QString& relative) const { return QDir(folder.path()).filePath(relative); }

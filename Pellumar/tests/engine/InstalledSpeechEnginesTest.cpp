@@ -53,7 +53,8 @@ class InstalledSpeechEnginesTest : public ::testing::Test {
       auto store = EngineRegistryAssembly::parakeetRecognizerStore(stores.path(), modelsDirectory, ModelDownloadTransport{},
                                                                    ParakeetRecognizerConfiguration::all(), *stamps);
       return EngineRegistryAssembly::parakeetRecognizerEngine(preset, modelsDirectory, std::move(store), stamps,
-                                                              &EngineRegistryAssembly::tensorDiagnosticsFromLog);
+                                                              &EngineRegistryAssembly::tensorDiagnosticsFromLog,
+                                                              std::make_shared<VerifiedModelCatalog::VerificationCache>());
     };
   }
 

@@ -103,6 +103,7 @@ Status<Failure> verify(const QString& path, const QString& sha256, qint64 sizeBy
   } else if (const auto known = remembered.result(identity)) {
     return *known ? Status<Failure>(Done{}) : invalid();
   }
+  remembered.noteFileHashed();
   auto checked = verify(path, sha256, sizeBytes);
   // Only a verdict on the file's contents is kept: a read error says nothing of them.
   if (!checked && !std::holds_alternative<VerificationError>(checked.error())) return checked;

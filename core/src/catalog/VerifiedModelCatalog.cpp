@@ -258,6 +258,8 @@ Expected<bool, FileSystemError> verifyForListing(const QString& path, const Veri
     return true;
   }
 
+  // An unpinned entry is refused without a read.
+  if (model.isPinned()) cache.noteFileHashed();
   auto verdict = verify(path, model);
   if (!verdict) return verdict;
   // A file that changed while it was read has a new identity; its verdict would be filed under

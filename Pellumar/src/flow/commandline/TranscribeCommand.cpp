@@ -71,11 +71,11 @@ EngineRegistry engineRegistry(const SettingsStore& defaults, const QMap<QString,
   inputs.makeOnnx = &EngineRegistryAssembly::nativeOnnxEngine;
   inputs.makeSystemSpeech = &EngineRegistryAssembly::nativeSystemSpeechEngine;
   // The recogniser presets keep their preparation stamps where the application keeps them.
-  inputs.makeParakeetRecognizer = [stamps = RuntimeIdentity::userDefaults(platform::ProcessSettings::shared())](
+  inputs.makeParakeetRecognizer = [stamps = RuntimeIdentity::userDefaults(platform::ProcessSettings::shared()), verifications](
                                       const ParakeetRecognizerConfiguration& preset, const QString& modelsDirectory) {
     // A file transcription has no support report: its tensors go to the log only.
     return EngineRegistryAssembly::nativeParakeetRecognizerEngine(preset, modelsDirectory, stamps,
-                                                                  &EngineRegistryAssembly::tensorDiagnosticsFromLog);
+                                                                  &EngineRegistryAssembly::tensorDiagnosticsFromLog, verifications);
   };
   // The transcript goes to the terminal: the native speech libraries' progress lines must not.
   TranscribeCppEngine::silenceLogs();

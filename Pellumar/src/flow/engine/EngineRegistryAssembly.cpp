@@ -247,7 +247,8 @@ TensorDiagnosticsSource tensorDiagnosticsRecordedIn(std::shared_ptr<ParakeetTens
 
 Engine parakeetRecognizerEngine(const ParakeetRecognizerConfiguration& preset, const QString& modelsDirectory,
                                 std::shared_ptr<TidewrightAudio::ModelStore> store, std::shared_ptr<SettingsStore> defaults,
-                                TensorDiagnosticsSource tensorDiagnostics) {
+                                TensorDiagnosticsSource tensorDiagnostics,
+                                std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications) {
   if (const auto reason = preset.unavailableReason()) {
     const QString bundle = QDir(modelsDirectory).filePath(preset.engineID);
     if (!QFileInfo(QDir(bundle).filePath(recognizerConfigPath(preset.engineID))).isFile()) return nullptr;
@@ -261,6 +262,7 @@ Engine parakeetRecognizerEngine(const ParakeetRecognizerConfiguration& preset, c
   dependencies.loader =
       packageSpeechRecognizerLoader(store, TidewrightAudio::ComputeUnits::cpu, std::move(tensorDiagnostics));
   dependencies.locations = std::make_shared<platform::XdgFileLocations>();
+  dependencies.verifications = std::move(verifications);
   dependencies.catalogue = [](const QString& engineID) { return VerifiedEngineCatalog::engine(engineID); };
   dependencies.isInstalled = [store, modelsDirectory](const ParakeetRecognizerConfiguration& installed) {
     return parakeetRecognizerPresetIsInstalled(installed, *store, modelsDirectory);
@@ -278,9 +280,11 @@ Engine parakeetRecognizerEngine(const ParakeetRecognizerConfiguration& preset, c
 }
 
 Engine nativeParakeetRecognizerEngine(const ParakeetRecognizerConfiguration& preset, const QString& modelsDirectory,
-                                      std::shared_ptr<SettingsStore> defaults, TensorDiagnosticsSource tensorDiagnostics) {
+                                      std::shared_ptr<SettingsStore> defaults, TensorDiagnosticsSource tensorDiagnostics,
+                                      std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications) {
   auto store = defaults ? sharedParakeetRecognizerStore(modelsDirectory, ParakeetRecognizerConfiguration::all(), *defaults) : nullptr;
-  return parakeetRecognizerEngine(preset, modelsDirectory, std::move(store), std::move(defaults), std::move(tensorDiagnostics));
+  return parakeetRecognizerEngine(preset, modelsDirectory, std::move(store), std::move(defaults), std::move(tensorDiagnostics),
+                                  std::move(verifications));
 }
 
 Engine nativeTranscribeEngine(const TranscribeCppConfiguration& preset, const QString& modelPath,

@@ -122,15 +122,18 @@ std::optional<TidewrightAudio::TensorDiagnostics> tensorDiagnosticsFromLog();
 TensorDiagnosticsSource tensorDiagnosticsRecordedIn(std::shared_ptr<ParakeetTensorSummaries> summaries);
 // The preset's engine over `store` when it is installed; a preset with no file that runs here is
 // listed, saying why, while a folder of it is in the models folder; otherwise nothing.
-// `tensorDiagnostics` is asked at every load for the runtime's tensor observer.
+// `tensorDiagnostics` is asked at every load for the runtime's tensor observer; the application's
+// own bundle is checked through the run's shared digest verdicts.
 EngineRegistry::Engine parakeetRecognizerEngine(const ParakeetRecognizerConfiguration& preset, const QString& modelsDirectory,
                                                 std::shared_ptr<TidewrightAudio::ModelStore> store,
                                                 std::shared_ptr<SettingsStore> defaults,
-                                                TensorDiagnosticsSource tensorDiagnostics);
+                                                TensorDiagnosticsSource tensorDiagnostics,
+                                                std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications);
 // The product's: the store in the user's data folder, fetching from the public model hub.
 EngineRegistry::Engine nativeParakeetRecognizerEngine(const ParakeetRecognizerConfiguration& preset,
                                                       const QString& modelsDirectory, std::shared_ptr<SettingsStore> defaults,
-                                                      TensorDiagnosticsSource tensorDiagnostics);
+                                                      TensorDiagnosticsSource tensorDiagnostics,
+                                                      std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications);
 EngineRegistry makeEngineRegistry(const std::shared_ptr<WhisperSpeechEngine>& whisper, const Inputs& inputs);
 
 }  // namespace pellumar::app::EngineRegistryAssembly

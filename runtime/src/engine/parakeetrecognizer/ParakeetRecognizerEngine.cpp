@@ -99,10 +99,11 @@ struct LoadJob {
 
   LoadOutcome open() const {
     if (!preset.isNimbra()) return dependencies.loader->load(preset.model, stop);
-    // The application's own bundle is hashed on every load: nothing else vouches for its files.
+    // Nothing but its digests vouches for the application's own bundle: each file is hashed unless
+    // a verdict on it, unchanged, is already kept.
     const auto folder = NimbraModelBundle::directory(*dependencies.locations);
     if (!folder) return unexpected(passedOn(folder.error().message));
-    const auto verified = ModelArtifactVerifier::verifyBundle(*folder, dependencies.bundleFiles());
+    const auto verified = ModelArtifactVerifier::verifyBundle(*folder, dependencies.bundleFiles(), *dependencies.verifications);
     if (!verified) return unexpected(passedOn(ModelArtifactVerifier::description(verified.error())));
     return dependencies.loader->open(*folder, preset.model);
   }
@@ -141,6 +142,16 @@ struct SharedLoad {
 
 }  // namespace RecognizerEngineJobs
 
+namespace {
+
+// Without the run's verdicts an engine keeps its own, for as long as it lives.
+ParakeetRecognizerEngine::Dependencies withVerifications(ParakeetRecognizerEngine::Dependencies dependencies) {
+  if (!dependencies.verifications) dependencies.verifications = std::make_shared<VerifiedModelCatalog::VerificationCache>();
+  return dependencies;
+}
+
+}  // namespace
+
 struct ParakeetRecognizerEngine::State {
   struct Loading {
     std::uint64_t id = 0;
@@ -155,7 +166,7 @@ struct ParakeetRecognizerEngine::State {
 
 ParakeetRecognizerEngine::ParakeetRecognizerEngine(Configuration configuration, Dependencies dependencies)
     : configuration_(std::move(configuration)),
-      dependencies_(std::move(dependencies)),
+      dependencies_(withVerifications(std::move(dependencies))),
       state_(std::make_shared<State>()),
       workers_(std::make_unique<QThreadPool>()) {
   Q_ASSERT(dependencies_.defaults && dependencies_.mediaReader && dependencies_.loader && dependencies_.locations);

@@ -149,7 +149,9 @@ OnnxFormattingTagger::OnnxFormattingTagger(QString directory, OnnxFormattingTagg
       dependencies_(std::move(dependencies)),
       pinnedFiles_(L::withDigests(std::move(pinnedFiles))),
       queue_(QStringLiteral("com.pellumar.formattingTagger")),
-      idleTimer_(QStringLiteral("com.pellumar.formattingTagger.idle"), dependencies_.clock) {}
+      idleTimer_(QStringLiteral("com.pellumar.formattingTagger.idle"), dependencies_.clock) {
+  if (!dependencies_.verifications) dependencies_.verifications = std::make_shared<VerifiedModelCatalog::VerificationCache>();
+}
 
 OnnxFormattingTagger::~OnnxFormattingTagger() {
   {
@@ -235,8 +237,9 @@ Status<OnnxFormattingTaggerError> OnnxFormattingTagger::verifyOnQueue() const {
   if (pinnedFiles_.empty()) return Done{};
   QByteArray now = L::stamp(directory_, pinnedFiles_);
   if (verified_ && verified_->first == now) return verified_->second;
-  // Hashed on the tagger's queue, never on the caller's thread; remembered until a file changes.
-  const auto checked = ModelArtifactVerifier::verifyBundle(directory_, pinnedFiles_);
+  // Hashed on the tagger's queue, never on the caller's thread, and only when the application's
+  // verdicts (kept across starts) do not already hold the unchanged files right.
+  const auto checked = ModelArtifactVerifier::verifyBundle(directory_, pinnedFiles_, *dependencies_.verifications);
   Status<Failure> verdict = checked ? Status<Failure>(Done{})
                                     : Status<Failure>(unexpected(L::passedOn(ModelArtifactVerifier::description(checked.error()))));
   verified_.emplace(std::move(now), verdict);

@@ -9,6 +9,7 @@
 #include "ScriptedSpeechRecognizer.h"
 #include "pellumar/core/base/FileDigest.h"
 #include "pellumar/core/catalog/NimbraModelBundle.h"
+#include "pellumar/core/catalog/VerificationRecord.h"
 #include "pellumar/core/catalog/VerifiedEngineFiles.h"
 #include "pellumar/core/dictation/NextDictationContext.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
@@ -18,6 +19,7 @@
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/FakeFileLocations.h"
 #include "pellumar/testing/fakes/FakeMediaReader.h"
+#include "pellumar/testing/fixtures/RewrittenFile.h"
 
 namespace pellumar {
 namespace ParakeetRecognizerEngineTests {
@@ -68,6 +70,7 @@ struct EngineFixture {
     dependencies.catalogue = [](const QString& id) { return VerifiedEngineCatalog::engine(id); };
     dependencies.isInstalled = [this](const Preset&) { return installed; };
     dependencies.bundleFiles = [this] { return bundle; };
+    dependencies.verifications = verifications;
     dependencies.selectAlternative = [this](const QString& raw, std::span<const TranscriptWord>,
                                             std::span<const TranscriptAlternative> alternatives, const QStringList&) {
       return alternatives.empty() || !swapsToFirstAlternative ? raw : alternatives.front().text;
@@ -86,6 +89,8 @@ struct EngineFixture {
   std::shared_ptr<ScriptedRecognizerLoader> loader = std::make_shared<ScriptedRecognizerLoader>();
   std::shared_ptr<platform::FakeFileLocations> locations;
   std::vector<ModelArtifactVerifier::BundleFile> bundle;
+  // None: the engine keeps verdicts in memory of its own.
+  std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications;
   bool installed = true;
   bool swapsToFirstAlternative = false;
 };
@@ -310,6 +315,47 @@ TEST_F(ParakeetRecognizerEngineTest, TheBundleIsHashedBeforeEveryLoadAndAFailure
   ASSERT_EQ(fixture.loader->openedFolders.size(), 1u);
   EXPECT_TRUE(fixture.loader->openedFolders.front().endsWith(QStringLiteral("/tavrino-nimbra-multilingual-coreml")));
   EXPECT_EQ(decoded->modelID, EngineIdentifiers::tavrinoNimbraCoreML);
+}
+
+// The bundle verified at one start is taken on the record's word at the next, with no file read;
+// a file of it rewritten since (at its size) is hashed again and refused before any opening.
+TEST_F(ParakeetRecognizerEngineTest, TheBundleVerifiedAtOneStartIsHashedAgainOnlyOnceAFileOfItChanged) {
+  const auto located = NimbraModelBundle::directory(*fixture.locations);
+  ASSERT_TRUE(located) << qPrintable(located.error().message);
+  ASSERT_TRUE(QDir().mkpath(*located));
+  const QString config = QDir(*located).filePath(QStringLiteral("config.json"));
+  QFile file(config);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("{\"model\":\"tiny\"}");
+  file.close();
+  fixture.bundle = {{QStringLiteral("config.json"), FileDigest::sha256Hex(config).valueOr(QString()), QFileInfo(config).size()}};
+  const QString recordPath = fixture.folder.filePath(QStringLiteral("support/ModelVerifications.json"));
+  struct Start {
+    QString failure;
+    std::size_t filesHashed;
+  };
+  // A start: an engine of its own over a fresh memory of the same record.
+  const auto start = [&] {
+    fixture.verifications = std::make_shared<VerifiedModelCatalog::VerificationCache>(
+        std::make_shared<VerifiedModelCatalog::VerificationRecord>(recordPath));
+    auto engine = fixture.engine(Preset::nimbra());
+    const auto outcome = await(transcribe(*engine));
+    return Start{outcome ? QString() : failureText(outcome), fixture.verifications->filesHashed()};
+  };
+
+  const Start first = start();
+  EXPECT_EQ(first.failure, QString());
+  EXPECT_EQ(first.filesHashed, 1u);
+  const Start second = start();
+  EXPECT_EQ(second.failure, QString());
+  EXPECT_EQ(second.filesHashed, 0u) << "the unchanged bundle is not read again";
+  EXPECT_EQ(fixture.loader->openedFolders.size(), 2u);
+
+  ASSERT_TRUE(testing::rewriteInPlace(config, "{\"model\":\"tint\"}"));
+  const Start changed = start();
+  EXPECT_EQ(changed.failure, integrityText);
+  EXPECT_EQ(changed.filesHashed, 1u);
+  EXPECT_EQ(fixture.loader->openedFolders.size(), 2u) << "the changed bundle reaches no recogniser";
 }
 
 // ---- Transcription ----

@@ -13,9 +13,11 @@
 #include <sys/stat.h>
 
 #include "TaggerTestSupport.h"
+#include "pellumar/core/catalog/VerificationRecord.h"
 #include "pellumar/runtime/formatting/tagger/OnnxFormattingTagger.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fixtures/HostileOnnxRunner.h"
+#include "pellumar/testing/fixtures/RewrittenFile.h"
 #include "pellumar/testing/fixtures/TinyTaggerFolder.h"
 
 namespace pellumar {
@@ -264,6 +266,58 @@ TEST_F(OnnxFormattingTaggerEndTest, PinnedFilesAreCheckedBeforeTheLoadAndUnpinne
   ASSERT_TRUE(TinyTaggerFolder::put(QDir(folder()).filePath("tagger.onnx"), "graph"));
   ASSERT_TRUE(tagger.tag(words, "en", {}));
   EXPECT_EQ(fake->sessionsCreated(), 2);
+}
+
+
+// The tagger's pinned graph checked at one start is taken on the application's record at the next
+// (no file is read for its digest); rewritten since, at its size, it is hashed again and refused,
+// and once put right it is hashed once more and used.
+TEST_F(OnnxFormattingTaggerEndTest, APinnedFileVerifiedAtOneStartIsHashedAgainOnlyOnceItChanged) {
+  const QString graph = QDir(folder()).filePath("tagger.onnx");
+  const std::vector<ModelArtifactVerifier::BundleFile> pins{
+      {"tagger.onnx", FileDigest::sha256Hex(graph).valueOr(QString()), QFileInfo(graph).size()}};
+  const QString recordPath = models_.filePath("support/ModelVerifications.json");
+  struct Start {
+    Expected<std::vector<WordTags>, FormattingTaggerError> tags;
+    std::size_t filesHashed;
+  };
+  // A start of the application: a tagger and a runner of its own over a fresh memory of the same
+  // record (a tagger's end shuts its runner down).
+  const auto start = [&] {
+    auto fake = std::make_shared<platform::FakeOnnxEnvironment>();
+    fake->addGraph(graph, {"input_ids", "attention_mask", "word_index"}, {"punct", "case", "delete", "brk"},
+                   [](const platform::FakeOnnxEnvironment::Tensors& inputs)
+                       -> Expected<platform::FakeOnnxEnvironment::Tensors, platform::OnnxError> {
+                     return plainScores(inputs.at("word_index").int64s.size());
+                   });
+    rig_.environment = fake;
+    auto verifications = std::make_shared<VerifiedModelCatalog::VerificationCache>(
+        std::make_shared<VerifiedModelCatalog::VerificationRecord>(recordPath));
+    auto dependencies = rig_.dependencies();
+    dependencies.verifications = verifications;
+    OnnxFormattingTagger tagger(folder(), std::move(dependencies), pins);
+    auto tags = tagger.tag(words, "en", {});
+    return Start{std::move(tags), verifications->filesHashed()};
+  };
+
+  const Start first = start();
+  ASSERT_TRUE(first.tags) << first.tags.error().message.toStdString();
+  EXPECT_EQ(first.filesHashed, 1u);
+  const Start second = start();
+  ASSERT_TRUE(second.tags) << second.tags.error().message.toStdString();
+  EXPECT_EQ(second.filesHashed, 0u) << "the unchanged graph is not read again";
+
+  ASSERT_TRUE(testing::rewriteInPlace(graph, "grapH"));
+  const Start changed = start();
+  ASSERT_FALSE(changed.tags);
+  EXPECT_EQ(changed.tags.error().message, "The installed model failed integrity verification. Download it again in Models.");
+  EXPECT_EQ(changed.filesHashed, 1u);
+
+  ASSERT_TRUE(testing::rewriteInPlace(graph, "graph"));
+  const Start mended = start();
+  ASSERT_TRUE(mended.tags) << mended.tags.error().message.toStdString();
+  EXPECT_EQ(mended.filesHashed, 1u);
+  EXPECT_EQ(start().filesHashed, 0u);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUrl>
 #include <QtGlobal>
+#include <atomic>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -99,9 +101,14 @@ class VerificationCache {
   std::size_t size() const;
   // The record of earlier runs, or none.
   VerificationRecord* record() const { return record_.get(); }
+  // How many files the checks through this cache read for their digest: a check that a kept
+  // verdict answered reads none, so this tells a start that hashed from one that did not.
+  std::size_t filesHashed() const { return filesHashed_.load(); }
+  void noteFileHashed() { ++filesHashed_; }
 
  private:
   std::shared_ptr<VerificationRecord> record_;
+  std::atomic<std::size_t> filesHashed_{0};
   mutable std::mutex lock_;
   std::unordered_map<FileIdentity, bool, FileIdentityHash> entries_;
 };

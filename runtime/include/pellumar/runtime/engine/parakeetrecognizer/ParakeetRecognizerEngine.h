@@ -15,6 +15,7 @@
 #include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/catalog/ModelArtifactVerifier.h"
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
+#include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/core/engine/SpeechEngine.h"
 #include "pellumar/core/engine/TranscriptAlternative.h"
 #include "pellumar/core/engine/TranscriptWord.h"
@@ -59,6 +60,9 @@ class ParakeetRecognizerEngine final : public SpeechEngine {
     std::shared_ptr<const FileLocations> locations;
     RequiredHook<std::vector<ModelArtifactVerifier::BundleFile>()> bundleFiles{
         "ParakeetRecognizerEngine::Dependencies.bundleFiles"};
+    // The run's verdicts on model files over the record of earlier runs: the bundle is hashed
+    // once, not at every load or start, and again once a file of it changed.
+    std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications;
     // The raw text, or an alternative's text that swaps uncertain words for vocabulary terms.
     RequiredHook<QString(const QString& rawTranscript, std::span<const TranscriptWord> words,
                          std::span<const TranscriptAlternative> alternatives, const QStringList& vocabulary)>

@@ -14,6 +14,7 @@
 #include "pellumar/core/base/Expected.h"
 #include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/catalog/ModelArtifactVerifier.h"
+#include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/core/concurrency/ContinuousClock.h"
 #include "pellumar/core/concurrency/DeadlineTimer.h"
 #include "pellumar/core/concurrency/SerialDispatchQueue.h"
@@ -66,6 +67,9 @@ struct OnnxFormattingTaggerDependencies {
   RequiredHook<MemoryMode()> memoryMode{"OnnxFormattingTagger.memoryMode"};
   // The clock the idle time counts on.
   std::shared_ptr<const ContinuousClock> clock;
+  // The application's verdicts on model files (and its record of earlier runs): a pinned file
+  // found right once is not hashed again while it is unchanged. One in memory when none is given.
+  std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications;
 };
 
 // The word tagger of one installed tagger folder: an ONNX token classifier with its tokenizer,
@@ -84,7 +88,8 @@ class OnnxFormattingTagger final : public FormattingTagger {
   static constexpr int cachedWordLimit = 50'000;
 
   // Touches no file. The files of `pinnedFiles` that carry a digest are hashed before the first
-  // load and again whenever one of them changes; the rest of the folder is used as it is.
+  // load unless the verdicts already hold them right, and again whenever one of them changes; the
+  // rest of the folder is used as it is.
   OnnxFormattingTagger(QString directory, OnnxFormattingTaggerDependencies dependencies);
   OnnxFormattingTagger(QString directory, OnnxFormattingTaggerDependencies dependencies,
                        std::vector<ModelArtifactVerifier::BundleFile> pinnedFiles);
