@@ -6,7 +6,7 @@
 #include <QUrl>
 #include <unistd.h>
 
-#include "flow/live/LivePreviewDecoding.h"
+#include "flow/dictation/transcript/LivePreviewDecoding.h"
 #include "flow/live/WholeReadingCopy.h"
 #include "pellumar/core/engine/EngineError.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
