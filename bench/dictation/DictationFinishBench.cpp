@@ -15,7 +15,7 @@
 #include <QUrl>
 
 #include "flow/dictation/controller/DictationController.h"
-#include "flow/dictation/transcript/DictationFinishing.h"
+#include "flow/dictation/finishing/DictationFinishing.h"
 #include "dictation/support/DictationTestDoubles.h"
 #include "dictation/support/ManualDictationClock.h"
 #include "dictation/support/RecordingCompletionSink.h"

@@ -18,7 +18,7 @@
 #include <QTemporaryDir>
 
 #include "flow/dictation/controller/DictationController.h"
-#include "flow/dictation/transcript/DictationFinishing.h"
+#include "flow/dictation/finishing/DictationFinishing.h"
 #include "dictation/support/DictationTestDoubles.h"
 #include "dictation/support/ManualDictationClock.h"
 #include "dictation/support/RecordingCompletionSink.h"
@@ -26,7 +26,7 @@
 #include "dictation/support/ScriptedTextTarget.h"
 #include "flow/live/LiveDictationCompletion.h"
 #include "flow/live/LivePreviewController.h"
-#include "flow/live/LivePreviewDecoding.h"
+#include "flow/dictation/transcript/LivePreviewDecoding.h"
 #include "pellumar/core/engine/PCMPreviewEngine.h"
 #include "pellumar/testing/fakes/FakeSpeechEngine.h"
 #include "pellumar/core/live/LiveDictationPreferences.h"

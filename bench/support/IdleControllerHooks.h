@@ -1,7 +1,7 @@
 #pragma once
 
 #include "flow/dictation/controller/DictationControllerHooks.h"
-#include "flow/dictation/transcript/DictationFinishing.h"
+#include "flow/dictation/finishing/DictationFinishing.h"
 #include "pellumar/testing/InertHooks.h"
 
 namespace pellumar::bench {

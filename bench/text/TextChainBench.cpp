@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/dictation/controller/ActiveDictationBehavior.h"
+#include "flow/dictation/shared/ActiveDictationBehavior.h"
 #include "flow/dictation/transcript/TranscriptProcessing.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/core/text/commands/LocalVoiceCommandEngine.h"

@@ -49,9 +49,9 @@ class PellumarApplication::LinkControls final : public DictationLinkControls {
 };
 
 PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
-    : QObject(parent),
-      standardStore_(std::move(platform.standardStore)),
-      identityDefaults_(std::move(platform.identityDefaults)) {
+    : QObject(parent) {
+  standardStore_ = std::move(platform.standardStore);
+  identityDefaults_ = std::move(platform.identityDefaults);
   // Before any window: on Wayland a window closed just after it showed must survive its next show.
   platform::keepClosedWindowsUnexposed();
   sounds_ = std::move(platform.sounds);

@@ -1,71 +1,29 @@
 #pragma once
 
+#include <QFuture>
 #include <QObject>
+#include <QPoint>
+#include <QRect>
 #include <QString>
-#include <QStringList>
-#include <QSet>
 #include <QUrl>
-#include <QUuid>
-#include <QWindow>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include "shell/ApplicationPlatform.h"
-#include "flow/state/AppState.h"
-#include "flow/dictation/controller/DictationController.h"
-#include "flow/dictation/recording/FinishedRecording.h"
-#include "flow/dictation/recording/QtDictationClock.h"
-#include "flow/textmodel/DictationTextModels.h"
-#include "flow/textmodel/TextModelWarmUp.h"
-#include "flow/longdictation/LongDictationHost.h"
-#include "shell/DictationLinkHandler.h"
-#include "shell/StatusItem.h"
-#include "pellumar/platform/desktop/DesktopApplications.h"
-#include "pellumar/platform/desktop/DesktopAppearance.h"
-#include "pellumar/platform/desktop/DisplayAccessibility.h"
-#include "screens/onboarding/OnboardingDictationBridge.h"
-#include "screens/onboarding/OnboardingScreenModel.h"
-#include "screens/onboarding/OnboardingViewModel.h"
-#include "screens/overlay/OverlayNotifications.h"
 #include "screens/overlay/panel/RecordingOverlay.h"
 #include "screens/overlay/view/LivePreviewOverlayView.h"
-#include "shell/lifecycle/ApplicationTermination.h"
-#include "screens/audiohistory/AudioHistoryViewModel.h"
-#include "screens/audiohistory/QueuedAudioArchiveVault.h"
-#include "flow/filetranscription/FileTranscriptionCoordinator.h"
-#include "flow/filetranscription/FileTranscriptionNotifier.h"
-#include "screens/history/HistoryViewModel.h"
-#include "screens/history/QueuedHistoryVault.h"
-#include "screens/insights/InsightsViewModel.h"
-#include "shell/dictation/DictationPipeline.h"
-#include "shell/triggers/HoldTriggers.h"
-#include "shell/dictation/EngineHostForDictation.h"
-#include "shell/dictation/LanguageSwitcher.h"
-#include "shell/settings/LiveSettings.h"
-#include "shell/windows/OverlayWiring.h"
-#include "shell/triggers/ReviewAndCancelKeys.h"
-#include "shell/triggers/ShortcutSettings.h"
-#include "shell/triggers/ShortcutWiring.h"
-#include "shell/TodayUsageCount.h"
-#include "screens/settingswindow/SettingsNotifications.h"
-#include "screens/privacypage/UsageStatsRetention.h"
 #include "pellumar/storage/audioexport/AudioArchiveExportOptions.h"
 #include "pellumar/storage/vault/AudioArchiveRecord.h"
-#include "screens/traypanel/TrayPanelController.h"
-#include "screens/traypanel/TrayPanelModel.h"
-#include "screens/settingswindow/SettingsWindowController.h"
-#include "screens/snippets/SnippetsPage.h"
-#include "screens/transcribepage/TranscribeScreen.h"
-#include "screens/snippets/SnippetsViewModel.h"
-#include "screens/voiceprofile/VoiceProfileScreen.h"
-#include "screens/voiceprofile/VoiceProfileViewModel.h"
-#include "screens/updates/AppUpdater.h"
-#include "screens/updates/UpdatesViewModel.h"
-#include "shell/SettingsWindowWiring.h"
-#include "screens/sharesheet/ShareHighlightSheet.h"
+#include "shell/ApplicationPlatform.h"
+#include "shell/ApplicationStateArea.h"
+#include "shell/DictationRoadArea.h"
+#include "shell/EnginesArea.h"
+#include "shell/FileTranscriptionArea.h"
+#include "shell/HistoryArea.h"
+#include "shell/LifecycleArea.h"
+#include "shell/SettingsWindowArea.h"
+#include "shell/TrayAndOverlayArea.h"
 
 namespace pellumar::app {
 
@@ -74,7 +32,17 @@ namespace pellumar::app {
 // point, runs the launch steps in their fixed order and the bounded clean-up at quit. The
 // pieces that decode, complete and insert a dictation are plugged in from outside; while one is
 // absent the controller keeps its own fallback. Main thread only.
-class PellumarApplication final : public QObject {
+// It holds one part per area, each owning its members, in the launch order, so that each part goes
+// before the ones it was built on; the assembly and wiring files under shell/ fill them.
+class PellumarApplication final : public QObject,
+                                  private ApplicationStateArea,
+                                  private EnginesArea,
+                                  private DictationRoadArea,
+                                  private TrayAndOverlayArea,
+                                  private LifecycleArea,
+                                  private FileTranscriptionArea,
+                                  private HistoryArea,
+                                  private SettingsWindowArea {
   Q_OBJECT
  public:
   // What the application runs on; the process's own by default (see forThisDesktop()).
@@ -261,105 +229,6 @@ class PellumarApplication final : public QObject {
   void showAudioHistoryInSettingsWindow();
   // The Insights page's share sheet, after the audio history has its save panels (shell/ShareSheetWiring.cpp).
   void makeShareSheet();
-
-  std::shared_ptr<SettingsStore> standardStore_;
-  std::shared_ptr<SettingsStore> identityDefaults_;
-  QtDictationClock clock_;
-  std::unique_ptr<DictationSoundPlayer> sounds_;
-  std::unique_ptr<AppState> state_;
-  std::shared_ptr<const DictationTextModels> textModels_;
-  // Loads the text model while a Polished dictation is spoken; shared with the controller's hook.
-  std::shared_ptr<TextModelWarmUp> textModelWarmUp_;
-  std::unique_ptr<DictationRecorder> recorder_;
-  std::unique_ptr<SharedHistoryAccess> history_;
-  SharedHistoryAccess::BlockingResetter resetVault_;
-  std::unique_ptr<SpeechEngineHost> engineHost_;
-  std::unique_ptr<EngineHostForDictation> engines_;
-  std::unique_ptr<LongDictationHost> longDictation_;
-  std::unique_ptr<ModelManagerViewModel> modelManager_;
-  std::unique_ptr<OnboardingViewModel> onboarding_;
-  std::unique_ptr<OnboardingDictationBridge> onboardingBridge_;
-  std::unique_ptr<platform::FocusedFieldReader> fieldReader_;
-  std::unique_ptr<FocusedFieldSource> fields_;
-  std::unique_ptr<DictationController> controller_;
-  std::unique_ptr<DictationPipeline> pipeline_;
-  std::unique_ptr<ReviewAndCancelKeys> reviewAndCancelKeys_;
-  std::unique_ptr<LanguageSwitcher> languages_;
-  std::shared_ptr<platform::GlobalHotKeys> hotKeys_;
-  std::unique_ptr<ShortcutWiring> shortcuts_;
-  std::unique_ptr<HoldTriggers> holdTriggers_;
-  // The desktop's contrast and motion settings, which every screen's controls follow.
-  std::unique_ptr<platform::DisplayAccessibility> displayAccessibility_;
-  std::unique_ptr<platform::DesktopAppearance> desktopAppearance_;
-  // Announces changes of the overlay's settings to whoever shows the overlay.
-  OverlayNotifications overlayNotifications_;
-  // Asks the settings window for a section, wherever the request comes from.
-  SettingsNotifications settingsNotifications_;
-  // Whether usage figures outlive deleted dictations, as the privacy page shows it.
-  std::unique_ptr<UsageStatsRetention> usageStats_;
-  // The Shortcuts screen's model (it outlives the window that shows it); a mouse-button capture
-  // watches the desktop with its own tap.
-  std::shared_ptr<platform::EventTapService> captureTaps_;
-  // The tray panel's watch of presses in other windows; shared with the hold triggers.
-  std::shared_ptr<platform::EventMonitors> eventMonitors_;
-  std::unique_ptr<ShortcutSettings> shortcutSettings_;
-  // The usage figures the General page shows, read on the store's queue.
-  std::unique_ptr<InsightsViewModel> insights_;
-  // The Insights page's share sheet; before the settings window, whose page shows it, so that it goes after.
-  std::unique_ptr<ShareHighlightSheet> shareSheet_;
-  std::unique_ptr<SettingsWindowController> settingsWindow_;
-  std::unique_ptr<OnboardingScreenModel> onboardingScreen_;
-  std::unique_ptr<OverlayWiring> overlayWiring_;
-  std::unique_ptr<StatusItem> statusItem_;
-  std::unique_ptr<TodayUsageCount> todayUsage_;
-  std::unique_ptr<TrayPanelModel> trayPanelModel_;
-  std::unique_ptr<TrayPanelController> trayPanel_;
-  std::unique_ptr<LinkControls> linkControls_;
-  std::unique_ptr<DictationLinkHandler> links_;
-  bool windowAskedForDuringLaunch_ = false;
-  std::unique_ptr<ApplicationTermination> termination_;
-  std::unique_ptr<LiveSettings> liveSettings_;
-  std::unique_ptr<SettingsViewModel> settings_;
-  QList<QUrl> pendingOpenedRecordings_;
-  std::unique_ptr<FileTranscriptionCoordinator> fileTranscriptions_;
-  std::unique_ptr<platform::DesktopNotifications> notifications_;
-  std::unique_ptr<FileTranscriptionNotifier> transcriptNotifier_;
-  QString fileManagerExecutable_;
-  std::optional<CommandLineToolInstaller> commandLineTool_;
-  CommandLineToolSection::PathCheck commandLineToolPathCheck_;
-  // Whether a dictation is under way, for the file transcription's worker to read.
-  std::shared_ptr<std::atomic<bool>> dictatingForFiles_ = std::make_shared<std::atomic<bool>>(false);
-  // The failed jobs already told of.
-  QSet<QUuid> reportedFileFailures_;
-  std::unique_ptr<QueuedHistoryVault> historyVault_;
-  std::unique_ptr<HistoryViewModel> historyViewModel_;
-  std::shared_ptr<platform::AudioPlayback> audioPlayback_;
-  std::shared_ptr<platform::FileManager> fileManager_;
-  ChooseSaveLocation chooseSaveLocation_;
-  std::unique_ptr<QueuedAudioArchiveVault> audioArchiveVault_;
-  std::unique_ptr<AudioHistoryViewModel> audioHistoryViewModel_;
-  std::shared_ptr<const platform::DesktopApplications> desktopApplications_;
-  // The word check's one owner, and what the Voice profile model downloads its model with.
-  std::unique_ptr<WordCheckService> wordCheck_;
-  VerifiedModelDownloader wordCheckDownloader_;
-  std::shared_ptr<const FileLocations> modelLocations_;
-  // The run's verdicts on model files, shared with the engines and the Models list.
-  std::shared_ptr<VerifiedModelCatalog::VerificationCache> modelVerifications_;
-  std::unique_ptr<VoiceProfileViewModel> voiceProfile_;
-  std::unique_ptr<VoiceProfileScreen> voiceProfilePage_;
-  std::unique_ptr<SnippetsViewModel> snippets_;
-  std::unique_ptr<SnippetsPage> snippetsPage_;
-  // After the coordinator, so that it goes first.
-  std::unique_ptr<TranscribeScreen> transcribePage_;
-  bool launchSetupComplete_ = false;
-  platform::MakeApplicationUpdater makeUpdater_;
-  // The Parakeet tensor summaries the support report carries.
-  std::function<QStringList()> tensorSummaries_;
-  std::unique_ptr<AppUpdater> updater_;
-  std::unique_ptr<UpdatesViewModel> updatesViewModel_;
-  std::unique_ptr<SettingsWindowWiring> settingsWiring_;
-  // What the settings model asks of the desktop, kept until the settings window's step builds it.
-  SettingsViewModel::Services settingsServices_;
 };
 
 }  // namespace pellumar::app

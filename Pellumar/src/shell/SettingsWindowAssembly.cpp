@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "screens/insightspage/AppIconCache.h"
-#include "screens/insightspage/InsightsHistoryHandOff.h"
+#include "screens/settingswindow/InsightsHistoryHandOff.h"
 #include "screens/insightspage/InsightsScreenWiring.h"
 #include "pellumar/core/concurrency/MainLoopOneShotTimer.h"
 #include "pellumar/core/concurrency/SerialDispatchQueue.h"

@@ -11,6 +11,7 @@
 #include "screens/brand/BrandAssets.h"
 #include "screens/insightspage/InsightsShareRecords.h"
 #include "screens/models/ModelBrand.h"
+#include "screens/brand/ModelBrandMark.h"
 #include "pellumar/testing/QtPrinters.h"
 
 namespace pellumar::app {

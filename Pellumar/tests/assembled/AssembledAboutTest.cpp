@@ -13,6 +13,7 @@
 #include "screens/onboarding/OnboardingOrbitPainter.h"
 #include "screens/settingswindow/SettingsWindowController.h"
 #include "screens/brand/BrandAssets.h"
+#include "screens/brand/ModelBrandMark.h"
 
 namespace pellumar::app::assembled {
 namespace {

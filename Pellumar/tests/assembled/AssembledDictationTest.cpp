@@ -5,9 +5,9 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "AssembledApplicationFixture.h"
-#include "flow/dictation/controller/ActiveDictationBehavior.h"
+#include "flow/dictation/shared/ActiveDictationBehavior.h"
 #include "flow/insertion/InsertionNotices.h"
-#include "flow/insertion/InsertionPreferences.h"
+#include "flow/dictation/shared/InsertionPreferences.h"
 #include "flow/trigger/HotKeyPreferences.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/language/LanguagePreferences.h"

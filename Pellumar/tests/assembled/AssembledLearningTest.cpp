@@ -8,8 +8,8 @@
 #include <mutex>
 
 #include "AssembledApplicationFixture.h"
-#include "flow/insertion/InsertionPreferences.h"
-#include "flow/live/PreviewAudioFile.h"
+#include "flow/dictation/shared/InsertionPreferences.h"
+#include "flow/dictation/transcript/PreviewAudioFile.h"
 #include "flow/trigger/GlobalHotKey.h"
 #include "pellumar/core/learning/CorrectionRule.h"
 #include "pellumar/core/learning/LocalLearningPreferences.h"

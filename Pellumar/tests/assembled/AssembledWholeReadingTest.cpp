@@ -13,7 +13,7 @@
 
 #include "AssembledApplicationFixture.h"
 #include "flow/insertion/InsertionPreferences.h"
-#include "flow/live/PreviewAudioFile.h"
+#include "flow/dictation/transcript/PreviewAudioFile.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/learning/LocalLearningPreferences.h"
 #include "pellumar/core/live/LiveDictationPreferences.h"

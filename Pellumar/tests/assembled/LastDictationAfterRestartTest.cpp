@@ -10,7 +10,7 @@
 
 #include "engine/support/NoModelEngines.h"
 #include "dictation/support/ScriptedDictationRecorder.h"
-#include "flow/insertion/InsertionPreferences.h"
+#include "flow/dictation/shared/InsertionPreferences.h"
 #include "shell/StatusItem.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/storage/crypto/SecretStoreVaultKeyProvider.h"

@@ -3,7 +3,7 @@
 #include <QFile>
 
 #include "completion/support/CompletionRig.h"
-#include "flow/insertion/InsertionPreferences.h"
+#include "flow/dictation/shared/InsertionPreferences.h"
 #include "pellumar/core/catalog/ModelBenchmarkStore.h"
 
 namespace pellumar::app {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "completion/support/CompletionRig.h"
-#include "flow/insertion/InsertionPreferences.h"
+#include "flow/dictation/shared/InsertionPreferences.h"
 
 namespace pellumar::app {
 namespace {

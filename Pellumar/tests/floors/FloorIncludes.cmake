@@ -1,8 +1,10 @@
 # The application's floors point one way: flow <- screens <- shell. A file of a lower floor that
-# includes a header of a higher one is reported by path and line, and the run fails.
+# includes a header of a higher one is reported by path and line, and the run fails. The same run
+# fails on two folders that include each other (FolderCycles.cmake).
 #   cmake -DROOT=<Pellumar/src> -P FloorIncludes.cmake
-#   cmake -DSELF_TEST=<scratch folder> -P FloorIncludes.cmake   (the check on a tree it makes)
+#   cmake -DSELF_TEST=<scratch folder> -P FloorIncludes.cmake   (both checks on trees they make)
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/FolderCycles.cmake)
 
 # Appends to `out` one "file:line: includes header" per upward include below `root`.
 function(floor_upward_includes root out)
@@ -49,6 +51,7 @@ if(DEFINED SELF_TEST)
   endif()
   file(REMOVE_RECURSE "${SELF_TEST}")
   message(STATUS "The floor check finds each upward include of its own tree and nothing else")
+  folder_cycles_self_test("${SELF_TEST}-cycles")
   return()
 endif()
 
@@ -64,3 +67,4 @@ if(found)
                       "Move the type to the lowest floor that uses it.")
 endif()
 message(STATUS "No include from a lower floor into a higher one")
+folder_cycles_check("${ROOT}")

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "flow/insertion/InsertionNotices.h"
-#include "flow/insertion/InsertionPreferences.h"
+#include "flow/dictation/shared/InsertionPreferences.h"
 #include "insertion/support/InsertionRig.h"
 
 namespace pellumar::app::testing {

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "flow/insertion/InsertionPreferences.h"
+#include "flow/dictation/shared/InsertionPreferences.h"
 #include "screens/insertionspage/InsertionsScreen.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/QtPrinters.h"

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <unistd.h>
 
-#include "flow/insertion/InsertionPreferences.h"
+#include "flow/dictation/shared/InsertionPreferences.h"
 #include "flow/live/WholeReadingCopy.h"
 #include "live/support/LivePreviewRig.h"
 #include "pellumar/core/engine/EngineError.h"

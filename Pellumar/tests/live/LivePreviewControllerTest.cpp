@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "flow/insertion/InsertionPreferences.h"
+#include "flow/dictation/shared/InsertionPreferences.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "live/support/LivePreviewRig.h"
 #include "live/support/ScriptedParakeetEngines.h"

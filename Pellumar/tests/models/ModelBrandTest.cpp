@@ -10,6 +10,7 @@
 
 #include "screens/models/EngineCardSpec.h"
 #include "screens/models/ModelBrand.h"
+#include "screens/brand/ModelBrandMark.h"
 #include "pellumar/core/design/VornDesign.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/testing/QtPrinters.h"

@@ -10,7 +10,7 @@
 
 #include "flow/filetranscription/FileTranscriptionNotifier.h"
 #include "flow/state/AppState.h"
-#include "flow/insertion/InsertionPreferences.h"
+#include "flow/dictation/shared/InsertionPreferences.h"
 #include "screens/insightspage/InsightsScreen.h"
 #include "screens/insights/InsightsViewModel.h"
 #include "screens/overlay/OverlayNotifications.h"

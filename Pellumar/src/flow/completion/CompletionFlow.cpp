@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QMetaObject>
 
-#include "flow/insertion/InsertionPreferences.h"
+#include "flow/dictation/shared/InsertionPreferences.h"
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/catalog/ModelBenchmarkStore.h"
 #include "pellumar/core/learning/CorrectionLanguageScope.h"

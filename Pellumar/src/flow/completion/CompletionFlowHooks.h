@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "flow/completion/SuccessResetDelay.h"
-#include "flow/dictation/controller/ActiveDictationBehavior.h"
+#include "flow/dictation/shared/ActiveDictationBehavior.h"
 #include "flow/dictation/target/DictationTargetApplication.h"
-#include "flow/dictation/transcript/ProcessedTranscription.h"
+#include "flow/dictation/shared/ProcessedTranscription.h"
 #include "pellumar/core/base/RequiredHook.h"
 
 namespace pellumar::app {

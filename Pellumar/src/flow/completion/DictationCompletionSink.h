@@ -5,9 +5,9 @@
 #include <QUuid>
 #include <optional>
 
-#include "flow/dictation/controller/ActiveDictationBehavior.h"
+#include "flow/dictation/shared/ActiveDictationBehavior.h"
 #include "flow/dictation/recording/DictationRecorder.h"
-#include "flow/dictation/transcript/ProcessedTranscription.h"
+#include "flow/dictation/shared/ProcessedTranscription.h"
 
 namespace pellumar::app {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "flow/dictation/target/DictationHistoryAccess.h"
-#include "flow/dictation/transcript/ProcessedTranscription.h"
+#include "flow/dictation/shared/ProcessedTranscription.h"
 #include "pellumar/core/base/Expected.h"
 #include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/storage/vault/DictationVault.h"

@@ -10,7 +10,7 @@
 #include "flow/completion/DictationInsertionStep.h"
 #include "flow/completion/PendingReviewInsertion.h"
 #include "flow/dictation/target/DictationHistoryAccess.h"
-#include "flow/insertion/InsertionPreferences.h"
+#include "flow/dictation/shared/InsertionPreferences.h"
 #include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/settings/SettingsStore.h"
 

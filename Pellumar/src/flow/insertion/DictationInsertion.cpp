@@ -6,7 +6,7 @@
 #include <QPointer>
 
 #include "flow/insertion/InsertionNotices.h"
-#include "flow/insertion/InsertionPreferences.h"
+#include "flow/dictation/shared/InsertionPreferences.h"
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/dictation/DictationPerformanceTrace.h"
 #include "pellumar/core/learning/LocalLearningPreferences.h"

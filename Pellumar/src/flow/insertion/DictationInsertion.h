@@ -10,7 +10,7 @@
 #include <stop_token>
 
 #include "flow/state/AppState.h"
-#include "flow/dictation/controller/ActiveDictationBehavior.h"
+#include "flow/dictation/shared/ActiveDictationBehavior.h"
 #include "flow/dictation/target/DictationHistoryAccess.h"
 #include "flow/insertion/DictationInsertionHooks.h"
 #include "pellumar/core/settings/SettingsStore.h"

@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "flow/insertion/InsertionNotices.h"
-#include "flow/insertion/InsertionPreferences.h"
+#include "flow/dictation/shared/InsertionPreferences.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 
 namespace pellumar::app {

@@ -8,7 +8,7 @@
 
 #include <utility>
 
-#include "flow/live/LivePreviewDecoding.h"
+#include "flow/dictation/transcript/LivePreviewDecoding.h"
 #include "flow/live/WholeReadingCopy.h"
 #include "pellumar/core/engine/EngineError.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "flow/completion/DictationCompletionSink.h"
-#include "flow/dictation/controller/ActiveDictationBehavior.h"
+#include "flow/dictation/shared/ActiveDictationBehavior.h"
 #include "flow/dictation/target/DictationHistoryAccess.h"
 #include "flow/dictation/transcript/DictationEngineHost.h"
+#include "flow/dictation/transcript/LivePreviewFallback.h"
 #include "flow/dictation/recording/DictationRecorder.h"
 #include "flow/dictation/target/DictationTextTarget.h"
-#include "flow/dictation/transcript/ProcessedTranscription.h"
+#include "flow/dictation/shared/ProcessedTranscription.h"
 #include "flow/dictation/transcript/TranscriptCorrections.h"
 #include "flow/dictation/transcript/TranscriptProcessing.h"
 #include "flow/live/LivePreviewController.h"
@@ -62,8 +63,9 @@ class LiveDictationCompletion final : public QObject {
     bool readsWholeRecordingAfter = false;
   };
 
-  // At most this many remaining samples (0.1 s) are not decoded.
-  static constexpr long long minimumRemainderSamples = 1600;
+  // At most this many remaining samples (0.1 s) are not decoded: the stop path's decode of a
+  // committed dictation's rest skips the same few.
+  static constexpr long long minimumRemainderSamples = LivePreviewFallback::minimumRemainderSamples;
 
   explicit LiveDictationCompletion(Services services, QObject* parent = nullptr);
   // A reading still running leaves no copy of the recording behind.

@@ -4,10 +4,10 @@
 #include <QPointer>
 #include <cmath>
 
-#include "flow/dictation/transcript/DictationFinishing.h"
+#include "flow/dictation/finishing/DictationFinishing.h"
 #include "flow/dictation/transcript/TranscriptProcessing.h"
-#include "flow/insertion/InsertionPreferences.h"
-#include "flow/live/LivePreviewDecoding.h"
+#include "flow/dictation/shared/InsertionPreferences.h"
+#include "flow/dictation/transcript/LivePreviewDecoding.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/engine/LiveStreamingEngine.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"

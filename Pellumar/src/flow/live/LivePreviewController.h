@@ -17,7 +17,7 @@
 #include "flow/dictation/recording/DictationRecorder.h"
 #include "flow/dictation/target/DictationTextTarget.h"
 #include "flow/dictation/transcript/LivePreviewFallback.h"
-#include "flow/dictation/transcript/ProcessedTranscription.h"
+#include "flow/dictation/shared/ProcessedTranscription.h"
 #include "flow/dictation/transcript/TranscriptCorrections.h"
 #include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/engine/LiveTranscriptionStream.h"

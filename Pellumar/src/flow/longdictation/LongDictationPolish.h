@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "flow/dictation/controller/ActiveDictationBehavior.h"
+#include "flow/dictation/shared/ActiveDictationBehavior.h"
 #include "flow/dictation/transcript/TranscriptProcessing.h"
 #include "flow/textmodel/DictationTextModels.h"
 #include "flow/longdictation/LongDictationSession.h"

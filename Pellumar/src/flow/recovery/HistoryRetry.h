@@ -9,12 +9,12 @@
 #include <optional>
 
 #include "flow/state/AppState.h"
-#include "flow/dictation/controller/ActiveDictationBehavior.h"
+#include "flow/dictation/shared/ActiveDictationBehavior.h"
 #include "flow/dictation/recording/DictationClock.h"
 #include "flow/dictation/transcript/DictationEngineHost.h"
 #include "flow/dictation/target/DictationHistoryAccess.h"
 #include "flow/dictation/recording/DictationRecorder.h"
-#include "flow/dictation/transcript/ProcessedTranscription.h"
+#include "flow/dictation/shared/ProcessedTranscription.h"
 #include "flow/recovery/HistoryRetryError.h"
 #include "flow/recovery/InFlightHistoryRecords.h"
 #include "flow/recovery/TranscriptionFailureHandler.h"

@@ -4,7 +4,7 @@
 
 #include "screens/history/InsightsFilterDescription.h"
 #include "screens/history/SoundAlikeRequest.h"
-#include "screens/traypanel/TrayPanelFormats.h"
+#include "screens/history/UserLocale.h"
 #include "pellumar/core/concurrency/QueueAssertion.h"
 
 namespace pellumar::app {
@@ -76,7 +76,7 @@ std::optional<QString> HistoryViewModel::insightsFilterDescription() const {
   InsightsFilterDescription::Filter filter{insightsFilter_->start, insightsFilter_->end, insightsFilter_->category,
                                            insightsFilter_->bundleIdentifier, std::nullopt};
   if (!records_.empty()) filter.firstRecordAppName = records_.front().targetAppName;
-  return InsightsFilterDescription::describe(filter, TrayPanelFormats::userLocale(), QTimeZone::systemTimeZone());
+  return InsightsFilterDescription::describe(filter, UserLocale::current(), QTimeZone::systemTimeZone());
 }
 
 void HistoryViewModel::refresh() {

@@ -3,7 +3,7 @@
 #include <QVariantMap>
 
 #include "screens/historypage/TargetApplications.h"
-#include "flow/insertion/InsertionPreferences.h"
+#include "flow/dictation/shared/InsertionPreferences.h"
 
 namespace pellumar::app {
 

@@ -1,9 +1,5 @@
 #include "screens/models/ModelBrand.h"
 
-#include <QColor>
-#include <QUrl>
-
-#include "screens/brand/BrandAssets.h"
 #include "screens/models/EngineCardSpec.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/core/design/VornDesign.h"
@@ -68,19 +64,6 @@ std::optional<ModelBrand> speechEngine(const std::optional<QString>& engineID) {
   }
   if (VerifiedModelCatalog::model(id)) return ModelBrand::whisper;
   return std::nullopt;
-}
-
-QVariantMap mark(ModelBrand brand) {
-  const auto icon = BrandAssets::modelIconFile(brand);
-  const auto drawn = [brand](Appearance appearance) {
-    const VornColor color = hue(brand).resolved(appearance);
-    return QColor::fromRgbF(static_cast<float>(color.red), static_cast<float>(color.green), static_cast<float>(color.blue),
-                            static_cast<float>(color.opacity));
-  };
-  return {{QStringLiteral("glyph"), toString(brand)},
-          {QStringLiteral("iconSource"), icon ? QUrl::fromLocalFile(*icon).toString() : QString()},
-          {QStringLiteral("lightHue"), drawn(Appearance::light)},
-          {QStringLiteral("darkHue"), drawn(Appearance::dark)}};
 }
 
 }  // namespace pellumar::app::ModelBrands

@@ -48,10 +48,8 @@ AdaptiveColor hue(ModelBrand brand);
 // the catalogue, else none.
 std::optional<ModelBrand> speechEngine(const std::optional<QString>& engineID);
 
-// What a screen draws of the brand's mark: "glyph" (the raw value), "iconSource" (the shipped
-// icon's URL, or empty), and "lightHue" and "darkHue" (the symbol's colour in the light and in the
-// dark appearance, for the screen to draw the one its window is in).
-QVariantMap mark(ModelBrand brand);
+// What a screen draws of the brand's mark is beside the brand artwork it reads
+// (screens/brand/ModelBrandMark.h).
 
 }  // namespace ModelBrands
 

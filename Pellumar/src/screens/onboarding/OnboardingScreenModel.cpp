@@ -17,6 +17,7 @@
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/onboarding/TryItExamples.h"
 #include "screens/settings/SettingsViewModel.h"
+#include "screens/brand/ModelBrandMark.h"
 
 namespace pellumar::app {
 

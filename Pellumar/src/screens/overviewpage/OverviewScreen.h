@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "screens/settings/PillSizeSection.h"
-#include "screens/settingswindow/SettingsSection.h"
+#include "screens/overviewpage/OverviewDestination.h"
 
 namespace pellumar::app {
 

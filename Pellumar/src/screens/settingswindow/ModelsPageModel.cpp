@@ -8,6 +8,7 @@
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "screens/settings/SettingsViewModel.h"
+#include "screens/brand/ModelBrandMark.h"
 
 namespace pellumar::app {
 

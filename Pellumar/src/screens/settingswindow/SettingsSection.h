@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "screens/overviewpage/OverviewDestination.h"
 #include "pellumar/core/design/SidebarIcon.h"
 
 namespace pellumar::app {
@@ -25,9 +26,6 @@ enum class SettingsSection {
   settings,
   about,
 };
-
-// What the home page can open.
-enum class OverviewDestination { audio, models, history, insights, shortcuts, help };
 
 namespace SettingsSections {
 

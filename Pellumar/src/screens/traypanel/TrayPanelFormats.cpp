@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "pellumar/core/base/IcuText.h"
+#include "screens/history/UserLocale.h"
 #include "screens/historypage/HistoryDayGroups.h"
 
 namespace pellumar::app::TrayPanelFormats {
@@ -99,11 +100,8 @@ QString dayTooltip(const QDate& day, qint64 words, const icu::Locale& locale, co
       .arg(written(icu::UnicodeString(u"EEEEdMMM"), noonOf(day, zone), locale, zone), QString::number(words));
 }
 
-icu::Locale userLocale() { return icuLocale(QLocale()); }
+icu::Locale userLocale() { return UserLocale::current(); }
 
-icu::Locale icuLocale(const QLocale& locale) {
-  icu::Locale out = icutext::localeFor(locale.name());
-  return out.isBogus() ? icu::Locale::getDefault() : out;
-}
+icu::Locale icuLocale(const QLocale& locale) { return UserLocale::of(locale); }
 
 }  // namespace pellumar::app::TrayPanelFormats

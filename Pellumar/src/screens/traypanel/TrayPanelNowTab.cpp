@@ -7,6 +7,7 @@
 #include "screens/onboarding/OnboardingViewModel.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "screens/settings/SettingsViewModel.h"
+#include "screens/brand/ModelBrandMark.h"
 
 namespace pellumar::app {
 

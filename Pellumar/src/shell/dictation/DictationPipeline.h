@@ -17,7 +17,7 @@
 #include "flow/dictation/recording/DictationClock.h"
 #include "flow/dictation/controller/DictationController.h"
 #include "flow/dictation/transcript/DictationEngineHost.h"
-#include "flow/dictation/transcript/DictationFinishing.h"
+#include "flow/dictation/finishing/DictationFinishing.h"
 #include "flow/dictation/target/DictationHistoryAccess.h"
 #include "pellumar/runtime/wordcheck/WordCheckService.h"
 #include "flow/dictation/recording/DictationRecorder.h"

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <memory>
 
-#include "flow/dictation/transcript/DictationFinishing.h"
+#include "flow/dictation/finishing/DictationFinishing.h"
 #include "flow/dictation/transcript/TranscriptProcessing.h"
 #include "dictation/support/DictationControllerRig.h"
 #include "dictation/support/RecordingCompletionSink.h"

@@ -11,7 +11,7 @@
 #include "flow/insertion/DesktopTextTarget.h"
 #include "flow/insertion/DictationInsertion.h"
 #include "flow/insertion/InsertionNotices.h"
-#include "flow/insertion/InsertionPreferences.h"
+#include "flow/dictation/shared/InsertionPreferences.h"
 #include "insertion/desktop/support/DesktopWindows.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/InertHooks.h"

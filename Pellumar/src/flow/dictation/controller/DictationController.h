@@ -13,7 +13,7 @@
 
 #include "flow/state/AppState.h"
 #include "flow/completion/DictationIdleReset.h"
-#include "flow/dictation/controller/ActiveDictationBehavior.h"
+#include "flow/dictation/shared/ActiveDictationBehavior.h"
 #include "flow/dictation/recording/DictationClock.h"
 #include "flow/dictation/controller/DictationControllerHooks.h"
 #include "flow/dictation/transcript/DictationEngineHost.h"

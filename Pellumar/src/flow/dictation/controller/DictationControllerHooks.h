@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "flow/state/HUDNotice.h"
-#include "flow/dictation/controller/ActiveDictationBehavior.h"
+#include "flow/dictation/shared/ActiveDictationBehavior.h"
 #include "flow/dictation/target/DictationTargetApplication.h"
 #include "flow/dictation/controller/OnboardingTestStart.h"
 #include "flow/longdictation/LongDictationSpec.h"

@@ -3,7 +3,7 @@
 #include <QUuid>
 #include <optional>
 
-#include "flow/dictation/controller/ActiveDictationBehavior.h"
+#include "flow/dictation/shared/ActiveDictationBehavior.h"
 #include "flow/dictation/recording/DictationRecorder.h"
 
 namespace pellumar::app {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "flow/dictation/transcript/ProcessedTranscription.h"
+#include "flow/dictation/shared/ProcessedTranscription.h"
 #include "pellumar/core/engine/SpeechEngine.h"
 
 namespace pellumar::app {
@@ -23,6 +23,9 @@ struct LivePreviewFallback {
   QString modelID;
   // That engine itself, which decodes the rest after the committed phrases as it decoded them.
   std::shared_ptr<SpeechEngine> engine;
+
+  // At most this many samples (0.1 s) left after the committed phrases are not decoded.
+  static constexpr long long minimumRemainderSamples = 1600;
 
   // The preview's text as a partial transcription, or nothing when it had no final text.
   // `fallbackModelID` names the model only when the preview did not record its engine.

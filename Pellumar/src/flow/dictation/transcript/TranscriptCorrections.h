@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "flow/dictation/controller/ActiveDictationBehavior.h"
+#include "flow/dictation/shared/ActiveDictationBehavior.h"
 #include "flow/dictation/target/DictationHistoryAccess.h"
-#include "flow/dictation/transcript/ProcessedTranscription.h"
+#include "flow/dictation/shared/ProcessedTranscription.h"
 #include "pellumar/core/engine/TranscriptionResult.h"
 #include "pellumar/core/language/LanguageRecognizer.h"
 #include "pellumar/core/learning/CorrectionApplication.h"

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 
-#include "flow/dictation/controller/DictationPerformanceEvents.h"
+#include "flow/dictation/shared/DictationPerformanceEvents.h"
 #include "pellumar/core/catalog/VornPolishModelChoice.h"
 #include "pellumar/core/catalog/VornPolishPreferences.h"
 #include "pellumar/core/dictation/DictationPerformanceTrace.h"

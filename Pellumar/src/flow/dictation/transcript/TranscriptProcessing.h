@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 
-#include "flow/dictation/controller/ActiveDictationBehavior.h"
-#include "flow/dictation/transcript/ProcessedTranscription.h"
+#include "flow/dictation/shared/ActiveDictationBehavior.h"
+#include "flow/dictation/shared/ProcessedTranscription.h"
 #include "flow/textmodel/DictationTextModels.h"
 #include "pellumar/core/concurrency/SerialDispatchQueue.h"
 #include "pellumar/core/engine/TranscriptionResult.h"

@@ -1,4 +1,4 @@
-#include "screens/insightspage/InsightsHistoryHandOff.h"
+#include "screens/settingswindow/InsightsHistoryHandOff.h"
 
 #include "screens/history/HistoryViewModel.h"
 #include "screens/settingswindow/SettingsRootModel.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "flow/completion/DictationCompletionSink.h"
-#include "flow/dictation/controller/ActiveDictationBehavior.h"
+#include "flow/dictation/shared/ActiveDictationBehavior.h"
 #include "flow/dictation/recording/DictationRecorder.h"
 #include "flow/dictation/target/DictationTextTarget.h"
 #include "flow/dictation/transcript/LivePreviewFallback.h"

@@ -1,10 +1,10 @@
-#include "flow/dictation/transcript/DictationFinishing.h"
+#include "flow/dictation/finishing/DictationFinishing.h"
 
 #include <QPointer>
 
-#include "flow/dictation/controller/DictationPerformanceEvents.h"
+#include "flow/dictation/shared/DictationPerformanceEvents.h"
 #include "flow/insertion/FocusedFieldReadWait.h"
-#include "flow/insertion/InsertionPreferences.h"
+#include "flow/dictation/shared/InsertionPreferences.h"
 #include "pellumar/core/audio/RecorderError.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
 #include "pellumar/core/live/LiveDictationPreferences.h"

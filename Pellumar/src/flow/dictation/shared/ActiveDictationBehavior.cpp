@@ -1,4 +1,4 @@
-#include "flow/dictation/controller/ActiveDictationBehavior.h"
+#include "flow/dictation/shared/ActiveDictationBehavior.h"
 
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/text/TranscriptFormattingPreferences.h"

@@ -1,4 +1,4 @@
-#include "flow/insertion/InsertionPreferences.h"
+#include "flow/dictation/shared/InsertionPreferences.h"
 
 namespace pellumar::app::InsertionPreferences {
 

@@ -1,12 +1,11 @@
-#include "flow/dictation/transcript/DecodeTask.h"
+#include "flow/dictation/finishing/DecodeTask.h"
 
 #include <QFuture>
 #include <QUrl>
 
-#include "flow/dictation/controller/DictationPerformanceEvents.h"
+#include "flow/dictation/shared/DictationPerformanceEvents.h"
 #include "flow/dictation/transcript/ChosenEngineFailure.h"
-#include "flow/live/LiveDictationCompletion.h"
-#include "flow/live/LivePreviewDecoding.h"
+#include "flow/dictation/transcript/LivePreviewDecoding.h"
 #include "pellumar/core/live/StableTranscriptComposer.h"
 #include "pellumar/core/engine/EngineError.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
@@ -106,7 +105,7 @@ void DecodeTask::decodeCommittedRemainder(std::shared_ptr<DecodeTask> self) {
   };
   std::vector<float> rest = std::move(*inputs_.committedRemainder);
   inputs_.committedRemainder.reset();
-  if (!committed.engine || static_cast<long long>(rest.size()) < LiveDictationCompletion::minimumRemainderSamples) {
+  if (!committed.engine || static_cast<long long>(rest.size()) < LivePreviewFallback::minimumRemainderSamples) {
     if (!committed.engine) {
       transcribe(std::move(self));
       return;

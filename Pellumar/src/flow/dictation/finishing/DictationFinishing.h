@@ -11,7 +11,7 @@
 
 #include "flow/state/AppState.h"
 #include "flow/completion/DictationCompletionSink.h"
-#include "flow/dictation/transcript/DecodeTask.h"
+#include "flow/dictation/finishing/DecodeTask.h"
 #include "flow/dictation/recording/DictationClock.h"
 #include "flow/dictation/controller/DictationController.h"
 #include "flow/dictation/transcript/DictationEngineHost.h"

@@ -1,4 +1,4 @@
-#include "flow/live/PreviewAudioFile.h"
+#include "flow/dictation/transcript/PreviewAudioFile.h"
 
 #include <QDir>
 #include <QFile>

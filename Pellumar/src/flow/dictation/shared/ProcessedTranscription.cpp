@@ -1,4 +1,4 @@
-#include "flow/dictation/transcript/ProcessedTranscription.h"
+#include "flow/dictation/shared/ProcessedTranscription.h"
 
 namespace pellumar::app {
 

@@ -1,4 +1,4 @@
-#include "flow/dictation/controller/DictationPerformanceEvents.h"
+#include "flow/dictation/shared/DictationPerformanceEvents.h"
 
 #include <QUuid>
 

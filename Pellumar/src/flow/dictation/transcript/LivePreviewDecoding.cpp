@@ -1,8 +1,8 @@
-#include "flow/live/LivePreviewDecoding.h"
+#include "flow/dictation/transcript/LivePreviewDecoding.h"
 
 #include <QUrl>
 
-#include "flow/live/PreviewAudioFile.h"
+#include "flow/dictation/transcript/PreviewAudioFile.h"
 #include "pellumar/core/engine/EngineError.h"
 #include "pellumar/core/engine/PCMPreviewEngine.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
