@@ -12,7 +12,7 @@
 #include <mutex>
 
 #include "AssembledApplicationFixture.h"
-#include "flow/insertion/InsertionPreferences.h"
+#include "flow/dictation/shared/InsertionPreferences.h"
 #include "flow/dictation/transcript/PreviewAudioFile.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/learning/LocalLearningPreferences.h"
