@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPromise>
-#include <QThread>
+#include <thread>
 
 #include "pellumar/tidewright/store/ModelHubSetting.h"
 #include "store/ModelDownload.h"
@@ -21,14 +21,13 @@ QFuture<Result> onOwnThread(Work work) {
   auto promise = std::make_shared<QPromise<Result>>();
   QFuture<Result> future = promise->future();
   promise->start();
-  QThread* thread = QThread::create([work = std::move(work), promise]() mutable {
+  // A detached thread frees itself when the work ends; a QThread would wait for a deleteLater
+  // that a process quitting with the work just done never runs.
+  std::thread([work = std::move(work), promise]() mutable {
     Result result = work();
     promise->addResult(std::move(result));
     promise->finish();
-  });
-  thread->setObjectName(QStringLiteral("TidewrightAudio.ModelStore"));
-  QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-  thread->start();
+  }).detach();
   return future;
 }
 
