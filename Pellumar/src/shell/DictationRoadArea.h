@@ -17,8 +17,8 @@
 namespace pellumar::app {
 
 // What a dictation passes through, from the focused field to the pipeline that completes it, and
-// the shortcuts and hold triggers that start one (shell/DictationRoadAssembly.cpp,
-// shell/TriggerAssembly.cpp).
+// the shortcuts and hold triggers that start one (shell/assembly/DictationRoadAssembly.cpp,
+// shell/assembly/TriggerAssembly.cpp).
 // PellumarApplication holds it; its assembly and wiring files fill it.
 struct DictationRoadArea {
   std::unique_ptr<platform::FocusedFieldReader> fieldReader_;

@@ -14,7 +14,7 @@
 namespace pellumar::app {
 
 // The text models, the speech engines, the long dictation and the one model manager with the
-// first-run state over it (shell/TextModelAssembly.cpp, shell/EngineAssembly.cpp): before the road
+// first-run state over it (shell/assembly/TextModelAssembly.cpp, shell/assembly/EngineAssembly.cpp): before the road
 // that decodes with them.
 // PellumarApplication holds it; its assembly and wiring files fill it.
 struct EnginesArea {

@@ -18,7 +18,7 @@
 namespace pellumar::app {
 
 // The recordings given to transcribe, their coordinator and notices, and the command-line tool the
-// Transcribe page installs (shell/FileTranscriptionWiring.cpp, shell/CommandLineToolWiring.cpp).
+// Transcribe page installs (shell/wiring/FileTranscriptionWiring.cpp, shell/wiring/CommandLineToolWiring.cpp).
 // PellumarApplication holds it; its assembly and wiring files fill it.
 struct FileTranscriptionArea {
   QList<QUrl> pendingOpenedRecordings_;

@@ -11,7 +11,7 @@
 namespace pellumar::app {
 
 // The saved dictations' and the archived recordings' models over the shared store access, with the
-// installed applications they name (shell/HistoryWiring.cpp, shell/AudioHistoryWiring.cpp).
+// installed applications they name (shell/wiring/HistoryWiring.cpp, shell/wiring/AudioHistoryWiring.cpp).
 // PellumarApplication holds it; its assembly and wiring files fill it.
 struct HistoryArea {
   std::unique_ptr<QueuedHistoryVault> historyVault_;

@@ -167,21 +167,21 @@ class PellumarApplication final : public QObject,
   void reconfigureEngines();
   Status<QString> applyLanguageProfile(const LanguageProfile& profile);
   bool writesWithoutWhisper(const LanguageProfile& profile) const;
-  // The history model over the shared store access (shell/HistoryWiring.cpp).
+  // The history model over the shared store access (shell/wiring/HistoryWiring.cpp).
   void makeHistoryViewModel();
   void makeWordCheck(const ModelManagerViewModel::Dependencies& models);
   void makeVoiceProfile();
-  // The snippet library and its page, shown in the settings window (shell/SnippetsWiring.cpp).
+  // The snippet library and its page, shown in the settings window (shell/wiring/SnippetsWiring.cpp).
   void makeSnippets();
   // The settings window's History section over the history model.
   void showHistoryInSettingsWindow();
-  // The settings window's Settings (privacy), Insertions and About pages (shell/PrivacyPagesWiring.cpp).
+  // The settings window's Settings (privacy), Insertions and About pages (shell/wiring/PrivacyPagesWiring.cpp).
   void showPrivacyPagesInSettingsWindow();
   std::unique_ptr<UsageStatsRetention> makeUsageStatsRetention();
   // The archive of recordings' model over the shared store access, and its page in the History
-  // section (shell/AudioHistoryWiring.cpp).
+  // section (shell/wiring/AudioHistoryWiring.cpp).
   void makeAudioHistoryViewModel();
-  // The Transcribe page's command-line tool section (shell/CommandLineToolWiring.cpp).
+  // The Transcribe page's command-line tool section (shell/wiring/CommandLineToolWiring.cpp).
   void makeCommandLineToolSection();
   // The installed applications' desktop entries, read once for every screen that lists dictations
   // with their target's name or icon.
@@ -193,41 +193,41 @@ class PellumarApplication final : public QObject,
   void handlePrivacyChanged();
   std::vector<LiveSettings::Reaction> liveSettingsReactions();
   std::vector<ApplicationTermination::NamedStep> terminationSteps();
-  // The panel under the tray icon, made on the first left click (shell/TrayPanelWiring.cpp).
+  // The panel under the tray icon, made on the first left click (shell/wiring/TrayPanelWiring.cpp).
   void toggleTrayPanel(const QRect& trayIcon, const QPoint& pointer);
   void closeTrayPanel();
   void trayPanelDictationDataChanged();
   void toggleShowsAtAllTimes();
-  // The settings model over the live controllers (shell/SettingsWiring.cpp).
+  // The settings model over the live controllers (shell/wiring/SettingsWiring.cpp).
   void makeSettingsViewModel(SettingsViewModel::Services services);
   // The shortcuts the launch installed, published to the settings model.
   void settingsShortcutsInstalled();
   // The first-run screen's model over the settings, shortcuts, models and state; its window shows it.
   void makeOnboardingScreen();
   // The coordinator of the file transcriptions with its notice, tool tip and erase hook
-  // (shell/FileTranscriptionWiring.cpp).
+  // (shell/wiring/FileTranscriptionWiring.cpp).
   void makeFileTranscriptionCoordinator();
   // The file managers' "Transcribe with Pellumar" action, written when missing.
   void installFileManagerActions();
   void fileTranscriptionsChanged();
-  // The Transcribe page over the coordinator, with its panels (shell/TranscribePageWiring.cpp).
+  // The Transcribe page over the coordinator, with its panels (shell/wiring/TranscribePageWiring.cpp).
   void makeTranscribePage();
   // The Transcribe section is what the user is looking at: no notice is needed.
   bool showsTranscribeSection() const;
   // The open panel of the tray menu's "Transcribe File…": the chosen recordings join the queue.
   void chooseRecordingsToTranscribe();
-  // The updater over the system's update service and the About page's model of it (shell/UpdatesWiring.cpp).
+  // The updater over the system's update service and the About page's model of it (shell/wiring/UpdatesWiring.cpp).
   void makeUpdates();
-  // The settings window's callbacks over the running controllers (shell/SettingsCallbacks.cpp).
+  // The settings window's callbacks over the running controllers (shell/assembly/SettingsCallbacks.cpp).
   void makeSettingsWindowWiring();
   // The launch step that builds the settings window's models, in their order, and then the window
-  // with its pages (shell/SettingsWindowAssembly.cpp).
+  // with its pages (shell/assembly/SettingsWindowAssembly.cpp).
   void configureSettingsWindow();
   void configureOnboardingCallbacks();
   void makeInsightsViewModel();
   void makeSettingsWindowController();
   void showAudioHistoryInSettingsWindow();
-  // The Insights page's share sheet, after the audio history has its save panels (shell/ShareSheetWiring.cpp).
+  // The Insights page's share sheet, after the audio history has its save panels (shell/wiring/ShareSheetWiring.cpp).
   void makeShareSheet();
 };
 

@@ -26,7 +26,7 @@
 namespace pellumar::app {
 
 // The settings window, the first-run screen and the models of their pages, built by the settings
-// window's launch step (shell/SettingsWindowAssembly.cpp and the wiring files it names): built
+// window's launch step (shell/assembly/SettingsWindowAssembly.cpp and the wiring files it names): built
 // last, so that they go first.
 // PellumarApplication holds it; its assembly and wiring files fill it.
 struct SettingsWindowArea {

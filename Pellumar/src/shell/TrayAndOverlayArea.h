@@ -13,7 +13,7 @@
 namespace pellumar::app {
 
 // The tray icon with its panel and the recording overlay, and the desktop's display settings they
-// and every screen follow (shell/MenusAndOverlayAssembly.cpp, shell/TrayPanelWiring.cpp).
+// and every screen follow (shell/assembly/MenusAndOverlayAssembly.cpp, shell/wiring/TrayPanelWiring.cpp).
 // PellumarApplication holds it; its assembly and wiring files fill it.
 struct TrayAndOverlayArea {
   // The desktop's contrast and motion settings, which every screen's controls follow.

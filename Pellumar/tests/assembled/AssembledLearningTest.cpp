@@ -71,12 +71,7 @@ TEST_F(AssembledApplicationTest, ADictionaryWordKeptInTheStoreRepairsTheNextShor
   });
   ASSERT_TRUE(added);
   const QString spoken = QStringLiteral("We use cafka daily.");
-  TranscriptionResult heard = platform::FakeSpeechEngine::resultFor(speech->descriptor().id, spoken);
-  double start = 0;
-  for (const QString& word : spoken.split(u' ')) {
-    heard.words.emplace_back(word, start, start + 0.4, 0.9);
-    start += 0.5;
-  }
+  TranscriptionResult heard = platform::FakeSpeechEngine::timedResultFor(speech->descriptor().id, spoken);
   speech->scriptTranscription(heard);
   const HotKeyConfiguration shortcut = HotKeyConfiguration::dictationDefault();
   const quint32 mask = GlobalHotKey::modifierMask(shortcut.modifiers);

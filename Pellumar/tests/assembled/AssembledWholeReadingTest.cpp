@@ -51,12 +51,7 @@ class WholeReadingTest : public AssembledApplicationTest {
       }
       readings.fetch_add(1);
       if (holdsTheReading) engine->holdTranscriptions();
-      TranscriptionResult whole = platform::FakeSpeechEngine::resultFor(EngineIdentifiers::parakeetTDTv3, wholeReading);
-      double start = 0;
-      for (const QString& word : wholeReading.split(u' ')) {
-        whole.words.emplace_back(word, start, start + 0.4, 0.9);
-        start += 0.5;
-      }
+      TranscriptionResult whole = platform::FakeSpeechEngine::timedResultFor(EngineIdentifiers::parakeetTDTv3, wholeReading);
       engine->scriptTranscription(whole);
     });
   }

@@ -39,12 +39,7 @@ TEST_F(AssembledApplicationTest, WithA110MFolderInPlaceTheWordCheckHearsAFinishe
   ASSERT_TRUE(added);
   const QString spoken = QStringLiteral("We use cafka daily.");
   // Parakeet's timed words: the only ones the check is given.
-  TranscriptionResult heard = platform::FakeSpeechEngine::resultFor(EngineIdentifiers::parakeetTDTv3, spoken);
-  double start = 0;
-  for (const QString& word : spoken.split(u' ')) {
-    heard.words.emplace_back(word, start, start + 0.4, 0.9);
-    start += 0.5;
-  }
+  TranscriptionResult heard = platform::FakeSpeechEngine::timedResultFor(EngineIdentifiers::parakeetTDTv3, spoken);
   speech->scriptTranscription(heard);
 
   pellumar::testing::LogCapture logs;
@@ -98,12 +93,7 @@ TEST_F(AssembledApplicationTest, AHistoryRetryOfAParakeetDictationReachesTheWord
   EXPECT_FALSE(app->wordCheck().hasChecker().result()) << "the failed dictation had nothing to check";
 
   const QString spoken = QStringLiteral("We use cafka daily.");
-  TranscriptionResult heard = platform::FakeSpeechEngine::resultFor(EngineIdentifiers::parakeetTDTv3, spoken);
-  double start = 0;
-  for (const QString& word : spoken.split(u' ')) {
-    heard.words.emplace_back(word, start, start + 0.4, 0.9);
-    start += 0.5;
-  }
+  TranscriptionResult heard = platform::FakeSpeechEngine::timedResultFor(EngineIdentifiers::parakeetTDTv3, spoken);
   speech->scriptTranscription(heard);
   pellumar::testing::LogCapture logs;
   std::optional<Status<HistoryRetryError>> answer;

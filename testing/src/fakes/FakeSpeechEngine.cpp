@@ -21,6 +21,16 @@ TranscriptionResult FakeSpeechEngine::resultFor(const QString& id, const QString
   return TranscriptionResult(text, text, 0, false, id, 0.01, {}, 0, {}, {}, false, false, SubtitleTimingSource::word);
 }
 
+TranscriptionResult FakeSpeechEngine::timedResultFor(const QString& id, const QString& text) {
+  TranscriptionResult result = resultFor(id, text);
+  double start = 0;
+  for (const QString& word : text.split(u' ')) {
+    result.words.emplace_back(word, start, start + 0.4, 0.9);
+    start += 0.5;
+  }
+  return result;
+}
+
 bool FakeSpeechEngine::isAvailable(const LanguageProfile& profile) const {
   if (!available_) return false;
   return !availableProfiles_ || availableProfiles_->contains(profile);

@@ -38,6 +38,9 @@ class FakeSpeechEngine : public SpeechEngine {
   static EngineDescriptor descriptorFor(const QString& id, EngineFamily family = EngineFamily::whisper);
   // The text-only result an engine with this identifier gives for `text`.
   static TranscriptionResult resultFor(const QString& id, const QString& text);
+  // The same with each space-separated word timed: 0.4 s long, 0.5 s apart, at confidence 0.9, as
+  // an engine that times its words answers.
+  static TranscriptionResult timedResultFor(const QString& id, const QString& text);
 
   EngineDescriptor descriptor() const override { return descriptor_; }
   ModelLanguageCapability languageCapability() const override { return capability_; }
