@@ -50,6 +50,10 @@ if [ -z "$socket" ] || [ -z "$ipc" ]; then
 fi
 export WAYLAND_DISPLAY="$socket" SWAYSOCK="$ipc" XDG_SESSION_TYPE=wayland
 unset DISPLAY XAUTHORITY
+# In a sanitized run, the programs on this desktop unwind each allocation's stack slowly: Qt's
+# Wayland client leaves its globals' proxies at exit, and libwayland-client has no frame pointers,
+# so a fast unwind ends inside it and a leak of Qt's could not be told from one of ours.
+if [ -n "${ASAN_OPTIONS:-}" ]; then export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0"; fi
 status=0
 "$@" || status=$?
 exit "$status"
