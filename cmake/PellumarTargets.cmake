@@ -37,6 +37,21 @@ function(pellumar_module target)
 endfunction()
 
 # pellumar_test(<target> SOURCES ... LIBS ... [MODULE lib] [ROOT dir] [PRESSING filter])
+# Environment for the cases a program's test discovery adds, each entry as
+# ENVIRONMENT_MODIFICATION takes it (NAME=set:VALUE, NAME=string_append:VALUE…). A list given to the
+# discovery's own PROPERTIES is split into separate arguments on its way, and all but its first
+# entry are lost without a word; these are set by a script CTest runs after the cases are added.
+function(pellumar_discovered_tests_environment target)
+  # CTest's own scripts know set_tests_properties only, and it replaces the property: the entries
+  # given here are the cases' whole ENVIRONMENT_MODIFICATION.
+  list(JOIN ARGN ";" entries)
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake")
+  file(WRITE ${script} "foreach(test IN LISTS ${target}_TESTS)\n"
+                       "  set_tests_properties(\${test} PROPERTIES ENVIRONMENT_MODIFICATION [==[${entries}]==])\n"
+                       "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+endfunction()
+
 # One GoogleTest executable whose cases CTest discovers when the tests run, not at build time,
 # so that building never needs a display or a sound server. Its helpers are included by their
 # path below the tests folder (ROOT, the current folder unless given), and the tested module's

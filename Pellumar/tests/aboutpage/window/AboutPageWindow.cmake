@@ -10,5 +10,5 @@ pellumar_warnings(PellumarAboutPageWindowTests)
 # On an X server (xcb) of its own, where the clipboard is the desktop's and xclip reads it back.
 pellumar_private_display_tests(PellumarAboutPageWindowTests)
 gtest_discover_tests(PellumarAboutPageWindowTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${PELLUMAR_DISCOVERY_TIMEOUT}
-  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_QUICK_BACKEND=software")
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+pellumar_discovered_tests_environment(PellumarAboutPageWindowTests "QT_QPA_PLATFORM=set:xcb" "QT_QUICK_BACKEND=set:software")

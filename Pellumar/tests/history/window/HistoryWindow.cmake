@@ -24,5 +24,5 @@ target_compile_definitions(PellumarHistoryPageWindowTests PRIVATE PELLUMAR_HISTO
 # Each run on an X server of its own, whose clipboard no test beside it can take.
 pellumar_private_display_tests(PellumarHistoryPageWindowTests)
 gtest_discover_tests(PellumarHistoryPageWindowTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${PELLUMAR_DISCOVERY_TIMEOUT}
-  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_QUICK_BACKEND=software")
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+pellumar_discovered_tests_environment(PellumarHistoryPageWindowTests "QT_QPA_PLATFORM=set:xcb" "QT_QUICK_BACKEND=set:software")

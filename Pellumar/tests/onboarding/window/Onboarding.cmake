@@ -18,8 +18,8 @@ foreach(target PellumarOnboardingScreenTests PellumarOnboardingShots)
   pellumar_warnings(${target})
 endforeach()
 gtest_discover_tests(PellumarOnboardingScreenTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${PELLUMAR_DISCOVERY_TIMEOUT}
-  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+pellumar_discovered_tests_environment(PellumarOnboardingScreenTests "QT_QPA_PLATFORM=set:offscreen" "QT_QUICK_BACKEND=set:software")
 
 pellumar_shots_tests(OnboardingScreen PellumarOnboardingShots onboarding LIGHT)
 

@@ -11,10 +11,10 @@ target_link_libraries(PellumarSettingsWindowTests PRIVATE PellumarApp PellumarSe
                       PellumarOverlay PellumarTesting
                       Qt6::Test GTest::gtest)
 pellumar_warnings(PellumarSettingsWindowTests)
+# Offscreen, where minimising works without a window manager.
 gtest_discover_tests(PellumarSettingsWindowTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${PELLUMAR_DISCOVERY_TIMEOUT}
-  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-  # Offscreen, where minimising works without a window manager.
-  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+pellumar_discovered_tests_environment(PellumarSettingsWindowTests "QT_QPA_PLATFORM=set:offscreen" "QT_QUICK_BACKEND=set:software")
 # Where the window lands under a window manager that frames it (Openbox): the title bar is part
 # of what must stay on the screen.
 add_test(NAME SettingsWindow.PlacementUnderAWindowManager
@@ -37,8 +37,8 @@ target_link_libraries(PellumarShortcutsScreenTests PRIVATE PellumarApp PellumarS
                       Qt6::Test GTest::gtest)
 pellumar_warnings(PellumarShortcutsScreenTests)
 gtest_discover_tests(PellumarShortcutsScreenTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${PELLUMAR_DISCOVERY_TIMEOUT}
-  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+pellumar_discovered_tests_environment(PellumarShortcutsScreenTests "QT_QPA_PLATFORM=set:offscreen" "QT_QUICK_BACKEND=set:software")
 
 add_executable(PellumarShortcutsScreenShots ${PELLUMAR_SETTINGS_WINDOW_DIR}/ShortcutsScreenShots.cpp)
 target_include_directories(PellumarShortcutsScreenShots PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>)
@@ -59,8 +59,8 @@ target_link_libraries(PellumarFormattingPageWindowTests PRIVATE PellumarApp Pell
                       Qt6::Test GTest::gtest)
 pellumar_warnings(PellumarFormattingPageWindowTests)
 gtest_discover_tests(PellumarFormattingPageWindowTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${PELLUMAR_DISCOVERY_TIMEOUT}
-  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+pellumar_discovered_tests_environment(PellumarFormattingPageWindowTests "QT_QPA_PLATFORM=set:offscreen" "QT_QUICK_BACKEND=set:software")
 # The Dictation page (its previews draw with the overlay's items) and its pictures.
 add_executable(PellumarDictationPageTests ${PELLUMAR_SETTINGS_WINDOW_DIR}/DictationPageTest.cpp)
 target_include_directories(PellumarDictationPageTests PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>
@@ -69,8 +69,8 @@ target_link_libraries(PellumarDictationPageTests PRIVATE PellumarApp PellumarSet
                       PellumarOverlay PellumarTesting Qt6::Test GTest::gtest)
 pellumar_warnings(PellumarDictationPageTests)
 gtest_discover_tests(PellumarDictationPageTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${PELLUMAR_DISCOVERY_TIMEOUT}
-  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+pellumar_discovered_tests_environment(PellumarDictationPageTests "QT_QPA_PLATFORM=set:offscreen" "QT_QUICK_BACKEND=set:software")
 
 add_executable(PellumarDictationPageShots ${PELLUMAR_SETTINGS_WINDOW_DIR}/DictationPageShots.cpp)
 target_include_directories(PellumarDictationPageShots PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>
@@ -114,5 +114,5 @@ target_link_libraries(PellumarPillSizeWindowTests PRIVATE PellumarApp PellumarSe
                       PellumarOverlay PellumarTesting Qt6::Test GTest::gtest)
 pellumar_warnings(PellumarPillSizeWindowTests)
 gtest_discover_tests(PellumarPillSizeWindowTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${PELLUMAR_DISCOVERY_TIMEOUT}
-  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+pellumar_discovered_tests_environment(PellumarPillSizeWindowTests "QT_QPA_PLATFORM=set:offscreen" "QT_QUICK_BACKEND=set:software")

@@ -10,8 +10,8 @@ target_link_libraries(PellumarTrayPanelWindowTests PRIVATE PellumarApp PellumarT
                       Qt6::Test GTest::gtest)
 pellumar_warnings(PellumarTrayPanelWindowTests)
 gtest_discover_tests(PellumarTrayPanelWindowTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${PELLUMAR_DISCOVERY_TIMEOUT}
-  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+pellumar_discovered_tests_environment(PellumarTrayPanelWindowTests "QT_QPA_PLATFORM=set:offscreen" "QT_QUICK_BACKEND=set:software")
 
 add_executable(PellumarTrayPanelShots ${PELLUMAR_TRAY_PANEL_WINDOW_DIR}/TrayPanelShots.cpp)
 target_include_directories(PellumarTrayPanelShots PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>
