@@ -40,10 +40,13 @@ void shot(const QString& name) {
   DesktopSession::run(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("xwd -root -silent > '%1/%2.xwd'").arg(folder, name)});
 }
 
-bool key(const QString& keys, int settleMs = 1200) {
-  const bool pressed = DesktopSession::pressKeys(keys).ok;
-  QThread::msleep(settleMs);
-  return pressed;
+// Keys as a user presses them; what they change is waited for afterwards.
+bool key(const QString& keys) { return DesktopSession::pressKeys(keys).ok; }
+
+// The window that has the keyboard focus, by xdotool.
+QString focusedWindow() {
+  const auto focused = DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+  return focused.ok ? focused.output.trimmed() : QString();
 }
 
 TEST(EndToEndFirstRun, ANewUserDownloadsAModelAndDictatesIntoTheTestBoxBeforeStartingToUsePellumar) {
@@ -70,48 +73,53 @@ TEST(EndToEndFirstRun, ANewUserDownloadsAModelAndDictatesIntoTheTestBoxBeforeSta
     ASSERT_TRUE(pollUntil([&] { return !(found = visiblePellumarWindows()).isEmpty(); }, 30'000))
         << "the first run did not open at launch\n" << qPrintable(app.log());
     const QString window = found.first();
-    QThread::msleep(1500);  // the first show's fade
-    ASSERT_TRUE(DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), window}).ok);
-    QThread::msleep(300);
+    ASSERT_TRUE(pollUntil(
+        [&] {
+          (void)DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), window});
+          return focusedWindow() == window;
+        },
+        15'000))
+        << "the first run's window took no focus";
 
-    // Welcome, permissions, shortcuts, language.
-    for (int step = 0; step < 4; ++step) {
-      shot(QStringLiteral("step-%1").arg(step + 1));
+    // Welcome, permissions, shortcuts, language: each Return moves the flow on once it is there.
+    int shown = 1;
+    for (const FirstRunStep next : {FirstRunStep::permissions, FirstRunStep::shortcut, FirstRunStep::language, FirstRunStep::model}) {
+      shot(QStringLiteral("step-%1").arg(shown++));
       ASSERT_TRUE(key(QStringLiteral("Return")));
+      ASSERT_TRUE(firstRunReaches(next)) << "the flow did not move to step " << static_cast<int>(next) << "\n"
+                                         << qPrintable(app.log());
     }
     shot(QStringLiteral("step-5"));
 
     // The engine step: the first card's download button, reached from the heading.
-    ASSERT_TRUE(key(QStringLiteral("Tab"), 300));
-    ASSERT_TRUE(key(QStringLiteral("Tab"), 300));
-    ASSERT_TRUE(key(QStringLiteral("space"), 500));
+    ASSERT_TRUE(key(QStringLiteral("Tab")) && key(QStringLiteral("Tab")) && key(QStringLiteral("space")));
     EXPECT_TRUE(pollUntil([&] { return QFileInfo(modelPath).size() == server.fileSize(); }, 90'000))
         << "the model was not downloaded\n" << qPrintable(app.log());
     EXPECT_GE(server.requestCount(), 1);
     // Downloaded, verified, selected and prepared: Continue becomes available.
     EXPECT_TRUE(waitFor([&] { return app.log().count(prepared) >= 1; }, 60'000)) << qPrintable(app.log());
     shot(QStringLiteral("step-5-ready"));
-    ASSERT_TRUE(key(QStringLiteral("Return")));
-    // Formatting (the rules) and the overlay.
-    shot(QStringLiteral("step-6"));
-    ASSERT_TRUE(key(QStringLiteral("Return")));
-    shot(QStringLiteral("step-7"));
-    ASSERT_TRUE(key(QStringLiteral("Return"), 500));
+    // Formatting (the rules), the overlay and the test.
+    for (const FirstRunStep next : {FirstRunStep::formatting, FirstRunStep::hud, FirstRunStep::test}) {
+      ASSERT_TRUE(key(QStringLiteral("Return")));
+      ASSERT_TRUE(firstRunReaches(next)) << "the flow did not move to step " << static_cast<int>(next) << "\n"
+                                         << qPrintable(app.log());
+      shot(QStringLiteral("step-%1").arg(++shown));
+    }
     // The test step prepares the engine again; the user waits for "Preparing your speech engine…" to go.
     EXPECT_TRUE(pollUntil([&] { return app.log().count(prepared) >= 2; }, 60'000)) << qPrintable(app.log());
-    QThread::msleep(500);
-    shot(QStringLiteral("step-8"));
+    shot(QStringLiteral("step-8-ready"));
 
     // The test: the shortcut, the sentence into the microphone, the shortcut again.
     const auto speech = DesktopSession::spokenSentence(sessionModelSentence, QStringLiteral("first-run"));
     ASSERT_TRUE(speech.has_value());
-    ASSERT_TRUE(key(QStringLiteral("ctrl+alt+space"), 300));
+    ASSERT_TRUE(key(QStringLiteral("ctrl+alt+space")));
     const bool started = pollUntil(recording, 15'000);
     shot(QStringLiteral("step-8-started"));
     ASSERT_TRUE(started) << "the shortcut started no test dictation\n" << qPrintable(app.log());
     QThread::msleep(2500);  // an idle null sink delivers nothing for a moment
     ASSERT_TRUE(DesktopSession::playIntoMicrophone(*speech).ok);
-    ASSERT_TRUE(key(QStringLiteral("ctrl+alt+space"), 300));
+    ASSERT_TRUE(key(QStringLiteral("ctrl+alt+space")));
     const auto took = app.waitForLine(testTookText, 60'000);
     shot(QStringLiteral("step-8-text"));
     ASSERT_TRUE(took.hasMatch()) << "the test box got no text\n" << qPrintable(app.log());
@@ -120,9 +128,9 @@ TEST(EndToEndFirstRun, ANewUserDownloadsAModelAndDictatesIntoTheTestBoxBeforeSta
     EXPECT_TRUE(other.text().isEmpty()) << "typed into another window: " << qPrintable(other.text());
 
     // "Start using Pellumar".
-    ASSERT_TRUE(key(QStringLiteral("Return"), 1500));
+    ASSERT_TRUE(key(QStringLiteral("Return")));
     auto store = RuntimeIdentity::userDefaults(platform::ProcessSettings::shared());
-    EXPECT_TRUE(pollUntil([&] { return store->boolValue(OnboardingPreferences::completionKey).value_or(false); }, 5'000))
+    EXPECT_TRUE(pollUntil([&] { return store->boolValue(OnboardingPreferences::completionKey).value_or(false); }, 30'000))
         << qPrintable(app.log());
     EXPECT_TRUE(app.quit(RunningApplication::unhurriedQuitMs)) << qPrintable(app.log());
   }

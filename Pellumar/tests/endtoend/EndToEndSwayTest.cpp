@@ -97,6 +97,15 @@ bool swayShowsPellumarWindow() {
       .has_value();
 }
 
+// Whether that window has the keyboard focus, so that keys typed now reach it.
+bool swayFocusesPellumarWindow() {
+  return findInSwayTree([](const QJsonObject& node) {
+           return node.value(QStringLiteral("name")).toString() == QLatin1String("Pellumar") &&
+                  node.value(QStringLiteral("focused")).toBool();
+         })
+      .has_value();
+}
+
 // The headless sway of testing/data/with-sway.sh inside a private desktop session, with a
 // keyboard on its seat.
 class EndToEndSway : public ::testing::Test {
@@ -132,13 +141,9 @@ class EndToEndSway : public ::testing::Test {
     ASSERT_TRUE(app_->waitForLine(swayAppStarted, 30'000).hasMatch()) << qPrintable(app_->log());
   }
 
-  // One key as a user types it, through a virtual keyboard of wtype's own, and a moment for the
-  // screen to follow.
-  static bool typeOnSway(const QStringList& keys, int settleMs = 1200) {
-    const bool typed = DesktopSession::run(QStringLiteral("wtype"), keys).ok;
-    QThread::msleep(settleMs);
-    return typed;
-  }
+  // Keys as a user types them, through a virtual keyboard of wtype's own; what they change is
+  // waited for by the caller.
+  static bool typeOnSway(const QStringList& keys) { return DesktopSession::run(QStringLiteral("wtype"), keys).ok; }
 
   // Runs `begin`, then expects a dictation to listen: the microphone taken and the start cue
   // heard, after which the null sink delivers what plays into it.
@@ -179,22 +184,26 @@ TEST_F(EndToEndSway, ANewUserFinishesTheFirstRunByKeysAndDictatesIntoATerminalWi
   app_ = std::make_unique<RunningApplication>(QStringList{}, wayland, RunningApplication::Home::firstRun);
   RunningApplication& app = *app_;
   ASSERT_TRUE(pollUntil(swayShowsPellumarWindow, 30'000)) << "the first run did not open at launch\n" << qPrintable(app.log());
-  QThread::msleep(1500);  // the first show's fade
+  ASSERT_TRUE(pollUntil(swayFocusesPellumarWindow, 30'000)) << "the first run's window took no focus\n" << qPrintable(app.log());
 
   // Welcome; permissions (on Wayland: the accessibility bus and the virtual keyboard); shortcuts;
-  // language.
-  for (int step = 0; step < 4; ++step) ASSERT_TRUE(typeOnSway({QStringLiteral("-k"), QStringLiteral("Return")}));
+  // language: each Return moves the flow on once it is there.
+  for (const FirstRunStep next : {FirstRunStep::permissions, FirstRunStep::shortcut, FirstRunStep::language, FirstRunStep::model}) {
+    ASSERT_TRUE(typeOnSway({QStringLiteral("-k"), QStringLiteral("Return")}));
+    ASSERT_TRUE(firstRunReaches(next)) << "the flow did not move to step " << static_cast<int>(next)
+                                       << " (the permissions step may not have let the user on)\n" << qPrintable(app.log());
+  }
   // The engine step: the first card's download button, reached from the heading.
-  ASSERT_TRUE(typeOnSway({QStringLiteral("-k"), QStringLiteral("Tab")}, 300));
-  ASSERT_TRUE(typeOnSway({QStringLiteral("-k"), QStringLiteral("Tab")}, 300));
-  ASSERT_TRUE(typeOnSway({QStringLiteral("-k"), QStringLiteral("space")}, 500));
+  ASSERT_TRUE(typeOnSway({QStringLiteral("-k"), QStringLiteral("Tab"), QStringLiteral("-k"), QStringLiteral("Tab"),
+                          QStringLiteral("-k"), QStringLiteral("space")}));
   ASSERT_TRUE(pollUntil([&] { return QFileInfo(modelPath).size() == server.fileSize(); }, 90'000))
-      << "the model was not downloaded: the permissions step may not have let the user on\n" << qPrintable(app.log());
+      << "the model was not downloaded\n" << qPrintable(app.log());
   ASSERT_TRUE(pollUntil([&] { return app.log().count(firstRunEnginePrepared) >= 1; }, 60'000)) << qPrintable(app.log());
-  ASSERT_TRUE(typeOnSway({QStringLiteral("-k"), QStringLiteral("Return")}));
-  // Formatting (the rules) and the overlay.
-  ASSERT_TRUE(typeOnSway({QStringLiteral("-k"), QStringLiteral("Return")}));
-  ASSERT_TRUE(typeOnSway({QStringLiteral("-k"), QStringLiteral("Return")}, 500));
+  // Formatting (the rules), the overlay and the test.
+  for (const FirstRunStep next : {FirstRunStep::formatting, FirstRunStep::hud, FirstRunStep::test}) {
+    ASSERT_TRUE(typeOnSway({QStringLiteral("-k"), QStringLiteral("Return")}));
+    ASSERT_TRUE(firstRunReaches(next)) << "the flow did not move to step " << static_cast<int>(next) << "\n" << qPrintable(app.log());
+  }
   ASSERT_TRUE(pollUntil([&] { return app.log().count(firstRunEnginePrepared) >= 2; }, 60'000)) << qPrintable(app.log());
 
   // The test dictation, started and stopped as the desktop's shortcut does it.
@@ -208,9 +217,9 @@ TEST_F(EndToEndSway, ANewUserFinishesTheFirstRunByKeysAndDictatesIntoATerminalWi
   EXPECT_GT(took.captured(1).toInt(), 0);
 
   // "Start using Pellumar".
-  ASSERT_TRUE(typeOnSway({QStringLiteral("-k"), QStringLiteral("Return")}, 1500));
+  ASSERT_TRUE(typeOnSway({QStringLiteral("-k"), QStringLiteral("Return")}));
   auto store = RuntimeIdentity::userDefaults(platform::ProcessSettings::shared());
-  ASSERT_TRUE(pollUntil([&] { return store->boolValue(OnboardingPreferences::completionKey).value_or(false); }, 5'000))
+  ASSERT_TRUE(pollUntil([&] { return store->boolValue(OnboardingPreferences::completionKey).value_or(false); }, 30'000))
       << qPrintable(app.log());
 
   // A terminal in front, and a dictation into it.

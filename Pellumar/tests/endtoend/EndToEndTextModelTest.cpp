@@ -48,19 +48,9 @@ const QRegularExpression modelAnswered(QStringLiteral("VornPolishAnswered \\d+ m
 constexpr int audiblePeak = 500;
 constexpr int cueWaitMs = 30'000;
 
-// The first run's steps by their stored numbers, as the flow saves each one it moves to.
-enum class Step { welcome = 0, permissions = 1, shortcut = 2, language = 3, model = 4, formatting = 5, hud = 6, test = 8 };
-
-std::optional<qint64> savedStep() {
-  return platform::ProcessSettings::shared().standardStore()->integerValue(OnboardingPreferences::stepKey);
-}
+using Step = FirstRunStep;
 
 bool press(const QString& keys) { return DesktopSession::pressKeys(keys).ok; }
-
-// The flow's step after a key that moves it, waited for in the settings it saves.
-bool reaches(Step step) {
-  return pollUntil([&] { return savedStep() == static_cast<qint64>(step); }, 20'000);
-}
 
 // The window that has the keyboard focus, by xdotool.
 QString focusedWindow() {
@@ -176,14 +166,14 @@ TEST(EndToEndTextModel, TheFirstRunDownloadsTheTextModelAndAPolishedDictationAnd
   // Welcome, permissions, shortcuts, language: each Return moves the flow on once it is there.
   for (const Step next : {Step::permissions, Step::shortcut, Step::language, Step::model}) {
     ASSERT_TRUE(press(QStringLiteral("Return")));
-    ASSERT_TRUE(reaches(next)) << "the flow did not move to step " << static_cast<int>(next) << "\n"
+    ASSERT_TRUE(firstRunReaches(next)) << "the flow did not move to step " << static_cast<int>(next) << "\n"
                                << qPrintable(app.log());
   }
   // The engine step: the first card's download button, reached from the heading.
   ASSERT_TRUE(press(QStringLiteral("Tab")) && press(QStringLiteral("Tab")) && press(QStringLiteral("space")));
   ASSERT_TRUE(app.waitForLine(firstRunEnginePrepared, 90'000).hasMatch()) << qPrintable(app.log());
   ASSERT_TRUE(press(QStringLiteral("Return")));
-  ASSERT_TRUE(reaches(Step::formatting)) << qPrintable(app.log());
+  ASSERT_TRUE(firstRunReaches(Step::formatting)) << qPrintable(app.log());
 
   // The formatting step: the rules, the two taggers (which offer no download here) and the local
   // text model, whose download button follows its card.
@@ -199,9 +189,9 @@ TEST(EndToEndTextModel, TheFirstRunDownloadsTheTextModelAndAPolishedDictationAnd
   ASSERT_TRUE(pollUntil([&] { return VornPolishPreferences::loadChoice(*identity) == Choice::qwen3_1_7b; }, 10'000));
   EXPECT_EQ(TranscriptFormattingPreferences::load(*identity), TranscriptFormattingMode::smart);
   ASSERT_TRUE(press(QStringLiteral("Return")));
-  ASSERT_TRUE(reaches(Step::hud)) << qPrintable(app.log());
+  ASSERT_TRUE(firstRunReaches(Step::hud)) << qPrintable(app.log());
   ASSERT_TRUE(press(QStringLiteral("Return")));
-  ASSERT_TRUE(reaches(Step::test)) << qPrintable(app.log());
+  ASSERT_TRUE(firstRunReaches(Step::test)) << qPrintable(app.log());
   // "Start using Pellumar", once the test step has its engine ready.
   ASSERT_TRUE(pollUntil([&] { return app.log().count(firstRunEnginePrepared) >= 2; }, 60'000)) << qPrintable(app.log());
   ASSERT_TRUE(press(QStringLiteral("Return")));

@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QThread>
 
+#include "pellumar/core/onboarding/OnboardingPreferences.h"
+#include "pellumar/platform/settings/ProcessSettings.h"
 #include "pellumar/testing/fixtures/LoopbackHttpsServer.h"
 #include "support/DesktopSession.h"
 
@@ -21,6 +23,15 @@ bool pollUntil(const std::function<bool()>& condition, int timeoutMs) {
     QThread::msleep(100);
   }
   return condition();
+}
+
+bool firstRunReaches(FirstRunStep step) {
+  return pollUntil(
+      [step] {
+        const auto saved = platform::ProcessSettings::shared().standardStore()->integerValue(OnboardingPreferences::stepKey);
+        return saved == static_cast<qint64>(step);
+      },
+      60'000);
 }
 
 bool pointCatalogueAt(const pellumar::testing::LoopbackHttpsServer& server) {

@@ -3,6 +3,7 @@
 // What the end-to-end walks through the first run share, on X11 and on Wayland: the lines the
 // application logs as the flow goes on, and the loopback hub the session's model is downloaded from.
 #include <QRegularExpression>
+#include <QtGlobal>
 #include <functional>
 
 namespace pellumar::testing {
@@ -16,6 +17,13 @@ inline const QRegularExpression firstRunEnginePrepared(QStringLiteral("The first
 // The test step's box took the dictation's text.
 inline const QRegularExpression firstRunTestTookText(
     QStringLiteral("The first-run test box took the dictation \\((\\d+) characters\\)"));
+
+// The first run's steps by the numbers the flow saves as it moves to each.
+enum class FirstRunStep : qint64 { welcome = 0, permissions = 1, shortcut = 2, language = 3, model = 4, formatting = 5, hud = 6, test = 8 };
+
+// Waits until the flow has saved `step` as the one it shows: a key that moves the flow on is
+// followed by this, never by a pause, so that a slow machine only takes longer.
+bool firstRunReaches(FirstRunStep step);
 
 // Polls the condition every 100 ms until it holds or the time is up; answers it then.
 bool pollUntil(const std::function<bool()>& condition, int timeoutMs);
