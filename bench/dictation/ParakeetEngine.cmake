@@ -3,8 +3,9 @@
 # tree's programs that the Whisper engine's benchmark uses (WhisperEngine.cmake), made on demand:
 # cmake --build build --target whisper_cli_build.
 add_executable(ParakeetEngineBench ${CMAKE_CURRENT_LIST_DIR}/ParakeetEngineBench.cpp)
-target_link_libraries(ParakeetEngineBench PRIVATE PellumarBenchQtMain PellumarRuntime PellumarTesting
-                      benchmark::benchmark Qt6::Core)
+target_link_libraries(ParakeetEngineBench PRIVATE PellumarRuntime PellumarTesting benchmark::benchmark Qt6::Core)
 target_compile_definitions(ParakeetEngineBench PRIVATE
   PELLUMAR_PARAKEET_CLI="${CMAKE_BINARY_DIR}/whisper-cli/bin/parakeet-cli")
 pellumar_warnings(ParakeetEngineBench)
+# Without parakeet-cli the program ends with this status, which the suite reports as a skip.
+set_property(TARGET ParakeetEngineBench PROPERTY PELLUMAR_BENCH_SKIP_RETURN_CODE 2)

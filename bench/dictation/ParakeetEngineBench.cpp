@@ -20,11 +20,13 @@
 #include <QDataStream>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -113,10 +115,6 @@ struct Setup {
       std::make_shared<pellumar::VerifiedModelCatalog::VerificationCache>();
 
   Setup() {
-    if (!QFile::exists(QStringLiteral(PELLUMAR_PARAKEET_CLI))) {
-      problem = QStringLiteral("parakeet-cli is not built: cmake --build <build> --target whisper_cli_build");
-      return;
-    }
     recording = folder.filePath(QStringLiteral("recording.wav"));
     const auto sound = speechLikeSound(kSeconds);
     if (!writeWav(recording, sound)) problem = QStringLiteral("the recording could not be written");
@@ -315,3 +313,20 @@ BENCHMARK(BM_ParakeetEngineAgainstParakeetCli)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParakeetEngineLoadAndRelease)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  // The peer is built on demand (its own whole build of whisper.cpp), not with every build: without
+  // it nothing here is measured, which the suite reports as a skip rather than a pass.
+  if (!QFileInfo(QStringLiteral(PELLUMAR_PARAKEET_CLI)).isExecutable()) {
+    std::fprintf(stderr, "parakeet-cli, the peer this benchmark measures against, is not built: %s\n"
+                         "Build it first: cmake --build build --target whisper_cli_build\n",
+                 PELLUMAR_PARAKEET_CLI);
+    return 2;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -29,6 +29,7 @@
 #include "pellumar/platform/input/GlobalHotKeys.h"
 #include "pellumar/platform/notifications/DesktopNotifications.h"
 #include "pellumar/platform/updates/ApplicationUpdater.h"
+#include "pellumar/runtime/wordcheck/WordChecker.h"
 #include "screens/audiohistory/SaveLocationChooser.h"
 #include "screens/models/ModelManagerViewModel.h"
 #include "screens/settings/SettingsViewModel.h"
@@ -89,6 +90,10 @@ struct ApplicationPlatform {
   // Null: this build has no text-model runner, and every pass takes its rule route.
   RequiredHook<std::shared_ptr<const LocalTextModelRunner>(InstalledTextModelFile installedFile)> makeTextModelRunner{
       "PellumarApplication::Platform.makeTextModelRunner"};
+  // Loads the word check's model from the installed file or folder (its compiled state kept under
+  // `compiledModels`): this computer's is loadInstalledWordChecker.
+  using WordCheckerLoading = RequiredHook<std::optional<WordCheckerLoad>(const QString& modelPath, const QString& compiledModels)>;
+  WordCheckerLoading loadWordChecker{"PellumarApplication::Platform.loadWordChecker"};
   // Where the ONNX runner is, which the formatting taggers load into; none: this computer runs no
   // tagger, and a tagger choice formats by the rules.
   std::optional<platform::OnnxRunnerLocation> onnxRunner;

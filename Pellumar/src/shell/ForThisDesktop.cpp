@@ -11,6 +11,7 @@
 #include "flow/insertion/FocusedFieldContext.h"
 #include "flow/engine/EngineUnavailableReasons.h"
 #include "flow/textmodel/TextModelRuntimeAssembly.h"
+#include "flow/wordcheck/InstalledWordChecker.h"
 #include "flow/sound/DictationSoundPlayer.h"
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/catalog/LaunchModelCatalogue.h"
@@ -223,6 +224,7 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
     fileDialogSaveLocation([over] { return over; })(request, std::move(answer));
   };
   platform.commandLineToolPathCheck = [](const QString& folder) { return CommandLineToolInstaller::shellPathIncludes(folder); };
+  platform.loadWordChecker = &loadInstalledWordChecker;
   // A desktop application on Linux is updated by the package manager that installed it.
   platform.makeUpdater = platform::makeUnavailableApplicationUpdater;
   return platform;

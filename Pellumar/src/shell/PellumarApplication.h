@@ -169,7 +169,7 @@ class PellumarApplication final : public QObject,
   bool writesWithoutWhisper(const LanguageProfile& profile) const;
   // The history model over the shared store access (shell/wiring/HistoryWiring.cpp).
   void makeHistoryViewModel();
-  void makeWordCheck(const ModelManagerViewModel::Dependencies& models);
+  void makeWordCheck(const ModelManagerViewModel::Dependencies& models, Platform::WordCheckerLoading loadWordChecker);
   void makeVoiceProfile();
   // The snippet library and its page, shown in the settings window (shell/wiring/SnippetsWiring.cpp).
   void makeSnippets();

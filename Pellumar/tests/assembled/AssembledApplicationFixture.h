@@ -28,6 +28,7 @@
 #include "pellumar/runtime/audio/AudioSampleLoader.h"
 #include "flow/engine/EngineRegistryAssembly.h"
 #include "flow/engine/EngineUnavailableReasons.h"
+#include "flow/wordcheck/InstalledWordChecker.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetTDTConfiguration.h"
 #include "pellumar/runtime/engine/parakeetrecognizer/ParakeetRecognizerConfiguration.h"
 #include "pellumar/runtime/engine/transcribe/TranscribeCppConfiguration.h"
@@ -202,6 +203,9 @@ class AssembledApplicationTest : public ::testing::Test {
     edge.commandLineToolPathCheck = [](const QString&) { return false; };
     // This desktop's own updater, which answers every check with where updates come from.
     edge.makeUpdater = platform::makeUnavailableApplicationUpdater;
+    // The word check loads its model as the product's assembly does; a test that scripts what the
+    // check hears sets its own.
+    edge.loadWordChecker = &loadInstalledWordChecker;
     // A test that saves sets its own.
     pellumar::testing::setInert(edge.chooseSaveLocation);
     // The one text-model runner, made over the application's look-up of the installed model file.

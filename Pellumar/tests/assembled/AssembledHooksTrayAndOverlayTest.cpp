@@ -71,6 +71,14 @@ TEST_F(AssembledApplicationTest, TheAssemblySetsEveryHook) {
   EXPECT_EQ(RequiredHooks::unsetNames(), QStringList()) << "hooks the assembly left unset";
 }
 
+// The word check's model loader is the platform's to give: a platform that leaves it out is named
+// by the check above, never quietly given a loader of the assembly's own.
+TEST_F(AssembledApplicationTest, AWordCheckLoaderThePlatformLeftOutIsNamedAsUnset) {
+  configureEdge = [](PellumarApplication::Platform& edge) { edge.loadWordChecker = nullptr; };
+  ASSERT_NO_FATAL_FAILURE(launch());
+  EXPECT_EQ(RequiredHooks::unsetNames(), QStringList{QStringLiteral("PellumarApplication::Platform.loadWordChecker")});
+}
+
 // One text-model runner for the whole application, made by the platform's hook: the text models
 // are over it, the Models page lists the Qwen3 1.7B model among its runners, and the runner's
 // look-up finds the model file once it is in the models folder.

@@ -1,8 +1,8 @@
 // A live dictation with commit on pause in the assembled application, read again whole after the
 // stop: the reading's text, when it differs from the phrases typed while the user spoke, is the
 // dictation's one text everywhere (the field, History, the tray's Copy and Paste of the last
-// dictation), heard again by the word check; and quitting while it runs leaves no second name of
-// the recording behind.
+// dictation), heard again by the word check, whose findings on it are written there too; and
+// quitting while it runs leaves no second name of the recording behind.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -17,6 +17,7 @@
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/learning/LocalLearningPreferences.h"
 #include "pellumar/core/live/LiveDictationPreferences.h"
+#include "pellumar/testing/fakes/ScriptedWordChecker.h"
 #include "pellumar/testing/fixtures/TinyParakeetFolder.h"
 #include "pellumar/tidewright/catalog/AsrModel.h"
 #include "shell/StatusItem.h"
@@ -121,6 +122,33 @@ class WholeReadingTest : public AssembledApplicationTest {
     ASSERT_EQ(app->state().phase().kind, DictationPhase::Kind::success) << qPrintable(app->state().phase().message);
   }
 
+  // The dictation's one text in the field, the application's last transcript, History, and what
+  // the tray's Copy and Paste of the last dictation give.
+  void expectTextEverywhere(const QString& text) {
+    EXPECT_TRUE(waitUntil([&] { return focused->text.value_or(QString()).trimmed() == text; }, longWaitMs))
+        << qPrintable(focused->text.value_or(QString())) << " after " << qPrintable(pasted().join(u'|'));
+    EXPECT_TRUE(waitUntil([&] { return app->state().lastTranscript() == text; }, longWaitMs))
+        << qPrintable(app->state().lastTranscript());
+    EXPECT_TRUE(waitUntil([&] { return storedText() == text; }, longWaitMs)) << qPrintable(storedText().value_or("none"));
+
+    ASSERT_TRUE(waitUntil([&] { return app->state().phase().kind == DictationPhase::Kind::idle; }, longWaitMs));
+    QAction* copy = trayItem(QStringLiteral("Copy Last Transcript"));
+    ASSERT_NE(copy, nullptr);
+    pasteboard->copyFromAnotherApplication({{{QStringLiteral("text/plain"), QByteArray("the user's copy")}}});
+    copy->trigger();
+    EXPECT_TRUE(waitUntil([&] { return pasteboard->text() == text; }, longWaitMs))
+        << qPrintable(pasteboard->text().value_or("none"));
+
+    ASSERT_TRUE(waitUntil([&] { return app->state().phase().kind == DictationPhase::Kind::idle; }, longWaitMs));
+    QAction* paste = trayItem(QStringLiteral("Paste Last Dictation"));
+    ASSERT_NE(paste, nullptr);
+    pasteboard->copyFromAnotherApplication({{{QStringLiteral("text/plain"), QByteArray("the user's copy")}}});
+    const qsizetype pastesBefore = pasted().size();
+    paste->trigger();
+    ASSERT_TRUE(waitUntil([&] { return pasted().size() > pastesBefore; }, longWaitMs)) << "nothing was pasted";
+    EXPECT_EQ(pasted().back(), text);
+  }
+
   QAction* trayItem(const QString& text) {
     for (QAction* action : app->statusItem().menu().actions())
       if (action->text() == text) return action;
@@ -142,8 +170,9 @@ class WholeReadingTest : public AssembledApplicationTest {
     return found;
   }
 
-  const QString phrase = QStringLiteral("the kubernetis cluster");
-  const QString wholeReading = QStringLiteral("the kubernetis cluster runs cafka daily");
+  // What each phrase's decode and the whole reading hear; a test may change them before it dictates.
+  QString phrase = QStringLiteral("the kubernetis cluster");
+  QString wholeReading = QStringLiteral("the kubernetis cluster runs cafka daily");
   std::atomic<int> readings{0};
   std::atomic<bool> holdsTheReading{false};
   QByteArray previousTemporary;
@@ -168,30 +197,11 @@ TEST_F(WholeReadingTest, AReadingThatDiffersFromThePhrasesIsTheDictationsTextEve
   ASSERT_NO_FATAL_FAILURE(dictateTwoPhrasesAndTheRest());
   const QString upgraded = QStringLiteral("The Kubernetes cluster runs Kafka daily");
   // The field: the reading took the place of everything the dictation typed.
-  EXPECT_TRUE(waitUntil([&] { return focused->text.value_or(QString()).trimmed() == upgraded; }, longWaitMs))
-      << qPrintable(focused->text.value_or(QString())) << " after " << qPrintable(pasted().join(u'|'));
+  ASSERT_NO_FATAL_FAILURE(expectTextEverywhere(upgraded));
   EXPECT_EQ(readings.load(), 1);
   // The word check listened to the reading's recording: only its words were timed.
   EXPECT_TRUE(waitUntil([&] { return app->wordCheck().hasChecker().result(); }, longWaitMs));
-  EXPECT_EQ(app->state().lastTranscript(), upgraded);
-  EXPECT_TRUE(waitUntil([&] { return storedText() == upgraded; }, longWaitMs)) << qPrintable(storedText().value_or("none"));
   EXPECT_TRUE(waitUntil([&] { return readingCopies().isEmpty(); }, longWaitMs)) << qPrintable(readingCopies().join(u' '));
-
-  ASSERT_TRUE(waitUntil([&] { return app->state().phase().kind == DictationPhase::Kind::idle; }, longWaitMs));
-  QAction* copy = trayItem(QStringLiteral("Copy Last Transcript"));
-  ASSERT_NE(copy, nullptr);
-  pasteboard->copyFromAnotherApplication({{{QStringLiteral("text/plain"), QByteArray("the user's copy")}}});
-  copy->trigger();
-  EXPECT_TRUE(waitUntil([&] { return pasteboard->text() == upgraded; }, longWaitMs)) << qPrintable(pasteboard->text().value_or("none"));
-
-  ASSERT_TRUE(waitUntil([&] { return app->state().phase().kind == DictationPhase::Kind::idle; }, longWaitMs));
-  QAction* paste = trayItem(QStringLiteral("Paste Last Dictation"));
-  ASSERT_NE(paste, nullptr);
-  pasteboard->copyFromAnotherApplication({{{QStringLiteral("text/plain"), QByteArray("the user's copy")}}});
-  const qsizetype pastesBefore = pasted().size();
-  paste->trigger();
-  ASSERT_TRUE(waitUntil([&] { return pasted().size() > pastesBefore; }, longWaitMs)) << "nothing was pasted";
-  EXPECT_EQ(pasted().back(), upgraded);
 }
 
 TEST_F(WholeReadingTest, QuittingDuringTheReadingLeavesNoCopyOfTheRecordingAfterTheNextLaunch) {
@@ -227,6 +237,61 @@ TEST_F(WholeReadingTest, QuittingDuringTheReadingLeavesNoCopyOfTheRecordingAfter
   ASSERT_NO_FATAL_FAILURE(launch());
   EXPECT_TRUE(waitUntil([&] { return readingCopies().isEmpty(); }, longWaitMs)) << qPrintable(readingCopies().join(u' '));
 }
+
+// What the word check's model hears in the reading's recording, and the dictation's text then.
+struct HeardByTheCheck {
+  const char* name;
+  QString audioSays;
+  QString written;
+};
+
+void PrintTo(const HeardByTheCheck& heard, std::ostream* out) { *out << heard.name; }
+
+class WholeReadingWordCheckTest : public WholeReadingTest, public ::testing::WithParamInterface<HeardByTheCheck> {};
+
+// The reading writes "tuber nettis" where the user's Dictionary has "Kubernetes": no rule and no
+// spelling or sound-alike repair turns one into the other (they are two edits and a first sound
+// apart), only the word check listening to the recording can.
+// Where the audio says the Dictionary word, that finding is the dictation's text everywhere; where
+// it says what the reading wrote, the check finds nothing and the reading's words stay.
+TEST_P(WholeReadingWordCheckTest, TheCheckDecidesTheReadingsWordsEverywhere) {
+  const HeardByTheCheck& heard = GetParam();
+  phrase = QStringLiteral("deploy it");
+  wholeReading = QStringLiteral("deploy it to tuber nettis today");
+  ASSERT_NO_FATAL_FAILURE(installWordCheck());
+  auto record = std::make_shared<pellumar::testing::ScriptedWordChecker::Record>();
+  configureEdge = [folderEdge = configureEdge, record, says = heard.audioSays](PellumarApplication::Platform& edge) {
+    folderEdge(edge);
+    edge.loadWordChecker = [record, says](const QString&, const QString&) -> std::optional<WordCheckerLoad> {
+      return pellumar::testing::ScriptedWordChecker::load(says, record);
+    };
+  };
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_TRUE(app->wordCheck().isEnabled());
+  bool added = false;
+  app->history().runAndWait([&](storage::DictationVault* vault) {
+    added = vault && vault->addDictionaryTerm(QStringLiteral("Kubernetes"), CorrectionLanguageScope::all,
+                                              QUuid::createUuid(), QDateTime::currentDateTimeUtc());
+  });
+  ASSERT_TRUE(added);
+  fieldTakesPastes();
+
+  ASSERT_NO_FATAL_FAILURE(dictateTwoPhrasesAndTheRest());
+  ASSERT_NO_FATAL_FAILURE(expectTextEverywhere(heard.written));
+  EXPECT_EQ(readings.load(), 1);
+  // The text is the check's decision: it listened to the reading's recording, once.
+  EXPECT_EQ(record->calls.load(), 1);
+  EXPECT_GE(record->windows.load(), 1);
+  EXPECT_TRUE(waitUntil([&] { return readingCopies().isEmpty(); }, longWaitMs)) << qPrintable(readingCopies().join(u' '));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WholeReadingWordCheckTest,
+    ::testing::Values(HeardByTheCheck{"TheAudioSaysTheDictionaryWord", QStringLiteral("kubernetes"),
+                                      QStringLiteral("Deploy it to Kubernetes today")},
+                      HeardByTheCheck{"TheAudioSaysWhatTheReadingWrote", QStringLiteral("tuber nettis"),
+                                      QStringLiteral("Deploy it to tuber nettis today")}),
+    [](const ::testing::TestParamInfo<HeardByTheCheck>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pellumar::app::assembled

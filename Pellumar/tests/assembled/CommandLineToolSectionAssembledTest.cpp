@@ -43,7 +43,8 @@ TEST(CommandLineToolSectionAssembled, TheSettingsWindowsSectionInstallsCopiesAnd
   platform.commandLineTool = copies.installer();
   platform.commandLineToolPathCheck = [](const QString&) { return false; };
   platform.makeUpdater = platform::makeUnavailableApplicationUpdater;
-  pellumar::testing::setInert(platform.chooseSaveLocation, platform.makeTextModelRunner, platform.tensorSummaries);
+  pellumar::testing::setInert(platform.chooseSaveLocation, platform.makeTextModelRunner, platform.tensorSummaries,
+                              platform.loadWordChecker);
 
   PellumarApplication application(std::move(platform));
   application.launch();

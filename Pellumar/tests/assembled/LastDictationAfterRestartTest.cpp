@@ -91,7 +91,7 @@ RestartedPlatform restartedOver(PreviousRun& previous) {
   platform.engines = testing::noModelEngines(platform.identityDefaults);
   platform.makeUpdater = platform::makeUnavailableApplicationUpdater;
   pellumar::testing::setInert(platform.chooseSaveLocation, platform.commandLineToolPathCheck, platform.makeTextModelRunner,
-                              platform.tensorSummaries);
+                              platform.tensorSummaries, platform.loadWordChecker);
 
   auto pasteboard = std::make_unique<pellumar::testing::FakePasteboard>();
   auto windows = std::make_unique<pellumar::testing::FakeTargetWindow>();

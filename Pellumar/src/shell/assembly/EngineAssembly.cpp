@@ -87,7 +87,7 @@ void PellumarApplication::assembleEnginesAndModels(Platform& platform) {
   engineHost_ = std::make_unique<SpeechEngineHost>(std::move(platform.engines), std::move(engineCallbacks));
   auto& models = platform.models;
   if (!models.defaults) models.defaults = identityDefaults_;
-  makeWordCheck(models);
+  makeWordCheck(models, std::move(platform.loadWordChecker));
   if (!models.languages) models.languages = std::make_shared<platform::SystemPreferredLanguages>();
   if (auto profile = hardware()) models.hardware = *profile;
   ModelManagerViewModel::Callbacks modelCallbacks;

@@ -1,12 +1,7 @@
 #include <QPointer>
 
-#include <QFileInfo>
-
 #include "flow/dictation/transcript/TranscriptCorrections.h"
-#include "flow/wordcheck/RecognizerWordChecker.h"
 #include "pellumar/core/wordcheck/WordCheckModel.h"
-#include "pellumar/platform/parakeet/ParakeetLibrary.h"
-#include "pellumar/runtime/engine/parakeet/ParakeetWordChecker.h"
 #include "pellumar/tidewright/catalog/AsrModel.h"
 #include "pellumar/tidewright/store/ModelStore.h"
 #include "shell/PellumarApplication.h"
@@ -16,7 +11,8 @@ namespace pellumar::app {
 
 // The word check listens with the model the Voice profile page downloads into the models folder
 // the model manager uses, and shares its verdicts on model files.
-void PellumarApplication::makeWordCheck(const ModelManagerViewModel::Dependencies& models) {
+void PellumarApplication::makeWordCheck(const ModelManagerViewModel::Dependencies& models,
+                                        Platform::WordCheckerLoading loadWordChecker) {
   wordCheckDownloader_ = models.downloader;
   modelLocations_ = models.locations;
   modelVerifications_ = models.verificationCache;
@@ -36,15 +32,8 @@ void PellumarApplication::makeWordCheck(const ModelManagerViewModel::Dependencie
   }
   // The check's model is a Parakeet CTC model; one the library cannot run is reported in the
   // "WordCheck" log as not loadable, and dictation goes on without the check.
-  dependencies.loadChecker = [compiledModels](const QString& path) -> std::optional<WordCheckerLoad> {
-    if (QFileInfo(path).isDir()) {
-      auto folder = RecognizerWordChecker::load(path, compiledModels);
-      if (!folder) return WordCheckerLoad(unexpected(folder.error()));
-      return WordCheckerLoad(std::unique_ptr<WordChecker>(std::move(*folder)));
-    }
-    auto loaded = ParakeetWordChecker::load(path, nativeParakeetLibrary());
-    if (!loaded) return WordCheckerLoad(unexpected(loaded.error()));
-    return WordCheckerLoad(std::unique_ptr<WordChecker>(std::move(*loaded)));
+  dependencies.loadChecker = [load = std::move(loadWordChecker), compiledModels](const QString& path) {
+    return load(path, compiledModels);
   };
   dependencies.spelling = TranscriptCorrections::ordinaryWordTest();
   wordCheck_ = std::make_unique<WordCheckService>(std::move(dependencies));
