@@ -135,7 +135,8 @@ set_tests_properties(EndToEndTextModel.TheFirstRunDownloadsTheTextModelAndPolish
 set(PELLUMAR_ENDTOEND_SWAY_CASES
   "EndToEndFirstRun.OnSwayANewUserFinishesByKeysAndDictatesWithTheCommands=ANewUserFinishesTheFirstRunByKeysAndDictatesIntoATerminalWithTheCommands"
   "EndToEndSway.TheHoldKeyPairDictates=TheHoldKeyPairTheShortcutsPageGivesDictatesIntoATerminal"
-  "EndToEndSway.TheOverlaySitsAtTheTopCentre=TheOverlaySitsAtTheTopCentreOfTheFocusedOutputAtEachScale")
+  "EndToEndSway.TheOverlaySitsAtTheTopCentre=TheOverlaySitsAtTheTopCentreOfTheFocusedOutputAtEachScale"
+  "EndToEndSway.TheOverlayFollowsTheOutputsScale=OnAnOutputOfScaleTwoTheOverlayIsOfItsSizeInTheOutputsUnits")
 foreach(entry IN LISTS PELLUMAR_ENDTOEND_SWAY_CASES)
   string(REPLACE "=" ";" entry "${entry}")
   list(GET entry 0 name)

@@ -419,5 +419,46 @@ TEST_F(EndToEndSway, TheOverlaySitsAtTheTopCentreOfTheFocusedOutputAtEachScale) 
   }
 }
 
+// The overlay on an output sway scales by 2 (a high-density screen), with no scale of Qt's own:
+// Qt's screen is half the output's pixels across, and the overlay's layer surface is drawn at the
+// output's scale. Read from sway's own screenshot (one pixel a pixel of the output): the overlay at
+// the top centre, 8 points down, and no larger than its frame of 420 × 44 points, that is twice as
+// many pixels; a buffer of scale 1 would show it twice as large, past that frame.
+TEST_F(EndToEndSway, OnAnOutputOfScaleTwoTheOverlayIsOfItsSizeInTheOutputsUnits) {
+  ASSERT_TRUE(swayCommand(QStringLiteral("output HEADLESS-1 scale 2")));
+  ASSERT_NO_FATAL_FAILURE(launch());
+  pellumar::testing::FootTerminal terminal;
+  ASSERT_TRUE(terminal.started());
+  auto windows = platform::makeTargetWindow();
+  ASSERT_TRUE(terminal.waitUntilFocused(*windows)) << "the terminal never had the focus";
+  QImage before;
+  QImage settled = swayScreenshot();
+  ASSERT_TRUE(pollUntil([&] {
+    before = std::exchange(settled, swayScreenshot());
+    return !before.isNull() && before == settled;
+  }, 15'000)) << "sway's screen never came to rest";
+  // The output is 640 × 400 points: its screenshot has two pixels a point.
+  ASSERT_EQ(before.size(), QSize(1280, 800));
+
+  ASSERT_EQ(runCommand(QStringLiteral("toggle")), 0);
+  ASSERT_TRUE(pollUntil(recording, 15'000)) << qPrintable(app_->log());
+  const int scale = 2, width = 420 * scale, height = 44 * scale;
+  const QRect frame((before.width() - width) / 2, 8 * scale, width, height);
+  QRect drawn;
+  EXPECT_TRUE(pollUntil([&] {
+    drawn = changedArea(before, swayScreenshot());
+    return !drawn.isEmpty() && frame.adjusted(-1, -1, 1, 1).contains(drawn) &&
+           std::abs(drawn.center().x() - before.width() / 2) <= 2 && drawn.width() >= width / 3;
+  }, 15'000)) << "the overlay drew at " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height()
+              << "; expected within " << frame.x() << "," << frame.y() << " " << width << "x" << height << "\n"
+              << qPrintable(app_->log());
+  const QString folder = qEnvironmentVariable("PELLUMAR_SHOTS_OUT");
+  if (!folder.isEmpty() && QDir().mkpath(folder)) {
+    (void)swayScreenshot().save(folder + QStringLiteral("/overlay-on-sway-output-scale-2.png"));
+  }
+  ASSERT_EQ(runCommand(QStringLiteral("cancel")), 0);
+  EXPECT_TRUE(pollUntil([] { return !recording(); }, 30'000)) << qPrintable(app_->log());
+}
+
 }  // namespace
 }  // namespace pellumar::endtoend

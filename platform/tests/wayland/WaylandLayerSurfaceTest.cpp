@@ -86,6 +86,50 @@ TEST(WaylandLayerSurface, ThePictureShowsAtTheTopOfTheOutputWithoutTakingTheFocu
       << "the withdrawn surface stayed on the output";
 }
 
+// Runs one sway command through its IPC; whether sway did it.
+bool swayCommand(const QString& command) {
+  QProcess swaymsg;
+  swaymsg.start(QStringLiteral("swaymsg"), {command});
+  if (!swaymsg.waitForFinished(compositorTimeoutMs) || swaymsg.exitCode() != 0) return false;
+  return !swaymsg.readAllStandardOutput().contains("\"success\": false");
+}
+
+// On an output sway scales by 2 the picture's pixels are the output's: a picture of one-pixel
+// stripes shows stripe for stripe (sharp, not doubled or smoothed), at half its pixels in sway's
+// units. The output is set back to scale 1 for the tests after this one.
+TEST(WaylandLayerSurface, OnAnOutputOfScaleTwoThePictureShowsPixelForPixel) {
+  PELLUMAR_REQUIRE_SWAY();
+  ASSERT_TRUE(swayCommand(QStringLiteral("output HEADLESS-1 scale 2")));
+  struct ScaleBack {
+    ~ScaleBack() { (void)swayCommand(QStringLiteral("output HEADLESS-1 scale 1")); }
+  } scaleBack;
+  auto made = makeOverlayLayerSurface();
+  ASSERT_TRUE(made.hasValue()) << made.error().toStdString();
+  auto& surface = *made.value();
+  const QColor otherStripe(30, 200, 90);
+  QImage picture(200, 40, QImage::Format_ARGB32_Premultiplied);
+  for (int x = 0; x < picture.width(); ++x) {
+    for (int y = 0; y < picture.height(); ++y) picture.setPixelColor(x, y, x % 2 ? otherStripe : overlayColour);
+  }
+  // 100 × 20 points, 50 points from the left and 8 down.
+  surface.present(picture, QPoint(100, 16));
+  QImage shot;
+  EXPECT_TRUE(testing::waitUntil(
+      [&] {
+        shot = layerScreenshot();
+        return shot.size() == QSize(1280, 800) && screenshotShows(shot, QPoint(100, 16), overlayColour) &&
+               screenshotShows(shot, QPoint(101, 16), otherStripe) && screenshotShows(shot, QPoint(299, 55), otherStripe);
+      },
+      compositorTimeoutMs))
+      << "the picture did not show pixel for pixel at 100,16 on the output of scale 2 (screenshot "
+      << shot.width() << "x" << shot.height() << ")";
+  EXPECT_TRUE(screenshotShows(shot, QPoint(298, 55), overlayColour));
+  EXPECT_FALSE(screenshotShows(shot, QPoint(300, 20), overlayColour) || screenshotShows(shot, QPoint(300, 20), otherStripe))
+      << "the picture shows past its width";
+  EXPECT_FALSE(screenshotShows(shot, QPoint(100, 56), overlayColour)) << "the picture shows past its height";
+  surface.withdraw();
+}
+
 // Without a compositor to ask there is no surface, and the reason says so: the overlay is then a
 // window, never an abort.
 TEST(WaylandLayerSurface, NoWaylandSessionIsAnErrorWithItsReason) {
