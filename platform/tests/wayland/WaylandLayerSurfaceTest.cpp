@@ -3,12 +3,15 @@
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
+#include <vector>
 
 #include "pellumar/platform/insertion/TargetWindow.h"
 #include "pellumar/platform/overlay/OverlayLayerSurface.h"
 #include "pellumar/testing/RequireSway.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fixtures/FootTerminal.h"
+#include "VirtualPointer.h"
 
 namespace pellumar::platform {
 namespace {
@@ -127,6 +130,65 @@ TEST(WaylandLayerSurface, OnAnOutputOfScaleTwoThePictureShowsPixelForPixel) {
   EXPECT_FALSE(screenshotShows(shot, QPoint(300, 20), overlayColour) || screenshotShows(shot, QPoint(300, 20), otherStripe))
       << "the picture shows past its width";
   EXPECT_FALSE(screenshotShows(shot, QPoint(100, 56), overlayColour)) << "the picture shows past its height";
+  surface.withdraw();
+}
+
+// What the surface said of the pointer.
+struct PointerEvent {
+  QEvent::Type type;
+  QPointF position;
+  Qt::MouseButton button;
+};
+
+// A click through sway's seat (a virtual pointer: the headless seat has no device of its own) on
+// the surface comes back as the pointer's entry, press and release at the place on the picture,
+// and its leaving when it moves off; the terminal keeps the keyboard meanwhile.
+TEST(WaylandLayerSurface, ARealClickOnThePictureComesBackAtItsPlace) {
+  PELLUMAR_REQUIRE_SWAY();
+  auto windows = makeTargetWindow();
+  testing::FootTerminal terminal;
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.waitUntilFocused(*windows));
+  // Before the surface's connection asks for a pointer: the seat has one from now on.
+  testing::VirtualPointer pointer;
+  ASSERT_TRUE(pointer.ready()) << "sway made no virtual pointer";
+  ASSERT_TRUE(pointer.moveTo(QPoint(10, 700), QSize(1280, 800)));
+  auto made = makeOverlayLayerSurface();
+  ASSERT_TRUE(made.hasValue()) << made.error().toStdString();
+  auto& surface = *made.value();
+  std::vector<PointerEvent> events;
+  QObject::connect(&surface, &OverlayLayerSurface::pointer,
+                   [&](QEvent::Type type, QPointF position, Qt::MouseButton button) {
+                     events.push_back({type, position, button});
+                   });
+  QImage picture(200, 40, QImage::Format_ARGB32_Premultiplied);
+  picture.fill(overlayColour);
+  surface.present(picture, QPoint(540, 0));
+  ASSERT_TRUE(testing::waitUntil([&] { return screenshotShows(layerScreenshot(), QPoint(640, 20), overlayColour); },
+                                 compositorTimeoutMs))
+      << "the picture never showed";
+
+  const auto has = [&](QEvent::Type type, Qt::MouseButton button) {
+    return std::any_of(events.begin(), events.end(), [&](const PointerEvent& event) {
+      return event.type == type && event.button == button && event.position == QPointF(100, 20);
+    });
+  };
+  ASSERT_TRUE(pointer.moveTo(QPoint(640, 20), QSize(1280, 800)));
+  EXPECT_TRUE(testing::waitUntil([&] { return has(QEvent::MouseMove, Qt::NoButton); }, compositorTimeoutMs))
+      << "the pointer never entered the surface at 100,20";
+  ASSERT_TRUE(pointer.press(true));
+  ASSERT_TRUE(pointer.press(false));
+  EXPECT_TRUE(testing::waitUntil(
+      [&] { return has(QEvent::MouseButtonPress, Qt::LeftButton) && has(QEvent::MouseButtonRelease, Qt::LeftButton); },
+      compositorTimeoutMs))
+      << "the click never reached the surface";
+  ASSERT_TRUE(pointer.moveTo(QPoint(640, 400), QSize(1280, 800)));
+  EXPECT_TRUE(testing::waitUntil(
+      [&] { return !events.empty() && events.back().type == QEvent::Leave; }, compositorTimeoutMs))
+      << "the pointer's leaving was never told";
+  const auto active = windows->activeApplication();
+  ASSERT_TRUE(active.has_value());
+  EXPECT_EQ(active->processId, terminal.processId()) << "the click gave the overlay the focus";
   surface.withdraw();
 }
 
