@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <cstdlib>
@@ -38,6 +39,7 @@
 #include "support/SessionModel.h"
 #include "support/SinkRecorder.h"
 #include "support/SwayCommandRelay.h"
+#include "VirtualPointer.h"
 
 namespace pellumar::endtoend {
 namespace {
@@ -458,6 +460,56 @@ TEST_F(EndToEndSway, OnAnOutputOfScaleTwoTheOverlayIsOfItsSizeInTheOutputsUnits)
   }
   ASSERT_EQ(runCommand(QStringLiteral("cancel")), 0);
   EXPECT_TRUE(pollUntil([] { return !recording(); }, 30'000)) << qPrintable(app_->log());
+}
+
+// The overlay's button clicked as a user would, through sway's seat (a virtual pointer: the
+// headless seat has no device of its own): with no model on this computer a dictation ends in the
+// error whose button opens the Models page, and the click on the layer surface reaches the scene,
+// whose button opens the application's window. The button stands at the capsule's right end:
+// 8 points of margin, 6 of room and 9 of spacing in from its edge, 112 wide, centred on its height.
+TEST_F(EndToEndSway, AClickOnTheOverlaysButtonReachesTheApplication) {
+  pellumar::testing::VirtualPointer pointer;
+  ASSERT_TRUE(pointer.ready()) << "sway made no virtual pointer";
+  const QSize layout(1280, 800);
+  ASSERT_TRUE(pointer.moveTo(QPoint(10, 700), layout));
+  QTemporaryDir noModel;
+  ASSERT_TRUE(noModel.isValid());
+  QProcessEnvironment withoutModel;
+  withoutModel.insert(QStringLiteral("PELLUMAR_MODEL_PATH"), noModel.filePath(QStringLiteral("absent.bin")));
+  ASSERT_NO_FATAL_FAILURE(launch(withoutModel));
+  pellumar::testing::FootTerminal terminal;
+  ASSERT_TRUE(terminal.started());
+  auto windows = platform::makeTargetWindow();
+  ASSERT_TRUE(terminal.waitUntilFocused(*windows)) << "the terminal never had the focus";
+  QImage before;
+  QImage settled = swayScreenshot();
+  ASSERT_TRUE(pollUntil([&] {
+    before = std::exchange(settled, swayScreenshot());
+    return !before.isNull() && before == settled;
+  }, 15'000)) << "sway's screen never came to rest";
+  ASSERT_EQ(before.size(), layout);
+  ASSERT_FALSE(swayShowsPellumarWindow());
+
+  ASSERT_EQ(runCommand(QStringLiteral("toggle")), 0);
+  // The error's capsule, once it stands still (it shows for four seconds).
+  QRect capsule;
+  QRect last;
+  ASSERT_TRUE(pollUntil([&] {
+    const QRect now = changedArea(before, swayScreenshot());
+    const bool still = !now.isEmpty() && now == last && now.width() > 300;
+    last = now;
+    if (still) capsule = now;
+    return still;
+  }, 10'000)) << "no error came to rest on the overlay\n" << qPrintable(app_->log());
+  ASSERT_FALSE(swayShowsPellumarWindow()) << "the window opened before the click";
+  const QPoint button(capsule.x() + capsule.width() - 8 - 6 - 9 - 56, capsule.center().y());
+  ASSERT_TRUE(pointer.moveTo(button, layout));
+  ASSERT_TRUE(pointer.press(true));
+  ASSERT_TRUE(pointer.press(false));
+  EXPECT_TRUE(pollUntil(swayShowsPellumarWindow, 15'000))
+      << "the click at " << button.x() << "," << button.y() << " on the capsule " << capsule.x() << "," << capsule.y()
+      << " " << capsule.width() << "x" << capsule.height() << " opened no window\n"
+      << qPrintable(app_->log());
 }
 
 }  // namespace
