@@ -16,14 +16,19 @@ RowLayout {
         visible: row.view.listeningLead !== "nothing"
         Layout.alignment: Qt.AlignVCenter
     }
+    // The capsule is made wide enough for the hint; one longer than the widest capsule wraps by
+    // words onto a second line rather than losing its end.
     Text {
+        objectName: "listeningHint"
         visible: row.view.listeningLead === "hint"
         text: row.view.listeningHint
         font.pixelSize: 12
         font.weight: Font.Medium
         color: VornTokens.semantic.textSecondary
-        elide: Text.ElideRight
-        maximumLineCount: 1
+        wrapMode: Text.WordWrap
+        maximumLineCount: 2
+        lineHeight: 0.9
+        verticalAlignment: Text.AlignVCenter
         Layout.fillWidth: true
         Accessible.name: text
     }

@@ -28,7 +28,7 @@ pellumar_test_executable(PellumarEndToEndTests
   SOURCES ${PELLUMAR_ENDTOEND_DIR}/EndToEndDictationTest.cpp ${PELLUMAR_ENDTOEND_DIR}/EndToEndSettingsWindowTest.cpp
           ${PELLUMAR_ENDTOEND_DIR}/EndToEndFirstRunTest.cpp ${PELLUMAR_ENDTOEND_DIR}/EndToEndFileTranscriptionTest.cpp
           ${PELLUMAR_ENDTOEND_DIR}/EndToEndSwayTest.cpp ${PELLUMAR_ENDTOEND_DIR}/EndToEndTextModelTest.cpp
-  LIBS PellumarEndToEndSupport PellumarTinyQwen3Model
+  LIBS PellumarEndToEndSupport PellumarTinyQwen3Model PellumarVirtualPointer
   ROOT ${PELLUMAR_ENDTOEND_DIR})
 # The command-line program a desktop shortcut runs (`pellumar toggle`), as the tests' build has it.
 target_compile_definitions(PellumarEndToEndTests PRIVATE PELLUMAR_CLI_BINARY="$<TARGET_FILE:pellumarTestHost>")
@@ -135,7 +135,9 @@ set_tests_properties(EndToEndTextModel.TheFirstRunDownloadsTheTextModelAndPolish
 set(PELLUMAR_ENDTOEND_SWAY_CASES
   "EndToEndFirstRun.OnSwayANewUserFinishesByKeysAndDictatesWithTheCommands=ANewUserFinishesTheFirstRunByKeysAndDictatesIntoATerminalWithTheCommands"
   "EndToEndSway.TheHoldKeyPairDictates=TheHoldKeyPairTheShortcutsPageGivesDictatesIntoATerminal"
-  "EndToEndSway.TheOverlaySitsAtTheTopCentre=TheOverlaySitsAtTheTopCentreOfTheFocusedOutputAtEachScale")
+  "EndToEndSway.TheOverlaySitsAtTheTopCentre=TheOverlaySitsAtTheTopCentreOfTheFocusedOutputAtEachScale"
+  "EndToEndSway.TheOverlayFollowsTheOutputsScale=OnAnOutputOfScaleTwoTheOverlayIsOfItsSizeInTheOutputsUnits"
+  "EndToEndSway.AClickOnTheOverlaysButton=AClickOnTheOverlaysButtonReachesTheApplication")
 foreach(entry IN LISTS PELLUMAR_ENDTOEND_SWAY_CASES)
   string(REPLACE "=" ";" entry "${entry}")
   list(GET entry 0 name)

@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <cstdlib>
@@ -38,6 +39,7 @@
 #include "support/SessionModel.h"
 #include "support/SinkRecorder.h"
 #include "support/SwayCommandRelay.h"
+#include "VirtualPointer.h"
 
 namespace pellumar::endtoend {
 namespace {
@@ -426,6 +428,97 @@ TEST_F(EndToEndSway, TheOverlaySitsAtTheTopCentreOfTheFocusedOutputAtEachScale) 
     EXPECT_TRUE(app_->quit(RunningApplication::unhurriedQuitMs)) << qPrintable(app_->log());
     app_.reset();
   }
+}
+
+// The overlay on an output sway scales by 2 (a high-density screen), with no scale of Qt's own:
+// Qt's screen is half the output's pixels across, and the overlay's layer surface is drawn at the
+// output's scale. Read from sway's own screenshot (one pixel a pixel of the output): the overlay at
+// the top centre, 8 points down, and no larger than its frame of 420 × 44 points, that is twice as
+// many pixels; a buffer of scale 1 would show it twice as large, past that frame.
+TEST_F(EndToEndSway, OnAnOutputOfScaleTwoTheOverlayIsOfItsSizeInTheOutputsUnits) {
+  ASSERT_TRUE(swayCommand(QStringLiteral("output HEADLESS-1 scale 2")));
+  ASSERT_NO_FATAL_FAILURE(launch());
+  pellumar::testing::FootTerminal terminal;
+  ASSERT_TRUE(terminal.started());
+  auto windows = platform::makeTargetWindow();
+  ASSERT_TRUE(terminal.waitUntilFocused(*windows)) << "the terminal never had the focus";
+  QImage before;
+  QImage settled = swayScreenshot();
+  ASSERT_TRUE(pollUntil([&] {
+    before = std::exchange(settled, swayScreenshot());
+    return !before.isNull() && before == settled;
+  }, 15'000)) << "sway's screen never came to rest";
+  // The output is 640 × 400 points: its screenshot has two pixels a point.
+  ASSERT_EQ(before.size(), QSize(1280, 800));
+
+  ASSERT_EQ(runCommand(QStringLiteral("toggle")), 0);
+  ASSERT_TRUE(pollUntil(recording, 15'000)) << qPrintable(app_->log());
+  const int scale = 2, width = 420 * scale, height = 44 * scale;
+  const QRect frame((before.width() - width) / 2, 8 * scale, width, height);
+  QRect drawn;
+  EXPECT_TRUE(pollUntil([&] {
+    drawn = changedArea(before, swayScreenshot());
+    return !drawn.isEmpty() && frame.adjusted(-1, -1, 1, 1).contains(drawn) &&
+           std::abs(drawn.center().x() - before.width() / 2) <= 2 && drawn.width() >= width / 3;
+  }, 15'000)) << "the overlay drew at " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height()
+              << "; expected within " << frame.x() << "," << frame.y() << " " << width << "x" << height << "\n"
+              << qPrintable(app_->log());
+  const QString folder = qEnvironmentVariable("PELLUMAR_SHOTS_OUT");
+  if (!folder.isEmpty() && QDir().mkpath(folder)) {
+    (void)swayScreenshot().save(folder + QStringLiteral("/overlay-on-sway-output-scale-2.png"));
+  }
+  ASSERT_EQ(runCommand(QStringLiteral("cancel")), 0);
+  EXPECT_TRUE(pollUntil([] { return !recording(); }, 30'000)) << qPrintable(app_->log());
+}
+
+// The overlay's button clicked as a user would, through sway's seat (a virtual pointer: the
+// headless seat has no device of its own): with no model on this computer a dictation ends in the
+// error whose button opens the Models page, and the click on the layer surface reaches the scene,
+// whose button opens the application's window. The button stands at the capsule's right end:
+// 8 points of margin, 6 of room and 9 of spacing in from its edge, 112 wide, centred on its height.
+TEST_F(EndToEndSway, AClickOnTheOverlaysButtonReachesTheApplication) {
+  pellumar::testing::VirtualPointer pointer;
+  ASSERT_TRUE(pointer.ready()) << "sway made no virtual pointer";
+  const QSize layout(1280, 800);
+  ASSERT_TRUE(pointer.moveTo(QPoint(10, 700), layout));
+  QTemporaryDir noModel;
+  ASSERT_TRUE(noModel.isValid());
+  QProcessEnvironment withoutModel;
+  withoutModel.insert(QStringLiteral("PELLUMAR_MODEL_PATH"), noModel.filePath(QStringLiteral("absent.bin")));
+  ASSERT_NO_FATAL_FAILURE(launch(withoutModel));
+  pellumar::testing::FootTerminal terminal;
+  ASSERT_TRUE(terminal.started());
+  auto windows = platform::makeTargetWindow();
+  ASSERT_TRUE(terminal.waitUntilFocused(*windows)) << "the terminal never had the focus";
+  QImage before;
+  QImage settled = swayScreenshot();
+  ASSERT_TRUE(pollUntil([&] {
+    before = std::exchange(settled, swayScreenshot());
+    return !before.isNull() && before == settled;
+  }, 15'000)) << "sway's screen never came to rest";
+  ASSERT_EQ(before.size(), layout);
+  ASSERT_FALSE(swayShowsPellumarWindow());
+
+  ASSERT_EQ(runCommand(QStringLiteral("toggle")), 0);
+  // The error's capsule, once it stands still (it shows for four seconds).
+  QRect capsule;
+  QRect last;
+  ASSERT_TRUE(pollUntil([&] {
+    const QRect now = changedArea(before, swayScreenshot());
+    const bool still = !now.isEmpty() && now == last && now.width() > 300;
+    last = now;
+    if (still) capsule = now;
+    return still;
+  }, 10'000)) << "no error came to rest on the overlay\n" << qPrintable(app_->log());
+  ASSERT_FALSE(swayShowsPellumarWindow()) << "the window opened before the click";
+  const QPoint button(capsule.x() + capsule.width() - 8 - 6 - 9 - 56, capsule.center().y());
+  ASSERT_TRUE(pointer.moveTo(button, layout));
+  ASSERT_TRUE(pointer.press(true));
+  ASSERT_TRUE(pointer.press(false));
+  EXPECT_TRUE(pollUntil(swayShowsPellumarWindow, 15'000))
+      << "the click at " << button.x() << "," << button.y() << " on the capsule " << capsule.x() << "," << capsule.y()
+      << " " << capsule.width() << "x" << capsule.height() << " opened no window\n"
+      << qPrintable(app_->log());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "screens/overlay/OverlayPreferences.h"
 #include "screens/overlay/panel/FocusedWindowQuery.h"
 #include "screens/overlay/panel/OverlayPanelController.h"
+#include "screens/overlay/view/OverlayContent.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "pellumar/testing/WaitFor.h"
@@ -378,6 +379,45 @@ TEST(OverlayPanelController, LiveWordsWidenTheCapsuleWithoutMovingThePanel) {
   rig.state.setLiveTranscriptPreview(QStringLiteral("a b c d e"));
   EXPECT_EQ(rig.state.hudCapsuleWidth(), 6.0 * 44 + 72);
   EXPECT_EQ(rig.panel.frames.size(), framesSet);
+}
+
+// The hint before the first words (how to cancel where Escape cannot be watched) is measured as
+// the words are: present when the listening begins or told a moment later, it widens the capsule
+// to hold all of it, and its end gives the minimum back.
+TEST(OverlayPanelController, TheListeningHintWidensTheCapsuleToHoldIt) {
+  const QString hint = QStringLiteral("Cancel: your pellumar cancel shortcut");  // 6 × 37 + 72 = 294
+  for (const bool hintFirst : {true, false}) {
+    SCOPED_TRACE(hintFirst ? "the hint before the phase" : "the hint after the phase");
+    ControllerRig rig;
+    rig.controller->show();
+    if (hintFirst) rig.state.setListeningHint(hint);
+    rig.setPhase(Phase::listening());
+    if (!hintFirst) {
+      EXPECT_EQ(rig.state.hudCapsuleWidth(), 268);
+      rig.state.setListeningHint(hint);
+    }
+    EXPECT_EQ(rig.state.hudCapsuleWidth(), 6.0 * 37 + 72);
+    rig.state.setListeningHint(std::nullopt);
+    EXPECT_EQ(rig.state.hudCapsuleWidth(), 268);
+  }
+}
+
+// A language badge wider than a short one ("EN → DE") takes room from the row's text: the capsule
+// counts it as drawn, its label, padding and spacing.
+TEST(OverlayPanelController, AWideLanguageBadgeWidensTheCapsuleForTheHintBesideIt) {
+  ControllerRig rig;
+  rig.controller->show();
+  rig.state.setListeningHint(QStringLiteral("Cancel: your pellumar cancel shortcut"));
+  rig.state.setShowsLanguageBadge(true);
+  rig.setPhase(Phase::listening());
+  const QString shortBadge = OverlayContent::badgeText(rig.state.languageProfile(), std::nullopt);
+  ASSERT_LE(6.0 * shortBadge.size() + 16, 34) << qPrintable(shortBadge);
+  EXPECT_EQ(rig.state.hudCapsuleWidth(), 6.0 * 37 + 72) << "a short badge fits the row's usual room";
+  rig.state.setPendingLanguageProfile(LanguageProfile{QStringLiteral("de")});
+  // Its label, 10 of padding and 6 of spacing, beside the 38 of margins and the matrix.
+  const QString wideBadge = OverlayContent::badgeText(rig.state.languageProfile(), LanguageProfile{QStringLiteral("de")});
+  ASSERT_GT(6.0 * wideBadge.size() + 16, 34) << qPrintable(wideBadge);
+  EXPECT_EQ(rig.state.hudCapsuleWidth(), 6.0 * 37 + 38 + 6.0 * wideBadge.size() + 16);
 }
 
 // A probe that blocks until the test lets it answer.

@@ -253,6 +253,42 @@ TEST(CapsuleWidths, LiveWordsNeverNarrowTheCapsuleWithinOneListeningPhase) {
   EXPECT_EQ(CapsuleWidths::liveHUDWidth(inputs, range), 268);
 }
 
+// The hint before the first words is measured like them: the capsule holds all of it, up to the
+// widest capsule, and the first words take its place without narrowing the capsule.
+TEST(CapsuleWidths, TheListeningHintWidensTheCapsuleUntilTheFirstWords) {
+  struct Case {
+    const char* name;
+    PhaseKind phase;
+    bool livePreview;
+    bool transcriptIsEmpty;
+    double lastWords;
+    double current;
+    std::optional<double> hint;
+    double expected;
+  };
+  const WidthRange range{268, 420};
+  const Case cases[] = {
+      {"no hint: the minimum", PhaseKind::listening, false, true, 0, 0, std::nullopt, 268},
+      {"a short hint: the minimum", PhaseKind::listening, false, true, 0, 0, 120.0, 268},
+      {"a hint wider than the minimum's room", PhaseKind::listening, false, true, 0, 0, 212.9, 285},
+      {"a hint beyond the widest capsule", PhaseKind::listening, false, true, 0, 0, 500.0, 420},
+      {"with live words on, before the first", PhaseKind::listening, true, true, 0, 0, 212.9, 285},
+      {"the first words keep the hint's width", PhaseKind::listening, true, false, 60, 285, std::nullopt, 285},
+      {"a hint outside listening sizes nothing", PhaseKind::transcribing, false, true, 0, 0, 212.9, 268},
+  };
+  for (const Case& c : cases) {
+    CapsuleWidthInputs inputs;
+    inputs.phase = c.phase;
+    inputs.livePreviewEnabled = c.livePreview;
+    inputs.transcriptIsEmpty = c.transcriptIsEmpty;
+    inputs.lastWordsTextWidth = c.lastWords;
+    inputs.currentCapsuleWidth = c.current;
+    inputs.hintTextWidth = c.hint;
+    EXPECT_EQ(CapsuleWidths::liveHUDWidth(inputs, range), c.expected) << c.name;
+    EXPECT_EQ(CapsuleWidths::choose(inputs, 42, range).width, c.expected) << c.name;
+  }
+}
+
 TEST(ErrorCapsule, WrapsTheMessageByWordsBesideTheSymbolAndTheButton) {
   struct Case {
     const char* name;

@@ -62,6 +62,23 @@ unsigned WaylandConnection::versionOf(const char* interfaceName) const {
   return 0;
 }
 
+std::vector<unsigned> WaylandConnection::namesOf(const wl_interface& interface) const {
+  std::vector<unsigned> names;
+  for (const auto& global : globals_) {
+    if (global.interface == interface.name) names.push_back(global.name);
+  }
+  return names;
+}
+
+void* WaylandConnection::bindNamed(unsigned name, const wl_interface& interface, unsigned version) const {
+  for (const auto& global : globals_) {
+    if (global.name == name && global.interface == interface.name) {
+      return wl_registry_bind(registry_, global.name, &interface, std::min(version, global.version));
+    }
+  }
+  return nullptr;
+}
+
 bool WaylandConnection::flush() {
   while (wl_display_flush(display_) < 0) {
     if (errno != EAGAIN) return false;

@@ -31,6 +31,10 @@ class WaylandConnection {
   void* bind(const wl_interface& interface, unsigned version) const;
   // The version the compositor offers of the interface (0: none).
   unsigned versionOf(const char* interfaceName) const;
+  // The registry's names of every global of the interface announced so far (outputs come and go).
+  std::vector<unsigned> namesOf(const wl_interface& interface) const;
+  // Binds the global of that registry name at the lower of its version and `version`.
+  void* bindNamed(unsigned name, const wl_interface& interface, unsigned version) const;
   // Sends what is queued, waiting for room when the socket is full; false when the connection
   // is broken. While it waits it reads and dispatches the compositor's events itself, which only
   // the thread that owns the event queue may do.

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QSocketNotifier>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -63,6 +64,29 @@ const wl_seat_listener seatListener = {capabilities, seatName};
 void released(void* data, wl_buffer* buffer) { owner(data)->bufferReleased(buffer); }
 const wl_buffer_listener bufferListener = {released};
 
+// Of an output only its scale matters here: the compositor places the surface itself.
+void outputGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*, int32_t) {}
+void outputMode(void*, wl_output*, uint32_t, int32_t, int32_t, int32_t) {}
+void outputDone(void* data, wl_output* output) { owner(data)->outputDone(output); }
+void outputScale(void* data, wl_output* output, int32_t scale) { owner(data)->outputScale(output, scale); }
+void outputName(void*, wl_output*, const char*) {}
+void outputDescription(void*, wl_output*, const char*) {}
+const wl_output_listener outputListener = {outputGeometry, outputMode, outputDone, outputScale, outputName,
+                                           outputDescription};
+
+void surfaceEnter(void* data, wl_surface*, wl_output* output) { owner(data)->surfaceEntered(output); }
+void surfaceLeave(void* data, wl_surface*, wl_output* output) { owner(data)->surfaceLeft(output); }
+const wl_surface_listener surfaceListener = {surfaceEnter, surfaceLeave};
+
+// wl_surface.set_buffer_scale came with version 3 of the compositor; wl_output.release with 3 too.
+constexpr unsigned scalingVersion = 3;
+
+// A size in pixels of the picture as the compositor's units at a buffer scale, rounded up so that
+// the whole picture shows.
+QSize inUnits(QSize pixels, int scale) {
+  return QSize((pixels.width() + scale - 1) / scale, (pixels.height() + scale - 1) / scale);
+}
+
 }  // namespace layersurface
 
 // A picture's memory shared with the compositor, busy from its attachment to its release.
@@ -85,7 +109,7 @@ Expected<std::unique_ptr<WaylandLayerSurface>, QString> WaylandLayerSurface::ope
   // Version 1 has all the overlay asks for; a later layer shell speaks it as well.
   auto* shell = static_cast<zwlr_layer_shell_v1*>(opened.bind(zwlr_layer_shell_v1_interface, 1));
   if (!shell) return unexpected(missingProtocolMessage(zwlr_layer_shell_v1_interface.name));
-  auto* compositor = static_cast<wl_compositor*>(opened.bind(wl_compositor_interface, 1));
+  auto* compositor = static_cast<wl_compositor*>(opened.bind(wl_compositor_interface, layersurface::scalingVersion));
   auto* shm = static_cast<wl_shm*>(opened.bind(wl_shm_interface, 1));
   if (!compositor || !shm) {
     if (compositor) wl_compositor_destroy(compositor);
@@ -93,14 +117,19 @@ Expected<std::unique_ptr<WaylandLayerSurface>, QString> WaylandLayerSurface::ope
     zwlr_layer_shell_v1_destroy(shell);
     return unexpected(missingProtocolMessage(compositor ? wl_shm_interface.name : wl_compositor_interface.name));
   }
-  return std::unique_ptr<WaylandLayerSurface>(
-      new WaylandLayerSurface(std::move(connection.value()), compositor, shm, shell));
+  std::unique_ptr<WaylandLayerSurface> made(new WaylandLayerSurface(std::move(connection.value()), compositor, shm, shell));
+  // The outputs' scales, known before the first picture is drawn at one of them.
+  if (!made->connection_->roundtrip()) {
+    return unexpected(QCoreApplication::translate("Wayland", "the Wayland display does not answer"));
+  }
+  return made;
 }
 
 WaylandLayerSurface::WaylandLayerSurface(std::unique_ptr<WaylandConnection> connection, wl_compositor* compositor,
                                          wl_shm* shm, zwlr_layer_shell_v1* shell)
     : connection_(std::move(connection)), compositor_(compositor), shm_(shm), shell_(shell) {
   wl_seat_add_listener(connection_->seat(), &layersurface::seatListener, this);
+  followOutputs();
   const int socket = wl_display_get_fd(connection_->display());
   reading_ = new QSocketNotifier(socket, QSocketNotifier::Read, this);
   connect(reading_, &QSocketNotifier::activated, this, [this] { readEvents(); });
@@ -114,6 +143,10 @@ WaylandLayerSurface::~WaylandLayerSurface() {
   destroySurface();
   buffers_.clear();
   if (pointer_) wl_pointer_destroy(pointer_);
+  for (const Output& output : outputs_) {
+    if (wl_output_get_version(output.output) >= layersurface::scalingVersion) wl_output_release(output.output);
+    else wl_output_destroy(output.output);
+  }
   zwlr_layer_shell_v1_destroy(shell_);
   wl_shm_destroy(shm_);
   wl_compositor_destroy(compositor_);
@@ -147,6 +180,8 @@ void WaylandLayerSurface::setPassesPointer(bool passes) {
 
 void WaylandLayerSurface::makeSurface() {
   surface_ = wl_compositor_create_surface(compositor_);
+  wl_surface_add_listener(surface_, &layersurface::surfaceListener, this);
+  entered_.clear();
   // No output named: the compositor puts it on the one the user works on.
   layer_ = zwlr_layer_shell_v1_get_layer_surface(shell_, surface_, nullptr, ZWLR_LAYER_SHELL_V1_LAYER_TOP,
                                                  layersurface::surfaceNamespace);
@@ -154,8 +189,10 @@ void WaylandLayerSurface::makeSurface() {
   zwlr_layer_surface_v1_set_anchor(layer_, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT);
   // The overlay never takes the keys from the window the user dictates into.
   zwlr_layer_surface_v1_set_keyboard_interactivity(layer_, 0);
-  sentSize_ = picture_.size();
-  sentOffset_ = offset_;
+  sentScale_ = bufferScale();
+  if (sentScale_ > 1) wl_surface_set_buffer_scale(surface_, sentScale_);
+  sentSize_ = layersurface::inUnits(picture_.size(), sentScale_);
+  sentOffset_ = offset_ / sentScale_;
   zwlr_layer_surface_v1_set_size(layer_, unsigned(sentSize_.width()), unsigned(sentSize_.height()));
   zwlr_layer_surface_v1_set_margin(layer_, sentOffset_.y(), 0, 0, sentOffset_.x());
   applyInputRegion();
@@ -171,6 +208,7 @@ void WaylandLayerSurface::destroySurface() {
   layer_ = nullptr;
   surface_ = nullptr;
   configured_ = false;
+  entered_.clear();
 }
 
 void WaylandLayerSurface::configure(unsigned serial, unsigned width, unsigned height) {
@@ -197,20 +235,32 @@ void WaylandLayerSurface::close() {
 
 void WaylandLayerSurface::draw() {
   if (!layer_ || !configured_ || !pictureWaiting_) return;
-  Buffer* buffer = freeBuffer(picture_.size());
+  const int scale = bufferScale();
+  const QSize units = layersurface::inUnits(picture_.size(), scale);
+  // A buffer's size is a whole number of the compositor's units: a picture of another size is
+  // padded with transparent pixels at its right and bottom.
+  Buffer* buffer = freeBuffer(units * scale);
   // Every buffer is still on the compositor: the picture goes on when one comes back.
   if (!buffer) return;
-  const auto stride = static_cast<std::size_t>(picture_.width()) * 4;
+  const auto pictureStride = static_cast<std::size_t>(picture_.width()) * 4;
+  const auto bufferStride = static_cast<std::size_t>(buffer->size.width()) * 4;
   auto* target = static_cast<uchar*>(buffer->data);
-  for (int row = 0; row < picture_.height(); ++row) {
-    std::memcpy(target + stride * std::size_t(row), picture_.constScanLine(row), stride);
+  for (int row = 0; row < buffer->size.height(); ++row) {
+    uchar* line = target + bufferStride * std::size_t(row);
+    const std::size_t copied = row < picture_.height() ? pictureStride : 0;
+    if (copied) std::memcpy(line, picture_.constScanLine(row), copied);
+    std::memset(line + copied, 0, bufferStride - copied);
   }
-  if (picture_.size() != sentSize_) {
-    sentSize_ = picture_.size();
+  if (scale != sentScale_) {
+    sentScale_ = scale;
+    wl_surface_set_buffer_scale(surface_, scale);
+  }
+  if (units != sentSize_) {
+    sentSize_ = units;
     zwlr_layer_surface_v1_set_size(layer_, unsigned(sentSize_.width()), unsigned(sentSize_.height()));
   }
-  if (offset_ != sentOffset_) {
-    sentOffset_ = offset_;
+  if (offset_ / scale != sentOffset_) {
+    sentOffset_ = offset_ / scale;
     zwlr_layer_surface_v1_set_margin(layer_, sentOffset_.y(), 0, 0, sentOffset_.x());
   }
   buffer->busy = true;
@@ -261,6 +311,69 @@ void WaylandLayerSurface::bufferReleased(wl_buffer* released) {
   send();
 }
 
+int WaylandLayerSurface::bufferScale() const {
+  if (wl_compositor_get_version(compositor_) < layersurface::scalingVersion) return 1;
+  int scale = 1;
+  for (const Output& output : outputs_) {
+    const bool counts = entered_.empty() || std::find(entered_.begin(), entered_.end(), output.output) != entered_.end();
+    if (counts) scale = std::max(scale, output.scale);
+  }
+  return scale;
+}
+
+void WaylandLayerSurface::outputScale(wl_output* output, int scale) {
+  for (Output& known : outputs_) {
+    if (known.output == output) known.pendingScale = std::max(1, scale);
+  }
+}
+
+void WaylandLayerSurface::outputDone(wl_output* output) {
+  for (Output& known : outputs_) {
+    if (known.output == output) known.scale = known.pendingScale;
+  }
+  scaleMayHaveChanged();
+}
+
+void WaylandLayerSurface::surfaceEntered(wl_output* output) {
+  const bool ours = std::any_of(outputs_.begin(), outputs_.end(), [&](const Output& known) { return known.output == output; });
+  if (!ours || std::find(entered_.begin(), entered_.end(), output) != entered_.end()) return;
+  entered_.push_back(output);
+  scaleMayHaveChanged();
+}
+
+void WaylandLayerSurface::surfaceLeft(wl_output* output) {
+  std::erase(entered_, output);
+  scaleMayHaveChanged();
+}
+
+void WaylandLayerSurface::followOutputs() {
+  const std::vector<unsigned> names = connection_->namesOf(wl_output_interface);
+  const auto gone = [&](const Output& output) { return std::find(names.begin(), names.end(), output.name) == names.end(); };
+  bool changed = false;
+  for (const Output& output : outputs_) {
+    if (!gone(output)) continue;
+    std::erase(entered_, output.output);
+    if (wl_output_get_version(output.output) >= layersurface::scalingVersion) wl_output_release(output.output);
+    else wl_output_destroy(output.output);
+    changed = true;
+  }
+  std::erase_if(outputs_, gone);
+  for (const unsigned name : names) {
+    if (std::any_of(outputs_.begin(), outputs_.end(), [&](const Output& output) { return output.name == name; })) continue;
+    auto* bound = static_cast<wl_output*>(connection_->bindNamed(name, wl_output_interface, layersurface::scalingVersion));
+    if (!bound) continue;
+    wl_output_add_listener(bound, &layersurface::outputListener, this);
+    outputs_.push_back({name, bound, 1, 1});
+  }
+  if (changed) scaleMayHaveChanged();
+}
+
+void WaylandLayerSurface::scaleMayHaveChanged() {
+  if (!layer_ || !configured_ || picture_.isNull() || bufferScale() == sentScale_) return;
+  pictureWaiting_ = true;
+  draw();
+}
+
 void WaylandLayerSurface::applyInputRegion() {
   if (!passesPointer_) {
     // The whole surface takes the pointer.
@@ -287,7 +400,8 @@ void WaylandLayerSurface::seatCapabilities(bool hasPointer) {
 void WaylandLayerSurface::pointerEnter(wl_surface* surface, double x, double y) {
   if (!surface_ || surface != surface_) return;
   pointerInside_ = true;
-  pointerAt_ = QPointF(x, y);
+  // The compositor counts in its units, the overlay's picture in its pixels.
+  pointerAt_ = QPointF(x, y) * sentScale_;
   emit pointer(QEvent::MouseMove, pointerAt_, Qt::NoButton);
 }
 
@@ -298,7 +412,7 @@ void WaylandLayerSurface::pointerLeave() {
 
 void WaylandLayerSurface::pointerMotion(double x, double y) {
   if (!pointerInside_) return;
-  pointerAt_ = QPointF(x, y);
+  pointerAt_ = QPointF(x, y) * sentScale_;
   emit pointer(QEvent::MouseMove, pointerAt_, Qt::NoButton);
 }
 
@@ -321,6 +435,7 @@ void WaylandLayerSurface::readEvents() {
   }
   if (wl_display_read_events(display) < 0) return lost("its connection broke");
   if (wl_display_dispatch_pending(display) < 0) return lost("its events could not be handled");
+  followOutputs();
   send();
 }
 

@@ -13,6 +13,7 @@
 class QSocketNotifier;
 struct wl_buffer;
 struct wl_compositor;
+struct wl_output;
 struct wl_pointer;
 struct wl_shm;
 struct wl_surface;
@@ -25,8 +26,10 @@ class WaylandConnection;
 
 // The overlay's layer surface on a connection of our own: Qt gives its own windows the xdg-shell
 // role, and a surface takes one role for its life, so the picture Qt Quick draws offscreen goes
-// into shared-memory buffers of a surface we made. The connection's events are read on the main
-// thread when its socket has some, never waited for.
+// into shared-memory buffers of a surface we made. On an output of a scale above 1 the picture's
+// pixels are the output's own (the buffer's scale is the output's), so that the overlay is sharp
+// and of its size in the compositor's units. The connection's events are read on the main thread
+// when its socket has some, never waited for.
 class WaylandLayerSurface final : public OverlayLayerSurface {
  public:
   // The error says why there is none: no compositor, or one without the layer shell, shared
@@ -48,9 +51,24 @@ class WaylandLayerSurface final : public OverlayLayerSurface {
   void pointerMotion(double x, double y);
   void pointerButton(unsigned button, bool pressed);
   void bufferReleased(wl_buffer* buffer);
+  void outputScale(wl_output* output, int scale);
+  void outputDone(wl_output* output);
+  void surfaceEntered(wl_output* output);
+  void surfaceLeft(wl_output* output);
+
+  // The scale the surface's buffers are drawn at: that of the outputs it is on (the largest), or
+  // before it is on one, the largest of all.
+  int bufferScale() const;
 
  private:
   struct Buffer;
+  struct Output {
+    unsigned name = 0;
+    wl_output* output = nullptr;
+    int scale = 1;
+    // Told by a scale event, taken at the output's done event.
+    int pendingScale = 1;
+  };
   WaylandLayerSurface(std::unique_ptr<WaylandConnection> connection, wl_compositor* compositor, wl_shm* shm,
                       zwlr_layer_shell_v1* shell);
   void makeSurface();
@@ -59,6 +77,10 @@ class WaylandLayerSurface final : public OverlayLayerSurface {
   void draw();
   Buffer* freeBuffer(QSize size);
   void applyInputRegion();
+  // Binds the outputs announced since the last look and lets go of those withdrawn.
+  void followOutputs();
+  // A new scale: the picture goes on again at it.
+  void scaleMayHaveChanged();
   void readEvents();
   void send();
   void lost(const char* why);
@@ -85,6 +107,9 @@ class WaylandLayerSurface final : public OverlayLayerSurface {
   QSize sentSize_;
   QPoint sentOffset_{-1, -1};
   std::vector<std::unique_ptr<Buffer>> buffers_;
+  std::vector<Output> outputs_;
+  std::vector<wl_output*> entered_;
+  int sentScale_ = 1;
 };
 
 }  // namespace pellumar::platform::wayland

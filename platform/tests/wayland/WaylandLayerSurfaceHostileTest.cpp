@@ -28,6 +28,8 @@ class ScriptedCompositor {
     // The size the first configure of each layer surface suggests (0: the client's own).
     unsigned width = 0;
     unsigned height = 0;
+    // The scale of the one output it offers (0: none), whose surfaces enter it once they show.
+    int outputScale = 0;
   };
 
   explicit ScriptedCompositor(Script script) : script_(script) {
@@ -35,6 +37,9 @@ class ScriptedCompositor {
     wl_display_init_shm(display_);
     wl_global_create(display_, &wl_compositor_interface, 4, this, &ScriptedCompositor::bindCompositor);
     wl_global_create(display_, &wl_seat_interface, 1, this, &ScriptedCompositor::bindSeat);
+    if (script_.outputScale > 0) {
+      wl_global_create(display_, &wl_output_interface, 3, this, &ScriptedCompositor::bindOutput);
+    }
     if (script_.offersLayerShell) {
       wl_global_create(display_, &zwlr_layer_shell_v1_interface, 1, this, &ScriptedCompositor::bindLayerShell);
     }
@@ -70,6 +75,13 @@ class ScriptedCompositor {
   std::atomic<int> layerSurfacesMade = 0;
   std::atomic<int> committedWidth = 0;
   std::atomic<int> committedHeight = 0;
+  // What the last commit of a picture carried: the buffer's scale, and the surface's size and
+  // left and top margins as the layer surface last asked them.
+  std::atomic<int> committedScale = 0;
+  std::atomic<int> askedWidth = 0;
+  std::atomic<int> askedHeight = 0;
+  std::atomic<int> askedLeft = -1;
+  std::atomic<int> askedTop = -1;
 
  private:
   static ScriptedCompositor& of(wl_resource* resource) {
@@ -92,7 +104,7 @@ class ScriptedCompositor {
         [](wl_client*, wl_resource*, wl_resource*) {},
         commit,
         [](wl_client*, wl_resource*, int32_t) {},
-        [](wl_client*, wl_resource*, int32_t) {},
+        [](wl_client*, wl_resource* surface, int32_t scale) { of(surface).pendingScale_ = scale; },
         [](wl_client*, wl_resource*, int32_t, int32_t, int32_t, int32_t) {},
         [](wl_client*, wl_resource*, int32_t, int32_t) {}};
     wl_resource* resource = wl_resource_create(client, &wl_surface_interface, wl_resource_get_version(compositor), id);
@@ -120,6 +132,12 @@ class ScriptedCompositor {
       if (wl_shm_buffer* shm = wl_shm_buffer_get(self.attached_)) {
         self.committedWidth = wl_shm_buffer_get_width(shm);
         self.committedHeight = wl_shm_buffer_get_height(shm);
+        self.committedScale = self.pendingScale_;
+      }
+      // Shown: the surface is on the output now.
+      if (self.output_ && !self.entered_) {
+        self.entered_ = true;
+        wl_surface_send_enter(surface, self.output_);
       }
       wl_buffer_send_release(self.attached_);
       self.attached_ = nullptr;
@@ -140,6 +158,16 @@ class ScriptedCompositor {
     wl_seat_send_capabilities(resource, WL_SEAT_CAPABILITY_POINTER);
   }
 
+  static void bindOutput(wl_client* client, void* data, uint32_t version, uint32_t id) {
+    static const struct wl_output_interface implementation = {destroy};
+    auto& self = *static_cast<ScriptedCompositor*>(data);
+    wl_resource* resource = wl_resource_create(client, &wl_output_interface, int(version), id);
+    wl_resource_set_implementation(resource, &implementation, data, nullptr);
+    wl_output_send_scale(resource, self.script_.outputScale);
+    wl_output_send_done(resource);
+    self.output_ = resource;
+  }
+
   static void bindLayerShell(wl_client* client, void* data, uint32_t version, uint32_t id) {
     static const struct zwlr_layer_shell_v1_interface implementation = {getLayerSurface};
     wl_resource* resource = wl_resource_create(client, &zwlr_layer_shell_v1_interface, int(version), id);
@@ -148,10 +176,16 @@ class ScriptedCompositor {
   static void getLayerSurface(wl_client* client, wl_resource* shell, uint32_t id, wl_resource*, wl_resource*, uint32_t,
                               const char*) {
     static const struct zwlr_layer_surface_v1_interface implementation = {
-        [](wl_client*, wl_resource*, uint32_t, uint32_t) {},
+        [](wl_client*, wl_resource* layer, uint32_t width, uint32_t height) {
+          of(layer).askedWidth = int(width);
+          of(layer).askedHeight = int(height);
+        },
         [](wl_client*, wl_resource*, uint32_t) {},
         [](wl_client*, wl_resource*, int32_t) {},
-        [](wl_client*, wl_resource*, int32_t, int32_t, int32_t, int32_t) {},
+        [](wl_client*, wl_resource* layer, int32_t top, int32_t, int32_t, int32_t left) {
+          of(layer).askedTop = top;
+          of(layer).askedLeft = left;
+        },
         [](wl_client*, wl_resource*, uint32_t) {},
         [](wl_client*, wl_resource*, wl_resource*) {},
         [](wl_client*, wl_resource*, uint32_t) {},
@@ -177,6 +211,9 @@ class ScriptedCompositor {
   wl_resource* layer_ = nullptr;
   bool configured_ = false;
   wl_resource* attached_ = nullptr;
+  wl_resource* output_ = nullptr;
+  bool entered_ = false;
+  int pendingScale_ = 1;
   std::atomic<bool> closeAsked_ = false;
   std::atomic<bool> stop_ = false;
   std::thread thread_;
@@ -240,6 +277,37 @@ TEST_F(HostileCompositor, ASuggestedSizeDoesNotStretchThePicture) {
   EXPECT_TRUE(testing::waitUntil(
       [&] { return compositor.committedWidth == 300 && compositor.committedHeight == 40; }, answerTimeoutMs))
       << "committed " << compositor.committedWidth << "x" << compositor.committedHeight;
+}
+
+// On an output of scale 2 the picture's pixels are the screen's: the buffer is the picture, at
+// the output's scale, and the surface's size and place are half its pixels in the compositor's
+// units. Drawn at scale 1 the overlay would show at twice its size, or blurred if shrunk.
+TEST_F(HostileCompositor, OnAnOutputOfScaleTwoTheBufferIsAtTheOutputsScale) {
+  ScriptedCompositor compositor({.outputScale = 2});
+  compositor.handTheClientItsSocket();
+  auto made = makeOverlayLayerSurface();
+  ASSERT_TRUE(made.hasValue()) << made.error().toStdString();
+  made.value()->present(overlayPicture(QSize(840, 88)), QPoint(220, 16));
+  EXPECT_TRUE(testing::waitUntil(
+      [&] {
+        return compositor.committedWidth == 840 && compositor.committedHeight == 88 && compositor.committedScale == 2 &&
+               compositor.askedWidth == 420 && compositor.askedHeight == 44 && compositor.askedLeft == 110 &&
+               compositor.askedTop == 8;
+      },
+      answerTimeoutMs))
+      << "committed " << compositor.committedWidth << "x" << compositor.committedHeight << " at scale "
+      << compositor.committedScale << ", asked " << compositor.askedWidth << "x" << compositor.askedHeight << " at "
+      << compositor.askedLeft << "," << compositor.askedTop;
+  // A picture of an odd number of pixels is padded to whole units, never cut or stretched.
+  made.value()->present(overlayPicture(QSize(301, 41)), QPoint(0, 0));
+  EXPECT_TRUE(testing::waitUntil(
+      [&] {
+        return compositor.committedWidth == 302 && compositor.committedHeight == 42 && compositor.askedWidth == 151 &&
+               compositor.askedHeight == 21;
+      },
+      answerTimeoutMs))
+      << "committed " << compositor.committedWidth << "x" << compositor.committedHeight << ", asked "
+      << compositor.askedWidth << "x" << compositor.askedHeight;
 }
 
 // Closed by the compositor: said so, shown no more, and the next picture makes a new surface.

@@ -3,12 +3,15 @@
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
+#include <vector>
 
 #include "pellumar/platform/insertion/TargetWindow.h"
 #include "pellumar/platform/overlay/OverlayLayerSurface.h"
 #include "pellumar/testing/RequireSway.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fixtures/FootTerminal.h"
+#include "VirtualPointer.h"
 
 namespace pellumar::platform {
 namespace {
@@ -84,6 +87,109 @@ TEST(WaylandLayerSurface, ThePictureShowsAtTheTopOfTheOutputWithoutTakingTheFocu
   EXPECT_FALSE(surface.isShown());
   EXPECT_TRUE(testing::waitUntil([&] { return !screenshotShows(layerScreenshot(), QPoint(90, 18), overlayColour); }, compositorTimeoutMs))
       << "the withdrawn surface stayed on the output";
+}
+
+// Runs one sway command through its IPC; whether sway did it.
+bool swayCommand(const QString& command) {
+  QProcess swaymsg;
+  swaymsg.start(QStringLiteral("swaymsg"), {command});
+  if (!swaymsg.waitForFinished(compositorTimeoutMs) || swaymsg.exitCode() != 0) return false;
+  return !swaymsg.readAllStandardOutput().contains("\"success\": false");
+}
+
+// On an output sway scales by 2 the picture's pixels are the output's: a picture of one-pixel
+// stripes shows stripe for stripe (sharp, not doubled or smoothed), at half its pixels in sway's
+// units. The output is set back to scale 1 for the tests after this one.
+TEST(WaylandLayerSurface, OnAnOutputOfScaleTwoThePictureShowsPixelForPixel) {
+  PELLUMAR_REQUIRE_SWAY();
+  ASSERT_TRUE(swayCommand(QStringLiteral("output HEADLESS-1 scale 2")));
+  struct ScaleBack {
+    ~ScaleBack() { (void)swayCommand(QStringLiteral("output HEADLESS-1 scale 1")); }
+  } scaleBack;
+  auto made = makeOverlayLayerSurface();
+  ASSERT_TRUE(made.hasValue()) << made.error().toStdString();
+  auto& surface = *made.value();
+  const QColor otherStripe(30, 200, 90);
+  QImage picture(200, 40, QImage::Format_ARGB32_Premultiplied);
+  for (int x = 0; x < picture.width(); ++x) {
+    for (int y = 0; y < picture.height(); ++y) picture.setPixelColor(x, y, x % 2 ? otherStripe : overlayColour);
+  }
+  // 100 × 20 points, 50 points from the left and 8 down.
+  surface.present(picture, QPoint(100, 16));
+  QImage shot;
+  EXPECT_TRUE(testing::waitUntil(
+      [&] {
+        shot = layerScreenshot();
+        return shot.size() == QSize(1280, 800) && screenshotShows(shot, QPoint(100, 16), overlayColour) &&
+               screenshotShows(shot, QPoint(101, 16), otherStripe) && screenshotShows(shot, QPoint(299, 55), otherStripe);
+      },
+      compositorTimeoutMs))
+      << "the picture did not show pixel for pixel at 100,16 on the output of scale 2 (screenshot "
+      << shot.width() << "x" << shot.height() << ")";
+  EXPECT_TRUE(screenshotShows(shot, QPoint(298, 55), overlayColour));
+  EXPECT_FALSE(screenshotShows(shot, QPoint(300, 20), overlayColour) || screenshotShows(shot, QPoint(300, 20), otherStripe))
+      << "the picture shows past its width";
+  EXPECT_FALSE(screenshotShows(shot, QPoint(100, 56), overlayColour)) << "the picture shows past its height";
+  surface.withdraw();
+}
+
+// What the surface said of the pointer.
+struct PointerEvent {
+  QEvent::Type type;
+  QPointF position;
+  Qt::MouseButton button;
+};
+
+// A click through sway's seat (a virtual pointer: the headless seat has no device of its own) on
+// the surface comes back as the pointer's entry, press and release at the place on the picture,
+// and its leaving when it moves off; the terminal keeps the keyboard meanwhile.
+TEST(WaylandLayerSurface, ARealClickOnThePictureComesBackAtItsPlace) {
+  PELLUMAR_REQUIRE_SWAY();
+  auto windows = makeTargetWindow();
+  testing::FootTerminal terminal;
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.waitUntilFocused(*windows));
+  // Before the surface's connection asks for a pointer: the seat has one from now on.
+  testing::VirtualPointer pointer;
+  ASSERT_TRUE(pointer.ready()) << "sway made no virtual pointer";
+  ASSERT_TRUE(pointer.moveTo(QPoint(10, 700), QSize(1280, 800)));
+  auto made = makeOverlayLayerSurface();
+  ASSERT_TRUE(made.hasValue()) << made.error().toStdString();
+  auto& surface = *made.value();
+  std::vector<PointerEvent> events;
+  QObject::connect(&surface, &OverlayLayerSurface::pointer,
+                   [&](QEvent::Type type, QPointF position, Qt::MouseButton button) {
+                     events.push_back({type, position, button});
+                   });
+  QImage picture(200, 40, QImage::Format_ARGB32_Premultiplied);
+  picture.fill(overlayColour);
+  surface.present(picture, QPoint(540, 0));
+  ASSERT_TRUE(testing::waitUntil([&] { return screenshotShows(layerScreenshot(), QPoint(640, 20), overlayColour); },
+                                 compositorTimeoutMs))
+      << "the picture never showed";
+
+  const auto has = [&](QEvent::Type type, Qt::MouseButton button) {
+    return std::any_of(events.begin(), events.end(), [&](const PointerEvent& event) {
+      return event.type == type && event.button == button && event.position == QPointF(100, 20);
+    });
+  };
+  ASSERT_TRUE(pointer.moveTo(QPoint(640, 20), QSize(1280, 800)));
+  EXPECT_TRUE(testing::waitUntil([&] { return has(QEvent::MouseMove, Qt::NoButton); }, compositorTimeoutMs))
+      << "the pointer never entered the surface at 100,20";
+  ASSERT_TRUE(pointer.press(true));
+  ASSERT_TRUE(pointer.press(false));
+  EXPECT_TRUE(testing::waitUntil(
+      [&] { return has(QEvent::MouseButtonPress, Qt::LeftButton) && has(QEvent::MouseButtonRelease, Qt::LeftButton); },
+      compositorTimeoutMs))
+      << "the click never reached the surface";
+  ASSERT_TRUE(pointer.moveTo(QPoint(640, 400), QSize(1280, 800)));
+  EXPECT_TRUE(testing::waitUntil(
+      [&] { return !events.empty() && events.back().type == QEvent::Leave; }, compositorTimeoutMs))
+      << "the pointer's leaving was never told";
+  const auto active = windows->activeApplication();
+  ASSERT_TRUE(active.has_value());
+  EXPECT_EQ(active->processId, terminal.processId()) << "the click gave the overlay the focus";
+  surface.withdraw();
 }
 
 // Without a compositor to ask there is no surface, and the reason says so: the overlay is then a

@@ -16,6 +16,17 @@ namespace {
 
 // The pitch of a lettering column on the plate.
 constexpr double columnPitch = 2.5;
+// What the listening row needs beside its text: the surface's margins (8 a side), the voice
+// matrix (16) and its spacing (6), and room for a short language badge ("EN", 6 + 28).
+constexpr double listeningRowRoom = 72;
+constexpr double badgeRoom = 34;
+
+// The room beside the text, with a badge wider than a short one ("EN → DE") counted as drawn: its
+// label, 10 of padding and the row's spacing.
+double rowRoom(const CapsuleWidthInputs& inputs) {
+  if (!inputs.badgeTextWidth) return listeningRowRoom;
+  return listeningRowRoom - badgeRoom + std::max(badgeRoom, 6 + std::ceil(*inputs.badgeTextWidth) + 10);
+}
 
 // The columns of "No speech detected" in the one-line dot lettering.
 double noSpeechColumns() {
@@ -54,11 +65,17 @@ const ErrorMeasure* errorMeasure(const CapsuleWidthInputs& inputs) {
 }
 
 double liveHUDWidth(const CapsuleWidthInputs& inputs, const WidthRange& range) {
-  if (!inputs.livePreviewEnabled) return range.minimum;
-  double width = range.clamp(std::ceil(inputs.lastWordsTextWidth) + 72);
-  // Within one listening phase the capsule only grows as the words scroll.
-  if (inputs.phase == DictationPhase::Kind::listening && !inputs.transcriptIsEmpty) {
-    width = std::min(std::max(width, inputs.currentCapsuleWidth), range.maximum);
+  const bool listening = inputs.phase == DictationPhase::Kind::listening;
+  double width = range.minimum;
+  if (inputs.livePreviewEnabled) {
+    width = range.clamp(std::ceil(inputs.lastWordsTextWidth) + rowRoom(inputs));
+    // Within one listening phase the capsule only grows as the words scroll.
+    if (listening && !inputs.transcriptIsEmpty) width = std::min(std::max(width, inputs.currentCapsuleWidth), range.maximum);
+  }
+  // The hint stands where the words will: the capsule holds all of it, and a hint too long even
+  // for the widest capsule wraps there by words.
+  if (listening && inputs.transcriptIsEmpty && inputs.hintTextWidth) {
+    width = std::max(width, range.clamp(std::ceil(*inputs.hintTextWidth) + rowRoom(inputs)));
   }
   return width;
 }

@@ -19,7 +19,8 @@ struct WidthRange {
 };
 
 // What decides the capsule's width. Text widths are measured by the caller in the overlay's fonts
-// (the notice in 12.5 pt semibold, the last five live words in 12 pt medium), so this stays pure.
+// (the notice in 12.5 pt semibold, the last five live words and the listening hint in 12 pt
+// medium, the language badge in 10 pt bold), so this stays pure.
 struct CapsuleWidthInputs {
   DictationPhase::Kind phase = DictationPhase::Kind::idle;
   // The width of `noticeText` of the notice shown, when there is one.
@@ -32,6 +33,11 @@ struct CapsuleWidthInputs {
   bool livePreviewEnabled = false;
   bool transcriptIsEmpty = true;
   double lastWordsTextWidth = 0;
+  // The width of the hint the listening row shows before the first words (how to cancel where
+  // Escape cannot be watched, how to finish a locked hold), when it shows one.
+  std::optional<double> hintTextWidth;
+  // The width of the language badge's label (10 pt bold) while the listening row shows the badge.
+  std::optional<double> badgeTextWidth;
   // The width published by the last placement, which live words never shrink while listening.
   double currentCapsuleWidth = 0;
 };
@@ -52,6 +58,7 @@ std::optional<double> noticeWidth(const CapsuleWidthInputs& inputs, const WidthR
 std::optional<double> noSpeechWidth(const CapsuleWidthInputs& inputs, double plateHeight, const WidthRange& range);
 // Only for an error other than no speech, when its message was measured.
 const ErrorMeasure* errorMeasure(const CapsuleWidthInputs& inputs);
+// While listening: wide enough for the live words, or for the hint before them.
 double liveHUDWidth(const CapsuleWidthInputs& inputs, const WidthRange& range);
 // The notice first, then the no-speech message, then another error's message, then the live words.
 CapsuleWidth choose(const CapsuleWidthInputs& inputs, double plateHeight, const WidthRange& range);

@@ -12,11 +12,16 @@
 #include "screens/overlay/OverlayNotifications.h"
 #include "screens/overlay/panel/LayerSurfaceOverlayPanel.h"
 #include "screens/overlay/panel/OverlayHUDPanel.h"
+#include "screens/overlay/panel/OverlayPanelController.h"
 #include "screens/overlay/panel/OverlayPanelModel.h"
+#include "screens/overlay/panel/OverlayScreens.h"
+#include "screens/overlay/panel/RecordingOverlay.h"
 #include "screens/overlay/view/LivePreviewOverlayView.h"
+#include "pellumar/core/language/LanguageProfile.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/InertHooks.h"
 #include "pellumar/testing/WaitFor.h"
+#include "pellumar/testing/fakes/overlay/FakeOverlayDesktop.h"
 #include "pellumar/testing/fakes/overlay/FakeOverlayLayerSurface.h"
 
 namespace pellumar::app {
@@ -167,6 +172,102 @@ TEST(LayerSurfaceOverlayPanel, TheOverlaysOwnSceneLoadsForTheSurface) {
   ASSERT_TRUE(scene.isReady()) << scene.whyNotReady().toStdString();
   const QImage picture = scene.render(QSize(420, 40), 1);
   EXPECT_EQ(picture.size(), QSize(420, 40));
+}
+
+// A focus query that never answers: the overlay then follows the primary screen.
+class SilentFocusedWindowQuery final : public FocusedWindowQuery {
+ public:
+  void query(Answer) override {}
+};
+
+// The overlay as the application assembles it on a layer surface: its own scene over the live
+// preview's view state, placed by its controller with the overlay's own measure, reduced motion so
+// that the capsule stands at its width at once.
+struct AssembledLayerOverlay {
+  AssembledLayerOverlay() {
+    pellumar::testing::setInert(actions.confirmReview, actions.discardReview, actions.copyLastDictation,
+                                actions.pasteLastDictation, actions.openModels);
+    view = std::make_unique<LivePreviewOverlayView>(
+        state, defaults, clock, LivePreviewOverlayView::Inputs{OverlayKind::livePreviewPill, true, false}, actions);
+    model = std::make_unique<OverlayPanelModel>(state, OverlayKind::livePreviewPill, true);
+    auto owned = std::make_unique<FakeOverlayLayerSurface>();
+    surface = owned.get();
+    auto scene = std::make_unique<OffscreenOverlayScene>(OverlayHUDPanel::rootUrl, model.get(), view.get());
+    ready = scene->isReady();
+    if (!ready) return;
+    panel = std::make_unique<LayerSurfaceOverlayPanel>(std::move(owned), std::move(scene));
+    OverlayPanelController::Services services{state, defaults, clock, *panel, desktop, focus};
+    services.screens = [] { return readOverlayScreens(noScreenCameraHousing); };
+    services.frontmostProcess = [] { return std::optional<qint64>(); };
+    services.measure = &RecordingOverlay::measure;
+    services.restoreTargetFocus = [](std::optional<qint64>) {};
+    controller = std::make_unique<OverlayPanelController>(std::move(services), OverlayKind::livePreviewPill, true);
+    QObject::connect(controller.get(), &OverlayPanelController::onScreenChanged, model.get(),
+                     &OverlayPanelModel::setOnScreen);
+  }
+
+  // An item of the scene by its name, through the visual tree (a loader's items are not its
+  // QObject children).
+  QQuickItem* item(const char* name) { return find(panel->scene().window().contentItem(), QLatin1String(name)); }
+  static QQuickItem* find(QQuickItem* from, QLatin1String name) {
+    if (from->objectName() == name) return from;
+    for (QQuickItem* child : from->childItems()) {
+      if (QQuickItem* found = find(child, name)) return found;
+    }
+    return nullptr;
+  }
+
+  InMemorySettingsStore defaults;
+  AppState state{defaults, defaults, nullptr, nullptr};
+  QtDictationClock clock;
+  LivePreviewOverlayView::Actions actions;
+  std::unique_ptr<LivePreviewOverlayView> view;
+  std::unique_ptr<OverlayPanelModel> model;
+  FakeOverlayLayerSurface* surface = nullptr;
+  pellumar::testing::FakeOverlayDesktop desktop;
+  SilentFocusedWindowQuery focus;
+  bool ready = false;
+  std::unique_ptr<LayerSurfaceOverlayPanel> panel;
+  std::unique_ptr<OverlayPanelController> controller;
+};
+
+// Where Escape cannot be watched the listening row says how to cancel. Beside the voice matrix and
+// a language badge, drawn at one and at two device pixels a point, the whole hint shows on one
+// line: the capsule was made wide enough for it, so nothing is elided.
+TEST(LayerSurfaceOverlayPanel, TheListeningHintShowsWholeBesideTheBadgeAtEachPixelRatio) {
+  for (const QString& hint : {QStringLiteral("Cancel: your pellumar cancel shortcut"),
+                              QStringLiteral("Cancel: your \"Cancel a dictation\" keys")}) {
+    SCOPED_TRACE(hint.toStdString());
+    AssembledLayerOverlay overlay;
+    ASSERT_TRUE(overlay.ready);
+    overlay.state.setShowsLanguageBadge(true);
+    overlay.state.setPendingLanguageProfile(LanguageProfile{QStringLiteral("de")});
+    overlay.controller->show();
+    overlay.state.setListeningHint(hint);
+    overlay.state.setPhase(DictationPhase::listening());
+    // The capsule is placed for the phase a moment after the row shows it.
+    QQuickItem* text = nullptr;
+    const auto fits = [&] {
+      text = overlay.item("listeningHint");
+      return text && text->isVisible() && text->implicitWidth() <= text->width() + 0.5;
+    };
+    EXPECT_TRUE(waitUntil(fits, 30'000)) << "the hint never had room: it needs "
+                                         << (text ? text->implicitWidth() : 0) << " and has " << (text ? text->width() : 0);
+    ASSERT_NE(text, nullptr);
+    const QSize frame = overlay.panel->frame().size().toSize();
+    for (const qreal ratio : {1.0, 2.0}) {
+      SCOPED_TRACE(ratio);
+      const QImage picture = overlay.panel->scene().render(frame, ratio);
+      ASSERT_EQ(picture.size(), frame * ratio);
+      EXPECT_FALSE(text->property("truncated").toBool()) << "the hint was cut";
+      EXPECT_EQ(text->property("lineCount").toInt(), 1);
+      EXPECT_LE(text->implicitWidth(), text->width() + 0.5)
+          << "the hint needs " << text->implicitWidth() << " and has " << text->width();
+      // All of it inside the capsule, beside the badge.
+      const QQuickItem* content = overlay.panel->scene().window().contentItem();
+      EXPECT_LE(text->mapToItem(content, QPointF(text->width(), 0)).x(), frame.width());
+    }
+  }
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "screens/overlay/OverlayPreferences.h"
 #include "screens/overlay/panel/RecordingOverlay.h"
 #include "screens/overlay/view/LivePreviewOverlayView.h"
+#include "screens/overlay/view/OverlayContent.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/InertHooks.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
@@ -105,10 +106,20 @@ std::map<QString, Shot> shots() {
       s.setPhase(DictationPhase::listening());
     };
   };
+  // The capsule as the placement sizes it for the hint, measured as the overlay does.
   all["listening-cancel-command"] = {{420, 44}, false, false,
-                                     cancelHint(pellumar::app::ReviewAndCancelKeys::commandCancelHint)};
+                                     cancelHint(pellumar::app::ReviewAndCancelKeys::commandCancelHint), {}, 0, true};
   all["listening-cancel-shortcut"] = {{420, 44}, false, false,
-                                      cancelHint(pellumar::app::ReviewAndCancelKeys::desktopShortcutCancelHint)};
+                                      cancelHint(pellumar::app::ReviewAndCancelKeys::desktopShortcutCancelHint), {}, 0,
+                                      true};
+  all["listening-cancel-badge"] = {{420, 44}, false, false, [](AppState& s) {
+                                     s.setShowsLanguageBadge(true);
+                                     s.setPendingLanguageProfile(pellumar::LanguageProfile{QStringLiteral("de")});
+                                     s.setListeningHint(pellumar::app::ReviewAndCancelKeys::commandCancelHint);
+                                     s.setPhase(DictationPhase::listening());
+                                   }, {}, 0, true};
+  all["floating-listening-cancel"] = {{312, 88}, true, false,
+                                      cancelHint(pellumar::app::ReviewAndCancelKeys::commandCancelHint), {}, 0, true};
   all["listening-live"] = {{420, 44}, false, false, [](AppState& s) {
                              s.setLivePreviewEnabled(true);
                              s.setLiveTranscriptPreview(QStringLiteral("move the design review to Thursday"));
@@ -325,6 +336,13 @@ int main(int argc, char** argv) {
     error.lineLimit = pellumar::app::ErrorCapsule::lineLimit(pellumar::app::OverlayKind::livePreviewPill);
     request.widths.phase = request.phase;
     if (request.phase == DictationPhase::Kind::error) request.widths.error = error;
+    if (const auto& hint = state.listeningHint(); hint && request.phase == DictationPhase::Kind::listening) {
+      request.widths.hintTextWidth = pellumar::app::RecordingOverlay::measure(*hint, Style::liveWords);
+    }
+    if (state.showsLanguageBadge() && request.phase == DictationPhase::Kind::listening) {
+      request.widths.badgeTextWidth = pellumar::app::RecordingOverlay::measure(
+          pellumar::app::OverlayContent::badgeText(state.languageProfile(), state.pendingLanguageProfile()), Style::badge);
+    }
     if (const auto& notice = state.hudNotice()) {
       request.widths.noticeTextWidth = pellumar::app::RecordingOverlay::measure(
           pellumar::app::CapsuleWidths::noticeText(*notice), Style::notice);

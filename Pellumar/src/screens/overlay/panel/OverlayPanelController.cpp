@@ -7,6 +7,7 @@
 #include "screens/overlay/OverlayScreenChoice.h"
 #include "pellumar/core/concurrency/QueueAssertion.h"
 #include "pellumar/core/live/LiveTranscriptPreview.h"
+#include "screens/overlay/view/OverlayContent.h"
 #include "pellumar/core/settings/SettingsStore.h"
 
 namespace pellumar::app {
@@ -23,7 +24,8 @@ constexpr int measuredWordCount = 5;
 OverlayPanelController::OverlayPanelController(Services services, OverlayKind kind, bool reduceMotion, QObject* parent)
     : QObject(parent), services_(std::move(services)), kind_(kind), reduceMotion_(reduceMotion) {
   auto& state = services_.state;
-  seen_ = {state.phase().kind, state.livePreviewEnabled(), state.notchPeekVisible(), state.liveTranscriptPreview()};
+  seen_ = {state.phase().kind, state.livePreviewEnabled(), state.notchPeekVisible(), state.liveTranscriptPreview(),
+           state.listeningHint(), listeningBadge()};
   connect(&state, &AppState::changed, this, &OverlayPanelController::stateChanged);
   connect(&state, &AppState::phaseChanged, this, [this] {
     seen_.phase = services_.state.phase().kind;
@@ -145,10 +147,21 @@ void OverlayPanelController::focusAnswered(int query, std::optional<platform::Fo
 void OverlayPanelController::stateChanged() {
   PELLUMAR_ASSERT_ON_MAIN_THREAD();
   const AppState& state = services_.state;
+  bool rowChanged = false;
   if (state.liveTranscriptPreview() != seen_.transcript) {
     seen_.transcript = state.liveTranscriptPreview();
-    transcriptChanged(seen_.transcript);
+    rowChanged = true;
   }
+  // A hint may come after the listening began (how to cancel, told once the keys are known).
+  if (state.listeningHint() != seen_.listeningHint) {
+    seen_.listeningHint = state.listeningHint();
+    rowChanged = true;
+  }
+  if (const auto badge = listeningBadge(); badge != seen_.badge) {
+    seen_.badge = badge;
+    rowChanged = true;
+  }
+  if (rowChanged) listeningRowChanged();
   if (state.livePreviewEnabled() != seen_.livePreviewEnabled) {
     seen_.livePreviewEnabled = state.livePreviewEnabled();
     schedulePreviewOrPhase();
@@ -202,14 +215,10 @@ void OverlayPanelController::notchPeekChanged() {
   if (isShowing_) positionOverlay();
 }
 
-void OverlayPanelController::transcriptChanged(const QString& transcript) {
+void OverlayPanelController::listeningRowChanged() {
   PELLUMAR_ASSERT_ON_MAIN_THREAD();
   if (!isShowing_ || services_.state.phase().kind != Phase::listening || !liveWidthBounds_) return;
-  CapsuleWidthInputs inputs = widthInputs();
-  inputs.transcriptIsEmpty = transcript.isEmpty();
-  inputs.lastWordsTextWidth =
-      services_.measure(LiveTranscriptPreview::visibleWords(transcript, measuredWordCount), TextStyle::liveWords);
-  const double width = CapsuleWidths::liveHUDWidth(inputs, *liveWidthBounds_);
+  const double width = CapsuleWidths::liveHUDWidth(widthInputs(), *liveWidthBounds_);
   if (width != services_.state.hudCapsuleWidth()) services_.state.setHUDCapsuleWidth(width);
 }
 
@@ -252,8 +261,19 @@ CapsuleWidthInputs OverlayPanelController::widthInputs() const {
     inputs.lastWordsTextWidth = services_.measure(
         LiveTranscriptPreview::visibleWords(state.liveTranscriptPreview(), measuredWordCount), TextStyle::liveWords);
   }
+  if (const auto badge = listeningBadge()) inputs.badgeTextWidth = services_.measure(*badge, TextStyle::badge);
+  // Only while the row shows it: the first live words take its place.
+  if (state.phase().kind == Phase::listening && state.listeningHint() && inputs.transcriptIsEmpty) {
+    inputs.hintTextWidth = services_.measure(*state.listeningHint(), TextStyle::liveWords);
+  }
   inputs.currentCapsuleWidth = state.hudCapsuleWidth();
   return inputs;
+}
+
+std::optional<QString> OverlayPanelController::listeningBadge() const {
+  const AppState& state = services_.state;
+  if (!state.showsLanguageBadge() || state.phase().kind != Phase::listening) return std::nullopt;
+  return OverlayContent::badgeText(state.languageProfile(), state.pendingLanguageProfile());
 }
 
 void OverlayPanelController::positionOverlay() {

@@ -39,9 +39,10 @@ class OverlayPanelController final : public QObject {
   // After another application became active, its windows have settled by then.
   static constexpr double activationDelay = 0.12;
 
-  // A width of a text in the overlay's fonts: the notice in 12.5 pt semibold, live words in 12 pt
-  // medium, an error's message in 11.5 pt medium.
-  enum class TextStyle { notice, liveWords, error };
+  // A width of a text in the overlay's fonts: the notice in 12.5 pt semibold, live words and the
+  // listening hint in 12 pt medium, an error's message in 11.5 pt medium, the language badge in
+  // 10 pt bold.
+  enum class TextStyle { notice, liveWords, error, badge };
 
   struct Services {
     AppState& state;
@@ -102,6 +103,8 @@ class OverlayPanelController final : public QObject {
     bool livePreviewEnabled = false;
     bool notchPeekVisible = false;
     QString transcript;
+    std::optional<QString> listeningHint;
+    std::optional<QString> badge;
   };
 
   bool isPanelOnActiveSpace();
@@ -113,10 +116,13 @@ class OverlayPanelController final : public QObject {
   void schedulePreviewOrPhase();
   void previewOrPhaseChanged();
   void notchPeekChanged();
-  void transcriptChanged(const QString& transcript);
+  // The live words or the hint before them changed: the capsule follows what the row shows.
+  void listeningRowChanged();
   void updateMouseHandling(DictationPhase::Kind phase);
   void focusAnswered(int query, std::optional<platform::FocusedWindow> window);
   CapsuleWidthInputs widthInputs() const;
+  // The language badge's label while the listening row shows one.
+  std::optional<QString> listeningBadge() const;
   void apply(const OverlayPlacement::Placement& placement, double primaryHeight);
   void setFrame(const OverlayRect& frame, bool animated, double primaryHeight);
 

@@ -2,6 +2,9 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QTextLayout>
+#include <algorithm>
+#include <limits>
 #include <QScreen>
 #include <QGuiApplication>
 
@@ -74,19 +77,43 @@ QFont inPixels(QFont font, double pixels) {
   return font;
 }
 
+// The width Qt Quick's Text takes for the text on one line: its layout's natural width, which
+// counts a last glyph drawn past its advance (the "t" of "shortcut" by a pixel), where the font's
+// advance alone does not, and a capsule sized by the advance elides the text's end. Spaces at the
+// end (a lone space between an error's words) count by their advance.
+double naturalWidth(const QString& text, const QFont& font) {
+  const double advance = QFontMetricsF(font).horizontalAdvance(text);
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  if (!line.isValid()) {
+    layout.endLayout();
+    return advance;
+  }
+  line.setLineWidth(std::numeric_limits<int>::max() / 256.0);
+  layout.endLayout();
+  return std::max(advance, line.naturalTextWidth());
+}
+
 }  // namespace recordingoverlay
 
 double RecordingOverlay::measure(const QString& text, OverlayPanelController::TextStyle style) {
   using recordingoverlay::inPixels;
+  using recordingoverlay::naturalWidth;
   QFont font = QGuiApplication::font();
   if (style == OverlayPanelController::TextStyle::error) {
     // As the error row draws it.
     font.setWeight(QFont::Medium);
-    return QFontMetricsF(inPixels(font, 11)).horizontalAdvance(text);
+    return naturalWidth(text, inPixels(font, 11));
+  }
+  if (style == OverlayPanelController::TextStyle::badge) {
+    // As the language badge draws its label.
+    font.setWeight(QFont::Bold);
+    return naturalWidth(text, inPixels(font, 10));
   }
   const bool notice = style == OverlayPanelController::TextStyle::notice;
   font.setWeight(notice ? QFont::DemiBold : QFont::Medium);
-  return QFontMetricsF(inPixels(font, notice ? 12.5 : 12)).horizontalAdvance(text);
+  return naturalWidth(text, inPixels(font, notice ? 12.5 : 12));
 }
 
 }  // namespace pellumar::app

@@ -16,7 +16,8 @@ namespace pellumar::platform {
 // A surface of the desktop's top layer, above every window, anchored to the top-left of the output
 // the compositor chooses (the one the user works on) and never given the keyboard: the overlay's
 // picture drawn by the application is shown there, and the pointer's events on it come back.
-// Places and sizes are in the compositor's units (Qt's device pixels). Main thread.
+// Places and sizes are in Qt's device pixels; on an output of a scale above 1 the surface shows
+// them at that scale, a pixel of the picture to a pixel of the screen. Main thread.
 class OverlayLayerSurface : public QObject {
   Q_OBJECT
 
