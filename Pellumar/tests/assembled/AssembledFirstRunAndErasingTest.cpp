@@ -41,7 +41,8 @@ TEST_F(AssembledApplicationTest, TheSettingsWindowShowsTheFirstRunScreenUntilThe
 
 // The first-run flow's test dictation, as the application assembles it: prepared through the
 // application's own preparer, tagged because this application is in front, its text handed to the
-// flow and nothing typed or pasted anywhere.
+// flow and nothing typed or pasted anywhere; its record ends as the dictation that went where it
+// was meant to, the flow.
 TEST_F(AssembledApplicationTest, AFirstRunTestDictationEndsOnTheFlowsPageAndInsertsNothing) {
   // The engine this desktop runs, chosen for the language before the launch.
   speech = std::make_shared<platform::FakeSpeechEngine>(
@@ -75,7 +76,7 @@ TEST_F(AssembledApplicationTest, AFirstRunTestDictationEndsOnTheFlowsPageAndInse
   ASSERT_TRUE(waitUntil([&] { return !app->state().isBusy(); }, longWaitMs));
   const auto stored = records();
   ASSERT_EQ(stored.size(), 1u);
-  EXPECT_EQ(stored.front().status, storage::DictationStatus::ready) << "nothing was inserted";
+  EXPECT_EQ(stored.front().status, storage::DictationStatus::inserted) << "the flow took the test";
 
   dictate(QString());
   EXPECT_EQ(app->state().phase(),
