@@ -225,5 +225,30 @@ TEST_F(PrivacyScreenTest, AStoreThatDoesNotOpenIsToldAndTheResetStartsItAfresh) 
   EXPECT_EQ(store.count(QStringLiteral("deleteAll")), 0);
 }
 
+// A Reset of a store that does not open and that itself fails says why, beside the notice: only
+// the store's reason for not opening is left to the log.
+TEST_F(PrivacyScreenTest, AResetOfAStoreThatDoesNotOpenThatFailsSaysWhy) {
+  store.failing.emplace(QStringLiteral("vault"), HistoryFailure{QStringLiteral("file is not a database")});
+  const QString refusal = QStringLiteral("The history store can't be reset now. Try again in a moment.");
+  auto services = testing::historyModelServices(defaults, store.provider());
+  services.isDictationActive = [this] { return !idle; };
+  services.resetUnopenableStore = [&](HistoryAnswer<Done> answer) { answer(unexpected(HistoryFailure{refusal})); };
+  history = std::make_unique<HistoryViewModel>(std::move(services));
+  pellumar::testing::setInert(history->onHistoryChanged);
+  auto page = makePage();
+  history->refresh();
+  FakeHistoryVault::settle();
+  ASSERT_TRUE(history->storeDoesNotOpen());
+  ASSERT_EQ(page->banners().size(), 1) << page->banners().join(u'|').toStdString();
+
+  EXPECT_EQ(run(*page), false);
+  FakeHistoryVault::settle();
+  EXPECT_TRUE(history->storeDoesNotOpen());
+  ASSERT_EQ(page->banners().size(), 2) << page->banners().join(u'|').toStdString();
+  EXPECT_TRUE(page->banners().front().contains(QStringLiteral("can't be opened")));
+  EXPECT_EQ(page->banners().back(), refusal);
+  EXPECT_EQ(posts, 0);
+}
+
 }  // namespace
 }  // namespace pellumar::app

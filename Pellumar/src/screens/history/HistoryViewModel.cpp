@@ -140,8 +140,10 @@ void HistoryViewModel::refreshNow(std::function<void()> done) {
       const bool doesNotOpen = opening && failure != HistoryFailure::applicationGone();
       // The screens tell a store that does not open in words of their own; its reason is kept
       // here, once for each new reason rather than at every reload.
-      if (doesNotOpen && (!storeDoesNotOpen_ || errorMessage_ != failure.description))
+      if (doesNotOpen && storeOpenFailure_ != failure.description)
         qCWarning(historyModelLog, "The saved history does not open: %s", qUtf8Printable(failure.description));
+      if (doesNotOpen) storeOpenFailure_ = failure.description;
+      else if (opening) storeOpenFailure_.reset();
       if (privacyInventoryAvailable_ || storeDoesNotOpen_ != doesNotOpen) {
         privacyInventoryAvailable_ = false;
         storeDoesNotOpen_ = doesNotOpen;
@@ -199,6 +201,7 @@ void HistoryViewModel::publish(Loaded loaded) {
   recoveryAudioCount_ = loaded.inventory.recoveryAudioCount;
   privacyInventoryAvailable_ = true;
   storeDoesNotOpen_ = false;
+  storeOpenFailure_.reset();
   emit privacyInventoryChanged();
   setRecords(std::move(loaded.records));
   QSet<QUuid> kept;

@@ -45,14 +45,15 @@ QStringList PrivacyScreen::banners() const {
   QStringList messages;
   // A store that does not open gets one notice in the user's words; the store's own reason (the
   // database's message) is in the history model's log, and the voice profile, which reads that
-  // same store, failed for that same reason.
+  // same store, failed for that same reason. Any other failure (a Reset that did not go through)
+  // is said as it comes.
   const bool doesNotOpen = history_.storeDoesNotOpen();
   if (doesNotOpen) {
     messages << tr("Your saved history can't be opened. Reset, under Erase everything, deletes it and starts an "
                    "empty one; nothing is deleted until you hold Reset.");
-  } else if (const auto& message = history_.errorMessage()) {
-    messages << *message;
   }
+  if (const auto& message = history_.errorMessage(); message && !(doesNotOpen && message == history_.storeOpenFailure()))
+    messages << *message;
   if (services_.voiceProfile && services_.voiceProfile->errorMessage() &&
       !(doesNotOpen && !services_.voiceProfile->correctionRulesAvailable()))
     messages << *services_.voiceProfile->errorMessage();
