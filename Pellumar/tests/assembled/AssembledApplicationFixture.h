@@ -218,7 +218,9 @@ class AssembledApplicationTest : public ::testing::Test {
     app = std::make_unique<PellumarApplication>(std::move(edge));
     app->launch();
     ASSERT_TRUE(waitUntil([&] { return app->engineHost().registry().has_value(); }, longWaitMs));
-    ASSERT_TRUE(waitUntil([&] { return app->history().openVault() != nullptr; }, longWaitMs));
+    if (storeOpensAtLaunch) {
+      ASSERT_TRUE(waitUntil([&] { return app->history().openVault() != nullptr; }, longWaitMs));
+    }
   }
 
   // The editor in front, its text field focused, a keyboard and a clipboard that take the text.
@@ -403,6 +405,8 @@ class AssembledApplicationTest : public ::testing::Test {
   pellumar::testing::FakeKeyboardSynth* keyboard = nullptr;
   // A test that brings its own desktop edge (a real sound server) changes it here, last.
   std::function<void(PellumarApplication::Platform&)> configureEdge;
+  // False for a test whose history store is made not to open: the launch then does not wait for it.
+  bool storeOpensAtLaunch = true;
   std::unique_ptr<PellumarApplication> app;
 };
 

@@ -41,7 +41,8 @@ TEST_F(AssembledApplicationTest, TheSettingsWindowShowsTheFirstRunScreenUntilThe
 
 // The first-run flow's test dictation, as the application assembles it: prepared through the
 // application's own preparer, tagged because this application is in front, its text handed to the
-// flow and nothing typed or pasted anywhere.
+// flow and nothing typed or pasted anywhere; its record ends as the dictation that went where it
+// was meant to, the flow.
 TEST_F(AssembledApplicationTest, AFirstRunTestDictationEndsOnTheFlowsPageAndInsertsNothing) {
   // The engine this desktop runs, chosen for the language before the launch.
   speech = std::make_shared<platform::FakeSpeechEngine>(
@@ -75,7 +76,7 @@ TEST_F(AssembledApplicationTest, AFirstRunTestDictationEndsOnTheFlowsPageAndInse
   ASSERT_TRUE(waitUntil([&] { return !app->state().isBusy(); }, longWaitMs));
   const auto stored = records();
   ASSERT_EQ(stored.size(), 1u);
-  EXPECT_EQ(stored.front().status, storage::DictationStatus::ready) << "nothing was inserted";
+  EXPECT_EQ(stored.front().status, storage::DictationStatus::inserted) << "the flow took the test";
 
   dictate(QString());
   EXPECT_EQ(app->state().phase(),
@@ -268,6 +269,46 @@ TEST_F(AssembledApplicationTest, ErasingEverythingFromTheSettingsPageEmptiesTheS
   EXPECT_EQ(privacy->dictationsSubtitle(),
             QStringLiteral("0 saved, locked so only Pellumar can read them. Deleting them also clears their stats."));
   EXPECT_FALSE(privacy->canDeleteDictations());
+}
+
+// A saved history that does not open (its file damaged), on the assembled privacy page: one notice
+// in the user's words and no count shown as a number it could not read, the replacements'
+// included; the held Reset starts an empty store, and the page reads it again.
+TEST_F(AssembledApplicationTest, ADamagedHistoryOnThePrivacyPageIsOneNoticeAndResetStartsItAfresh) {
+  const QString data = home.filePath(QStringLiteral("data"));
+  ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/Recovery")));
+  {
+    QFile damaged(data + QStringLiteral("/Pellumar.sqlite"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray(16384, 'x'));
+  }
+  storeOpensAtLaunch = false;
+  launch();
+  ASSERT_TRUE(app->settingsWindow());
+  PrivacyScreen* privacy = app->settingsWindow()->privacyPage();
+  ASSERT_TRUE(privacy);
+  privacy->appeared();
+  const QString unavailable = QStringLiteral("Text replacement count is unavailable.");
+  ASSERT_TRUE(waitUntil([&] { return app->historyViewModel()->storeDoesNotOpen() &&
+                                     privacy->replacementsSubtitle() == unavailable; },
+                        longWaitMs))
+      << qPrintable(privacy->replacementsSubtitle());
+  ASSERT_EQ(privacy->banners().size(), 1) << qPrintable(privacy->banners().join(u'\n'));
+  EXPECT_TRUE(privacy->banners().front().contains(QStringLiteral("can't be opened")));
+  EXPECT_EQ(privacy->dictationsSubtitle(), QStringLiteral("Saved dictation count is unavailable."));
+  EXPECT_FALSE(privacy->canDeleteReplacements());
+
+  // The launch told of the store in the overlay; the Reset waits for that to go, as for any phase.
+  ASSERT_TRUE(waitUntil([&] { return privacy->canErase(); }, longWaitMs));
+  std::optional<bool> erased;
+  privacy->eraseEverything(PrivacyScreen::Finish([&](bool done) { erased = done; }));
+  ASSERT_TRUE(waitUntil([&] { return erased.has_value(); }, longWaitMs));
+  ASSERT_TRUE(*erased) << qPrintable(privacy->banners().join(u'\n'));
+  ASSERT_TRUE(waitUntil([&] { return privacy->replacementsSubtitle() != unavailable; }, longWaitMs));
+  EXPECT_EQ(privacy->replacementsSubtitle(), QStringLiteral("0 saved: words Pellumar swaps for the ones you want."));
+  EXPECT_EQ(privacy->dictationsSubtitle(),
+            QStringLiteral("0 saved, locked so only Pellumar can read them. Deleting them also clears their stats."));
+  EXPECT_TRUE(privacy->banners().isEmpty()) << qPrintable(privacy->banners().join(u'\n'));
 }
 
 // At launch, dictations older than the history's retention go, while the usage figures the user

@@ -46,7 +46,8 @@ void PrintTo(const OnboardingCase& c, std::ostream* os) { *os << c.name; }
 class OnboardingCompletionTest : public ::testing::TestWithParam<OnboardingCase> {};
 
 // The test of the first-run flow is never inserted and never becomes the last dictation; its
-// record ends in a state the store accepts, without a failed write.
+// record ends in a state the store accepts, without a failed write: inserted when the flow took
+// the test, ready as stored when it did not.
 TEST_P(OnboardingCompletionTest, EndsTheTestWithoutInsertingAndWithoutAFailedHistoryWrite) {
   const OnboardingCase& c = GetParam();
   CompletionRig rig;
@@ -71,7 +72,7 @@ TEST_P(OnboardingCompletionTest, EndsTheTestWithoutInsertingAndWithoutAFailedHis
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, OnboardingCompletionTest,
-    ::testing::Values(OnboardingCase{"Accepted", true, true, Phase::success(), DictationStatus::ready},
+    ::testing::Values(OnboardingCase{"Accepted", true, true, Phase::success(), DictationStatus::inserted},
                       OnboardingCase{"RefusedWhileCurrent", false, true, Phase::error(QStringLiteral("Say the test sentence.")),
                                      DictationStatus::ready},
                       OnboardingCase{"RefusedAfterThePanelClosed", false, false, Phase::idle(), DictationStatus::ready}),

@@ -2,6 +2,9 @@
 // reset's refusal and its parts, and the usage-statistics confirmation.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include "dictation/support/DictationTestDoubles.h"
 #include "screens/history/HistoryViewModel.h"
 #include "history/support/FakeHistoryVault.h"
 #include "history/support/HistoryModelServices.h"
@@ -10,6 +13,7 @@
 #include "pellumar/testing/QtPrinters.h"
 #include "screens/privacypage/PrivacyScreen.h"
 #include "screens/privacypage/UsageStatsRetention.h"
+#include "screens/voiceprofile/VoiceProfileViewModel.h"
 
 namespace pellumar::app {
 namespace {
@@ -35,8 +39,10 @@ class PrivacyScreenTest : public ::testing::Test {
     usageStats = std::make_unique<UsageStatsRetention>(std::move(usage));
   }
 
-  std::unique_ptr<PrivacyScreen> makePage(std::vector<PrivacyScreen::ErasePart> parts = {}) {
+  std::unique_ptr<PrivacyScreen> makePage(std::vector<PrivacyScreen::ErasePart> parts = {},
+                                          VoiceProfileViewModel* voiceProfile = nullptr) {
     PrivacyScreen::Services services;
+    services.voiceProfile = voiceProfile;
     services.usageStats = usageStats.get();
     services.dictationIsIdle = [this] { return idle; };
     services.moreToErase = std::move(parts);
@@ -172,25 +178,40 @@ TEST_F(PrivacyScreenTest, WithHistoryOffTheFailedRecordingSwitchKeepsItsValueAnd
 TEST_F(PrivacyScreenTest, AStoreThatDoesNotOpenIsToldAndTheResetStartsItAfresh) {
   const HistoryFailure damaged{QStringLiteral("file is not a database")};
   store.failing.emplace(QStringLiteral("vault"), damaged);
+  // The voice profile reads the same damaged file, and fails for the same reason.
+  testing::TemporaryHistoryAccess damagedFile;
+  {
+    QFile file(damagedFile.dir.filePath(QStringLiteral("Data/Pellumar.sqlite")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(8192, 'x'));
+  }
+  const QString damagedPath = damagedFile.dir.filePath(QStringLiteral("Data/Pellumar.sqlite"));
   int resets = 0;
   auto services = testing::historyModelServices(defaults, store.provider());
   services.isDictationActive = [this] { return !idle; };
   services.resetUnopenableStore = [&](HistoryAnswer<Done> answer) {
     ++resets;
     store.failing.erase(QStringLiteral("vault"));
+    QFile::remove(damagedPath);
     answer(Done{});
   };
   history = std::make_unique<HistoryViewModel>(std::move(services));
   pellumar::testing::setInert(history->onHistoryChanged);
-  auto page = makePage();
+  VoiceProfileViewModel::Services profileServices;
+  profileServices.defaults = std::make_shared<InMemorySettingsStore>();
+  profileServices.history = &damagedFile;
+  VoiceProfileViewModel profile(std::move(profileServices));
+  ASSERT_TRUE(profile.errorMessage().has_value()) << "the damaged file opened";
+  auto page = makePage({}, &profile);
   history->refresh();
   FakeHistoryVault::settle();
-  const auto toldOfIt = [&] {
-    return page->banners().filter(QStringLiteral("can't be opened")).size() == 1;
-  };
   EXPECT_TRUE(history->storeDoesNotOpen());
-  EXPECT_TRUE(toldOfIt()) << page->banners().join(u'|').toStdString();
-  EXPECT_TRUE(page->banners().contains(damaged.description));
+  // One notice in the user's words: the database's own reason, from either model, is not it.
+  ASSERT_EQ(page->banners().size(), 1) << page->banners().join(u'|').toStdString();
+  EXPECT_TRUE(page->banners().front().contains(QStringLiteral("can't be opened"))) << page->banners().front().toStdString();
+  EXPECT_EQ(page->replacementsSubtitle(), QStringLiteral("Text replacement count is unavailable."));
+  EXPECT_FALSE(page->canDeleteReplacements());
+  EXPECT_EQ(page->dictationsSubtitle(), QStringLiteral("Saved dictation count is unavailable."));
   EXPECT_EQ(resets, 0) << "nothing is deleted until the Reset";
   EXPECT_TRUE(page->canErase());
 
@@ -199,7 +220,34 @@ TEST_F(PrivacyScreenTest, AStoreThatDoesNotOpenIsToldAndTheResetStartsItAfresh) 
   EXPECT_EQ(resets, 1);
   EXPECT_FALSE(history->storeDoesNotOpen());
   EXPECT_TRUE(page->banners().isEmpty()) << page->banners().join(u'|').toStdString();
+  EXPECT_EQ(page->replacementsSubtitle(), QStringLiteral("0 saved: words Pellumar swaps for the ones you want."))
+      << "the voice profile reads the fresh store again";
   EXPECT_EQ(store.count(QStringLiteral("deleteAll")), 0);
+}
+
+// A Reset of a store that does not open and that itself fails says why, beside the notice: only
+// the store's reason for not opening is left to the log.
+TEST_F(PrivacyScreenTest, AResetOfAStoreThatDoesNotOpenThatFailsSaysWhy) {
+  store.failing.emplace(QStringLiteral("vault"), HistoryFailure{QStringLiteral("file is not a database")});
+  const QString refusal = QStringLiteral("The history store can't be reset now. Try again in a moment.");
+  auto services = testing::historyModelServices(defaults, store.provider());
+  services.isDictationActive = [this] { return !idle; };
+  services.resetUnopenableStore = [&](HistoryAnswer<Done> answer) { answer(unexpected(HistoryFailure{refusal})); };
+  history = std::make_unique<HistoryViewModel>(std::move(services));
+  pellumar::testing::setInert(history->onHistoryChanged);
+  auto page = makePage();
+  history->refresh();
+  FakeHistoryVault::settle();
+  ASSERT_TRUE(history->storeDoesNotOpen());
+  ASSERT_EQ(page->banners().size(), 1) << page->banners().join(u'|').toStdString();
+
+  EXPECT_EQ(run(*page), false);
+  FakeHistoryVault::settle();
+  EXPECT_TRUE(history->storeDoesNotOpen());
+  ASSERT_EQ(page->banners().size(), 2) << page->banners().join(u'|').toStdString();
+  EXPECT_TRUE(page->banners().front().contains(QStringLiteral("can't be opened")));
+  EXPECT_EQ(page->banners().back(), refusal);
+  EXPECT_EQ(posts, 0);
 }
 
 }  // namespace

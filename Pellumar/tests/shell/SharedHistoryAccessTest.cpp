@@ -343,5 +343,31 @@ TEST(SharedHistoryAccessTest, AClosedStoreIsResetWithNoOpeningBesideIt) {
   EXPECT_EQ(refused, false) << "an open store is erased through itself";
 }
 
+// A store that does not open is tried again by every request: a reset asked for while such an
+// opening runs waits for it to fail and then goes through, and one whose opening succeeds after
+// all is refused (the open store is erased through itself).
+TEST(SharedHistoryAccessTest, AResetAskedForDuringAnOpeningWaitsForItsOutcome) {
+  for (const bool opens : {false, true}) {
+    OpeningRig rig;
+    rig.access.resolveVault([](Answer) {});
+    ASSERT_EQ(rig.pending.size(), 1u);
+    int resets = 0;
+    std::optional<bool> reset;
+    rig.access.resetClosedStore(
+        [&]() -> Status<storage::VaultError> {
+          ++resets;
+          return Done{};
+        },
+        [&](Status<storage::VaultError> done) { reset = done.hasValue(); });
+    settle();
+    EXPECT_FALSE(reset.has_value()) << "the reset waits for the opening under way";
+    rig.answer(opens);
+    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return reset.has_value(); }, 5000)) << opens;
+    EXPECT_EQ(reset, !opens) << opens;
+    EXPECT_EQ(resets, opens ? 0 : 1) << opens;
+    EXPECT_EQ(rig.openings, 1) << "the reset starts no opening of its own";
+  }
+}
+
 }  // namespace
 }  // namespace pellumar::app

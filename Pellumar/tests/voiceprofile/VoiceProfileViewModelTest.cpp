@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <mutex>
 
+#include "dictation/support/BreakableHistoryAccess.h"
 #include "dictation/support/DictationTestDoubles.h"
 #include "voiceprofile/VoiceProfileFixtures.h"
 #include "voiceprofile/VoiceProfileStoreTest.h"
@@ -318,6 +319,32 @@ TEST_F(VoiceProfileViewModelTest, DeletingAWordOrRuleThatIsAlreadyGoneLeavesNoRo
     EXPECT_EQ(row.shown(), 0) << row.what << ": no ghost row";
     EXPECT_EQ(model->errorMessage(), QStringLiteral("The Pellumar history record no longer exists.")) << row.what;
   }
+}
+
+// A replacement count that could not be read is no count: neither the empty list the model starts
+// with nor the list an earlier refresh read stands for what is stored.
+TEST_F(VoiceProfileViewModelTest, TheReplacementsAreUnknownUntilReadAndWhileTheStoreCannotBeRead) {
+  addRule(QStringLiteral("teh"), QStringLiteral("the"));
+  testing::BreakableHistoryAccess access(store);
+  access.broken = true;
+  auto model = makeModel(&access);
+  EXPECT_FALSE(model->correctionRulesAvailable());
+  EXPECT_TRUE(model->errorMessage().has_value());
+
+  access.broken = false;
+  int published = 0;
+  QObject::connect(model.get(), &VoiceProfileViewModel::snapshotChanged, [&] { ++published; });
+  model->refresh();
+  EXPECT_TRUE(model->correctionRulesAvailable());
+  EXPECT_EQ(model->snapshot().correctionRules.size(), 1);
+  EXPECT_EQ(model->errorMessage(), std::nullopt);
+
+  access.broken = true;
+  published = 0;
+  model->refresh();
+  EXPECT_FALSE(model->correctionRulesAvailable());
+  EXPECT_EQ(published, 1) << "the page hears that its count is gone";
+  EXPECT_EQ(model->errorMessage(), QStringLiteral("Pellumar history database failed: file is not a database"));
 }
 
 }  // namespace

@@ -316,8 +316,14 @@ void CompletionFlow::endOnboardingTest(std::shared_ptr<Run> run) {
     hooks_.dictationDataChanged();
     finish(run);
   };
-  // Nothing was inserted, whether the flow took the text or not: the record stays as stored,
-  // ready, which is what it is.
+  // A test the first-run flow took is the dictation done: its kept record says so. One it refused
+  // stays as stored, ready, since the store keeps no other outcome for it.
+  if (accepted && run->historyID && run->shouldPersist && !run->historySaveError) {
+    const QUuid id = *run->historyID;
+    writeHistory([id](storage::DictationVault& vault) { return vault.markInsertion(id, storage::DictationStatus::inserted); },
+                 outcome);
+    return;
+  }
   outcome();
 }
 

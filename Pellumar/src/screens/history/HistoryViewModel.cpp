@@ -1,5 +1,6 @@
 #include "screens/history/HistoryViewModel.h"
 
+#include <QLoggingCategory>
 #include <QTimeZone>
 
 #include "screens/history/InsightsFilterDescription.h"
@@ -8,6 +9,10 @@
 #include "pellumar/core/concurrency/QueueAssertion.h"
 
 namespace pellumar::app {
+
+namespace {
+Q_LOGGING_CATEGORY(historyModelLog, "com.pellumar.app.history")
+}  // namespace
 
 struct HistoryViewModel::Loaded {
   bool usageMetadataEnabled = false;
@@ -133,6 +138,12 @@ void HistoryViewModel::refreshNow(std::function<void()> done) {
     // A load that a newer one overtook leaves everything to it.
     if (generation == refreshGeneration_) {
       const bool doesNotOpen = opening && failure != HistoryFailure::applicationGone();
+      // The screens tell a store that does not open in words of their own; its reason is kept
+      // here, once for each new reason rather than at every reload.
+      if (doesNotOpen && storeOpenFailure_ != failure.description)
+        qCWarning(historyModelLog, "The saved history does not open: %s", qUtf8Printable(failure.description));
+      if (doesNotOpen) storeOpenFailure_ = failure.description;
+      else if (opening) storeOpenFailure_.reset();
       if (privacyInventoryAvailable_ || storeDoesNotOpen_ != doesNotOpen) {
         privacyInventoryAvailable_ = false;
         storeDoesNotOpen_ = doesNotOpen;
@@ -190,6 +201,7 @@ void HistoryViewModel::publish(Loaded loaded) {
   recoveryAudioCount_ = loaded.inventory.recoveryAudioCount;
   privacyInventoryAvailable_ = true;
   storeDoesNotOpen_ = false;
+  storeOpenFailure_.reset();
   emit privacyInventoryChanged();
   setRecords(std::move(loaded.records));
   QSet<QUuid> kept;

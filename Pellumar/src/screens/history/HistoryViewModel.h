@@ -107,6 +107,9 @@ class HistoryViewModel final : public QObject {
   // Whether the last load found the store unable to open (told with privacyInventoryChanged):
   // only erasing everything starts it again.
   bool storeDoesNotOpen() const { return storeDoesNotOpen_; }
+  // Why the store did not open at the last load that found it so; the screens tell it in words of
+  // their own, and `errorMessage` equals it until another failure takes its place.
+  const std::optional<QString>& storeOpenFailure() const { return storeOpenFailure_; }
   bool isResettingVault() const { return isResettingVault_; }
   const HistoryVault::SoundAlikeFixes& soundAlikeFixes() const { return soundAlikeFixes_; }
   quint64 refreshGeneration() const { return refreshGeneration_; }
@@ -228,6 +231,7 @@ class HistoryViewModel final : public QObject {
   qint64 recoveryAudioCount_ = 0;
   bool privacyInventoryAvailable_ = false;
   bool storeDoesNotOpen_ = false;
+  std::optional<QString> storeOpenFailure_;
   bool isResettingVault_ = false;
   HistoryVault::SoundAlikeFixes soundAlikeFixes_;
   quint64 refreshGeneration_ = 0;

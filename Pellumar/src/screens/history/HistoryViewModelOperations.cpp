@@ -314,6 +314,7 @@ void HistoryViewModel::finishReset(std::function<void(bool)> done) {
   recoveryAudioCount_ = 0;
   privacyInventoryAvailable_ = true;
   storeDoesNotOpen_ = false;
+  storeOpenFailure_.reset();
   emit privacyInventoryChanged();
   if (usageMetadataEnabled_) {
     usageMetadataEnabled_ = false;

@@ -20,7 +20,8 @@ QString recoverySubtitle(bool available, qint64 recoveryRecordings) {
   return QString::number(recoveryRecordings) + tr(" recordings. Removed by themselves after a day.");
 }
 
-QString replacementsSubtitle(qint64 rules) {
+QString replacementsSubtitle(bool available, qint64 rules) {
+  if (!available) return tr("Text replacement count is unavailable.");
   if (rules == 1) return tr("1 saved: a word Pellumar swaps for the one you want.");
   return QString::number(rules) + tr(" saved: words Pellumar swaps for the ones you want.");
 }
@@ -31,6 +32,6 @@ bool canDeleteDictations(bool available, qint64 savedTranscripts, bool keepsUsag
 
 bool canDeleteRecovery(bool available, qint64 recoveryRecordings) { return available && recoveryRecordings > 0; }
 
-bool canDeleteReplacements(qint64 rules) { return rules > 0; }
+bool canDeleteReplacements(bool available, qint64 rules) { return available && rules > 0; }
 
 }  // namespace pellumar::app::PrivacyInventoryRows

@@ -43,12 +43,20 @@ bool PrivacyScreen::usageStatsSwitchEnabled() const {
 
 QStringList PrivacyScreen::banners() const {
   QStringList messages;
-  if (const auto& message = history_.errorMessage()) messages << *message;
-  if (history_.storeDoesNotOpen()) {
+  // A store that does not open gets one notice in the user's words; the store's own reason (the
+  // database's message) is in the history model's log, and the voice profile, which reads that
+  // same store, failed for that same reason. Any other failure (a Reset that did not go through)
+  // is said as it comes.
+  const bool doesNotOpen = history_.storeDoesNotOpen();
+  if (doesNotOpen) {
     messages << tr("Your saved history can't be opened. Reset, under Erase everything, deletes it and starts an "
                    "empty one; nothing is deleted until you hold Reset.");
   }
-  if (services_.voiceProfile && services_.voiceProfile->errorMessage()) messages << *services_.voiceProfile->errorMessage();
+  if (const auto& message = history_.errorMessage(); message && !(doesNotOpen && message == history_.storeOpenFailure()))
+    messages << *message;
+  if (services_.voiceProfile && services_.voiceProfile->errorMessage() &&
+      !(doesNotOpen && !services_.voiceProfile->correctionRulesAvailable()))
+    messages << *services_.voiceProfile->errorMessage();
   if (services_.usageStats && services_.usageStats->retentionError()) messages << *services_.usageStats->retentionError();
   if (eraseMessage_) messages << *eraseMessage_;
   return messages;
@@ -62,13 +70,15 @@ QString PrivacyScreen::recoverySubtitle() const {
 }
 
 namespace {
+bool rulesAvailable(const VoiceProfileViewModel* profile) { return profile && profile->correctionRulesAvailable(); }
 qint64 ruleCount(const VoiceProfileViewModel* profile) {
   return profile ? profile->snapshot().correctionRules.size() : 0;
 }
 }  // namespace
 
 QString PrivacyScreen::replacementsSubtitle() const {
-  return PrivacyInventoryRows::replacementsSubtitle(ruleCount(services_.voiceProfile));
+  return PrivacyInventoryRows::replacementsSubtitle(rulesAvailable(services_.voiceProfile),
+                                                    ruleCount(services_.voiceProfile));
 }
 QString PrivacyScreen::modelsSubtitle() const {
   return services_.models ? services_.models->localModelsSubtitle() : QString();
@@ -82,7 +92,8 @@ bool PrivacyScreen::canDeleteRecovery() const {
   return PrivacyInventoryRows::canDeleteRecovery(history_.privacyInventoryAvailable(), history_.recoveryAudioCount());
 }
 bool PrivacyScreen::canDeleteReplacements() const {
-  return PrivacyInventoryRows::canDeleteReplacements(ruleCount(services_.voiceProfile));
+  return PrivacyInventoryRows::canDeleteReplacements(rulesAvailable(services_.voiceProfile),
+                                                     ruleCount(services_.voiceProfile));
 }
 bool PrivacyScreen::canErase() const {
   const bool idle = services_.dictationIsIdle();

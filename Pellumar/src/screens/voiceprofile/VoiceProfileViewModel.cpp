@@ -127,6 +127,11 @@ void VoiceProfileViewModel::publish(quint64 generation, Loaded loaded, const std
   }
   if (loaded.snapshot) {
     snapshot_ = std::move(*loaded.snapshot);
+    correctionRulesAvailable_ = true;
+    emit snapshotChanged();
+  } else if (correctionRulesAvailable_) {
+    // The profile's read failed: what was published before is no longer known to be so.
+    correctionRulesAvailable_ = false;
     emit snapshotChanged();
   }
   if (loaded.terms) {

@@ -66,6 +66,9 @@ class VoiceProfileViewModel final : public QObject {
   ~VoiceProfileViewModel() override;
 
   const storage::VoiceProfileSnapshot& snapshot() const { return snapshot_; }
+  // Whether the last refresh read the replacements: false before the first one lands and while the
+  // store cannot be read, when the snapshot's empty or older list is no count to show.
+  bool correctionRulesAvailable() const { return correctionRulesAvailable_; }
   const QList<DictionaryTerm>& dictionaryTerms() const { return dictionaryTerms_; }
   const QList<DictionarySuggestion>& suggestions() const { return suggestions_; }
   bool appliesCorrectionRules() const { return appliesCorrectionRules_; }
@@ -155,6 +158,7 @@ class VoiceProfileViewModel final : public QObject {
 
   Services services_;
   storage::VoiceProfileSnapshot snapshot_ = storage::VoiceProfileSnapshot::empty();
+  bool correctionRulesAvailable_ = false;
   QList<DictionaryTerm> dictionaryTerms_;
   QList<DictionarySuggestion> suggestions_;
   bool appliesCorrectionRules_ = true;

@@ -42,11 +42,25 @@ void SharedHistoryAccess::resolveVault(std::function<void(OpenedStore)> done) {
   startOpening();
 }
 
+namespace {
+
+storage::VaultError resetRefused() {
+  return storage::DictationVaultError::database(
+      QStringLiteral("The history store can't be reset now. Try again in a moment."));
+}
+
+}  // namespace
+
 void SharedHistoryAccess::resetClosedStore(BlockingResetter reset,
                                            std::function<void(Status<storage::VaultError>)> done) {
+  // Any request for a store that does not open tries to open it again: a reset held while such an
+  // opening runs waits for it to fail, rather than being refused for a moment's overlap.
+  if (opening_ && !vault_ && !resetting_ && !pendingReset_ && reset) {
+    pendingReset_ = PendingReset{std::move(reset), std::move(done)};
+    return;
+  }
   if (vault_ || opening_ || resetting_ || !reset) {
-    done(unexpected(storage::VaultError(storage::DictationVaultError::database(
-        QStringLiteral("The history store can't be reset now. Try again in a moment.")))));
+    done(unexpected(resetRefused()));
     return;
   }
   // No opening starts while the files are being deleted; one asked for meanwhile starts after.
@@ -125,7 +139,12 @@ void SharedHistoryAccess::settle(Expected<storage::DictationVault*, storage::Vau
   // The work that waited goes to the queue now, ahead of anything asked for once the store is
   // known to be open, so the store sees it in the order it was asked for.
   for (auto& item : work) queue_.post([item = std::move(item), outcome] { item(outcome); });
-  answer(std::move(waiters), std::move(outcome));
+  answer(std::move(waiters), outcome);
+  if (auto pending = std::exchange(pendingReset_, std::nullopt)) {
+    // A store that opened after all is erased through itself, not by deleting its files.
+    if (outcome) return pending->done(unexpected(resetRefused()));
+    resetClosedStore(std::move(pending->reset), std::move(pending->done));
+  }
 }
 
 void SharedHistoryAccess::answer(std::vector<Waiter> waiters,

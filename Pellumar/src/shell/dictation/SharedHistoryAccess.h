@@ -4,6 +4,7 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "flow/dictation/target/DictationHistoryAccess.h"
@@ -70,6 +71,12 @@ class SharedHistoryAccess final : public QObject, public DictationHistoryAccess 
   std::unique_ptr<storage::DictationVault> vault_;
   bool opening_ = false;
   bool resetting_ = false;
+  // A reset asked for while an opening was under way: it runs once that opening has failed.
+  struct PendingReset {
+    BlockingResetter reset;
+    std::function<void(Status<storage::VaultError>)> done;
+  };
+  std::optional<PendingReset> pendingReset_;
   std::vector<Waiter> waiting_;
   std::vector<std::function<void(OpenedStore)>> waitingWork_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -9,6 +9,8 @@
 
 #include "models/InertModelManagerCallbacks.h"
 #include "InertWindowHooks.h"
+#include "dictation/support/BreakableHistoryAccess.h"
+#include "dictation/support/DictationTestDoubles.h"
 #include "DesignSystem.h"
 #include "SettingsPageItems.h"
 #include "VornTokens.h"
@@ -29,6 +31,7 @@
 #include "support/ShotFolder.h"
 #include "screens/updates/AppUpdater.h"
 #include "screens/updates/UpdatesViewModel.h"
+#include "screens/voiceprofile/VoiceProfileViewModel.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)
@@ -97,7 +100,24 @@ int main(int argc, char** argv) {
   SettingsNotifications notifications;
   SettingsWindowController controller(standard, notifications, pellumar::app::windowtest::inertWindowHooks());
 
+  // Two text replacements in a real store, which the pictures of a store that does not open break.
+  pellumar::app::testing::TemporaryHistoryAccess learning;
+  learning.resolveVault([](auto) {});
+  if (!learning.vault) return 2;
+  for (const auto& [heard, written] : {std::pair{"teh", "the"}, std::pair{"cube control", "kubectl"}}) {
+    if (!learning.vault->addCorrectionRule(QString::fromUtf8(heard), QString::fromUtf8(written),
+                                           CorrectionLanguageScope::all, QUuid::createUuid(),
+                                           QDateTime::currentDateTime(), CorrectionRuleOrigin::manual))
+      return 2;
+  }
+  pellumar::app::testing::BreakableHistoryAccess learningAccess(learning);
+  VoiceProfileViewModel::Services profileServices;
+  profileServices.defaults = std::make_shared<pellumar::InMemorySettingsStore>();
+  profileServices.history = &learningAccess;
+  VoiceProfileViewModel profile(std::move(profileServices));
+
   PrivacyScreen::Services privacy;
+  privacy.voiceProfile = &profile;
   privacy.models = &models;
   privacy.usageStats = &usage;
   privacy.dictationIsIdle = [&] { return !dictating; };
@@ -181,6 +201,8 @@ int main(int argc, char** argv) {
   controller.privacyPage()->dictationActivityChanged();
   // Erased: everything reads zero and the Reset button says "Deleted".
   vault.inventory = {0, 0};
+  // The reset empties the one store, replacements and all.
+  profile.deleteAllRules();
   if (QQuickItem* reset = item(QStringLiteral("eraseEverything"))) {
     scrollTo(window, QStringLiteral("eraseRow"));
     QTest::qWait(100);
@@ -202,15 +224,20 @@ int main(int argc, char** argv) {
   // A saved history that does not open (a damaged database): the page says so and that Reset,
   // held, deletes it and starts an empty one.
   vault.failing.emplace(QStringLiteral("vault"), HistoryFailure{QStringLiteral("file is not a database")});
+  learningAccess.broken = true;
+  profile.refresh();
   history.refresh();
   pellumar::app::testing::FakeHistoryVault::settle();
   if (!history.storeDoesNotOpen()) shots.fail(QStringLiteral("the store opened"));
+  if (controller.privacyPage()->banners().size() != 1) shots.fail(QStringLiteral("not one notice"));
   save(QStringLiteral("privacy-store-unopenable"), QString());
   save(QStringLiteral("privacy-store-unopenable-reset"), QStringLiteral("eraseRow"));
   window->resize(window->minimumWidth(), window->height());
   save(QStringLiteral("privacy-store-unopenable-narrow"), QString());
   window->resize(pellumar::app::SettingsWindowFit::preferredContentSize);
   vault.failing.erase(QStringLiteral("vault"));
+  learningAccess.broken = false;
+  profile.refresh();
   history.refresh();
   pellumar::app::testing::FakeHistoryVault::settle();
   history.setHistoryEnabled(false);
