@@ -243,22 +243,51 @@ std::shared_ptr<const OrderedCommands> orderedCommands(const QString& languageCo
 
 // Every character of an address already written out is followed by the spacer, so that no command
 // («dot», «at sign», «dash») matches inside it.
+// Every address written out in the text, in order, as a search of the whole text finds them. A
+// match holds one "@" and neither a blank nor another "@" before it, so each search begins at the
+// blank or "@" before the next "@": the words between two addresses are not tried one letter at a
+// time, and the first match from there is the one the whole search would find next.
+QList<Regex::RegexSpan> writtenAddresses(const QString& text, const CompiledRegex& address) {
+  QList<Regex::RegexSpan> found;
+  const icu::UnicodeString input = icutext::view(text);
+  const Regex::ScopedMatcher matcher(address, input);
+  if (!matcher) return found;
+  const auto endsSearch = [](QChar c) {
+    return c == QLatin1Char('@') || c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+           c == QLatin1Char('\r');
+  };
+  UErrorCode status = U_ZERO_ERROR;
+  qsizetype from = 0;
+  for (qsizetype at = text.indexOf(QLatin1Char('@')); at >= 0; at = text.indexOf(QLatin1Char('@'), std::max(from, at + 1))) {
+    if (at < from) continue;
+    qsizetype start = at;
+    while (start > from && !endsSearch(text[start - 1])) --start;
+    if (!matcher->find(static_cast<int64_t>(start), status) || U_FAILURE(status)) break;
+    const qsizetype matchStart = matcher->start(status);
+    const qsizetype matchEnd = matcher->end(status);
+    if (U_FAILURE(status) || matchEnd <= matchStart) break;
+    found.append({matchStart, matchEnd});
+    from = matchEnd;
+  }
+  return found;
+}
+
 QString protectWrittenAddresses(const QString& text) {
   if (!text.contains(QLatin1Char('@'))) return text;
   const CompiledRegex address =
       RegexCache::expression(QStringLiteral("(?i)[a-z0-9._%+\\-]+@[a-z0-9-]+(?:\\.[a-z0-9-]+)+"));
   if (!address) return text;
-  const QList<Regex::RegexMatch> found = Regex::allMatches(address, text);
+  const QList<Regex::RegexSpan> found = writtenAddresses(text, address);
   if (found.isEmpty()) return text;
   QString result;
   qsizetype copied = 0;
-  for (const Regex::RegexMatch& match : found) {
-    result.append(QStringView(text).mid(copied, match.whole.start - copied));
-    for (qsizetype i = match.whole.start; i < match.whole.end; ++i) {
+  for (const Regex::RegexSpan& match : found) {
+    result.append(QStringView(text).mid(copied, match.start - copied));
+    for (qsizetype i = match.start; i < match.end; ++i) {
       result += text[i];
       result += escapeSpacer;
     }
-    copied = match.whole.end;
+    copied = match.end;
   }
   result.append(QStringView(text).mid(copied));
   return result;
