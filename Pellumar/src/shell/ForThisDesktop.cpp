@@ -190,7 +190,10 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
   engines.makeTranscribe = [verifications](const TranscribeCppConfiguration& preset, const QString& path) {
     return EngineRegistryAssembly::nativeTranscribeEngine(preset, path, verifications);
   };
-  engines.makeOnnx = &EngineRegistryAssembly::nativeOnnxEngine;
+  engines.makeOnnx = [verifications](const QString& engineID, const QString& modelsDirectory) {
+    return EngineRegistryAssembly::nativeOnnxEngine(engineID, modelsDirectory, verifications);
+  };
+  engines.verifications = verifications;
   engines.makeSystemSpeech = &EngineRegistryAssembly::nativeSystemSpeechEngine;
   auto recognizerPresets =
       std::make_shared<const std::vector<ParakeetRecognizerConfiguration>>(recognizerPresetsPinnedBy(catalogue->testEngineFiles));

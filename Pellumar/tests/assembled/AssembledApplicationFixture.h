@@ -136,7 +136,10 @@ class AssembledApplicationTest : public ::testing::Test {
                                  const TranscribeCppConfiguration& preset, const QString& path) {
       return EngineRegistryAssembly::nativeTranscribeEngine(preset, path, verifications);
     };
-    engines.makeOnnx = &EngineRegistryAssembly::nativeOnnxEngine;
+    engines.makeOnnx = [verifications = std::make_shared<VerifiedModelCatalog::VerificationCache>()](
+                           const QString& engineID, const QString& modelsDirectory) {
+      return EngineRegistryAssembly::nativeOnnxEngine(engineID, modelsDirectory, verifications);
+    };
     engines.makeSystemSpeech = &EngineRegistryAssembly::nativeSystemSpeechEngine;
     // The recognisers' tensor summaries reach the support report as the product's assembly wires them.
     edge.tensorSummaries = [tensors = tensors] { return tensors->reportLines(); };

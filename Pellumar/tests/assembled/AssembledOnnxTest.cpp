@@ -84,9 +84,10 @@ class OmnilingualOnTheRunnerTest : public AssembledApplicationTest {
       engines.modelsDirectory = [] { return modelsFolder(); };
       // No Whisper model: the engines are those the models folder holds.
       engines.assembleRegistry = &SpeechEngineHost::installedEngines;
-      engines.makeOnnx = [set = pinned, runner](const QString& engineID, const QString& modelsDirectory) {
-        if (engineID != set.id) return EngineRegistryAssembly::nativeOnnxEngine(engineID, modelsDirectory);
-        return EngineRegistryAssembly::onnxEngine(set, modelsDirectory, runner);
+      engines.makeOnnx = [set = pinned, runner, verifications = std::make_shared<VerifiedModelCatalog::VerificationCache>()](
+                             const QString& engineID, const QString& modelsDirectory) {
+        if (engineID != set.id) return EngineRegistryAssembly::nativeOnnxEngine(engineID, modelsDirectory, verifications);
+        return EngineRegistryAssembly::onnxEngine(set, modelsDirectory, runner, verifications);
       };
     };
   }

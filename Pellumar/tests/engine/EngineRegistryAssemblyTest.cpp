@@ -53,8 +53,8 @@ class EngineRegistryAssemblyTest : public ::testing::Test {
     makeTranscribe = [this](const TranscribeCppConfiguration& preset, const QString& modelPath) {
       return EngineRegistryAssembly::nativeTranscribeEngine(preset, modelPath, verifications);
     };
-    makeOnnx = [](const QString& engineID, const QString& modelsDirectory) {
-      return EngineRegistryAssembly::nativeOnnxEngine(engineID, modelsDirectory);
+    makeOnnx = [this](const QString& engineID, const QString& modelsDirectory) {
+      return EngineRegistryAssembly::nativeOnnxEngine(engineID, modelsDirectory, verifications);
     };
     makeSystemSpeech = &EngineRegistryAssembly::nativeSystemSpeechEngine;
     makeParakeetRecognizer = [this](const ParakeetRecognizerConfiguration& preset, const QString& modelsDirectory) {
@@ -69,7 +69,7 @@ class EngineRegistryAssemblyTest : public ::testing::Test {
   std::vector<EngineRegistry::Engine> installed(const std::shared_ptr<WhisperSpeechEngine>& main,
                                                 const std::optional<QString>& models) const {
     return EngineRegistryAssembly::installedEngines(main, models, makeParakeet, makeTranscribe, makeOnnx,
-                                                    makeParakeetRecognizer, makeSystemSpeech);
+                                                    makeParakeetRecognizer, makeSystemSpeech, verifications);
   }
   EngineRegistryAssembly::ParakeetEngineMaker makeParakeet{"EngineRegistryAssemblyTest.makeParakeet"};
   EngineRegistryAssembly::TranscribeEngineMaker makeTranscribe{"EngineRegistryAssemblyTest.makeTranscribe"};
@@ -264,7 +264,7 @@ TEST_F(EngineRegistryAssemblyTest, TheOnnxEnginesAreListedWithTheReasonTheyCanno
     const auto runner = c.runnerFound ? Expected<platform::OnnxRunnerLocation, platform::OnnxError>(
                                             platform::OnnxRunnerLocation{"/usr/bin/node", "runner.js", "modules"})
                                       : Expected<platform::OnnxRunnerLocation, platform::OnnxError>(unexpected(missing));
-    const auto engine = EngineRegistryAssembly::onnxEngine(set, folder.path(), runner);
+    const auto engine = EngineRegistryAssembly::onnxEngine(set, folder.path(), runner, verifications);
     ASSERT_NE(engine, nullptr) << c.id;
     const auto* listed = dynamic_cast<const UnavailableSpeechEngine*>(engine.get());
     EXPECT_EQ(listed == nullptr, c.runnerFound) << c.id;

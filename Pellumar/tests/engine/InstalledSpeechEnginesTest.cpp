@@ -45,8 +45,8 @@ class InstalledSpeechEnginesTest : public ::testing::Test {
     makers.makeTranscribe = [this](const TranscribeCppConfiguration& preset, const QString& modelPath) {
       return EngineRegistryAssembly::nativeTranscribeEngine(preset, modelPath, verifications);
     };
-    makers.makeOnnx = [](const QString& engineID, const QString& modelsDirectory) {
-      return EngineRegistryAssembly::nativeOnnxEngine(engineID, modelsDirectory);
+    makers.makeOnnx = [this](const QString& engineID, const QString& modelsDirectory) {
+      return EngineRegistryAssembly::nativeOnnxEngine(engineID, modelsDirectory, verifications);
     };
     makers.makeSystemSpeech = &EngineRegistryAssembly::nativeSystemSpeechEngine;
     makers.makeParakeetRecognizer = [this](const ParakeetRecognizerConfiguration& preset, const QString& modelsDirectory) {

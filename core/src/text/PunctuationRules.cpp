@@ -149,6 +149,8 @@ QString capitalizingFirstLetter(const QString& text) {
 QString capitalizingWeekdays(const QString& text) {
   QString result = text;
   for (const QString& day : weekdays()) {
+    // The pattern matches the name as written: a sentence without it is left as it is unsearched.
+    if (!result.contains(day)) continue;
     const QString written = day.left(1).toUpper() + day.mid(1);
     result = Regex::replacingMatches(RegexCache::expression(QStringLiteral("\\b") + day + QStringLiteral("\\b")), result,
                                     written);
@@ -233,8 +235,10 @@ bool looksLikeQuestion(const QString& sentence) {
 
 QString fixSentence(const QString& sentence) {
   QString result = capitalizingWeekdays(capitalizingFirstLetter(sentence));
-  result = Regex::replacingMatches(RegexCache::expression(QStringLiteral("(\\w) please([.?!]?)$")), result,
-                                  QStringLiteral("$1, please$2"));
+  if (result.contains(QLatin1String(" please"))) {
+    result = Regex::replacingMatches(RegexCache::expression(QStringLiteral("(\\w) please([.?!]?)$")), result,
+                                    QStringLiteral("$1, please$2"));
+  }
   const bool question = looksLikeQuestion(result);
   if (result.isEmpty()) return result;
   const QChar last = result.back();

@@ -2,6 +2,9 @@
 
 #include <cblas.h>
 
+// OpenBLAS's own way to end its thread pool (it starts it again should a call want threads).
+extern "C" int blas_thread_shutdown_(void);
+
 #include <cmath>
 #include <mutex>
 
@@ -16,8 +19,23 @@ inline float sigmoid(float x) { return 1.0f / (1.0f + std::exp(-x)); }
 
 void useOneThread() {
   static std::once_flag once;
-  std::call_once(once, [] { openblas_set_num_threads(1); });
+  std::call_once(once, [] {
+    openblas_set_num_threads(1);
+    // The library starts a thread per processor as it loads, and each spins for its work for a
+    // while before it sleeps: 1.4 processor-seconds at every start of a program on fifteen
+    // processors, taken from the decode that starts with it. One thread does all the work here,
+    // so the others are ended.
+    blas_thread_shutdown_();
+  });
 }
+
+namespace {
+
+// At the program's start, while the pool's threads are still spinning, rather than at the first
+// decoder's load, long after they have spent that time.
+[[maybe_unused]] const bool endedAtStart = (useOneThread(), true);
+
+}  // namespace
 
 void multiply(const float* weight, int rows, int columns, const float* x, float beta, float* y) {
   cblas_sgemv(CblasRowMajor, CblasNoTrans, rows, columns, 1.0f, weight, columns, x, 1, beta, y, 1);

@@ -7,7 +7,8 @@
 namespace pellumar::parakeetruntime::lstmmath {
 
 // The products of one decoder step are too small to share among threads: the hand-off would cost
-// more than the work and keep idle threads spinning. Called by every decoder's load.
+// more than the work and keep idle threads spinning. Ends the library's other threads; called by
+// every decoder's load, and once as the program starts.
 void useOneThread();
 
 // y = W x + beta × y, W rows × columns row-major.

@@ -68,7 +68,10 @@ EngineRegistry engineRegistry(const SettingsStore& defaults, const QMap<QString,
   inputs.makeTranscribe = [verifications](const TranscribeCppConfiguration& preset, const QString& path) {
     return EngineRegistryAssembly::nativeTranscribeEngine(preset, path, verifications);
   };
-  inputs.makeOnnx = &EngineRegistryAssembly::nativeOnnxEngine;
+  inputs.makeOnnx = [verifications](const QString& engineID, const QString& modelsDirectory) {
+    return EngineRegistryAssembly::nativeOnnxEngine(engineID, modelsDirectory, verifications);
+  };
+  inputs.verifications = verifications;
   inputs.makeSystemSpeech = &EngineRegistryAssembly::nativeSystemSpeechEngine;
   // The recogniser presets keep their preparation stamps where the application keeps them.
   inputs.makeParakeetRecognizer = [stamps = RuntimeIdentity::userDefaults(platform::ProcessSettings::shared()), verifications](

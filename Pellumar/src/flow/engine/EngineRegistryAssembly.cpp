@@ -91,11 +91,12 @@ bool isSingleModelFile(const TidewrightAudio::AsrModel& model) {
 }
 
 // Qwen3-ASR over this system's runtime, which has none: listed, never available, and saying why.
-Engine qwen3ASREngine(const QString& modelsDirectory) {
+Engine qwen3ASREngine(const QString& modelsDirectory, std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications) {
   Qwen3ASREngine::Dependencies dependencies;
   dependencies.runtime = std::make_shared<platform::UnavailableQwen3AsrRuntime>();
   dependencies.mediaReader = platform::systemMediaReader();
   dependencies.pinnedFiles = [] { return Qwen3ASREngine::pinnedFiles(); };
+  dependencies.verifications = std::move(verifications);
   return std::make_shared<Qwen3ASREngine>(modelsDirectory, std::move(dependencies));
 }
 
@@ -107,7 +108,8 @@ std::vector<Engine> installedEngines(const std::shared_ptr<WhisperSpeechEngine>&
                                      const TranscribeEngineMaker& makeTranscribe,
                                      const OnnxEngineMaker& makeOnnx,
                                      const ParakeetRecognizerEngineMaker& makeParakeetRecognizer,
-                                     const SystemSpeechEngineMaker& makeSystemSpeech) {
+                                     const SystemSpeechEngineMaker& makeSystemSpeech,
+                                     std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications) {
   std::vector<Engine> engines;
   if (auto system = makeSystemSpeech()) engines.push_back(std::move(system));
   if (whisper) engines.push_back(whisper);
@@ -129,13 +131,14 @@ std::vector<Engine> installedEngines(const std::shared_ptr<WhisperSpeechEngine>&
   addParakeetIfFileExists(engines, folder, Ids::parakeetTDTv2, makeParakeet);
   addParakeetIfFileExists(engines, folder, Ids::nemotronSpeech, makeParakeet);
   addOnnxIfInstalled(engines, folder, Ids::cohereTranscribe, makeOnnx);
-  if (Qwen3ASREngine::isInstalled(folder)) engines.push_back(qwen3ASREngine(folder));
+  if (Qwen3ASREngine::isInstalled(folder)) engines.push_back(qwen3ASREngine(folder, std::move(verifications)));
   return engines;
 }
 
 EngineRegistry makeEngineRegistry(const std::shared_ptr<WhisperSpeechEngine>& whisper, const Inputs& inputs) {
   auto engines = installedEngines(whisper, inputs.modelsDirectory, inputs.makeParakeet, inputs.makeTranscribe,
-                                  inputs.makeOnnx, inputs.makeParakeetRecognizer, inputs.makeSystemSpeech);
+                                  inputs.makeOnnx, inputs.makeParakeetRecognizer, inputs.makeSystemSpeech,
+                                  inputs.verifications);
   const EngineRegistry provisional(engines, QStringList{Ids::whisper});
   auto order = EngineRecommendationEngine::fallbackOrder(inputs.profile, inputs.hardware, provisional);
   return EngineRegistry(std::move(engines), std::move(order));
@@ -298,7 +301,8 @@ Engine nativeTranscribeEngine(const TranscribeCppConfiguration& preset, const QS
 }
 
 Engine onnxEngine(const PinnedModelSet& set, const QString& modelsDirectory,
-                  const Expected<platform::OnnxRunnerLocation, platform::OnnxError>& runner) {
+                  const Expected<platform::OnnxRunnerLocation, platform::OnnxError>& runner,
+                  std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications) {
   if (!set.isInstalled(modelsDirectory)) return nullptr;
   const QString location = set.folder(modelsDirectory);
   const auto card = VerifiedEngineCatalog::engine(set.id);
@@ -314,6 +318,7 @@ Engine onnxEngine(const PinnedModelSet& set, const QString& modelsDirectory,
     dependencies.onnx = std::move(onnx);
     dependencies.mediaReader = std::move(media);
     dependencies.pinnedFiles = std::move(pinned);
+    dependencies.verifications = std::move(verifications);
     return std::make_shared<CohereTranscribeEngine>(modelsDirectory, std::move(dependencies));
   }
   if (set.id == Ids::omnilingualASR) {
@@ -321,17 +326,19 @@ Engine onnxEngine(const PinnedModelSet& set, const QString& modelsDirectory,
     dependencies.onnx = std::move(onnx);
     dependencies.mediaReader = std::move(media);
     dependencies.pinnedFiles = std::move(pinned);
+    dependencies.verifications = std::move(verifications);
     return std::make_shared<OmnilingualASREngine>(modelsDirectory, std::move(dependencies));
   }
   return nullptr;
 }
 
-Engine nativeOnnxEngine(const QString& engineID, const QString& modelsDirectory) {
+Engine nativeOnnxEngine(const QString& engineID, const QString& modelsDirectory,
+                        std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications) {
   const auto set = PinnedModelSets::engineSet(engineID);
   if (!set) return nullptr;
   // The runner is looked for only once the files are there: nothing else needs it.
   if (!set->isInstalled(modelsDirectory)) return nullptr;
-  return onnxEngine(*set, modelsDirectory, platform::locateOnnxRunner());
+  return onnxEngine(*set, modelsDirectory, platform::locateOnnxRunner(), std::move(verifications));
 }
 
 }  // namespace pellumar::app::EngineRegistryAssembly

@@ -63,6 +63,9 @@ struct Inputs {
   OnnxEngineMaker makeOnnx{"EngineRegistryAssembly::Inputs.makeOnnx"};
   SystemSpeechEngineMaker makeSystemSpeech{"EngineRegistryAssembly::Inputs.makeSystemSpeech"};
   ParakeetRecognizerEngineMaker makeParakeetRecognizer{"EngineRegistryAssembly::Inputs.makeParakeetRecognizer"};
+  // The run's verdicts on model files, for the engines made here rather than by a maker
+  // (Qwen3-ASR); without them such an engine keeps its own.
+  std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications{};
 };
 
 // The engines found, in registration order; the registry adds the fallback order to them.
@@ -72,7 +75,8 @@ std::vector<EngineRegistry::Engine> installedEngines(const std::shared_ptr<Whisp
                                                      const TranscribeEngineMaker& makeTranscribe,
                                                      const OnnxEngineMaker& makeOnnx,
                                                      const ParakeetRecognizerEngineMaker& makeParakeetRecognizer,
-                                                     const SystemSpeechEngineMaker& makeSystemSpeech);
+                                                     const SystemSpeechEngineMaker& makeSystemSpeech,
+                                                     std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications);
 
 // The product's Parakeet engine: the native library, the verified engine catalogue, the system's
 // media reader and the vocabulary selection, with the run's shared digest verdicts.
@@ -85,11 +89,13 @@ EngineRegistry::Engine nativeTranscribeEngine(const TranscribeCppConfiguration& 
 // The ONNX engine of `set` over the models folder: nothing while a file of the set is missing or of
 // another size; listed unavailable, saying why, while the set is not pinned (nothing of it could be
 // verified) or `runner` is missing; otherwise the engine on a runner process of its own, verifying
-// the set's files before it loads them.
+// the set's files before it loads them, through the run's shared digest verdicts.
 EngineRegistry::Engine onnxEngine(const PinnedModelSet& set, const QString& modelsDirectory,
-                                  const Expected<platform::OnnxRunnerLocation, platform::OnnxError>& runner);
+                                  const Expected<platform::OnnxRunnerLocation, platform::OnnxError>& runner,
+                                  std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications);
 // The product's: the built-in set of `engineID` and the runner found on this system.
-EngineRegistry::Engine nativeOnnxEngine(const QString& engineID, const QString& modelsDirectory);
+EngineRegistry::Engine nativeOnnxEngine(const QString& engineID, const QString& modelsDirectory,
+                                        std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications);
 // The product's system speech engine, over this desktop's recogniser service (which has none, so
 // the engine is listed and says why it cannot run).
 EngineRegistry::Engine nativeSystemSpeechEngine();

@@ -57,7 +57,8 @@ std::vector<EngineRegistry::Engine> engines(const std::shared_ptr<WhisperSpeechE
   auto listed = EngineRegistryAssembly::installedEngines(whisper, modelsDirectory, makers.makeParakeet,
                                                          makers.makeTranscribe, makers.makeOnnx,
                                                          makers.makeParakeetRecognizer,
-                                                         includeSystemSpeech ? makers.makeSystemSpeech : noSystemEngine);
+                                                         includeSystemSpeech ? makers.makeSystemSpeech : noSystemEngine,
+                                                         makers.verifications);
   std::stable_sort(listed.begin(), listed.end(), [&](const auto& lhs, const auto& rhs) {
     return installedEngineOrder::rank(lhs, whisper) < installedEngineOrder::rank(rhs, whisper);
   });

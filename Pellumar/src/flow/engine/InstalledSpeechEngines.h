@@ -27,6 +27,8 @@ struct Makers {
   EngineRegistryAssembly::ParakeetRecognizerEngineMaker makeParakeetRecognizer{
       "InstalledSpeechEngines::Makers.makeParakeetRecognizer"};
   EngineRegistryAssembly::SystemSpeechEngineMaker makeSystemSpeech{"InstalledSpeechEngines::Makers.makeSystemSpeech"};
+  // The run's verdicts on model files, for the engines the assembly makes itself.
+  std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications;
 };
 
 // The identifiers in listing order; the Whisper engine, whatever its model, stands second.

@@ -147,6 +147,7 @@ EngineRegistry SpeechEngineHost::makeEngineRegistry(const std::shared_ptr<Whispe
   inputs.makeOnnx = dependencies_.makeOnnx;
   inputs.makeSystemSpeech = dependencies_.makeSystemSpeech;
   inputs.makeParakeetRecognizer = dependencies_.makeParakeetRecognizer;
+  inputs.verifications = dependencies_.verifications;
   auto assembled = dependencies_.assembleRegistry(whisper, inputs);
   return assembled ? std::move(*assembled) : EngineRegistry({}, {});
 }

@@ -64,6 +64,9 @@ class SpeechEngineHost : public QObject {
     // The same for a preset of the speech package's recogniser, over the models folder.
     EngineRegistryAssembly::ParakeetRecognizerEngineMaker makeParakeetRecognizer{
         "SpeechEngineHost::Dependencies.makeParakeetRecognizer"};
+    // The run's verdicts on model files, handed to the assembly for the engines it makes itself
+    // (the makers above carry their own).
+    std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications;
     // This machine's memory, cores and architecture; always answers (nothing only when unset).
     RequiredHook<std::optional<HardwareProfile>()> hardware{"SpeechEngineHost::Dependencies.hardware"};
     std::shared_ptr<OneShotTimer> idleTimer;

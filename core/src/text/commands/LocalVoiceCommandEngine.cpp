@@ -31,6 +31,15 @@ QString replacingAll(const QString& text, const QString& pattern, const QString&
   return Regex::replacingMatches(RegexCache::expression(pattern), text, replacementTemplate);
 }
 
+// Whether a space or a tab stands right before a mark the clean-up pulls to its word.
+bool blankBeforeMark(const QString& text) {
+  static constexpr QStringView marks = u",.!?。，？！،؟";
+  for (qsizetype i = 1; i < text.size(); ++i) {
+    if (marks.contains(text[i]) && (text[i - 1] == QLatin1Char(' ') || text[i - 1] == QLatin1Char('\t'))) return true;
+  }
+  return false;
+}
+
 QString withSpacerAfterFirstCharacter(const QString& word) {
   const qsizetype first = graphemes::prefixLength(word, 1);
   return word.left(first) + escapeSpacer + word.mid(first);
@@ -234,22 +243,51 @@ std::shared_ptr<const OrderedCommands> orderedCommands(const QString& languageCo
 
 // Every character of an address already written out is followed by the spacer, so that no command
 // («dot», «at sign», «dash») matches inside it.
+// Every address written out in the text, in order, as a search of the whole text finds them. A
+// match holds one "@" and neither a blank nor another "@" before it, so each search begins at the
+// blank or "@" before the next "@": the words between two addresses are not tried one letter at a
+// time, and the first match from there is the one the whole search would find next.
+QList<Regex::RegexSpan> writtenAddresses(const QString& text, const CompiledRegex& address) {
+  QList<Regex::RegexSpan> found;
+  const icu::UnicodeString input = icutext::view(text);
+  const Regex::ScopedMatcher matcher(address, input);
+  if (!matcher) return found;
+  const auto endsSearch = [](QChar c) {
+    return c == QLatin1Char('@') || c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+           c == QLatin1Char('\r');
+  };
+  UErrorCode status = U_ZERO_ERROR;
+  qsizetype from = 0;
+  for (qsizetype at = text.indexOf(QLatin1Char('@')); at >= 0; at = text.indexOf(QLatin1Char('@'), std::max(from, at + 1))) {
+    if (at < from) continue;
+    qsizetype start = at;
+    while (start > from && !endsSearch(text[start - 1])) --start;
+    if (!matcher->find(static_cast<int64_t>(start), status) || U_FAILURE(status)) break;
+    const qsizetype matchStart = matcher->start(status);
+    const qsizetype matchEnd = matcher->end(status);
+    if (U_FAILURE(status) || matchEnd <= matchStart) break;
+    found.append({matchStart, matchEnd});
+    from = matchEnd;
+  }
+  return found;
+}
+
 QString protectWrittenAddresses(const QString& text) {
   if (!text.contains(QLatin1Char('@'))) return text;
   const CompiledRegex address =
       RegexCache::expression(QStringLiteral("(?i)[a-z0-9._%+\\-]+@[a-z0-9-]+(?:\\.[a-z0-9-]+)+"));
   if (!address) return text;
-  const QList<Regex::RegexMatch> found = Regex::allMatches(address, text);
+  const QList<Regex::RegexSpan> found = writtenAddresses(text, address);
   if (found.isEmpty()) return text;
   QString result;
   qsizetype copied = 0;
-  for (const Regex::RegexMatch& match : found) {
-    result.append(QStringView(text).mid(copied, match.whole.start - copied));
-    for (qsizetype i = match.whole.start; i < match.whole.end; ++i) {
+  for (const Regex::RegexSpan& match : found) {
+    result.append(QStringView(text).mid(copied, match.start - copied));
+    for (qsizetype i = match.start; i < match.end; ++i) {
       result += text[i];
       result += escapeSpacer;
     }
-    copied = match.whole.end;
+    copied = match.end;
   }
   result.append(QStringView(text).mid(copied));
   return result;
@@ -362,17 +400,25 @@ QString protectEscapedPhrases(const QString& text) {
 
 std::int64_t applySpans(QString& text) {
   std::int64_t count = 0;
+  // Each span command is a phrase most dictations never say: its pattern runs only over a text
+  // that may hold its words (read again after a span changed the text).
+  casefolding::FoldedText folded(text);
 
-  if (const CompiledRegex noSpace = RegexCache::expression(QStringLiteral("(?i)(?<=\\S)[ \\t]+no space[ \\t]+(?=\\S)"))) {
+  if (const CompiledRegex noSpace = folded.mayContain(u"no space")
+                                        ? RegexCache::expression(QStringLiteral("(?i)(?<=\\S)[ \\t]+no space[ \\t]+(?=\\S)"))
+                                        : nullptr) {
     const QString joined = Regex::replacingMatches(noSpace, text, QString());
     if (joined != text) {
       text = joined;
+      folded = casefolding::FoldedText(text);
       ++count;
     }
   }
 
   if (const CompiledRegex allCaps =
-          RegexCache::expression(QStringLiteral("(?is)\\ball caps on\\b\\s*(.*?)\\s*\\ball caps off\\b"))) {
+          folded.mayContain(u"all caps on")
+              ? RegexCache::expression(QStringLiteral("(?is)\\ball caps on\\b\\s*(.*?)\\s*\\ball caps off\\b"))
+              : nullptr) {
     const QList<Regex::RegexMatch> found = Regex::allMatches(allCaps, text);
     QString rebuilt;
     qsizetype copied = 0;
@@ -385,12 +431,15 @@ std::int64_t applySpans(QString& text) {
     if (!found.isEmpty()) {
       rebuilt += text.mid(copied);
       text = rebuilt;
+      folded = casefolding::FoldedText(text);
       count += found.size();
     }
   }
 
   if (const CompiledRegex wordCase =
-          RegexCache::expression(QStringLiteral("(?i)\\b(camel case|snake case)\\b[ \\t]+([^\\n]+)"))) {
+          folded.mayContain(u"camel case") || folded.mayContain(u"snake case")
+              ? RegexCache::expression(QStringLiteral("(?i)\\b(camel case|snake case)\\b[ \\t]+([^\\n]+)"))
+              : nullptr) {
     const QList<Regex::RegexMatch> found = Regex::allMatches(wordCase, text);
     QString rebuilt;
     qsizetype copied = 0;
@@ -449,19 +498,25 @@ InstantRefineResult apply(const QString& input, const QString& languageCode, boo
     folded = FoldedText(text);
   }
 
-  text = replacingAll(text, QStringLiteral("[ \\t]+(?=\\x{E000})"), QString());
-  text = replacingAll(text, QStringLiteral("(?<=\\x{E001})[ \\t]+"), QString());
+  // The joins and the marks these clean-ups look for are in few texts; a pattern whose character
+  // the text lacks cannot match and is not run.
+  if (text.contains(leftJoin)) text = replacingAll(text, QStringLiteral("[ \\t]+(?=\\x{E000})"), QString());
+  if (text.contains(rightJoin)) text = replacingAll(text, QStringLiteral("(?<=\\x{E001})[ \\t]+"), QString());
   text.remove(leftJoin);
   text.remove(rightJoin);
 
   total += applySpans(text);
   text.remove(escapeSpacer);
 
-  text = replacingAll(text, QStringLiteral("[ \\t]+([,.!?。，？！،؟])"), QStringLiteral("$1"));
-  text = replacingAll(text, QStringLiteral("(\\d)[ \\t]+%"), QStringLiteral("$1%"));
-  text = replacingAll(text, QStringLiteral("([$€£])[ \\t]+(\\d)"), QStringLiteral("$1$2"));
-  text = replacingAll(text, QStringLiteral("[ \\t]*\\n[ \\t]*"), QStringLiteral("\n"));
-  text = replacingAll(text, QStringLiteral("\\n{3,}"), QStringLiteral("\n\n"));
+  if (blankBeforeMark(text)) text = replacingAll(text, QStringLiteral("[ \\t]+([,.!?。，？！،؟])"), QStringLiteral("$1"));
+  if (text.contains(QLatin1Char('%'))) text = replacingAll(text, QStringLiteral("(\\d)[ \\t]+%"), QStringLiteral("$1%"));
+  if (text.contains(QLatin1Char('$')) || text.contains(QChar(0x20AC)) || text.contains(QChar(0x00A3))) {
+    text = replacingAll(text, QStringLiteral("([$€£])[ \\t]+(\\d)"), QStringLiteral("$1$2"));
+  }
+  if (text.contains(QLatin1Char('\n'))) {
+    text = replacingAll(text, QStringLiteral("[ \\t]*\\n[ \\t]*"), QStringLiteral("\n"));
+    if (text.contains(QLatin1String("\n\n\n"))) text = replacingAll(text, QStringLiteral("\\n{3,}"), QStringLiteral("\n\n"));
+  }
   return {text.trimmed(), total, false};
 }
 

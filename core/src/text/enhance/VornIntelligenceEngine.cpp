@@ -191,14 +191,35 @@ std::int64_t formatNumbers(QString& text) {
   return count;
 }
 
+// Whether a space or a tab stands right before one of `marks`.
+bool blankBeforeAny(const QString& text, QStringView marks) {
+  for (qsizetype i = 1; i < text.size(); ++i) {
+    if (marks.contains(text[i]) && (text[i - 1] == QLatin1Char(' ') || text[i - 1] == QLatin1Char('\t'))) return true;
+  }
+  return false;
+}
+
 std::int64_t collapseWhitespace(QString& text) {
-  QString result = Regex::replacingMatches(RegexCache::expression(QStringLiteral("[ \\t]+")), text, QStringLiteral(" "));
-  result = Regex::replacingMatches(RegexCache::expression(QStringLiteral("[ \\t]*([,.!?\u3002\uff0c\uff1f\uff01\u060c\u061f])[ \\t]+")),
-                                   result, QStringLiteral("$1 "));
-  result = Regex::replacingMatches(RegexCache::expression(QStringLiteral("\\n{3,}")), result, QStringLiteral("\n\n"));
+  // Each step runs only where it can change something: with single spaces alone the runs stay as
+  // they are, and a mark with no blank before it keeps its one space after.
+  static constexpr QStringView marksAndComma = u",.!?\u3002\uff0c\uff1f\uff01\u060c\u061f";
+  static constexpr QStringView marks = u".!?\u3002\uff0c\uff1f\uff01\u060c\u061f";
+  QString result = text;
+  if (result.contains(QLatin1Char('\t')) || result.contains(QLatin1String("  "))) {
+    result = Regex::replacingMatches(RegexCache::expression(QStringLiteral("[ \\t]+")), result, QStringLiteral(" "));
+  }
+  if (blankBeforeAny(result, marksAndComma)) {
+    result = Regex::replacingMatches(RegexCache::expression(QStringLiteral("[ \\t]*([,.!?\u3002\uff0c\uff1f\uff01\u060c\u061f])[ \\t]+")),
+                                     result, QStringLiteral("$1 "));
+  }
+  if (result.contains(QLatin1String("\n\n\n"))) {
+    result = Regex::replacingMatches(RegexCache::expression(QStringLiteral("\\n{3,}")), result, QStringLiteral("\n\n"));
+  }
   result = result.trimmed();
-  result = Regex::replacingMatches(RegexCache::expression(QStringLiteral("[ \\t]+([.!?\u3002\uff0c\uff1f\uff01\u060c\u061f])")),
-                                   result, QStringLiteral("$1"));
+  if (blankBeforeAny(result, marks)) {
+    result = Regex::replacingMatches(RegexCache::expression(QStringLiteral("[ \\t]+([.!?\u3002\uff0c\uff1f\uff01\u060c\u061f])")),
+                                     result, QStringLiteral("$1"));
+  }
   if (result == text) return 0;
   text = result;
   return 1;

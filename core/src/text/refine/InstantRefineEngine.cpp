@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
 #include <algorithm>
@@ -79,6 +80,21 @@ std::int64_t rewrite(QString& text, const QString& pattern,
 QString group(const QString& text, const Regex::RegexMatch& match, int index) {
   const Regex::RegexSpan span = match.groups.value(index - 1);
   return span.present() ? text.mid(span.start, span.end - span.start) : QString();
+}
+
+// Whether `c` may be what a pattern's "\s" matches: every white space by either reading of it
+// (the Unicode property or the separators and control blanks), so that a text this finds nothing
+// in is one the pattern would leave alone.
+bool mayBePatternSpace(QChar c) { return c.isSpace() || u_isUWhiteSpace(c.unicode()); }
+
+// Whether white space stands right before a comma or a sentence mark.
+bool spaceBeforeMark(const QString& text) {
+  for (qsizetype i = 1; i < text.size(); ++i) {
+    const QChar c = text[i];
+    const bool mark = c == QLatin1Char(',') || c == QLatin1Char('.') || c == QLatin1Char('!') || c == QLatin1Char('?');
+    if (mark && mayBePatternSpace(text[i - 1])) return true;
+  }
+  return false;
 }
 
 bool isNumber(const QString& word) {
@@ -274,10 +290,12 @@ InstantRefineResult refine(const QString& input, InstantRefineMode mode, const Q
   // tabs and line breaks a spoken command wrote survive; other runs of spaces become one.
   if (text.contains(QLatin1Char('\t'))) total += replace(text, QStringLiteral("[ \\t]*\\t[ \\t]*"), QStringLiteral("\t"));
   if (text.contains(QLatin1String("  "))) total += replace(text, QStringLiteral(" {2,}"), QStringLiteral(" "));
-  total += replace(text, QStringLiteral("\\s+([,.!?])"), QStringLiteral("$1"));
+  if (spaceBeforeMark(text)) total += replace(text, QStringLiteral("\\s+([,.!?])"), QStringLiteral("$1"));
   if (text.contains(QLatin1String("\n "))) total += replace(text, QStringLiteral("\\n +"), QStringLiteral("\n"));
   if (text.contains(QLatin1String("\n\n\n"))) total += replace(text, QStringLiteral("\\n{3,}"), QStringLiteral("\n\n"));
-  total += replace(text, QStringLiteral("^\\s+|\\s+$"), QString());
+  if (!text.isEmpty() && (mayBePatternSpace(text.front()) || mayBePatternSpace(text.back()))) {
+    total += replace(text, QStringLiteral("^\\s+|\\s+$"), QString());
+  }
 
   total += SentenceCapitals::capitalizeSentenceStarts(text);
 

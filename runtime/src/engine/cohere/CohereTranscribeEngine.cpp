@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
+#include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/core/concurrency/QueueAssertion.h"
 #include "pellumar/core/engine/EngineError.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
@@ -57,9 +58,19 @@ QString CohereError::description() const {
   return {};
 }
 
+namespace {
+
+// Without the run's verdicts an engine keeps its own, for as long as it lives.
+CohereTranscribeEngine::Dependencies withVerifications(CohereTranscribeEngine::Dependencies dependencies) {
+  if (!dependencies.verifications) dependencies.verifications = std::make_shared<VerifiedModelCatalog::VerificationCache>();
+  return dependencies;
+}
+
+}  // namespace
+
 CohereTranscribeEngine::CohereTranscribeEngine(QString modelsDirectory, Dependencies dependencies)
     : modelsDirectory_(std::move(modelsDirectory)),
-      dependencies_(std::move(dependencies)),
+      dependencies_(withVerifications(std::move(dependencies))),
       queue_(std::make_unique<SerialDispatchQueue>(queueLabel)) {
   Q_ASSERT(dependencies_.onnx && dependencies_.mediaReader);
 }
@@ -132,7 +143,7 @@ EngineFailure CohereTranscribeEngine::dropIfStopped(const platform::OnnxError& e
 Expected<CohereTranscribeEngine::Loaded, EngineFailure> CohereTranscribeEngine::loadOnQueue() {
   PELLUMAR_ASSERT_ON_QUEUE(*queue_);
   if (sessions_ && tokenizer_) return *sessions_;
-  const auto verified = ModelArtifactVerifier::verifyBundle(modelsDirectory_, dependencies_.pinnedFiles());
+  const auto verified = ModelArtifactVerifier::verifyBundle(modelsDirectory_, dependencies_.pinnedFiles(), *dependencies_.verifications);
   if (!verified) return unexpected(EngineFailure::engineSpecific(ModelArtifactVerifier::description(verified.error())));
   const QDir folder(modelsDirectory_);
   auto encoder = dependencies_.onnx->createSession(folder.filePath(VerifiedEngineCatalog::cohereEncoderFilename));

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
+#include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/core/dictation/DictationPerformanceTrace.h"
 #include "pellumar/core/engine/EngineError.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
@@ -44,10 +45,20 @@ QString OmnilingualError::description() const {
                                      : QStringLiteral("Omnilingual ASR could not decode this audio.");
 }
 
+namespace {
+
+// Without the run's verdicts an engine keeps its own, for as long as it lives.
+OmnilingualASREngine::Dependencies withVerifications(OmnilingualASREngine::Dependencies dependencies) {
+  if (!dependencies.verifications) dependencies.verifications = std::make_shared<VerifiedModelCatalog::VerificationCache>();
+  return dependencies;
+}
+
+}  // namespace
+
 OmnilingualASREngine::OmnilingualASREngine(QString modelsDirectory, Dependencies dependencies)
     : modelsDirectory_(std::move(modelsDirectory)),
       directory_(QDir(modelsDirectory_).filePath(VerifiedEngineCatalog::omnilingualDirectoryName)),
-      dependencies_(std::move(dependencies)),
+      dependencies_(withVerifications(std::move(dependencies))),
       queue_(std::make_unique<SerialDispatchQueue>(queueLabel)) {
   Q_ASSERT(dependencies_.onnx && dependencies_.mediaReader);
 }
@@ -136,7 +147,7 @@ QString OmnilingualASREngine::greedyText(std::span<const std::int64_t> ids, cons
 
 Expected<std::shared_ptr<platform::OnnxSession>, EngineFailure> OmnilingualASREngine::loadOnQueue() {
   if (session_) return session_;
-  const auto verified = ModelArtifactVerifier::verifyBundle(directory_, dependencies_.pinnedFiles());
+  const auto verified = ModelArtifactVerifier::verifyBundle(directory_, dependencies_.pinnedFiles(), *dependencies_.verifications);
   if (!verified) return unexpected(EngineFailure::engineSpecific(ModelArtifactVerifier::description(verified.error())));
   const QDir folder(directory_);
   auto session = dependencies_.onnx->createSession(folder.filePath(VerifiedEngineCatalog::omnilingualModelFilename));

@@ -6,6 +6,7 @@
 
 #include "engine/jobs/EnginePromises.h"
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
+#include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/core/catalog/VerifiedEngineFiles.h"
 #include "pellumar/core/concurrency/CancellableResult.h"
 #include "pellumar/core/concurrency/ModelJobGate.h"
@@ -110,10 +111,20 @@ std::optional<QString> Qwen3ASREngine::modelLanguage(const LanguageProfile& prof
   return language->displayName;
 }
 
+namespace {
+
+// Without the run's verdicts an engine keeps its own, for as long as it lives.
+Qwen3ASREngine::Dependencies withVerifications(Qwen3ASREngine::Dependencies dependencies) {
+  if (!dependencies.verifications) dependencies.verifications = std::make_shared<VerifiedModelCatalog::VerificationCache>();
+  return dependencies;
+}
+
+}  // namespace
+
 Qwen3ASREngine::Qwen3ASREngine(QString modelsDirectory, Dependencies dependencies)
     : modelsDirectory_(std::move(modelsDirectory)),
       modelDirectory_(QDir(modelsDirectory_).filePath(directoryName)),
-      dependencies_(std::move(dependencies)),
+      dependencies_(withVerifications(std::move(dependencies))),
       jobs_(std::make_unique<SerialDispatchQueue>(queueLabel + QStringLiteral(".model"))),
       state_(std::make_unique<SerialDispatchQueue>(queueLabel)) {
   Q_ASSERT(dependencies_.runtime && dependencies_.mediaReader);
@@ -172,7 +183,7 @@ Qwen3ASREngine::LoadOutcome Qwen3ASREngine::loadOnJobs(const LoadTask& task) {
   if (task.cancel.stop_requested()) return cancelled();
   // Hashing the weights reads 860 MB from disk and takes no model's processors: done before the
   // turn at the gate, so that the text models' jobs do not wait behind it.
-  const auto verified = ModelArtifactVerifier::verifyBundle(modelDirectory_, dependencies_.pinnedFiles());
+  const auto verified = ModelArtifactVerifier::verifyBundle(modelDirectory_, dependencies_.pinnedFiles(), *dependencies_.verifications);
   if (!verified) return unexpected(EngineFailure::engineSpecific(ModelArtifactVerifier::description(verified.error())));
   // A release during the verification still stops the load before the model is read.
   if (task.cancel.stop_requested()) return cancelled();

@@ -44,6 +44,10 @@ class CohereTranscribeEngine final : public SpeechEngine {
     // The five files with their pinned digests and sizes (the verified catalogue in the product).
     RequiredHook<std::vector<ModelArtifactVerifier::BundleFile>()> pinnedFiles{
         "CohereTranscribeEngine::Dependencies.pinnedFiles"};
+    // The run's verdicts on model files over the record of earlier runs: the five files are
+    // hashed once, not at every load or start, and again once one of them changed. Without them
+    // the engine keeps its own for as long as it lives.
+    std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications;
   };
 
   static const QString engineID;

@@ -45,6 +45,10 @@ class OmnilingualASREngine final : public SpeechEngine, public PCMPreviewEngine 
     // The model file and the character list with their pinned digests and sizes.
     RequiredHook<std::vector<ModelArtifactVerifier::BundleFile>()> pinnedFiles{
         "OmnilingualASREngine::Dependencies.pinnedFiles"};
+    // The run's verdicts on model files over the record of earlier runs: the model is hashed
+    // once, not at every load or start, and again once a file of it changed. Without them the
+    // engine keeps its own for as long as it lives.
+    std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications;
   };
 
   static const QString engineID;

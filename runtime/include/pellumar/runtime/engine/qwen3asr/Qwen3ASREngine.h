@@ -42,6 +42,10 @@ class Qwen3ASREngine final : public SpeechEngine {
     // The five files with their digests and sizes (pinnedFiles() in the product).
     RequiredHook<std::vector<ModelArtifactVerifier::BundleFile>()> pinnedFiles{
         "Qwen3ASREngine::Dependencies.pinnedFiles"};
+    // The run's verdicts on model files over the record of earlier runs: the weights are hashed
+    // once, not at every load or start, and again once a file of them changed. Without them the
+    // engine keeps its own for as long as it lives.
+    std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications;
   };
 
   static const QString engineID;
