@@ -312,6 +312,13 @@ QColor VornTokens::readableInk(const QColor& hue, const QColor& ground) const {
   return toQColor(ContrastRatio::readableInk(vorn(hue), vorn(ground)));
 }
 
+QColor VornTokens::readableMark(const QColor& hue, const QColor& ground) const {
+  const auto vorn = [](const QColor& color) {
+    return VornColor::rgb(color.redF(), color.greenF(), color.blueF(), color.alphaF());
+  };
+  return toQColor(ContrastRatio::readableInk(vorn(hue), vorn(ground), ContrastRatio::nonTextMinimum));
+}
+
 QColor VornTokens::keycapEdge(const QString& kind) const {
   const auto parsed = keycapKind(kind);
   if (!parsed) return Qt::transparent;

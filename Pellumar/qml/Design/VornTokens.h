@@ -142,6 +142,9 @@ class VornTokens : public QObject {
   Q_INVOKABLE QColor keycapEdge(const QString& kind) const;
   // A page's hue as text on `ground` (opaque), deepened or lightened just enough to read at 4.5:1.
   Q_INVOKABLE QColor readableInk(const QColor& hue, const QColor& ground) const;
+  // A hue as a mark that carries meaning (a meter's fill) on `ground` (opaque), made to stand out
+  // 3:1 in the same way.
+  Q_INVOKABLE QColor readableMark(const QColor& hue, const QColor& ground) const;
   // The freedesktop icon name of a symbol, and its bundled drawing.
   Q_INVOKABLE QString symbolThemeName(const QString& symbol) const;
   Q_INVOKABLE QUrl symbolSource(const QString& symbol) const;
