@@ -3,7 +3,8 @@
 // folder with files to count) and Keyboard are switched to in turns in one run, from the General
 // page each time; goal: both under 100 ms, the frame after the click as good as at once. Beside
 // them, what the Models page does on the main thread when it appears (its refresh and the page
-// worked out again), the part of the switch that is the page's own.
+// worked out again), the part of the switch that is the page's own, and how soon after the click
+// the page's lists, built after it shows, are all there.
 #include <benchmark/benchmark.h>
 
 #include "support/Verdict.h"
@@ -100,22 +101,28 @@ class SettingsWindowRig {
   QQuickWindow* window() const { return controller->window(); }
 
   // Milliseconds from the click on `section`'s sidebar row to the first frame with its page in
-  // it, or a negative figure when the page never came.
-  double clickToFirstFrame(const QString& section) {
+  // it, or a negative figure when the page never came; with `filled`, also to the first frame
+  // after the page's property `listsShown` turned true (the Models page's lists, built after it
+  // shows).
+  double clickToFirstFrame(const QString& section, double* filled = nullptr) {
     QQuickWindow* shown = window();
     QQuickItem* row = findItem(shown->contentItem(), QStringLiteral("sidebarRow-") + section);
     if (!row) return -1;
     const QPoint centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint();
     QElapsedTimer clock;
     double elapsed = -1;
+    double listed = -1;
     const auto frames = QObject::connect(shown, &QQuickWindow::frameSwapped, shown, [&] {
-      if (elapsed < 0 && findItem(shown->contentItem(), QStringLiteral("sectionPage-") + section))
-        elapsed = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+      QQuickItem* page = findItem(shown->contentItem(), QStringLiteral("sectionPage-") + section);
+      if (elapsed < 0 && page) elapsed = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+      if (listed < 0 && page && page->property("listsShown").toBool())
+        listed = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     });
     clock.start();
     QTest::mouseClick(shown, Qt::LeftButton, {}, centre);
-    if (!QTest::qWaitFor([&] { return elapsed >= 0; }, 10'000)) elapsed = -1;
+    if (!QTest::qWaitFor([&] { return elapsed >= 0 && (!filled || listed >= 0); }, 10'000)) elapsed = -1;
     QObject::disconnect(frames);
+    if (filled) *filled = listed;
     return elapsed;
   }
 
@@ -146,15 +153,19 @@ void BM_SectionSwitch(benchmark::State& state) {
   window->resize(SettingsWindowFit::preferredContentSize);
   rig.backToGeneral();
   std::vector<double> models;
+  std::vector<double> modelsFilled;
   std::vector<double> keyboard;
   bool allShown = true;
   for (auto _ : state) {
     for (int trial = 0; trial < trials; ++trial) {
       for (const QString& section : {QStringLiteral("Models"), QStringLiteral("Keyboard")}) {
         rig.backToGeneral();
-        const double ms = rig.clickToFirstFrame(section);
+        const bool isModels = section == QStringLiteral("Models");
+        double filled = -1;
+        const double ms = rig.clickToFirstFrame(section, isModels ? &filled : nullptr);
         allShown = allShown && ms >= 0;
-        (section == QStringLiteral("Models") ? models : keyboard).push_back(ms);
+        (isModels ? models : keyboard).push_back(ms);
+        if (isModels) modelsFilled.push_back(filled);
       }
     }
   }
@@ -178,6 +189,7 @@ void BM_SectionSwitch(benchmark::State& state) {
   state.counters["Models median ms"] = modelsMedian;
   state.counters["Keyboard median ms"] = keyboardMedian;
   state.counters["Models page refresh ms"] = percentile(refresh, 0.5);
+  state.counters["Models lists filled median ms"] = percentile(modelsFilled, 0.5);
   bench::verdict("Settings section switch, click to first frame of the page, Models",
                  number("median %.1f ms, worst %.1f ms", modelsMedian, modelsWorst),
                  number("Keyboard in the same run: median %.1f ms, worst %.1f ms", keyboardMedian, keyboardWorst),
@@ -186,6 +198,12 @@ void BM_SectionSwitch(benchmark::State& state) {
                  number("median %.1f ms, worst %.1f ms", keyboardMedian, keyboardWorst),
                  number("Models in the same run: median %.1f ms", modelsMedian), "under 100 ms",
                  allShown && keyboardWorst < 100);
+  // How soon the lists are there after the click: built a few rows a frame, so no frame waits for
+  // all of them; the figure is told beside the goal, which is the first frame's.
+  bench::verdict("Settings section switch, click to the frame with the Models page's lists built",
+                 number("median %.1f ms, worst %.1f ms", percentile(modelsFilled, 0.5), percentile(modelsFilled, 1.0)),
+                 number("first frame of the page in the same run: median %.1f ms", modelsMedian), "under 1000 ms",
+                 allShown && percentile(modelsFilled, 1.0) < 1000);
   bench::verdict("Models page's own work on the main thread as it appears (refresh and page), median",
                  number("%.2f ms", percentile(refresh, 0.5)), "one frame at 60 Hz: 16.7 ms", "under 16.7 ms",
                  !refresh.empty() && percentile(refresh, 0.5) < 16.7);

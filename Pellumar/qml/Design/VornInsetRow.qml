@@ -13,10 +13,11 @@ Rectangle {
     implicitWidth: inner.implicitWidth + 24
     implicitHeight: inner.implicitHeight + 20
     radius: 8
-    color: tinted ? VornTokens.semantic.accentMuted : VornTokens.semantic.surfaceRaised
+    color: tinted ? VornTokens.semantic.accentMuted : VornTokens.flat.insetFill
     border.width: 1
+    // Untinted, the edge shows where the row lies (on the light window its fill alone barely does).
     border.color: tinted ? Qt.rgba(VornTokens.semantic.accent.r, VornTokens.semantic.accent.g, VornTokens.semantic.accent.b, 0.35)
-                         : "transparent"
+                         : VornTokens.increasedContrast ? VornTokens.semantic.borderStrong : VornTokens.flat.groupBorder
 
     ColumnLayout {
         id: inner

@@ -20,7 +20,7 @@ T.Switch {
         width: 32
         height: 18
         radius: 9
-        color: control.checked ? VornTokens.semantic.accentFill : VornTokens.flat.buttonFillPressed
+        color: control.checked ? VornTokens.semantic.accentFill : VornTokens.component.switchTrackOff
         Behavior on color { ColorAnimation { duration: VornTokens.controlDuration; easing: VornTokens.controlEasing } }
         Rectangle {
             width: 14

@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QHash>
 #include <QQmlEngine>
 #include <utility>
 
@@ -75,6 +76,24 @@ QFont::Weight toQFontWeight(VornDesign::Typography::Weight weight) {
   return QFont::Normal;
 }
 
+// A group of tokens as QML reads it: members by name, written only from C++ (a script's
+// assignment to a member leaves it as it was).
+class TokenGroup final : public QQmlPropertyMap {
+ public:
+  explicit TokenGroup(QObject* parent) : QQmlPropertyMap(parent) {}
+
+  // Every member of `members` set; a member no longer given keeps its value (the groups never
+  // lose a name).
+  void setMembers(const QVariantMap& members) {
+    for (auto member = members.begin(); member != members.end(); ++member) {
+      if (value(member.key()) != member.value()) insert(member.key(), member.value());
+    }
+  }
+
+ protected:
+  QVariant updateValue(const QString& key, const QVariant&) override { return value(key); }
+};
+
 QVariantMap gradientMap(const VornDesign::VornGradient& gradient) {
   QVariantList stops;
   for (const VornColor& stop : gradient.stops) stops.append(toQColor(stop));
@@ -88,7 +107,12 @@ VornTokens::VornTokens(QObject* parent) : VornTokens(false, parent) {}
 
 VornTokens::VornTokens(bool pinnedDark, QObject* parent)
     : QObject(parent), pinnedDark_(pinnedDark), accessibility_(sharedAccessibility()), appearance_(sharedAppearance()) {
+  keycapsGroup_ = new TokenGroup(this);
+  inDarkGroup_ = new TokenGroup(this);
+  typographyGroup_ = new TokenGroup(this);
   resolveColors();
+  // The text styles are read from the desktop's fonts once, when the engine first asks for a token.
+  static_cast<TokenGroup*>(typographyGroup_)->setMembers(typography());
   if (accessibility_) {
     connect(accessibility_, &platform::DisplayAccessibility::increasedContrastChanged, this, [this] {
       resolveColors();
@@ -127,6 +151,28 @@ void VornTokens::resolveColors() {
                                {QStringLiteral("edge"), toQColor(VornKeycapStyle::edge(kind, drawnIn.appearance, drawnIn.contrast))}});
   }
   keycaps_ = keycaps;
+
+  // The objects QML reads, updated in place: a binding on a member follows its own change.
+  const auto groupObject = [this](QHash<QString, QQmlPropertyMap*>& objects, const QString& name) {
+    QQmlPropertyMap*& object = objects[name];
+    if (!object) object = new TokenGroup(this);
+    return static_cast<TokenGroup*>(object);
+  };
+  for (auto group = groups_.begin(); group != groups_.end(); ++group)
+    groupObject(groupObjects_, group.key())->setMembers(group.value().toMap());
+  for (auto group = inDark_.begin(); group != inDark_.end(); ++group)
+    groupObject(inDarkObjects_, group.key())->setMembers(group.value().toMap());
+  QVariantMap inDarkMembers;
+  for (auto object = inDarkObjects_.begin(); object != inDarkObjects_.end(); ++object)
+    inDarkMembers.insert(object.key(), QVariant::fromValue<QObject*>(object.value()));
+  static_cast<TokenGroup*>(inDarkGroup_)->setMembers(inDarkMembers);
+  QVariantMap keycapMembers;
+  for (auto kind = keycaps_.begin(); kind != keycaps_.end(); ++kind) {
+    TokenGroup* object = groupObject(keycapObjects_, kind.key());
+    object->setMembers(kind.value().toMap());
+    keycapMembers.insert(kind.key(), QVariant::fromValue<QObject*>(object));
+  }
+  static_cast<TokenGroup*>(keycapsGroup_)->setMembers(keycapMembers);
 }
 
 ColorScheme VornTokens::scheme() const {
@@ -264,6 +310,13 @@ QColor VornTokens::readableInk(const QColor& hue, const QColor& ground) const {
     return VornColor::rgb(color.redF(), color.greenF(), color.blueF(), color.alphaF());
   };
   return toQColor(ContrastRatio::readableInk(vorn(hue), vorn(ground)));
+}
+
+QColor VornTokens::readableMark(const QColor& hue, const QColor& ground) const {
+  const auto vorn = [](const QColor& color) {
+    return VornColor::rgb(color.redF(), color.greenF(), color.blueF(), color.alphaF());
+  };
+  return toQColor(ContrastRatio::readableInk(vorn(hue), vorn(ground), ContrastRatio::nonTextMinimum));
 }
 
 QColor VornTokens::keycapEdge(const QString& kind) const {

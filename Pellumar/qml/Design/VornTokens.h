@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QObject>
 #include <QPointer>
+#include <QQmlPropertyMap>
 #include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -29,21 +30,25 @@ class VornTokens : public QObject {
   QML_ELEMENT
   QML_SINGLETON
 
-  Q_PROPERTY(QVariantMap primitive READ primitive NOTIFY colorsChanged)
-  Q_PROPERTY(QVariantMap semantic READ semantic NOTIFY colorsChanged)
-  Q_PROPERTY(QVariantMap flat READ flat NOTIFY colorsChanged)
-  Q_PROPERTY(QVariantMap component READ component NOTIFY colorsChanged)
-  Q_PROPERTY(QVariantMap glass READ glass NOTIFY colorsChanged)
-  Q_PROPERTY(QVariantMap insights READ insights NOTIFY colorsChanged)
+  // The colour groups, the keycaps and the text styles are objects whose members a binding reads
+  // by name (VornTokens.semantic.textSecondary): each stays the same object, and a change of
+  // appearance or contrast updates its members in place. (A map property was converted into a
+  // new script object at every read, once per binding of every item a page creates.)
+  Q_PROPERTY(QObject* primitive READ primitiveGroup CONSTANT)
+  Q_PROPERTY(QObject* semantic READ semanticGroup CONSTANT)
+  Q_PROPERTY(QObject* flat READ flatGroup CONSTANT)
+  Q_PROPERTY(QObject* component READ componentGroup CONSTANT)
+  Q_PROPERTY(QObject* glass READ glassGroup CONSTANT)
+  Q_PROPERTY(QObject* insights READ insightsGroup CONSTANT)
   // Per keycap kind ("solid", "muted", "danger"): its "face", "pressedFace" and "edge".
-  Q_PROPERTY(QVariantMap keycaps READ keycaps NOTIFY colorsChanged)
+  Q_PROPERTY(QObject* keycaps READ keycapsGroup CONSTANT)
   // Whether the tokens are drawn in the dark appearance.
   Q_PROPERTY(bool dark READ dark NOTIFY colorsChanged)
   // The colour groups as the dark appearance draws them, whatever the desktop prefers, for what
   // shows the always-dark overlay inside another screen (VornTokens.inDark.semantic.textPrimary).
-  Q_PROPERTY(QVariantMap inDark READ inDark NOTIFY colorsChanged)
+  Q_PROPERTY(QObject* inDark READ inDarkGroup CONSTANT)
   Q_PROPERTY(QVariantMap gradient READ gradient CONSTANT)
-  Q_PROPERTY(QVariantMap typography READ typography CONSTANT)
+  Q_PROPERTY(QObject* typography READ typographyGroup CONSTANT)
   // The heat cells' shades by level, 0 (the well) to 4, and their labels' colours, as drawn here:
   // read as VornTokens.heat[level], so that a cell follows a change of appearance.
   Q_PROPERTY(QVariantList heat READ heat NOTIFY colorsChanged)
@@ -90,6 +95,7 @@ class VornTokens : public QObject {
 
   static VornTokens* create(QQmlEngine* engine, QJSEngine* scriptEngine);
 
+  // The members as maps, for C++ readers.
   QVariantMap keycaps() const { return keycaps_; }
   QVariantMap inDark() const { return inDark_; }
   bool dark() const { return scheme().appearance == Appearance::dark; }
@@ -101,6 +107,16 @@ class VornTokens : public QObject {
   QVariantMap insights() const { return groups_.value(QStringLiteral("Insights")).toMap(); }
   QVariantMap gradient() const;
   QVariantMap typography() const;
+
+  QObject* primitiveGroup() const { return group(QStringLiteral("Primitive")); }
+  QObject* semanticGroup() const { return group(QStringLiteral("Semantic")); }
+  QObject* flatGroup() const { return group(QStringLiteral("Flat")); }
+  QObject* componentGroup() const { return group(QStringLiteral("Component")); }
+  QObject* glassGroup() const { return group(QStringLiteral("Glass")); }
+  QObject* insightsGroup() const { return group(QStringLiteral("Insights")); }
+  QObject* keycapsGroup() const { return keycapsGroup_; }
+  QObject* inDarkGroup() const { return inDarkGroup_; }
+  QObject* typographyGroup() const { return typographyGroup_; }
   QVariantList heat() const;
   QVariantList heatLabels() const;
   QVariantList rank() const;
@@ -126,6 +142,9 @@ class VornTokens : public QObject {
   Q_INVOKABLE QColor keycapEdge(const QString& kind) const;
   // A page's hue as text on `ground` (opaque), deepened or lightened just enough to read at 4.5:1.
   Q_INVOKABLE QColor readableInk(const QColor& hue, const QColor& ground) const;
+  // A hue as a mark that carries meaning (a meter's fill) on `ground` (opaque), made to stand out
+  // 3:1 in the same way.
+  Q_INVOKABLE QColor readableMark(const QColor& hue, const QColor& ground) const;
   // The freedesktop icon name of a symbol, and its bundled drawing.
   Q_INVOKABLE QString symbolThemeName(const QString& symbol) const;
   Q_INVOKABLE QUrl symbolSource(const QString& symbol) const;
@@ -152,11 +171,20 @@ class VornTokens : public QObject {
  private:
   explicit VornTokens(bool pinnedDark, QObject* parent);
   void resolveColors();
+  // The group object of a colour group ("Semantic"); none for an unknown name.
+  QObject* group(const QString& name) const { return groupObjects_.value(name); }
 
   bool pinnedDark_ = false;
   QVariantMap groups_;
   QVariantMap keycaps_;
   QVariantMap inDark_;
+  // Owned by this object, as children.
+  QHash<QString, QQmlPropertyMap*> groupObjects_;
+  QHash<QString, QQmlPropertyMap*> inDarkObjects_;
+  QHash<QString, QQmlPropertyMap*> keycapObjects_;
+  QQmlPropertyMap* keycapsGroup_ = nullptr;
+  QQmlPropertyMap* inDarkGroup_ = nullptr;
+  QQmlPropertyMap* typographyGroup_ = nullptr;
   QPointer<platform::DisplayAccessibility> accessibility_;
   QPointer<platform::DesktopAppearance> appearance_;
 };

@@ -329,6 +329,42 @@ TEST(OnboardingLaterSteps, TheFormattingStepAsksForTheSystemModelEveryFiveSecond
   EXPECT_FALSE(rig.timer->isArmed());
 }
 
+// The system model here is the installed local text model's formatter: when the model manager
+// says the download has ended, the step shows that card at once, without being left and shown again.
+TEST(OnboardingLaterSteps, TheSystemModelCardComesAsSoonAsTheTextModelsDownloadEnds) {
+  LaterStepsRig rig;
+  rig.localTextModelRuns = true;
+  rig.openAt(OnboardingStep::formatting);
+  ASSERT_EQ(rig.screen->step(), OnboardingStep::formatting);
+  const QString qwen = VornPolishModelChoices::toString(Choice::qwen3_1_7b);
+  const QString system = VornPolishModelChoices::toString(Choice::appleIntelligence);
+  rig.screen->downloadFormatting(qwen);
+  EXPECT_TRUE(rig.card(rig.screen->formattingCards(), QStringLiteral("choice"), system).isEmpty());
+
+  int changes = 0;
+  QObject::connect(rig.screen.get(), &OnboardingScreenModel::changed, [&changes] { ++changes; });
+  rig.downloading.reset();
+  rig.installedTaggers.insert(Choice::qwen3_1_7b);
+  rig.systemModel = LocalIntelligenceAvailability::available;
+  rig.screen->sourcesChanged();
+  EXPECT_GE(changes, 1);
+  const auto card = rig.card(rig.screen->formattingCards(), QStringLiteral("choice"), system);
+  ASSERT_FALSE(card.isEmpty()) << "the card is there without leaving the step";
+  EXPECT_EQ(card.value(QStringLiteral("title")).toString(), QStringLiteral("System model"));
+  EXPECT_EQ(rig.footerKind(card), QStringLiteral("ready"));
+  EXPECT_EQ(rig.enhancement, Choice::qwen3_1_7b) << "the user's own choice stays";
+  EXPECT_EQ(rig.footerKind(rig.card(rig.screen->formattingCards(), QStringLiteral("choice"), qwen)), QStringLiteral("ready"));
+
+  // Removed again (from the Models page) while the step shows: the card goes, and a choice of it
+  // falls back to the rules as it does when the application comes to the front.
+  rig.screen->chooseFormatting(system);
+  rig.installedTaggers.remove(Choice::qwen3_1_7b);
+  rig.systemModel = LocalIntelligenceAvailability::unsupportedOS;
+  rig.screen->sourcesChanged();
+  EXPECT_TRUE(rig.card(rig.screen->formattingCards(), QStringLiteral("choice"), system).isEmpty());
+  EXPECT_EQ(rig.enhancement, Choice::rules);
+}
+
 TEST(OnboardingLaterSteps, AHUDPositionWritesItsKeyAndAnnouncesItOnce) {
   LaterStepsRig rig;
   rig.openAt(OnboardingStep::hud);

@@ -180,6 +180,23 @@ TEST(ModelSize, GigabytesAreDecimalWithAtMostTwoFractionDigits) {
   QLocale::setDefault(previous);
 }
 
+// A file too small for gigabytes to say anything true of it (a test pin of a few kilobytes) is
+// written in the unit that does; from 10 MB up the size is in gigabytes as before.
+TEST(ModelSize, AFileTooSmallForGigabytesIsWrittenInTheUnitThatFitsIt) {
+  const QLocale previous;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  const struct {
+    qint64 bytes;
+    const char* shown;
+  } cases[] = {{0, "0 GB"},           {1, "1 byte"},           {999, "999 bytes"},     {1'000, "1 KB"},
+               {4'096, "4 KB"},       {999'499, "999 KB"},     {999'500, "1 MB"},      {3'245'000, "3.2 MB"},
+               {9'999'999, "10 MB"},  {10'000'000, "0.01 GB"}, {76'000'000, "0.08 GB"}};
+  for (const auto& c : cases) EXPECT_EQ(ModelSize::gigabytes(c.bytes), c.shown) << c.bytes;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  EXPECT_EQ(ModelSize::gigabytes(3'245'000), "3,2 MB");
+  QLocale::setDefault(previous);
+}
+
 class ModelFiles : public ::testing::Test {
  protected:
   QString path(const QString& name) const { return dir.filePath(name); }

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdio>
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -184,6 +185,20 @@ TEST(ContrastRatio, AHueAsTextIsMadeReadableOnItsGround) {
   }
 }
 
+// A bright hue drawn as a mark (the Speed meter's green in a light group's row) is deepened just
+// enough to stand out 3:1, and kept as it is where it already does (on the dark surface).
+TEST(ContrastRatio, AHueAsAMarkIsMadeToStandOutOnItsGround) {
+  const VornColor green = VornDesign::Insights::green.resolved(Appearance::light);
+  for (const ColorScheme scheme : schemes) {
+    SCOPED_TRACE(schemeName(scheme));
+    const VornColor surface = VornDesign::Semantic::surface.resolved(scheme);
+    const VornColor mark = ContrastRatio::readableInk(green, surface, ContrastRatio::nonTextMinimum);
+    EXPECT_GE(ContrastRatio::between(mark, surface), ContrastRatio::nonTextMinimum);
+    EXPECT_EQ(mark == green, scheme.appearance == Appearance::dark);
+  }
+  EXPECT_LT(ContrastRatio::between(green, VornColor::white()), ContrastRatio::nonTextMinimum);
+}
+
 TEST(TextContrast, EveryTextReadsOnEveryGroundItIsDrawnOn) {
   std::printf("| text | ground | light | light, increased | dark | dark, increased |\n|---|---|---|---|---|---|\n");
   for (const Pairing& pairing : pairings()) {
@@ -195,6 +210,86 @@ TEST(TextContrast, EveryTextReadsOnEveryGroundItIsDrawnOn) {
         EXPECT_GE(measured, pairing.minimum) << pairing.text << " on " << ground.name << " in " << schemeName(scheme);
       }
       std::printf("%s\n", qPrintable(line));
+    }
+  }
+}
+
+// What is not text but is read: a control's outline and a state's mark at 3:1 against what lies
+// next to it; the edge of a group or an inset row, which only shows where it lies (the guidelines
+// ask nothing of it), visibly at 1.4:1 against both sides. `mark` is drawn over `ground`; the
+// ratio is taken against the ground, and with `inside` also against that ground with `inside`
+// laid over it (the edge of a filled box, seen from within).
+struct Mark {
+  const char* name;
+  const char* mark;
+  Ground ground;
+  double minimum;
+  const char* inside = nullptr;
+  double opacity = 1.0;
+};
+
+constexpr double edgeMinimum = 1.4;
+
+const std::vector<Mark> marks = {
+    // The microphone tiles: the chosen device's glyph on its muted keycap (over the tile's well),
+    // and the chosen tile's outline on the group.
+    {"the chosen microphone's glyph", "Component.chosenGlyph",
+     {"the muted keycap on Insights.well", {"window", "Flat.groupFill", "Insights.well", "Flat.buttonFill"}},
+     ContrastRatio::nonTextMinimum},
+    {"the chosen microphone tile's outline", "Component.chosenGlyph",
+     {"Insights.well in a group", {"window", "Flat.groupFill", "Insights.well"}}, ContrastRatio::nonTextMinimum},
+    // A switch that is off is known by its track, in a group's row (one that is on, by its white
+    // knob on the accent fill: below).
+    {"an off switch's track", "Component.switchTrackOff", {"Flat.groupFill on the window", {"window", "Flat.groupFill"}},
+     ContrastRatio::nonTextMinimum},
+    // A disabled switch is drawn at 0.45: faint, and still there.
+    {"a disabled off switch's track", "Component.switchTrackOff",
+     {"Flat.groupFill on the window", {"window", "Flat.groupFill"}}, edgeMinimum, nullptr, 0.45},
+    {"the focus ring", "Component.focusRing", {"Flat.groupFill on the window", {"window", "Flat.groupFill"}},
+     ContrastRatio::nonTextMinimum},
+    {"the focus ring on the window", "Component.focusRing", {"window", {"window"}}, ContrastRatio::nonTextMinimum},
+    // The Models page's Accuracy meter, in a group's row (its Speed meter's green is made readable
+    // on its ground: below).
+    {"an Accuracy meter's fill", "Semantic.accent", {"Flat.groupFill on the window", {"window", "Flat.groupFill"}},
+     ContrastRatio::nonTextMinimum},
+    // Edges that show where a group or an inset row lies.
+    {"a group's edge", "Flat.groupBorder", {"the window", {"window"}}, edgeMinimum, "Flat.groupFill"},
+    {"a group's edge on the canvas", "Flat.groupBorder", {"Semantic.canvas", {"Semantic.canvas"}}, edgeMinimum,
+     "Flat.groupFill"},
+    {"an inset row's edge", "Flat.groupBorder", {"the window", {"window"}}, edgeMinimum, "Flat.insetFill"},
+    {"an inset row's edge in a group", "Flat.groupBorder", {"Flat.groupFill on the window", {"window", "Flat.groupFill"}},
+     edgeMinimum, "Flat.insetFill"},
+};
+
+TEST(TextContrast, EveryControlAndMarkStandsOutFromWhatItIsDrawnOn) {
+  std::printf("| mark | ground | light | light, increased | dark | dark, increased |\n|---|---|---|---|---|---|\n");
+  for (const Mark& mark : marks) {
+    QString line = QStringLiteral("| %1 (%2) | %3 |")
+                       .arg(QString::fromLatin1(mark.name), QString::fromLatin1(mark.mark), QString::fromLatin1(mark.ground.name));
+    for (const ColorScheme scheme : schemes) {
+      const VornColor under = drawnGround(mark.ground, scheme);
+      VornColor drawn = token(QString::fromLatin1(mark.mark)).resolved(scheme);
+      drawn = drawn.withOpacity(mark.opacity);
+      double measured = ContrastRatio::between(ContrastRatio::composited(drawn, under), under);
+      if (mark.inside) {
+        const VornColor within = ContrastRatio::composited(token(QString::fromLatin1(mark.inside)).resolved(scheme), under);
+        measured = std::min(measured, ContrastRatio::between(ContrastRatio::composited(drawn, within), within));
+      }
+      line += QStringLiteral(" %1 |").arg(measured, 0, 'f', 2);
+      EXPECT_GE(measured, mark.minimum) << mark.name << " on " << mark.ground.name << " in " << schemeName(scheme);
+    }
+    std::printf("%s\n", qPrintable(line));
+  }
+}
+
+// The white knob of a switch reads on its track, off or on, in every scheme.
+TEST(TextContrast, ASwitchsKnobStandsOutFromItsTrack) {
+  for (const ColorScheme scheme : schemes) {
+    const VornColor row = drawnGround({"", {"window", "Flat.groupFill"}}, scheme);
+    for (const char* track : {"Component.switchTrackOff", "Semantic.accentFill"}) {
+      const VornColor drawn = ContrastRatio::composited(token(QString::fromLatin1(track)).resolved(scheme), row);
+      EXPECT_GE(ContrastRatio::between(VornColor::white(), drawn), ContrastRatio::nonTextMinimum)
+          << track << " in " << schemeName(scheme);
     }
   }
 }

@@ -63,7 +63,8 @@ ColumnLayout {
                             height: gridArea.metrics.tileHeight
                             glyphSize: gridArea.metrics.glyphSize
                             nameHeight: gridArea.metrics.nameHeight
-                            hue: screen.hue
+                            // The chosen mark, not the page's bright hue: it must stand out on a light keycap.
+                            hue: VornTokens.component.chosenGlyph
                             onChoose: screen.model.choose(modelData.id)
                         }
                     }

@@ -11,7 +11,8 @@ Rectangle {
     required property var tileData
     property real glyphSize: 60
     property real nameHeight: 18
-    property color hue: VornTokens.insights.blueBright
+    // The chosen tile's outline, its glyph and its button's tint: deep blue on the light keycaps.
+    property color hue: VornTokens.component.chosenGlyph
 
     signal choose()
 
@@ -79,6 +80,13 @@ Rectangle {
                         anchors.bottomMargin: -3
                         radius: tile.glyphSize * 0.23
                         color: Qt.rgba(0, 0, 0, 0.35)
+                    }
+                    // The muted face is translucent: under it lies the tile's own well, so that the
+                    // shadow shows only below the key and not through its face.
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: tile.glyphSize * 0.23
+                        color: tile.color
                     }
                     VornKeycap {
                         anchors.fill: parent

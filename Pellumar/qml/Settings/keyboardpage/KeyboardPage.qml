@@ -50,14 +50,18 @@ Item {
                     model: keyboardPage.shortcuts
                     tiles: "keyboard"
                 }
+                // The two cards below the shortcuts, out of sight as the page opens, are built
+                // after it has drawn: the click on the section waited for them.
                 Loader {
                     Layout.fillWidth: true
+                    asynchronous: true
                     active: keyboardPage.page !== null
                     visible: active
                     sourceComponent: LanguagesCard { model: keyboardPage.page.languages; hue: keyboardPage.hue }
                 }
                 Loader {
                     Layout.fillWidth: true
+                    asynchronous: true
                     active: keyboardPage.page !== null
                     visible: active
                     sourceComponent: DictationLinksCard { model: keyboardPage.page.links }

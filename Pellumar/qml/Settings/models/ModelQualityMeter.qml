@@ -15,6 +15,9 @@ RowLayout {
     // The label column, the same for every labelled meter so that stacked segments line up.
     readonly property real labelWidth: 58
     readonly property bool measured: fill >= 0
+    // The tint as the segments draw it: a bright hue is deepened on a light row until it stands
+    // out 3:1 (the Speed green is 1.9:1 on white).
+    readonly property color ink: VornTokens.readableMark(tint, VornTokens.semantic.surface)
 
     spacing: 10
     Accessible.role: Accessible.Indicator
@@ -56,8 +59,8 @@ RowLayout {
                     radius: parent.radius
                     gradient: Gradient {
                         orientation: Gradient.Horizontal
-                        GradientStop { position: 0; color: Qt.rgba(meter.tint.r, meter.tint.g, meter.tint.b, 0.75) }
-                        GradientStop { position: 1; color: meter.tint }
+                        GradientStop { position: 0; color: Qt.rgba(meter.ink.r, meter.ink.g, meter.ink.b, 0.75) }
+                        GradientStop { position: 1; color: meter.ink }
                     }
                 }
             }

@@ -194,82 +194,92 @@ Item {
         }
 
         // How the last download of this model failed, under its name, where Download was pressed.
-        RowLayout {
-            objectName: "modelRowFailure"
+        // Built only for a row that has one: most rows never do, and the page builds every row.
+        Loader {
             Layout.fillWidth: true
             Layout.leftMargin: 60
             Layout.rightMargin: 16
             Layout.topMargin: -6
             Layout.bottomMargin: 12
-            visible: modelRow.shown.failure.length > 0
-            spacing: 6
-            VornSymbol {
-                Layout.alignment: Qt.AlignTop
-                Layout.topMargin: 1
-                symbol: "exclamationmark.triangle.fill"
-                size: 12
-                color: VornTokens.semantic.danger
-            }
-            Text {
-                objectName: "modelRowFailureText"
-                Layout.fillWidth: true
-                text: modelRow.shown.failure
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font: VornTokens.typography.caption
-                color: VornTokens.semantic.danger
+            active: modelRow.shown.failure.length > 0
+            visible: active
+            sourceComponent: RowLayout {
+                objectName: "modelRowFailure"
+                spacing: 6
+                VornSymbol {
+                    Layout.alignment: Qt.AlignTop
+                    Layout.topMargin: 1
+                    symbol: "exclamationmark.triangle.fill"
+                    size: 12
+                    color: VornTokens.semantic.danger
+                }
+                Text {
+                    objectName: "modelRowFailureText"
+                    Layout.fillWidth: true
+                    text: modelRow.shown.failure
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: VornTokens.typography.caption
+                    color: VornTokens.semantic.danger
+                }
             }
         }
 
-        // Details, while open.
-        ColumnLayout {
+        // Details, built while open.
+        Loader {
             Layout.fillWidth: true
             Layout.leftMargin: 60
             Layout.rightMargin: 16
             Layout.bottomMargin: 14
-            visible: modelRow.expanded
-            spacing: 6
-            Text {
-                Layout.fillWidth: true
-                text: modelRow.shown.summary
-                wrapMode: Text.Wrap
-                font: VornTokens.typography.caption
-                color: VornTokens.semantic.textSecondary
-            }
-            Text {
-                Layout.fillWidth: true
-                text: modelRow.shown.facts
-                wrapMode: Text.Wrap
-                font: VornTokens.typography.caption
-                color: VornTokens.semantic.textTertiary
-            }
-            Text {
-                Layout.fillWidth: true
-                visible: modelRow.shown.benchmarkLine.length > 0
-                text: modelRow.shown.benchmarkLine
-                font: VornTokens.typography.caption
-                color: VornTokens.semantic.textSecondary
-            }
-            Text {
-                Layout.fillWidth: true
-                visible: modelRow.shown.benchmarkLine.length > 0
-                text: modelRow.shown.benchmarkSource
-                wrapMode: Text.Wrap
-                font: VornTokens.typography.caption
-                color: VornTokens.semantic.textTertiary
+            active: modelRow.expanded
+            visible: active
+            sourceComponent: ColumnLayout {
+                spacing: 6
+                Text {
+                    Layout.fillWidth: true
+                    text: modelRow.shown.summary
+                    wrapMode: Text.Wrap
+                    font: VornTokens.typography.caption
+                    color: VornTokens.semantic.textSecondary
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: modelRow.shown.facts
+                    wrapMode: Text.Wrap
+                    font: VornTokens.typography.caption
+                    color: VornTokens.semantic.textTertiary
+                }
+                Text {
+                    Layout.fillWidth: true
+                    visible: modelRow.shown.benchmarkLine.length > 0
+                    text: modelRow.shown.benchmarkLine
+                    font: VornTokens.typography.caption
+                    color: VornTokens.semantic.textSecondary
+                }
+                Text {
+                    Layout.fillWidth: true
+                    visible: modelRow.shown.benchmarkLine.length > 0
+                    text: modelRow.shown.benchmarkSource
+                    wrapMode: Text.Wrap
+                    font: VornTokens.typography.caption
+                    color: VornTokens.semantic.textTertiary
+                }
             }
         }
 
-        // Footer: the progress of a running download.
-        VornProgressBar {
-            objectName: "modelRowProgress"
+        // Footer: the progress of a running download, built while one runs.
+        Loader {
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
             Layout.bottomMargin: 12
-            visible: modelRow.shown.downloading
-            value: modelRow.shown.progress
-            showsPercentage: true
+            active: modelRow.shown.downloading
+            visible: active
+            sourceComponent: VornProgressBar {
+                objectName: "modelRowProgress"
+                value: modelRow.shown.progress
+                showsPercentage: true
+            }
         }
     }
 }

@@ -15,6 +15,8 @@ Item {
     property QtObject model: null
 
     objectName: "sectionPage-Models"
+    // True once the voice and formatting lists are built; until then the page shows without them.
+    readonly property bool listsShown: lists.status === Loader.Ready
     Component.onCompleted: if (model) model.pageShown()
 
     VornScreen {
@@ -145,21 +147,32 @@ Item {
                 }
             }
 
-            ModelSection {
-                objectName: "voiceModels"
-                title: "Voice models"
-                info: "All models run entirely on this computer. With Parakeet and Voxtral, your words appear while you speak."
-                installedCount: modelsPage.model ? modelsPage.model.voiceInstalledCount : 0
-                groups: modelsPage.model ? modelsPage.model.voiceGroups : []
-                page: modelsPage.model
-            }
-            ModelSection {
-                objectName: "formattingModels"
-                title: "Formatting models"
-                info: "Cleans up punctuation, capitalization, and fillers after transcription. Runs on this computer."
-                installedCount: modelsPage.model ? modelsPage.model.formattingInstalledCount : 0
-                groups: modelsPage.model ? modelsPage.model.formattingGroups : []
-                page: modelsPage.model
+            // The two lists, a row for every model of the catalogue, are built after the page has
+            // shown, a few rows a frame, so that the click on the section draws the page at once.
+            Loader {
+                id: lists
+                objectName: "modelLists"
+                Layout.fillWidth: true
+                asynchronous: true
+                sourceComponent: ColumnLayout {
+                    spacing: 26
+                    ModelSection {
+                        objectName: "voiceModels"
+                        title: "Voice models"
+                        info: "All models run entirely on this computer. With Parakeet and Voxtral, your words appear while you speak."
+                        installedCount: modelsPage.model ? modelsPage.model.voiceInstalledCount : 0
+                        groups: modelsPage.model ? modelsPage.model.voiceGroups : []
+                        page: modelsPage.model
+                    }
+                    ModelSection {
+                        objectName: "formattingModels"
+                        title: "Formatting models"
+                        info: "Cleans up punctuation, capitalization, and fillers after transcription. Runs on this computer."
+                        installedCount: modelsPage.model ? modelsPage.model.formattingInstalledCount : 0
+                        groups: modelsPage.model ? modelsPage.model.formattingGroups : []
+                        page: modelsPage.model
+                    }
+                }
             }
 
             FlatSection {

@@ -119,6 +119,13 @@ Rectangle {
                             radius: tile.keySize * 0.23
                             color: Qt.rgba(0, 0, 0, 0.35)
                         }
+                        // The muted face is translucent: the tile's well lies under it, so that the
+                        // shadow shows only below the key and not through its face.
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: tile.keySize * 0.23
+                            color: tile.color
+                        }
                         VornKeycap {
                             anchors.fill: parent
                             kind: "muted"

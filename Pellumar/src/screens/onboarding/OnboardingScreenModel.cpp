@@ -208,6 +208,13 @@ void OnboardingScreenModel::chooseMenuLanguage(const QString& code) {
 }
 
 void OnboardingScreenModel::sourcesChanged() {
+  // A download that ends while the formatting step shows can make the system model available
+  // (it is the installed local text model's formatter): its card comes at once, not on the next
+  // visit to the step.
+  if (shown_ && flow_.step() == OnboardingStep::formatting) {
+    flow_.refreshFormattingAvailability();
+    updateSystemModelWatch();
+  }
   startPreparationIfNeeded();
   emit changed();
 }

@@ -172,11 +172,15 @@ QVariant ModelsPageModel::recommendation() const {
 }
 
 QVariantList ModelsPageModel::spokenLanguageOptions() const {
-  QVariantList options;
-  for (const auto& option : ModelsPageRules::spokenLanguageOptions()) {
-    options.append(QVariantMap{{QStringLiteral("value"), option.value}, {QStringLiteral("title"), option.title}});
+  // Over a hundred languages, each titled in the interface language: worked out at the first read
+  // only, since the page reads them each time it is built.
+  if (spokenLanguageOptions_.isEmpty()) {
+    for (const auto& option : ModelsPageRules::spokenLanguageOptions()) {
+      spokenLanguageOptions_.append(
+          QVariantMap{{QStringLiteral("value"), option.value}, {QStringLiteral("title"), option.title}});
+    }
   }
-  return options;
+  return spokenLanguageOptions_;
 }
 
 void ModelsPageModel::pageShown() {

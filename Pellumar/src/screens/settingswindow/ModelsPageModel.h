@@ -116,6 +116,7 @@ class ModelsPageModel final : public QObject {
   QVariantList formattingGroups_;
   QString expandedID_;
   MemoryMode memoryMode_;
+  mutable QVariantList spokenLanguageOptions_;
 };
 
 }  // namespace pellumar::app

@@ -122,5 +122,51 @@ TEST_F(VornTokensTest, QmlOfAnEnginePinnedToTheDarkAppearanceReadsTheDarkColours
   }
 }
 
+// A binding on a token follows a change of appearance or contrast while the screen shows: the
+// colour groups, the keycaps (by kind), the always-dark groups and the text styles, as QML reads
+// them. A screen cannot write a token.
+TEST_F(VornTokensTest, QmlBindingsOnTokensFollowTheDesktopWhileTheScreenShows) {
+  appearance_.setColorScheme(DesktopColorScheme::dark);
+  const QByteArray source = "import QtQuick\nimport Pellumar.Design\n"
+                            "QtObject {"
+                            " property string kind: 'muted';"
+                            " property color text: VornTokens.semantic.textPrimary;"
+                            " property color muted: VornTokens.semantic[kind === 'muted' ? 'textSecondary' : 'accent'];"
+                            " property color face: VornTokens.keycaps[kind].face;"
+                            " property color border: VornTokens.flat.groupBorder;"
+                            " property color overlayText: VornTokens.inDark.semantic.textPrimary;"
+                            " property int caption: VornTokens.typography.caption.pixelSize;"
+                            " function overwrite() { VornTokens.semantic.textPrimary = 'red'; }"
+                            " }";
+  QQmlEngine engine;
+  DesignSystem::addImportPath(engine);
+  QQmlComponent component(&engine);
+  component.setData(source, QUrl(QStringLiteral("qrc:/following-test.qml")));
+  std::unique_ptr<QObject> object(component.create());
+  ASSERT_NE(object, nullptr) << component.errorString().toStdString();
+  const auto color = [&](const char* name) { return object->property(name).value<QColor>(); };
+  EXPECT_EQ(color("text"), QColor(Qt::white));
+  EXPECT_EQ(color("muted"), QColor(0xB4, 0xB4, 0xBC));
+  EXPECT_GT(object->property("caption").toInt(), 0);
+  const QColor darkFace = color("face");
+
+  appearance_.setColorScheme(DesktopColorScheme::light);
+  EXPECT_EQ(color("text"), QColor(0x14, 0x16, 0x1A));
+  EXPECT_EQ(color("muted"), QColor(0x55, 0x57, 0x5E));
+  EXPECT_NE(color("face"), darkFace);
+  EXPECT_EQ(color("border").red(), 0) << "black lines on the light appearance";
+  EXPECT_EQ(color("overlayText"), QColor(Qt::white)) << "the always-dark groups keep their look";
+
+  const QColor standardBorder = color("border");
+  accessibility_.setIncreasedContrast(true);
+  EXPECT_GT(color("border").alphaF(), standardBorder.alphaF());
+  EXPECT_EQ(color("text"), QColor(Qt::black));
+
+  object->setProperty("kind", QStringLiteral("solid"));
+  EXPECT_EQ(color("face"), QColor(0x1D, 0x4E, 0xD8));
+  QMetaObject::invokeMethod(object.get(), "overwrite");
+  EXPECT_EQ(color("text"), QColor(Qt::black)) << "a script's write leaves the token as it was";
+}
+
 }  // namespace
 }  // namespace pellumar::design

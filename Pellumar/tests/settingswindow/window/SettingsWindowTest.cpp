@@ -370,7 +370,10 @@ class ModelsPageWindowTest : public SettingsWindowTest {
     controller->show(false);
     if (!QTest::qWaitForWindowExposed(controller->window())) return false;
     notifications.postShowSettingsSection(QStringLiteral("Models"));
-    return waitForPage("Models");
+    if (!waitForPage("Models")) return false;
+    // The page shows at once and builds its voice and formatting lists after it has drawn.
+    return QTest::qWaitFor([&] { return item(QStringLiteral("sectionPage-Models"))->property("listsShown").toBool(); },
+                           30'000);
   }
   // The visible texts under an item, in order.
   static QStringList texts(QQuickItem* item) {
@@ -414,6 +417,26 @@ TEST_F(ModelsPageWindowTest, NothingInstalledOffersTheModelsThatRunHere) {
   EXPECT_EQ(download->property("text").toString(), "Download");
   click(download);
   EXPECT_EQ(chosen, std::vector<QString>{EngineIdentifiers::whisperSmall});
+}
+
+// A click on the section draws the page at once: its lists, a row for each model of the
+// catalogue, are built after it, and then hold every row.
+TEST_F(ModelsPageWindowTest, ThePageShowsAtOnceAndItsListsFollow) {
+  controller->show(false);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+  controller->root().select(QStringLiteral("Models"));
+  QQuickItem* page = item(QStringLiteral("sectionPage-Models"));
+  ASSERT_NE(page, nullptr) << "the page is there as the selection changes";
+  EXPECT_NE(item("languageSection"), nullptr);
+  EXPECT_NE(item("memoryPicker"), nullptr);
+  EXPECT_FALSE(page->property("listsShown").toBool());
+  EXPECT_EQ(item("voiceModels"), nullptr);
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return page->property("listsShown").toBool(); }, 30'000));
+  EXPECT_TRUE(texts(item("voiceModels")).contains("Available to download"));
+  EXPECT_NE(item(QStringLiteral("modelRow-") + EngineIdentifiers::whisperSmall), nullptr);
+  EXPECT_NE(item(QStringLiteral("modelRow-") + EngineIdentifiers::parakeetTDTv3), nullptr);
+  EXPECT_NE(item("formattingModels"), nullptr);
 }
 
 TEST_F(ModelsPageWindowTest, ADownloadShowsItsProgressAndCancels) {

@@ -8,6 +8,9 @@ namespace pellumar::ContrastRatio {
 
 inline constexpr double bodyTextMinimum = 4.5;
 inline constexpr double largeTextMinimum = 3.0;
+// What a control or a state is recognised by (a switch's track, a chosen item's mark, a meter's
+// fill, the focus ring) against what lies next to it.
+inline constexpr double nonTextMinimum = 3.0;
 
 // The relative luminance of an opaque sRGB colour, from 0 (black) to 1 (white).
 double relativeLuminance(const VornColor& color);

@@ -70,14 +70,19 @@ inline constexpr AdaptiveColor textOnDanger = detail::single(C::white());
 namespace Flat {
 using detail::C;
 inline constexpr AdaptiveColor groupFill = detail::color(C::white(), C::white(0.045));
+// The edge that shows where a group lies: seen against the window and against the group's own fill
+// (1.4:1 or more), in both appearances.
 inline constexpr AdaptiveColor groupBorder =
-    detail::color(C::black(0.08), C::white(0.08)).increased(C::black(0.30), C::white(0.30));
+    detail::color(C::black(0.18), C::white(0.16)).increased(C::black(0.30), C::white(0.30));
 inline constexpr AdaptiveColor divider =
     detail::color(C::black(0.07), C::white(0.07)).increased(C::black(0.25), C::white(0.25));
 inline constexpr AdaptiveColor buttonFill = detail::color(C::black(0.06), C::white(0.10));
 inline constexpr AdaptiveColor buttonFillPressed = detail::color(C::black(0.11), C::white(0.16));
 // Under a row the pointer is over: a shade fainter than a button's fill.
 inline constexpr AdaptiveColor hoverFill = detail::color(C::black(0.04), C::white(0.05));
+// An inset row inside a panel or on the window: on the light window the raised surface is the
+// window's own grey, so the row is white there, and edged with the group border.
+inline constexpr AdaptiveColor insetFill = detail::color(C::white(), Semantic::surfaceRaised.dark);
 }  // namespace Flat
 
 namespace Component {
@@ -87,6 +92,12 @@ inline constexpr AdaptiveColor selectedNavigationLabel = Semantic::textOnAccent;
 inline constexpr AdaptiveColor hoveredNavigation = detail::color(C::hex(0x3B82F6, 0.16), C::hex(0x3B82F6, 0.32));
 inline constexpr AdaptiveColor shortcutBackground = detail::color(C::hex(0xECEDF0), C::hex(0x3A3E44));
 inline constexpr AdaptiveColor focusRing = detail::color(C::hex(0xB83F85), C::hex(0xD2579E));
+// The mark of a chosen item (the microphone in use: its glyph on a muted keycap, its tile's
+// outline): the bright blue reads on dark keycaps only; on light ones it is the deep blue.
+inline constexpr AdaptiveColor chosenGlyph = detail::color(C::hex(0x1D4ED8), C::hex(0x60A5FA));
+// The track of a switch that is off: the control is known by it, so it stands out 3:1 from the
+// row, and the white knob 3:1 from it.
+inline constexpr AdaptiveColor switchTrackOff = detail::color(C::black(0.45), C::white(0.40));
 }  // namespace Component
 
 namespace Glass {
