@@ -215,8 +215,9 @@ TEST(TextContrast, EveryTextReadsOnEveryGroundItIsDrawnOn) {
 }
 
 // What is not text but is read: a control's outline and a state's mark at 3:1 against what lies
-// next to it; the edge of a group or an inset row, which only shows where it lies (the guidelines
-// ask nothing of it), visibly at 1.4:1 against both sides. `mark` is drawn over `ground`; the
+// next to it; a disabled control, which only shows that it is there (the guidelines ask nothing of
+// it), visibly at 1.4:1. A group's hairline edge is not among them: the group is told by its fill
+// and its place. `mark` is drawn over `ground`; the
 // ratio is taken against the ground, and with `inside` also against that ground with `inside`
 // laid over it (the edge of a filled box, seen from within).
 struct Mark {
@@ -228,7 +229,7 @@ struct Mark {
   double opacity = 1.0;
 };
 
-constexpr double edgeMinimum = 1.4;
+constexpr double disabledMinimum = 1.4;
 
 const std::vector<Mark> marks = {
     // The microphone tiles: the chosen device's glyph on its muted keycap (over the tile's well),
@@ -244,7 +245,7 @@ const std::vector<Mark> marks = {
      ContrastRatio::nonTextMinimum},
     // A disabled switch is drawn at 0.45: faint, and still there.
     {"a disabled off switch's track", "Component.switchTrackOff",
-     {"Flat.groupFill on the window", {"window", "Flat.groupFill"}}, edgeMinimum, nullptr, 0.45},
+     {"Flat.groupFill on the window", {"window", "Flat.groupFill"}}, disabledMinimum, nullptr, 0.45},
     {"the focus ring", "Component.focusRing", {"Flat.groupFill on the window", {"window", "Flat.groupFill"}},
      ContrastRatio::nonTextMinimum},
     {"the focus ring on the window", "Component.focusRing", {"window", {"window"}}, ContrastRatio::nonTextMinimum},
@@ -252,13 +253,6 @@ const std::vector<Mark> marks = {
     // on its ground: below).
     {"an Accuracy meter's fill", "Semantic.accent", {"Flat.groupFill on the window", {"window", "Flat.groupFill"}},
      ContrastRatio::nonTextMinimum},
-    // Edges that show where a group or an inset row lies.
-    {"a group's edge", "Flat.groupBorder", {"the window", {"window"}}, edgeMinimum, "Flat.groupFill"},
-    {"a group's edge on the canvas", "Flat.groupBorder", {"Semantic.canvas", {"Semantic.canvas"}}, edgeMinimum,
-     "Flat.groupFill"},
-    {"an inset row's edge", "Flat.groupBorder", {"the window", {"window"}}, edgeMinimum, "Flat.insetFill"},
-    {"an inset row's edge in a group", "Flat.groupBorder", {"Flat.groupFill on the window", {"window", "Flat.groupFill"}},
-     edgeMinimum, "Flat.insetFill"},
 };
 
 TEST(TextContrast, EveryControlAndMarkStandsOutFromWhatItIsDrawnOn) {

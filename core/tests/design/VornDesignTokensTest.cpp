@@ -52,7 +52,7 @@ const std::vector<ExpectedToken> expectedTokens = {
     {"Semantic.textOnAccent", "#FFFFFF", "#FFFFFF"},
     {"Semantic.textOnDanger", "#FFFFFF", "#FFFFFF"},
     {"Flat.groupFill", "#FFFFFF", "#FFFFFF/0.045"},
-    {"Flat.groupBorder", "#000000/0.18", "#FFFFFF/0.16"},
+    {"Flat.groupBorder", "#000000/0.08", "#FFFFFF/0.08"},
     {"Flat.divider", "#000000/0.07", "#FFFFFF/0.07"},
     {"Flat.buttonFill", "#000000/0.06", "#FFFFFF/0.1"},
     {"Flat.buttonFillPressed", "#000000/0.11", "#FFFFFF/0.16"},

@@ -70,10 +70,10 @@ inline constexpr AdaptiveColor textOnDanger = detail::single(C::white());
 namespace Flat {
 using detail::C;
 inline constexpr AdaptiveColor groupFill = detail::color(C::white(), C::white(0.045));
-// The edge that shows where a group lies: seen against the window and against the group's own fill
-// (1.4:1 or more), in both appearances.
+// A group's edge is a hairline: the group is told by its fill and its place, and increased contrast
+// draws the edge strong.
 inline constexpr AdaptiveColor groupBorder =
-    detail::color(C::black(0.18), C::white(0.16)).increased(C::black(0.30), C::white(0.30));
+    detail::color(C::black(0.08), C::white(0.08)).increased(C::black(0.30), C::white(0.30));
 inline constexpr AdaptiveColor divider =
     detail::color(C::black(0.07), C::white(0.07)).increased(C::black(0.25), C::white(0.25));
 inline constexpr AdaptiveColor buttonFill = detail::color(C::black(0.06), C::white(0.10));
