@@ -24,10 +24,13 @@ if [ "$(id -u)" -eq 0 ]; then
   chmod 755 "$root"
   as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 fi
+# A window's own request to be activated only marks it urgent, sway's default and what a user's
+# sway does: granted, Qt's Wayland client takes the focus back for a window of ours whenever the
+# object focused inside it changes, from the terminal a test has just brought forward.
 cat >"$root/sway.config" <<'CONFIG'
 output HEADLESS-1 resolution 1280x800
 default_border none
-focus_on_window_activation focus
+focus_on_window_activation urgent
 CONFIG
 chmod 644 "$root/sway.config"
 
