@@ -43,12 +43,6 @@ void shot(const QString& name) {
 // Keys as a user presses them; what they change is waited for afterwards.
 bool key(const QString& keys) { return DesktopSession::pressKeys(keys).ok; }
 
-// The window that has the keyboard focus, by xdotool.
-QString focusedWindow() {
-  const auto focused = DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
-  return focused.ok ? focused.output.trimmed() : QString();
-}
-
 TEST(EndToEndFirstRun, ANewUserDownloadsAModelAndDictatesIntoTheTestBoxBeforeStartingToUsePellumar) {
   if (const auto reason = DesktopSession::unavailableReason()) {
     if (qEnvironmentVariableIntValue("PELLUMAR_REQUIRE_DISPLAY") == 1) FAIL() << qPrintable(*reason);
@@ -73,12 +67,7 @@ TEST(EndToEndFirstRun, ANewUserDownloadsAModelAndDictatesIntoTheTestBoxBeforeSta
     ASSERT_TRUE(pollUntil([&] { return !(found = visiblePellumarWindows()).isEmpty(); }, 30'000))
         << "the first run did not open at launch\n" << qPrintable(app.log());
     const QString window = found.first();
-    ASSERT_TRUE(pollUntil(
-        [&] {
-          (void)DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), window});
-          return focusedWindow() == window;
-        },
-        15'000))
+    ASSERT_TRUE(focusX11Window(window))
         << "the first run's window took no focus";
 
     // Welcome, permissions, shortcuts, language: each Return moves the flow on once it is there.

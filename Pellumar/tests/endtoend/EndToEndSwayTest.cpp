@@ -187,6 +187,9 @@ TEST_F(EndToEndSway, ANewUserFinishesTheFirstRunByKeysAndDictatesIntoATerminalWi
   RunningApplication& app = *app_;
   ASSERT_TRUE(pollUntil(swayShowsPellumarWindow, 30'000)) << "the first run did not open at launch\n" << qPrintable(app.log());
   ASSERT_TRUE(pollUntil(swayFocusesPellumarWindow, 30'000)) << "the first run's window took no focus\n" << qPrintable(app.log());
+  // A key typed while the window first shows can be lost on a busy machine, with sway already
+  // naming the window focused; nothing the application tells says when its first step takes keys.
+  QThread::msleep(1500);
 
   // Welcome; permissions (on Wayland: the accessibility bus and the virtual keyboard); shortcuts;
   // language: each Return moves the flow on once it is there.
@@ -326,6 +329,18 @@ QImage swayScreenshot() {
   return QImage::fromData(grim.readAllStandardOutput(), "PPM").convertToFormat(QImage::Format_RGB32);
 }
 
+// sway's screen once two screenshots in a row agree (null if it never comes to rest): what the
+// desktop shows before the overlay comes, with every window drawn where it went.
+QImage swayScreenAtRest() {
+  QImage before;
+  QImage settled = swayScreenshot();
+  const bool rested = pollUntil([&] {
+    before = std::exchange(settled, swayScreenshot());
+    return !before.isNull() && before == settled;
+  }, 15'000);
+  return rested ? before : QImage();
+}
+
 // The smallest rectangle holding every pixel that differs between two screenshots of one layout.
 QRect changedArea(const QImage& before, const QImage& after) {
   if (before.size() != after.size() || before.isNull()) return {};
@@ -382,12 +397,8 @@ TEST_F(EndToEndSway, TheOverlaySitsAtTheTopCentreOfTheFocusedOutputAtEachScale) 
       const int outputWidth = output.value(QStringLiteral("width")).toInt();
       ASSERT_GT(outputWidth, 0);
       // The desktop at rest before the overlay comes: the terminal has drawn itself where it went.
-      QImage before;
-      QImage settled = swayScreenshot();
-      ASSERT_TRUE(pollUntil([&] {
-        before = std::exchange(settled, swayScreenshot());
-        return !before.isNull() && before == settled;
-      }, 15'000)) << "sway's screen never came to rest";
+      const QImage before = swayScreenAtRest();
+      ASSERT_FALSE(before.isNull()) << "sway's screen never came to rest";
 
       ASSERT_EQ(runCommand(QStringLiteral("toggle")), 0);
       ASSERT_TRUE(pollUntil(recording, 15'000)) << qPrintable(app_->log());
@@ -442,12 +453,8 @@ TEST_F(EndToEndSway, OnAnOutputOfScaleTwoTheOverlayIsOfItsSizeInTheOutputsUnits)
   ASSERT_TRUE(terminal.started());
   auto windows = platform::makeTargetWindow();
   ASSERT_TRUE(terminal.waitUntilFocused(*windows)) << "the terminal never had the focus";
-  QImage before;
-  QImage settled = swayScreenshot();
-  ASSERT_TRUE(pollUntil([&] {
-    before = std::exchange(settled, swayScreenshot());
-    return !before.isNull() && before == settled;
-  }, 15'000)) << "sway's screen never came to rest";
+  const QImage before = swayScreenAtRest();
+  ASSERT_FALSE(before.isNull()) << "sway's screen never came to rest";
   // The output is 640 × 400 points: its screenshot has two pixels a point.
   ASSERT_EQ(before.size(), QSize(1280, 800));
 
@@ -490,12 +497,8 @@ TEST_F(EndToEndSway, AClickOnTheOverlaysButtonReachesTheApplication) {
   ASSERT_TRUE(terminal.started());
   auto windows = platform::makeTargetWindow();
   ASSERT_TRUE(terminal.waitUntilFocused(*windows)) << "the terminal never had the focus";
-  QImage before;
-  QImage settled = swayScreenshot();
-  ASSERT_TRUE(pollUntil([&] {
-    before = std::exchange(settled, swayScreenshot());
-    return !before.isNull() && before == settled;
-  }, 15'000)) << "sway's screen never came to rest";
+  const QImage before = swayScreenAtRest();
+  ASSERT_FALSE(before.isNull()) << "sway's screen never came to rest";
   ASSERT_EQ(before.size(), layout);
   ASSERT_FALSE(swayShowsPellumarWindow());
 

@@ -52,12 +52,6 @@ using Step = FirstRunStep;
 
 bool press(const QString& keys) { return DesktopSession::pressKeys(keys).ok; }
 
-// The window that has the keyboard focus, by xdotool.
-QString focusedWindow() {
-  const auto focused = DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
-  return focused.ok ? focused.output.trimmed() : QString();
-}
-
 // The built-in local text model's set as this run downloads it: the generated file in place of the
 // published one, from the test repository.
 PinnedModelSet textModelSet(const QString& generated, const QString& sha256) {
@@ -155,12 +149,7 @@ TEST(EndToEndTextModel, TheFirstRunDownloadsTheTextModelAndAPolishedDictationAnd
   ASSERT_TRUE(pollUntil([&] { return !(found = visiblePellumarWindows()).isEmpty(); }, 30'000))
       << "the first run did not open at launch\n" << qPrintable(app.log());
   const QString window = found.first();
-  ASSERT_TRUE(pollUntil(
-      [&] {
-        (void)DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), window});
-        return focusedWindow() == window;
-      },
-      15'000))
+  ASSERT_TRUE(focusX11Window(window))
       << "the first run's window took no focus";
 
   // Welcome, permissions, shortcuts, language: each Return moves the flow on once it is there.

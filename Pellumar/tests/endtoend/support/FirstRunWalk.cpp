@@ -34,6 +34,19 @@ bool firstRunReaches(FirstRunStep step) {
       60'000);
 }
 
+bool focusX11Window(const QString& window) {
+  const auto focusedWindow = [] {
+    const auto focused = DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+    return focused.ok ? focused.output.trimmed() : QString();
+  };
+  return pollUntil(
+      [&] {
+        (void)DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), window});
+        return focusedWindow() == window;
+      },
+      15'000);
+}
+
 bool pointCatalogueAt(const pellumar::testing::LoopbackHttpsServer& server) {
   QFile in(DesktopSession::testCatalogue());
   if (!in.open(QIODevice::ReadOnly)) return false;

@@ -3,6 +3,7 @@
 // What the end-to-end walks through the first run share, on X11 and on Wayland: the lines the
 // application logs as the flow goes on, and the loopback hub the session's model is downloaded from.
 #include <QRegularExpression>
+#include <QString>
 #include <QtGlobal>
 #include <functional>
 
@@ -24,6 +25,10 @@ enum class FirstRunStep : qint64 { welcome = 0, permissions = 1, shortcut = 2, l
 // Waits until the flow has saved `step` as the one it shows: a key that moves the flow on is
 // followed by this, never by a pause, so that a slow machine only takes longer.
 bool firstRunReaches(FirstRunStep step);
+
+// Gives the X window the keyboard focus by xdotool, asking again until it has it (a window that
+// has just mapped may not take it yet); answers whether it did within 15 s.
+bool focusX11Window(const QString& window);
 
 // Polls the condition every 100 ms until it holds or the time is up; answers it then.
 bool pollUntil(const std::function<bool()>& condition, int timeoutMs);
