@@ -392,8 +392,12 @@ class AssembledApplicationTest : public ::testing::Test {
   std::shared_ptr<ParakeetTensorSummaries> tensors = std::make_shared<ParakeetTensorSummaries>();
   std::shared_ptr<platform::FakeSecretStore> secretStore = std::make_shared<platform::FakeSecretStore>();
   std::shared_ptr<platform::FakeEventMonitors> monitors = std::make_shared<platform::FakeEventMonitors>();
-  std::shared_ptr<platform::FakeSpeechEngine> speech = std::make_shared<platform::FakeSpeechEngine>(
-      platform::FakeSpeechEngine::descriptorFor(QStringLiteral("whisper-base")));
+  // Named as a real engine's card names it: the screens show the name, never the id.
+  std::shared_ptr<platform::FakeSpeechEngine> speech = std::make_shared<platform::FakeSpeechEngine>([] {
+    auto descriptor = platform::FakeSpeechEngine::descriptorFor(QStringLiteral("whisper-base"));
+    descriptor.displayName = QStringLiteral("Whisper Base");
+    return descriptor;
+  }());
   QString modelPath;
   pellumar::testing::TestCatalogue catalogue;
   std::shared_ptr<textmodeltest::FakeTextModelRunner> textModelRunner;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "screens/insightspage/InsightsRecap.h"
+#include "pellumar/core/design/ContrastRatio.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "support/EnglishLocale.h"
 
@@ -36,7 +39,7 @@ void compare(InsightsReport& r, qint64 previous, qint64 current, InsightsCompari
 }
 
 QString headline(const InsightsReport& r) {
-  const auto h = InsightsRecap::headline(r, now, english);
+  const auto h = InsightsRecap::headline(r, now, english, Appearance::dark);
   return h ? h->plain : QStringLiteral("<none>");
 }
 
@@ -137,13 +140,35 @@ TEST(InsightsRecapTest, TheChangePhraseKeepsItsColourInsideTheSentence) {
   auto r = report(InsightsRange::week, 301);
   r.baseline = InsightsBaseline::full;
   compare(r, 200, 301, InsightsComparison::Kind::previousPeriod, 7);
-  const auto up = InsightsRecap::headline(r, now, english);
+  const auto up = InsightsRecap::headline(r, now, english, Appearance::dark);
   ASSERT_TRUE(up);
   EXPECT_EQ(up->styled, QStringLiteral("301 words, <font color=\"#34d399\">up 51%</font> on the week before."));
   compare(r, 200, 99, InsightsComparison::Kind::previousPeriod, 7);
   r.current = sessionTotals(99);
-  EXPECT_EQ(InsightsRecap::headline(r, now, english)->styled,
+  EXPECT_EQ(InsightsRecap::headline(r, now, english, Appearance::dark)->styled,
             QStringLiteral("99 words, <font color=\"#f87171\">down 51%</font> on the week before."));
+}
+
+// The up green and the down red are bright for the dark page; on the light banner they would be
+// under 2:1, so there the phrase is drawn deeper, and reads 4.5:1 on the banner in both.
+TEST(InsightsRecapTest, TheChangePhraseReadsOnTheBannerInBothAppearances) {
+  auto r = report(InsightsRange::week, 301);
+  r.baseline = InsightsBaseline::full;
+  for (const qint64 current : {301, 99}) {
+    compare(r, 200, current, InsightsComparison::Kind::previousPeriod, 7);
+    r.current = sessionTotals(current);
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+      SCOPED_TRACE(::testing::Message() << current << (appearance == Appearance::light ? " light" : " dark"));
+      const auto styled = InsightsRecap::headline(r, now, english, appearance);
+      ASSERT_TRUE(styled);
+      const auto match = QRegularExpression(QStringLiteral("<font color=\"#([0-9a-f]{6})\">")).match(styled->styled);
+      ASSERT_TRUE(match.hasMatch()) << styled->styled.toStdString();
+      const VornColor ink = VornColor::hex(match.captured(1).toUInt(nullptr, 16));
+      EXPECT_GE(ContrastRatio::between(ink, InsightsRecap::bannerGround(appearance)), ContrastRatio::bodyTextMinimum);
+      EXPECT_EQ(styled->plain, current > 200 ? QStringLiteral("301 words, up 51% on the week before.")
+                                             : QStringLiteral("99 words, down 51% on the week before."));
+    }
+  }
 }
 
 TEST(InsightsRecapTest, TheChangeRuleLabelsTheComparisonAndHasNoPercentFromZero) {

@@ -65,6 +65,20 @@ TEST_F(DictationLinksCardTest, LinksStartOffAndTheFiveListedLinksCanStillBeCopie
   EXPECT_EQ(store->allKeys(), QStringList()) << "copying writes no setting";
 }
 
+// The list is dimmed while links are off; the note under it says why, and goes once they are on.
+TEST_F(DictationLinksCardTest, WhileLinksAreOffANoteSaysWhyTheListIsDimmed) {
+  auto card = make();
+  int changes = 0;
+  QObject::connect(card.get(), &DictationLinksCard::linksEnabledChanged, [&changes] { ++changes; });
+  EXPECT_EQ(card->offNote(),
+            QStringLiteral("These links do nothing until Start Pellumar from other apps is on. You can copy them now."));
+  card->setLinksEnabled(true);
+  EXPECT_EQ(card->offNote(), QString());
+  EXPECT_EQ(changes, 1) << "the note is announced with the switch";
+  card->setLinksEnabled(false);
+  EXPECT_FALSE(card->offNote().isEmpty());
+}
+
 TEST_F(DictationLinksCardTest, TheSwitchIsStoredForTheHandlerAndReadAgainWhenThePageReturns) {
   auto card = make();
   card->setLinksEnabled(true);

@@ -74,6 +74,9 @@ TEST_F(VoiceProfileScreenTest, AddIsPressableOnlyWhenEveryFieldHoldsMoreThanWhit
     page->setNewTerm(row.word);
     EXPECT_EQ(page->canAddRule(), row.ruleAddable) << row.heard.toStdString() << "|" << row.written.toStdString();
     EXPECT_EQ(page->canAddTerm(), row.termAddable) << row.word.toStdString();
+    // A disabled Add says why; one that can be pressed has nothing to explain.
+    EXPECT_EQ(page->addTermHint(), row.termAddable ? QString() : QStringLiteral("Type a word in the field to add it."))
+        << row.word.toStdString();
   }
   // Return in a blank word field adds nothing.
   page->setNewTerm(QStringLiteral("   "));
@@ -127,6 +130,7 @@ TEST_F(VoiceProfileScreenTest, AnAddUnderWayDisablesItsButtonSoADoublePressStore
     page->addRule();
   }
   EXPECT_FALSE(page->canAddTerm());
+  EXPECT_EQ(page->addTermHint(), QStringLiteral("Adding the word…"));
   EXPECT_FALSE(page->canAddRule());
   held.releaseAll();
   EXPECT_EQ(profile->errorMessage(), std::nullopt);

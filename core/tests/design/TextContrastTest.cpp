@@ -253,6 +253,16 @@ const std::vector<Mark> marks = {
     // on its ground: below).
     {"an Accuracy meter's fill", "Semantic.accent", {"Flat.groupFill on the window", {"window", "Flat.groupFill"}},
      ContrastRatio::nonTextMinimum},
+    // A meter that was not measured is its segments' outlines alone, in a group's row.
+    {"an unmeasured meter's outlines", "Semantic.textTertiary", {"Flat.groupFill on the window", {"window", "Flat.groupFill"}},
+     ContrastRatio::nonTextMinimum},
+    {"an unmeasured meter's outlines on a surface", "Semantic.textTertiary", {"Semantic.surface", {"Semantic.surface"}},
+     ContrastRatio::nonTextMinimum},
+    // A shortcut tile that listens for a new combination is outlined in the accent, on its well.
+    {"a listening shortcut tile's outline", "Semantic.accent",
+     {"Insights.well on the window", {"window", "Insights.well"}}, ContrastRatio::nonTextMinimum},
+    {"a listening shortcut tile's outline, seen from the page", "Semantic.accent", {"window", {"window"}},
+     ContrastRatio::nonTextMinimum},
 };
 
 TEST(TextContrast, EveryControlAndMarkStandsOutFromWhatItIsDrawnOn) {

@@ -20,6 +20,13 @@ Item {
 
     Component.onCompleted: if (page) page.appeared()
 
+    Binding {
+        target: insightsPage.page
+        when: insightsPage.page !== null
+        property: "darkAppearance"
+        value: VornTokens.dark
+    }
+
     Connections {
         target: insightsPage.page
         function onRangeChanged() { rangePicker.selection = insightsPage.page.range }

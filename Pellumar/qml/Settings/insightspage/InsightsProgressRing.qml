@@ -10,6 +10,8 @@ Item {
     property real progress: 0
     property string percentText: ""
     property color hue: VornTokens.insights.violet
+    // The arc's colour: the hue deepened where it would not stand out 3:1 from its track.
+    readonly property color ink: VornTokens.readableMark(hue, VornTokens.insights.well)
 
     readonly property real shown: Math.min(Math.max(progress, 0), 1)
     readonly property real radius: Math.min(width, height) / 2
@@ -34,7 +36,7 @@ Item {
             }
         }
         ShapePath {
-            strokeColor: ring.shown > 0 ? ring.hue : "transparent"
+            strokeColor: ring.shown > 0 ? ring.ink : "transparent"
             strokeWidth: 9
             fillColor: "transparent"
             capStyle: ShapePath.RoundCap

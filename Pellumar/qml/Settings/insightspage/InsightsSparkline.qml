@@ -16,6 +16,9 @@ Item {
     property QtObject drawing: null
     property string style: "bars"
     property bool joinsGaps: false
+    // The hue as the chart draws it: a bright hue (the green is 1.9:1 on a light card) is deepened
+    // until it stands out 3:1 from the card and the bars' track.
+    readonly property color ink: VornTokens.readableMark(hue, Qt.tint(VornTokens.insights.card, VornTokens.insights.barTrack))
 
     readonly property var geometry: drawing && width > 0 && height > 0
                                     ? drawing.sparkline(series, width, height, joinsGaps) : null
@@ -44,7 +47,7 @@ Item {
             height: Math.max(2, share * chart.height)
             y: chart.height - height
             radius: Math.min(width / 2, 2)
-            color: chart.hue
+            color: chart.ink
             opacity: share > 0 ? 0.35 + 0.65 * share : 0.22
         }
     }
@@ -57,7 +60,7 @@ Item {
             width: modelData.width
             height: chart.height
             level: modelData.level
-            hue: chart.hue
+            hue: chart.ink
         }
     }
 
@@ -69,14 +72,14 @@ Item {
             strokeColor: "transparent"
             fillGradient: LinearGradient {
                 x1: 0; y1: 0; x2: 0; y2: chart.height
-                GradientStop { position: 0; color: Qt.rgba(chart.hue.r, chart.hue.g, chart.hue.b, 0.26) }
-                GradientStop { position: 1; color: Qt.rgba(chart.hue.r, chart.hue.g, chart.hue.b, 0) }
+                GradientStop { position: 0; color: Qt.rgba(chart.ink.r, chart.ink.g, chart.ink.b, 0.26) }
+                GradientStop { position: 1; color: Qt.rgba(chart.ink.r, chart.ink.g, chart.ink.b, 0) }
             }
             PathSvg { path: chart.geometry ? chart.geometry.area : "" }
         }
         ShapePath {
             strokeWidth: 2
-            strokeColor: chart.hue
+            strokeColor: chart.ink
             fillColor: "transparent"
             capStyle: ShapePath.RoundCap
             joinStyle: ShapePath.RoundJoin

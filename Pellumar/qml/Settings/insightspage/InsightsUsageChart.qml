@@ -19,7 +19,8 @@ Item {
         return page.chartGeometry(width, height);
     }
     readonly property bool isLine: page.chartStyle === "line"
-    readonly property color ink: VornTokens.insights.blueBright
+    // The bright blue deepened where it would not stand out 3:1 from the card (the light one).
+    readonly property color ink: VornTokens.readableMark(VornTokens.insights.blueBright, VornTokens.insights.card)
 
     objectName: "usageChart"
     Accessible.role: Accessible.Chart

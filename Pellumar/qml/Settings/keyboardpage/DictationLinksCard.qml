@@ -121,5 +121,14 @@ FlatCard {
                 }
             }
         }
+        Text {
+            objectName: "linksOffNote"
+            visible: text.length > 0
+            Layout.fillWidth: true
+            text: card.model.offNote
+            wrapMode: Text.WordWrap
+            font: VornTokens.typography.caption
+            color: VornTokens.semantic.textSecondary
+        }
     }
 }

@@ -51,7 +51,9 @@ RowLayout {
                 radius: 3.5
                 color: meter.measured ? VornTokens.insights.grid : "transparent"
                 border.width: meter.measured ? 0 : 1
-                border.color: VornTokens.insights.grid
+                // Unmeasured, the outlines are all the meter shows, so they are drawn to be seen
+                // (3:1 on the row), where the grid's hairline would all but vanish on white.
+                border.color: VornTokens.semantic.textTertiary
                 Rectangle {
                     visible: parent.amount > 0
                     width: parent.width * parent.amount

@@ -31,7 +31,9 @@ Rectangle {
     radius: 16
     color: VornTokens.insights.well
     border.width: isCapturing ? 1.5 : 1
-    border.color: isCapturing ? hue : VornTokens.insights.cardBorder
+    // Listening, the tile is outlined in the design system's accent, which stands out on the well
+    // and the page in both appearances.
+    border.color: isCapturing ? VornTokens.semantic.accent : VornTokens.insights.cardBorder
 
     ColumnLayout {
         anchors.fill: parent

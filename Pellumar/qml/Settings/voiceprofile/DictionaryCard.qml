@@ -71,13 +71,23 @@ FlatCard {
                     onPicked: function(option) { card.page.termScope = option }
                 }
                 Item { Layout.fillWidth: true; visible: !inputs.wide }
-                VornPrimaryButton {
-                    objectName: "addTerm"
-                    text: qsTr("Add")
-                    minWidth: 84
-                    faceHeight: 32
-                    enabled: card.page.canAddTerm
-                    onClicked: card.page.addTerm()
+                // A disabled button takes no hover, so its holder shows why it cannot be pressed.
+                Item {
+                    implicitWidth: addTermButton.implicitWidth
+                    implicitHeight: addTermButton.implicitHeight
+                    HoverHandler { id: addHover }
+                    VornToolTip.text: card.page.addTermHint
+                    VornToolTip.visible: addHover.hovered && card.page.addTermHint !== ""
+                    VornToolTip.delay: 300
+                    VornPrimaryButton {
+                        id: addTermButton
+                        objectName: "addTerm"
+                        text: qsTr("Add")
+                        minWidth: 84
+                        faceHeight: 32
+                        enabled: card.page.canAddTerm
+                        onClicked: card.page.addTerm()
+                    }
                 }
             }
         }

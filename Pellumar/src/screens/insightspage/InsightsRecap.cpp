@@ -5,6 +5,7 @@
 
 #include "screens/insightspage/InsightsFormats.h"
 #include "screens/insightspage/InsightsTexts.h"
+#include "pellumar/core/design/ContrastRatio.h"
 #include "pellumar/core/design/VornDesign.h"
 
 namespace pellumar::app::InsightsRecap {
@@ -39,14 +40,17 @@ using Sentence = Part;
 
 // The change phrase of the words: "up 8%" in the up colour, "down 12%" in the down colour.
 using Phrase = Part;
-std::optional<Phrase> changePhrase(const InsightsReport& report) {
+std::optional<Phrase> changePhrase(const InsightsReport& report, Appearance appearance) {
   const auto words = change(report, false, [](const storage::InsightsTotals& t) -> std::optional<double> {
     return static_cast<double>(t.words());
   });
   if (!words || !words->percent || *words->percent == 0) return std::nullopt;
   const qint64 p = *words->percent;
   const QString plain = p > 0 ? fill("up %lld%%", {number(p)}) : fill("down %lld%%", {number(-p)});
-  const VornColor colour = p > 0 ? VornDesign::Insights::up.dark : VornDesign::Insights::down.dark;
+  // The hues are bright for the dark page; on the light one they are deepened until they read.
+  const VornColor hue = p > 0 ? VornDesign::Insights::up.resolved(appearance) : VornDesign::Insights::down.resolved(appearance);
+  // A little past the minimum, so that writing it as whole hex channels never takes it under.
+  const VornColor colour = ContrastRatio::readableInk(hue, bannerGround(appearance), ContrastRatio::bodyTextMinimum + 0.05);
   return Phrase{plain, QStringLiteral("<font color=\"%1\">%2</font>").arg(hex(colour), escaped(plain))};
 }
 
@@ -130,11 +134,17 @@ QString rangeTitle(InsightsRange range) {
   return text("All time");
 }
 
-std::optional<Headline> headline(const InsightsReport& report, const QDateTime& now, const QLocale& locale) {
+VornColor bannerGround(Appearance appearance) {
+  return ContrastRatio::composited(VornDesign::Insights::blue.resolved(appearance).withOpacity(0.15),
+                                   VornDesign::Insights::canvas.resolved(appearance));
+}
+
+std::optional<Headline> headline(const InsightsReport& report, const QDateTime& now, const QLocale& locale,
+                                 Appearance appearance) {
   const qint64 words = report.current.words();
   if (words < 1) return std::nullopt;
   const Part figure = plainPart(InsightsFormats::compact(words, locale));
-  const std::optional<Phrase> phrase = changePhrase(report);
+  const std::optional<Phrase> phrase = changePhrase(report, appearance);
   const auto done = [](const Sentence& s) { return Headline{s.plain, s.styled}; };
   const bool ownStart = report.comparison && report.comparison->kind == InsightsComparison::Kind::ownStart;
 

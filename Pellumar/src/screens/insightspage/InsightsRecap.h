@@ -5,6 +5,7 @@
 #include <QString>
 #include <optional>
 
+#include "pellumar/core/design/VornColor.h"
 #include "pellumar/storage/insights/InsightsReport.h"
 
 namespace pellumar::app {
@@ -33,14 +34,20 @@ QString previousPhrase(storage::InsightsRange range);
 // "Last 7 days", "Last 30 days", "Last 90 days", "All time".
 QString rangeTitle(storage::InsightsRange range);
 
-// The headline in two forms: plain, and with its change phrase coloured (styled text).
+// What the banner's text is read against at its most tinted end: the page's canvas under the
+// banner's blue wash at 0.15.
+VornColor bannerGround(Appearance appearance);
+
+// The headline in two forms: plain, and with its change phrase coloured (styled text) in the up
+// or down hue, deepened or lightened where the hue would not read on the banner in `appearance`.
 struct Headline {
   QString plain;
   QString styled;
   friend bool operator==(const Headline&, const Headline&) = default;
 };
 // None when the range has no words.
-std::optional<Headline> headline(const storage::InsightsReport& report, const QDateTime& now, const QLocale& locale);
+std::optional<Headline> headline(const storage::InsightsReport& report, const QDateTime& now, const QLocale& locale,
+                                 Appearance appearance);
 // Where and when the user dictates most and how the streak stands; none when there is nothing to say.
 std::optional<QString> detail(const storage::InsightsReport& report);
 

@@ -66,7 +66,9 @@ InsightsScreen::InsightsScreen(Services services, QObject* parent)
       metric_(stored(services_.standardStore, metricKey, storage::insightsMetricFromString).value_or(InsightsMetric::words)),
       breakdown_(stored(services_.standardStore, breakdownKey, breakdownFromString).value_or(Breakdown::apps)),
       chartStyle_(stored(services_.standardStore, TrayPanelHistoryTab::chartStyleKey, chartStyleFromString)
-                      .value_or(ChartStyle::line)) {}
+                      .value_or(ChartStyle::line)) {
+  connect(this, &InsightsScreen::reportChanged, this, &InsightsScreen::recapStyleChanged);
+}
 
 QString InsightsScreen::metricName() const { return storage::toString(chartMetric()); }
 QString InsightsScreen::breakdownName() const {
@@ -82,6 +84,13 @@ void InsightsScreen::setContentWidth(double width) {
   if (width == contentWidth_) return;
   contentWidth_ = width;
   emit contentWidthChanged();
+}
+
+void InsightsScreen::setDarkAppearance(bool dark) {
+  const Appearance appearance = dark ? Appearance::dark : Appearance::light;
+  if (appearance == appearance_) return;
+  appearance_ = appearance;
+  emit recapStyleChanged();
 }
 
 bool InsightsScreen::metricCardsInOneRow() const { return contentWidth_ >= InsightsMetricCards::oneRowWidth; }
@@ -125,14 +134,14 @@ QString InsightsScreen::rangeName() const {
 QString InsightsScreen::errorMessage() const { return services_.errorMessage(); }
 
 bool InsightsScreen::hasRecap() const {
-  return InsightsRecap::headline(report(), services_.now(), services_.locale).has_value();
+  return InsightsRecap::headline(report(), services_.now(), services_.locale, appearance_).has_value();
 }
 QString InsightsScreen::recapHeadline() const {
-  const auto headline = InsightsRecap::headline(report(), services_.now(), services_.locale);
+  const auto headline = InsightsRecap::headline(report(), services_.now(), services_.locale, appearance_);
   return headline ? headline->plain : QString();
 }
 QString InsightsScreen::recapHeadlineStyled() const {
-  const auto headline = InsightsRecap::headline(report(), services_.now(), services_.locale);
+  const auto headline = InsightsRecap::headline(report(), services_.now(), services_.locale, appearance_);
   return headline ? headline->styled : QString();
 }
 QString InsightsScreen::recapDetail() const { return InsightsRecap::detail(report()).value_or(QString()); }

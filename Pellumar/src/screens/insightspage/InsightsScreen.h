@@ -13,6 +13,7 @@
 
 #include "screens/insightspage/InsightsPrivacySheet.h"
 #include "pellumar/core/base/RequiredHook.h"
+#include "pellumar/core/design/VornColor.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/storage/history/DictationCategory.h"
 #include "pellumar/storage/insights/DateInterval.h"
@@ -43,7 +44,9 @@ class InsightsScreen final : public QObject {
   Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY reportChanged)
   Q_PROPERTY(bool hasRecap READ hasRecap NOTIFY reportChanged)
   Q_PROPERTY(QString recapHeadline READ recapHeadline NOTIFY reportChanged)
-  Q_PROPERTY(QString recapHeadlineStyled READ recapHeadlineStyled NOTIFY reportChanged)
+  // The page sets the appearance it is drawn in: the recap's change phrase is coloured for it.
+  Q_PROPERTY(bool darkAppearance READ darkAppearance WRITE setDarkAppearance NOTIFY recapStyleChanged)
+  Q_PROPERTY(QString recapHeadlineStyled READ recapHeadlineStyled NOTIFY recapStyleChanged)
   Q_PROPERTY(QString recapDetail READ recapDetail NOTIFY reportChanged)
   // One map per card: name, title, systemImage, hue, figureParts, spokenValue, accessibleValue,
   // deltaLook (or null), deltaTooltip, caption, series, joinsGaps.
@@ -122,6 +125,8 @@ class InsightsScreen final : public QObject {
   QString chartStyleName() const;
   double contentWidth() const { return contentWidth_; }
   void setContentWidth(double width);
+  bool darkAppearance() const { return appearance_ == Appearance::dark; }
+  void setDarkAppearance(bool dark);
   bool pairsSideBySide() const { return contentWidth_ >= pairWidth; }
   bool metricCardsInOneRow() const;
   bool showsShareCard() const { return showsShareCard_; }
@@ -191,6 +196,7 @@ class InsightsScreen final : public QObject {
   void contentWidthChanged();
   void sheetsChanged();
   void reportChanged();
+  void recapStyleChanged();
   void rangeChanged();
   void usageChanged();
   void breakdownCardChanged();
@@ -204,6 +210,7 @@ class InsightsScreen final : public QObject {
   Breakdown breakdown_;
   ChartStyle chartStyle_;
   double contentWidth_ = initialContentWidth;
+  Appearance appearance_ = Appearance::dark;
   bool showsShareCard_ = false;
   bool showsPrivacy_ = false;
   std::unique_ptr<InsightsPrivacySheet> privacy_;

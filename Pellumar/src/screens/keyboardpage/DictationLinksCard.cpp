@@ -30,6 +30,11 @@ void DictationLinksCard::setLinksEnabled(bool enabled) {
   emit linksEnabledChanged();
 }
 
+QString DictationLinksCard::offNote() const {
+  if (linksEnabled_) return QString();
+  return tr("These links do nothing until Start Pellumar from other apps is on. You can copy them now.");
+}
+
 QVariantList DictationLinksCard::links() const {
   QVariantList rows;
   for (const DictationURLAction action : DictationURLActions::listed) {

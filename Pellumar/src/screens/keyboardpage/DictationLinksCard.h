@@ -24,6 +24,8 @@ namespace pellumar::app {
 class DictationLinksCard final : public QObject {
   Q_OBJECT
   Q_PROPERTY(bool linksEnabled READ linksEnabled WRITE setLinksEnabled NOTIFY linksEnabledChanged)
+  // Under the dimmed list while links are off: why it is dimmed, and that copying still works.
+  Q_PROPERTY(QString offNote READ offNote NOTIFY linksEnabledChanged)
   // One map per listed link, in order: action, title, link, copied, copyTitle, copyIcon, copyAccessibleName.
   Q_PROPERTY(QVariantList links READ links NOTIFY copiedChanged)
   // The raw value of the action copied last, empty once its moment has passed.
@@ -45,6 +47,7 @@ class DictationLinksCard final : public QObject {
   ~DictationLinksCard() override;
 
   bool linksEnabled() const { return linksEnabled_; }
+  QString offNote() const;
   void setLinksEnabled(bool enabled);
   QVariantList links() const;
   std::optional<DictationURLAction> copiedLink() const { return copiedLink_; }

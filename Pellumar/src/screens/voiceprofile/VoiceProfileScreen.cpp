@@ -70,6 +70,12 @@ bool VoiceProfileScreen::canAddRule() const { return !addingRule_ && !blank(hear
 
 bool VoiceProfileScreen::canAddTerm() const { return !addingTerm_ && !blank(newTerm_); }
 
+QString VoiceProfileScreen::addTermHint() const {
+  if (addingTerm_) return tr("Adding the word…");
+  if (blank(newTerm_)) return tr("Type a word in the field to add it.");
+  return QString();
+}
+
 QStringList VoiceProfileScreen::scopeOptions() const {
   QStringList options;
   for (const auto scope : CorrectionLanguageScopes::allCases) options << CorrectionLanguageScopes::toString(scope);

@@ -26,6 +26,8 @@ class VoiceProfileScreen final : public QObject {
   Q_PROPERTY(QString termScope READ termScope WRITE setTermScope NOTIFY typingChanged)
   Q_PROPERTY(bool canAddRule READ canAddRule NOTIFY typingChanged)
   Q_PROPERTY(bool canAddTerm READ canAddTerm NOTIFY typingChanged)
+  // Why Add cannot be pressed, for its tool tip; empty while it can.
+  Q_PROPERTY(QString addTermHint READ addTermHint NOTIFY typingChanged)
   Q_PROPERTY(QStringList scopeOptions READ scopeOptions CONSTANT)
   Q_PROPERTY(QString dictionarySubtitle READ dictionarySubtitle NOTIFY wordsChanged)
   // One map per word: id, text, unusable, badge, tooltip, removeLabel.
@@ -78,6 +80,7 @@ class VoiceProfileScreen final : public QObject {
   // Both phrases hold more than white space, and no add of a rule is under way.
   bool canAddRule() const;
   bool canAddTerm() const;
+  QString addTermHint() const;
   QStringList scopeOptions() const;
   QString dictionarySubtitle() const;
   QVariantList terms() const;

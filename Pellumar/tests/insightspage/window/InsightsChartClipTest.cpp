@@ -11,6 +11,10 @@
 #include <QTest>
 
 #include "DesignSystem.h"
+#include "VornTokens.h"
+#include "pellumar/core/design/ContrastRatio.h"
+#include "pellumar/core/design/VornDesign.h"
+#include "pellumar/testing/fakes/FakeDesktopAppearance.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/storage/insights/InsightCalendar.h"
 #include "screens/insightspage/InsightsScreen.h"
@@ -26,6 +30,7 @@ const QColor headerColour(255, 0, 255);
 // header's rows.
 const char* const scene = R"(
 import QtQuick
+import Pellumar.Design
 import Pellumar.Settings
 
 Rectangle {
@@ -55,7 +60,7 @@ Rectangle {
         }
     }
     Component { id: usage; InsightsUsageChart { page: scene.page } }
-    Component { id: sparkline; InsightsSparkline { drawing: scene.page; style: "line"; series: [3, 8, 5, 12, 9, 14, 6, 11] } }
+    Component { id: sparkline; InsightsSparkline { drawing: scene.page; style: "line"; hue: VornTokens.insights.green; series: [3, 8, 5, 12, 9, 14, 6, 11] } }
     Component { id: ring; InsightsProgressRing { progress: 0.7 } }
 }
 )";
@@ -128,7 +133,7 @@ class InsightsChartClipTest : public ::testing::TestWithParam<const char*> {
   }
 
   QColor ink(QQuickItem* chart) const {
-    return chart->property(chart->metaObject()->indexOfProperty("ink") >= 0 ? "ink" : "hue").value<QColor>();
+    return chart->property("ink").value<QColor>();
   }
 
   const QDateTime now = QDateTime(QDate(2026, 6, 15), QTime(16, 30), QTimeZone::utc());
@@ -172,6 +177,28 @@ TEST_P(InsightsChartClipTest, AChartInTheScrollAreaDraws) {
   const QImage picture = view.grabWindow();
   EXPECT_GT(countPixels(picture, QRectF(20, 180, 440, 200), ink(chart), true), 50) << "the chart's ink does not show";
   EXPECT_TRUE(headerUntouched(picture));
+}
+
+// On the light card the charts' bright hues (the fixes card's green, the usage chart's blue, the
+// milestone ring's violet) are deepened until their marks stand out 3:1, and each chart draws in
+// that colour.
+TEST_P(InsightsChartClipTest, AChartsMarksStandOutFromTheLightCard) {
+  platform::FakeDesktopAppearance light(platform::DesktopColorScheme::light);
+  design::VornTokens::useDesktopAppearance(&light);
+  ASSERT_NO_FATAL_FAILURE(show(20));
+  QQuickItem* chart = grownChart();
+  ASSERT_NE(chart, nullptr);
+  const QColor drawn = ink(chart);
+  const VornColor mark = VornColor::rgb(drawn.redF(), drawn.greenF(), drawn.blueF());
+  const VornColor card = VornDesign::Insights::card.resolved(Appearance::light);
+  const VornColor well = VornDesign::Insights::well.resolved(Appearance::light);
+  EXPECT_GE(ContrastRatio::between(mark, card), ContrastRatio::nonTextMinimum) << drawn.name().toStdString();
+  if (QString::fromLatin1(GetParam()) == QLatin1String("ring")) {
+    EXPECT_GE(ContrastRatio::between(mark, well), ContrastRatio::nonTextMinimum) << drawn.name().toStdString();
+  }
+  EXPECT_GT(countPixels(view.grabWindow(), QRectF(20, 180, 440, 200), drawn, true), 50) << "the chart's ink does not show";
+  view.close();
+  design::VornTokens::useDesktopAppearance(nullptr);
 }
 
 // The usage chart's line and area, a metric card's line and the milestone card's ring.

@@ -141,6 +141,14 @@ int main(int argc, char** argv) {
   } else {
     shots.fail(QStringLiteral("the chip to hover is not shown"));
   }
+  // Add, disabled while the field is blank, hovered: its tooltip says why.
+  if (QQuickItem* add = findItem(window->contentItem(), QStringLiteral("addTerm")); add && !add->isEnabled()) {
+    QTest::mouseMove(window, centreOf(add));
+    shots.save(window, QStringLiteral("dictionary-add-disabled-tooltip"), 1000);
+    QTest::mouseMove(window, QPoint(2, 2));
+  } else {
+    shots.fail(QStringLiteral("the disabled Add to hover is not shown"));
+  }
   scrollTo(window, QStringLiteral("textReplacementCard"));
   expect(visible(window, QStringLiteral("replacementRules")), "the rules are not shown");
   save(window, QStringLiteral("dictionary-rules"));
