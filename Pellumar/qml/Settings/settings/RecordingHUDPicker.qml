@@ -39,18 +39,29 @@ RowLayout {
                 color: VornTokens.insights.well
                 clip: true
 
-                Rectangle {
+                Item {
                     id: preview
                     width: parent.width
                     height: picker.previewHeight
-                    gradient: Gradient {
-                        orientation: VornTokens.gradient.hudPreview.endX !== VornTokens.gradient.hudPreview.startX
-                                     && VornTokens.gradient.hudPreview.endY === VornTokens.gradient.hudPreview.startY
-                                     ? Gradient.Horizontal : Gradient.Vertical
-                        GradientStop { position: 0; color: VornTokens.gradient.hudPreview.stops[0] }
-                        GradientStop {
-                            position: 1
-                            color: VornTokens.gradient.hudPreview.stops[VornTokens.gradient.hudPreview.stops.length - 1]
+                    // The card's clip is square: the desktop takes the card's top corners itself,
+                    // and its lower corners reach below this clip, where the text block begins.
+                    clip: true
+
+                    Rectangle {
+                        id: desktop
+                        readonly property bool across: VornTokens.gradient.hudPreview.endX !== VornTokens.gradient.hudPreview.startX
+                                                       && VornTokens.gradient.hudPreview.endY === VornTokens.gradient.hudPreview.startY
+                        width: parent.width
+                        height: parent.height + radius
+                        radius: 8
+                        gradient: Gradient {
+                            orientation: desktop.across ? Gradient.Horizontal : Gradient.Vertical
+                            GradientStop { position: 0; color: VornTokens.gradient.hudPreview.stops[0] }
+                            // The last colour at the foot of what shows, as before.
+                            GradientStop {
+                                position: desktop.across ? 1 : picker.previewHeight / (picker.previewHeight + 8)
+                                color: VornTokens.gradient.hudPreview.stops[VornTokens.gradient.hudPreview.stops.length - 1]
+                            }
                         }
                     }
 

@@ -3,9 +3,11 @@
 set(PELLUMAR_SETTINGS_WINDOW_DIR ${CMAKE_CURRENT_LIST_DIR})
 find_package(Qt6 REQUIRED COMPONENTS Test)
 
-# The Insights charts' drawing under the software renderer is tested in the same window program.
+# The Insights charts' and the overlay style picker's drawing under the software renderer are
+# tested in the same window program.
 add_executable(PellumarSettingsWindowTests ${PELLUMAR_SETTINGS_WINDOW_DIR}/SettingsWindowTest.cpp
-               ${PELLUMAR_SETTINGS_WINDOW_DIR}/../../insightspage/window/InsightsChartClipTest.cpp)
+               ${PELLUMAR_SETTINGS_WINDOW_DIR}/../../insightspage/window/InsightsChartClipTest.cpp
+               ${PELLUMAR_SETTINGS_WINDOW_DIR}/RecordingHUDPickerDrawingTest.cpp)
 target_include_directories(PellumarSettingsWindowTests PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>)
 target_link_libraries(PellumarSettingsWindowTests PRIVATE PellumarApp PellumarSettingsplugin PellumarOverlayplugin
                       PellumarOverlay PellumarTesting
