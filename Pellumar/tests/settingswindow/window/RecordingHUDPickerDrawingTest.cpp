@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "DesignSystem.h"
+#include "SettingsPageItems.h"
 #include "VornTokens.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
 
@@ -46,15 +47,6 @@ Rectangle {
     }
 }
 )";
-
-QQuickItem* findItem(QQuickItem* item, const QString& name) {
-  if (!item) return nullptr;
-  if (item->objectName() == name) return item;
-  for (QQuickItem* child : item->childItems()) {
-    if (QQuickItem* found = findItem(child, name)) return found;
-  }
-  return nullptr;
-}
 
 class RecordingHUDPickerDrawingTest : public ::testing::Test {
  protected:
@@ -102,7 +94,7 @@ TEST_F(RecordingHUDPickerDrawingTest, EachCardKeepsItsRoundedCornersWithItsPrevi
   for (const char* name : {"hudStyle-notch", "hudStyle-floatingPanel"}) {
     QQuickItem* card = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] {
-      card = findItem(view.rootObject(), QString::fromLatin1(name));
+      card = testing::findItem(view.rootObject(), QString::fromLatin1(name));
       return card && card->width() > 100 && card->height() > 132;
     }, 30'000)) << name;
     EXPECT_EQ(paintedCornerPixels(view.grabWindow(), *card), 0) << name << " draws outside its rounded corners";
