@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "pellumar/core/learning/CorrectionRule.h"
+#include "pellumar/core/learning/LocalLearningPreferences.h"
 #include "flow/dictation/recording/ThreadedDictationRecorder.h"
 #include "flow/insertion/FocusedFieldContext.h"
 #include "pellumar/platform/files/AppPaths.h"
@@ -51,8 +52,10 @@
 #include "pellumar/testing/fixtures/LoopbackHttpsServer.h"
 #include "pellumar/testing/fixtures/SpeechFixtures.h"
 #include "pellumar/testing/fixtures/TestCatalogue.h"
+#include "pellumar/testing/fixtures/TinyParakeetFolder.h"
 #include "pellumar/testing/fixtures/TinyWhisperModel.h"
 #include "pellumar/testing/fixtures/UnhurriedDecoding.h"
+#include "pellumar/tidewright/catalog/AsrModel.h"
 #include "screens/settings/MicrophoneCheckRecorder.h"
 #include "shell/PellumarApplication.h"
 #include "textmodel/FakeTextModelRunner.h"
@@ -366,6 +369,23 @@ class AssembledApplicationTest : public ::testing::Test {
     ASSERT_TRUE(vault.markTranscribing(draft.id, 3.0));
     ASSERT_TRUE(vault.storeTranscript(draft.id, text, text, draft.startedAt.addSecs(5), 0, false, 1));
     ASSERT_TRUE(vault.markInsertion(draft.id, storage::DictationStatus::inserted));
+  }
+
+  // A 110M folder in the speech package's local-only models serves the word check, which the
+  // learning switches turn on; the launch then reads the models from the real XDG folders.
+  void installWordCheck() {
+    auto support = platform::XdgFileLocations().applicationSupportDirectory();
+    ASSERT_TRUE(support.hasValue());
+    const QString folder =
+        *support + QStringLiteral("/TidewrightAudio/LocalOnly/") + TidewrightAudio::AsrModel::parakeetCtc110M().id;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(pellumar::testing::writeTiny110MFolder(folder));
+    LocalLearningPreferences preferences(*identity);
+    preferences.setRepairsSoundAlikes(true);
+    preferences.setChecksWordsByEar(true);
+    configureEdge = [](PellumarApplication::Platform& edge) {
+      edge.models.locations = std::make_shared<platform::XdgFileLocations>();
+    };
   }
 
   std::vector<storage::DictationRecord> records() {

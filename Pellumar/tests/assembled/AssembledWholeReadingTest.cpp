@@ -92,21 +92,6 @@ class WholeReadingTest : public AssembledApplicationTest {
     return pasted_;
   }
 
-  // A 110M folder in the speech package's local-only models serves the word check.
-  void installWordCheck() {
-    auto support = platform::XdgFileLocations().applicationSupportDirectory();
-    ASSERT_TRUE(support.hasValue());
-    const QString folder =
-        *support + QStringLiteral("/TidewrightAudio/LocalOnly/") + TidewrightAudio::AsrModel::parakeetCtc110M().id;
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(pellumar::testing::writeTiny110MFolder(folder));
-    LocalLearningPreferences preferences(*identity);
-    preferences.setRepairsSoundAlikes(true);
-    preferences.setChecksWordsByEar(true);
-    configureEdge = [](PellumarApplication::Platform& edge) {
-      edge.models.locations = std::make_shared<platform::XdgFileLocations>();
-    };
-  }
 
   // Two phrases typed at their pauses, then the rest, and the stop.
   void dictateTwoPhrasesAndTheRest() {

@@ -15,18 +15,7 @@ namespace {
 
 TEST_F(AssembledApplicationTest, WithA110MFolderInPlaceTheWordCheckHearsAFinishedDictation) {
   ASSERT_TRUE(SpeechFixtures::shared().ready) << qPrintable(SpeechFixtures::shared().problem);
-  auto support = platform::XdgFileLocations().applicationSupportDirectory();
-  ASSERT_TRUE(support.hasValue());
-  const QString folder = *support + QStringLiteral("/TidewrightAudio/LocalOnly/") +
-                         TidewrightAudio::AsrModel::parakeetCtc110M().id;
-  ASSERT_TRUE(QDir().mkpath(folder));
-  ASSERT_TRUE(pellumar::testing::writeTiny110MFolder(folder));
-  LocalLearningPreferences preferences(*identity);
-  preferences.setRepairsSoundAlikes(true);
-  preferences.setChecksWordsByEar(true);
-  configureEdge = [](PellumarApplication::Platform& edge) {
-    edge.models.locations = std::make_shared<platform::XdgFileLocations>();
-  };
+  ASSERT_NO_FATAL_FAILURE(installWordCheck());
   ASSERT_NO_FATAL_FAILURE(launch());
   ASSERT_TRUE(app->wordCheck().isEnabled());
   EXPECT_FALSE(app->wordCheck().hasChecker().result());
@@ -60,18 +49,7 @@ TEST_F(AssembledApplicationTest, WithA110MFolderInPlaceTheWordCheckHearsAFinishe
 // loads the folder's model and hears the retried recording.
 TEST_F(AssembledApplicationTest, AHistoryRetryOfAParakeetDictationReachesTheWordCheck) {
   ASSERT_TRUE(SpeechFixtures::shared().ready) << qPrintable(SpeechFixtures::shared().problem);
-  auto support = platform::XdgFileLocations().applicationSupportDirectory();
-  ASSERT_TRUE(support.hasValue());
-  const QString folder = *support + QStringLiteral("/TidewrightAudio/LocalOnly/") +
-                         TidewrightAudio::AsrModel::parakeetCtc110M().id;
-  ASSERT_TRUE(QDir().mkpath(folder));
-  ASSERT_TRUE(pellumar::testing::writeTiny110MFolder(folder));
-  LocalLearningPreferences preferences(*identity);
-  preferences.setRepairsSoundAlikes(true);
-  preferences.setChecksWordsByEar(true);
-  configureEdge = [](PellumarApplication::Platform& edge) {
-    edge.models.locations = std::make_shared<platform::XdgFileLocations>();
-  };
+  ASSERT_NO_FATAL_FAILURE(installWordCheck());
   ASSERT_NO_FATAL_FAILURE(launch());
   bool added = false;
   app->history().runAndWait([&](storage::DictationVault* vault) {

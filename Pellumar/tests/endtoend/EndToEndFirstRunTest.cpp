@@ -62,13 +62,8 @@ TEST(EndToEndFirstRun, ANewUserDownloadsAModelAndDictatesIntoTheTestBoxBeforeSta
   TargetApplication other;
   {
     RunningApplication app({}, {}, RunningApplication::Home::firstRun);
-    // The window found is the one used: asked again, xdotool may no longer see it while it settles.
-    QStringList found;
-    ASSERT_TRUE(pollUntil([&] { return !(found = visiblePellumarWindows()).isEmpty(); }, 30'000))
-        << "the first run did not open at launch\n" << qPrintable(app.log());
-    const QString window = found.first();
-    ASSERT_TRUE(focusX11Window(window))
-        << "the first run's window took no focus";
+    const auto unfocused = focusFirstRunWindow();
+    ASSERT_FALSE(unfocused) << qPrintable(unfocused.value_or(QString())) << "\n" << qPrintable(app.log());
 
     // Welcome, permissions, shortcuts, language: each Return moves the flow on once it is there.
     int shown = 1;

@@ -12,6 +12,7 @@
 #include "pellumar/platform/settings/ProcessSettings.h"
 #include "pellumar/testing/fixtures/LoopbackHttpsServer.h"
 #include "support/DesktopSession.h"
+#include "support/SessionChecks.h"
 
 namespace pellumar::endtoend {
 
@@ -34,17 +35,23 @@ bool firstRunReaches(FirstRunStep step) {
       60'000);
 }
 
-bool focusX11Window(const QString& window) {
+std::optional<QString> focusFirstRunWindow() {
+  QStringList found;
+  if (!pollUntil([&] { return !(found = visiblePellumarWindows()).isEmpty(); }, 30'000))
+    return QStringLiteral("the first run did not open at launch");
+  const QString window = found.first();
   const auto focusedWindow = [] {
     const auto focused = DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
     return focused.ok ? focused.output.trimmed() : QString();
   };
-  return pollUntil(
+  const bool focused = pollUntil(
       [&] {
         (void)DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), window});
         return focusedWindow() == window;
       },
       15'000);
+  if (!focused) return QStringLiteral("the first run's window took no focus");
+  return std::nullopt;
 }
 
 bool pointCatalogueAt(const pellumar::testing::LoopbackHttpsServer& server) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <optional>
 
 namespace pellumar::testing {
 class LoopbackHttpsServer;
@@ -26,9 +27,11 @@ enum class FirstRunStep : qint64 { welcome = 0, permissions = 1, shortcut = 2, l
 // followed by this, never by a pause, so that a slow machine only takes longer.
 bool firstRunReaches(FirstRunStep step);
 
-// Gives the X window the keyboard focus by xdotool, asking again until it has it (a window that
-// has just mapped may not take it yet); answers whether it did within 15 s.
-bool focusX11Window(const QString& window);
+// Waits up to 30 s for the first run's window to show at launch on the X server, then gives it the
+// keyboard focus by xdotool, asking again until it has it (a window that has just mapped may not
+// take it yet, and the window found is the one used: asked again, xdotool may no longer see it
+// while it settles). Answers why not, or nothing once the window has the focus.
+std::optional<QString> focusFirstRunWindow();
 
 // Polls the condition every 100 ms until it holds or the time is up; answers it then.
 bool pollUntil(const std::function<bool()>& condition, int timeoutMs);
