@@ -82,6 +82,9 @@ TEST(RetryWorkspaceTest, TheLaunchSweepRemovesWhatAKilledRetryLeft) {
   ASSERT_FALSE(audio.isEmpty()) << child.readAllStandardError().toStdString();
   EXPECT_EQ(permissionBitsOf(QFileInfo(audio).path()), 0700u);
   EXPECT_EQ(permissionBitsOf(audio), 0600u);
+  // Another launch while the retry still decodes: its folder is in use, not left over.
+  EXPECT_EQ(RetryWorkspace::sweepLeftovers(), 0);
+  EXPECT_TRUE(QFile::exists(audio)) << "a sweep took a live retry's audio";
 
   ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
   ASSERT_TRUE(child.waitForFinished(10'000));

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "pellumar/core/base/AtomicFile.h"
+#include "pellumar/platform/files/HeldFolder.h"
 #include "pellumar/storage/history/DictationCategory.h"
 #include "audioexport/ExportZip.h"
 
@@ -32,21 +33,22 @@ QString utcText(const QDateTime& time) { return time.toUTC().toString(Qt::ISODat
 const QString workPrefix = QStringLiteral("PellumarAudioExport-");
 const QString markerSuffix = QStringLiteral(".folder");
 
-// Removes the work folder and the note that names it when the export ends, however it ends.
+// Removes the work folder and the note that names it when the export ends, however it ends. The
+// folder is held while the export runs, so another process's launch sweep leaves it alone.
 struct WorkFolder {
-  QString path;
+  std::unique_ptr<platform::HeldFolder> folder;
   QString marker;
   ~WorkFolder() {
-    if (!path.isEmpty()) (void)QDir(path).removeRecursively();
+    folder.reset();
     if (!marker.isEmpty()) (void)QFile::remove(marker);
   }
 };
 
-// A folder that is this export's own and no link to somewhere else.
-bool isWorkFolder(const QString& path) {
+// A path named like an export's work folder; whether it is ours, real and unheld is the sweep's
+// to judge.
+bool isWorkFolderName(const QString& path) {
   const QFileInfo info(path);
-  return info.isAbsolute() && info.fileName().startsWith(QLatin1Char('.') + workPrefix) && info.isDir() &&
-         !info.isSymLink();
+  return info.isAbsolute() && info.fileName().startsWith(QLatin1Char('.') + workPrefix);
 }
 
 Status<AudioArchiveExportFailure> makePrivateFolder(const QString& path) {
@@ -157,15 +159,16 @@ int sweepLeftovers(const QString& temporaryDirectory) {
       (void)QFile::remove(found.absoluteFilePath());
     } else if (found.isDir()) {
       // An earlier version staged its exports here.
-      if (QDir(found.absoluteFilePath()).removeRecursively()) ++removed;
+      if (platform::HeldFolder::removeIfUnheld(found.absoluteFilePath())) ++removed;
     } else if (found.fileName().endsWith(markerSuffix)) {
       QFile note(found.absoluteFilePath());
-      if (note.open(QIODevice::ReadOnly) && note.size() <= 4096) {
-        const QString work = QFile::decodeName(note.readAll());
-        if (isWorkFolder(work) && QDir(work).removeRecursively()) ++removed;
-      }
+      QString work;
+      if (note.open(QIODevice::ReadOnly) && note.size() <= 4096) work = QFile::decodeName(note.readAll());
       note.close();
-      (void)QFile::remove(found.absoluteFilePath());
+      if (isWorkFolderName(work) && platform::HeldFolder::removeIfUnheld(work)) ++removed;
+      // The note stays while its folder does: an export under way in another process removes both.
+      const QFileInfo left(work);
+      if (!isWorkFolderName(work) || !left.isDir() || left.isSymLink()) (void)QFile::remove(found.absoluteFilePath());
     }
   }
   return removed;
@@ -200,9 +203,13 @@ Status<AudioArchiveExportFailure> exportArchive(const std::vector<AudioArchiveRe
   const QString staging = work + QLatin1Char('/') + folderName;
   const QString marker = QDir(environment.temporaryDirectory).filePath(workPrefix + id + markerSuffix);
   if (auto noted = writePrivate(marker, QFile::encodeName(work)); !noted) return noted;
-  WorkFolder cleanup{QString(), marker};
-  if (auto made = makePrivateFolder(work); !made) return made;
-  cleanup.path = work;
+  WorkFolder cleanup{nullptr, marker};
+  auto held = platform::HeldFolder::make(work);
+  if (!held) {
+    return unexpected(VaultError(writeFailed(
+        QStringLiteral("Could not create the export folder %1: %2").arg(work, held.error().message))));
+  }
+  cleanup.folder = std::move(*held);
   if (auto made = makePrivateFolder(staging); !made) return made;
 
   auto entries = stage(records, options, staging, audioData, transcriptProvider);

@@ -163,6 +163,36 @@ TEST_F(AudioArchiveExporterTest, TheLaunchSweepRemovesWhatAKilledExportLeftInThe
   EXPECT_EQ(AudioArchiveExporter::sweepLeftovers(temp.path()), 0);
 }
 
+// Another process launched while an export runs (a second build of the application, or the
+// application beside its command-line program) sweeps the same temporary folder: the live export's
+// opened recordings and its note stay, and the export finishes whole.
+TEST_F(AudioArchiveExporterTest, ALaunchSweepDuringAnExportLeavesItsWorkAlone) {
+  LocalZone zone("UTC0");
+  const auto records = std::vector<AudioArchiveRecord>{
+      record("{0F8FAD5B-D9CB-469F-A165-70867728950E}", QDateTime(QDate(2025, 1, 2), QTime(8, 4, 5), Qt::UTC)),
+      record("{7C9E6679-7425-40DE-944B-E07FC1F90AE7}", QDateTime(QDate(2025, 1, 2), QTime(8, 5, 5), Qt::UTC))};
+  audio[records[1].id] = wav(800);
+  int sweptDuringExport = -1;
+  QStringList workDuringSweep;
+  const AudioArchiveExporter::AudioProvider sweepingProvider =
+      [&, opened = provider()](const QUuid& id) -> Expected<std::optional<QByteArray>, VaultError> {
+    if (audioCalls == 1) {
+      sweptDuringExport = AudioArchiveExporter::sweepLeftovers(temp.path());
+      workDuringSweep = workFolders() + markers();
+    }
+    return opened(id);
+  };
+  const auto exported = AudioArchiveExporter::exportArchive(records, AudioArchiveExportOptions{false}, destination(),
+                                                            sweepingProvider, {}, environment());
+  ASSERT_TRUE(exported);
+  EXPECT_EQ(sweptDuringExport, 0);
+  EXPECT_EQ(workDuringSweep.size(), 2) << workDuringSweep.join(QLatin1Char(' ')).toStdString();
+  EXPECT_EQ(unzipped(QStringLiteral("PellumarAudioHistory/2025-01-02-080405.wav")), audio[records[0].id]);
+  EXPECT_EQ(unzipped(QStringLiteral("PellumarAudioHistory/2025-01-02-080505.wav")), audio[records[1].id]);
+  EXPECT_TRUE(workFolders().isEmpty());
+  EXPECT_TRUE(markers().isEmpty());
+}
+
 // The temporary folder is memory on most desktops, often small: an export needs room only on the
 // destination's disk. Eight recordings of 50 MB go out through a runtime folder of 200 MiB.
 TEST_F(AudioArchiveExporterTest, EightRecordingsOf50MBGoOutThroughA200MiBRuntimeFolder) {

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,12 +16,6 @@ namespace {
 
 FileSystemError failure(FileSystemError::Kind kind, const QString& what) {
   return FileSystemError{kind, what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno))};
-}
-
-bool isOwnPrivateFolder(const QString& path) {
-  struct stat info {};
-  if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return false;
-  return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
 }
 
 }  // namespace
@@ -37,16 +30,18 @@ QStringList RetryWorkspace::parentFolders() {
 }
 
 Expected<std::unique_ptr<RetryWorkspace>, FileSystemError> RetryWorkspace::create(const QUuid& recordID) {
-  const QString name = folderPrefix + recordID.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral("-XXXXXX");
+  const QString name = folderPrefix + recordID.toString(QUuid::WithoutBraces).toUpper() + QLatin1Char('-') +
+                       QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
   FileSystemError last{FileSystemError::Kind::writeFailed, QStringLiteral("No folder for the retry's audio")};
   for (const QString& parent : parentFolders()) {
-    QByteArray pattern = QFile::encodeName(parent + QLatin1Char('/') + name);
-    // mkdtemp makes a new folder with mode 0700 and never reuses an existing one.
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      last = failure(FileSystemError::Kind::writeFailed, QStringLiteral("Could not create a private folder in ") + parent);
+    auto folder = platform::HeldFolder::make(parent + QLatin1Char('/') + name);
+    if (!folder) {
+      last = FileSystemError{FileSystemError::Kind::writeFailed,
+                             QStringLiteral("Could not create a private folder in ") + parent + QStringLiteral(": ") +
+                                 folder.error().message};
       continue;
     }
-    return std::unique_ptr<RetryWorkspace>(new RetryWorkspace(QFile::decodeName(pattern)));
+    return std::unique_ptr<RetryWorkspace>(new RetryWorkspace(std::move(*folder)));
   }
   return unexpected(last);
 }
@@ -58,17 +53,13 @@ int RetryWorkspace::sweepLeftovers() {
     const auto names = folder.entryList({folderPrefix + QLatin1Char('*')},
                                         QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
-      const QString path = folder.filePath(name);
-      if (!isOwnPrivateFolder(path)) continue;
-      if (QDir(path).removeRecursively()) ++removed;
+      if (platform::HeldFolder::removeIfUnheld(folder.filePath(name))) ++removed;
     }
   }
   return removed;
 }
 
-RetryWorkspace::~RetryWorkspace() { QDir(folderPath_).removeRecursively(); }
-
-QString RetryWorkspace::audioPath() const { return folderPath_ + QLatin1Char('/') + audioFileName; }
+QString RetryWorkspace::audioPath() const { return folderPath() + QLatin1Char('/') + audioFileName; }
 
 Status<FileSystemError> RetryWorkspace::writeAudio(const QByteArray& data) {
   const QByteArray path = QFile::encodeName(audioPath());

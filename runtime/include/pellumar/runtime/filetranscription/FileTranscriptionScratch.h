@@ -6,13 +6,14 @@
 #include "pellumar/core/base/Expected.h"
 #include "pellumar/core/base/FileSystemError.h"
 #include "pellumar/core/settings/TemporaryFileReaper.h"
+#include "pellumar/platform/files/HeldFolder.h"
 
 namespace pellumar {
 
 // A file transcription's own folder for the window audio it hands to the engine, plain sound of
 // the user's recording: "pellumar-file-<UUID>", owner-only, made fresh (never one that was there
-// before) and removed with all it holds however the run ends. For as long as it lives it holds an
-// exclusive lock on the folder, so that a sweep by another process (the application launched while
+// before) and removed with all it holds however the run ends. For as long as it lives it holds the
+// folder (`platform::HeldFolder`), so that a sweep by another process (the application launched while
 // the command-line program transcribes, or the other way round) leaves it alone; a process killed
 // mid-run leaves it unlocked, and the next sweep removes it.
 class FileTranscriptionScratch {
@@ -36,9 +37,10 @@ class FileTranscriptionScratch {
   TemporaryFileReaper reaper;
 
  private:
-  FileTranscriptionScratch(QString folder, int lock) : path(std::move(folder)), lock_(lock) {}
+  explicit FileTranscriptionScratch(std::unique_ptr<platform::HeldFolder> folder)
+      : path(folder->path()), folder_(std::move(folder)) {}
 
-  int lock_;  // the folder, opened and locked
+  std::unique_ptr<platform::HeldFolder> folder_;
 };
 
 }  // namespace pellumar
