@@ -142,7 +142,7 @@ TEST_F(InsertionsScreenTest, ThePickerListsEachInstalledApplicationOnce) {
   write(system, QStringLiteral("pellumar.desktop"), "Pellumar", "");
   write(system, QStringLiteral("Notes.app.desktop"), "Notes.app", "");
 
-  InsertionsScreen page({defaults, platform::makeDesktopApplications({user.path(), system.path()})});
+  InsertionsScreen page({defaults, platform::makeDesktopApplications({user.path(), system.path()}, platform::DesktopEntryReading::inBackgroundNow)});
   page.addApp();
   QStringList offered;
   for (const QVariant& entry : page.pickerApplications()) {

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 #include "pellumar/platform/desktop/DesktopApplications.h"
@@ -73,7 +74,20 @@ QString recordedIdentity(const Entry& entry) {
 
 class GioDesktopApplications final : public DesktopApplications {
  public:
-  explicit GioDesktopApplications(QStringList dataDirectories) : dataDirectories_(std::move(dataDirectories)) {}
+  GioDesktopApplications(QStringList dataDirectories, DesktopEntryReading reading)
+      : dataDirectories_(std::move(dataDirectories)) {
+    if (reading == DesktopEntryReading::inBackgroundNow) {
+      reader_ = std::thread([this] {
+        QMutexLocker lock(&mutex_);
+        load();
+      });
+    }
+  }
+  ~GioDesktopApplications() override {
+    if (reader_.joinable()) reader_.join();
+  }
+  GioDesktopApplications(const GioDesktopApplications&) = delete;
+  GioDesktopApplications& operator=(const GioDesktopApplications&) = delete;
 
   std::optional<DesktopApplication> find(const QString& applicationId) const override {
     const QString wanted = applicationId.trimmed().toLower();
@@ -141,6 +155,8 @@ class GioDesktopApplications final : public DesktopApplications {
   mutable QMutex mutex_;
   mutable bool loaded_ = false;
   mutable std::vector<Entry> entries_;
+  // Reads into the members above; joined before they go.
+  std::thread reader_;
 };
 
 }  // namespace
@@ -166,11 +182,11 @@ QList<DesktopEntryListing> listDesktopEntries(const QString& applicationsFolder)
 
 std::unique_ptr<DesktopApplications> makeDesktopApplications() {
   QStringList folders = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
-  return makeDesktopApplications(folders);
+  return makeDesktopApplications(folders, DesktopEntryReading::inBackgroundNow);
 }
 
-std::unique_ptr<DesktopApplications> makeDesktopApplications(const QStringList& dataDirectories) {
-  return std::make_unique<GioDesktopApplications>(dataDirectories);
+std::unique_ptr<DesktopApplications> makeDesktopApplications(const QStringList& dataDirectories, DesktopEntryReading reading) {
+  return std::make_unique<GioDesktopApplications>(dataDirectories, reading);
 }
 
 }  // namespace pellumar::platform

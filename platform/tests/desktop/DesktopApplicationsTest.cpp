@@ -30,8 +30,9 @@ class DesktopApplicationsTest : public ::testing::Test {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(entry);
   }
+  // Read as the application reads them: in the background from the moment they are made.
   std::unique_ptr<DesktopApplications> applications() const {
-    return makeDesktopApplications({user.path(), system.path()});
+    return makeDesktopApplications({user.path(), system.path()}, DesktopEntryReading::inBackgroundNow);
   }
 
   QTemporaryDir user;
@@ -59,6 +60,29 @@ TEST_F(DesktopApplicationsTest, FindsAnEntryByWindowClassFileNameOrProgram) {
   EXPECT_EQ(kwrite->name, QStringLiteral("KWrite"));
   EXPECT_FALSE(found->find(QStringLiteral("Firefox")));
   EXPECT_FALSE(found->find(QString()));
+}
+
+// Read once, whenever that is: at the first question, what is there then; in the background,
+// what was there when the catalogue was made. Either way an entry added later is not seen.
+TEST_F(DesktopApplicationsTest, TheEntriesAreReadOnceAtTheChosenMoment) {
+  struct Case {
+    DesktopEntryReading reading;
+    bool findsAnEntryWrittenBeforeTheFirstQuestion;
+  };
+  for (const Case c : {Case{DesktopEntryReading::atFirstQuestion, true}, Case{DesktopEntryReading::inBackgroundNow, false}}) {
+    QTemporaryDir data;
+    write(data, QStringLiteral("early.desktop"), "[Desktop Entry]\nType=Application\nName=Early\nExec=sh\n");
+    const auto catalogue = makeDesktopApplications({data.path()}, c.reading);
+    if (c.reading == DesktopEntryReading::inBackgroundNow) {
+      // The background reading is under way or done; the first answer waits for it.
+      ASSERT_TRUE(catalogue->find(QStringLiteral("early")));
+    }
+    write(data, QStringLiteral("late.desktop"), "[Desktop Entry]\nType=Application\nName=Late\nExec=sh\n");
+    EXPECT_EQ(catalogue->find(QStringLiteral("late")).has_value(), c.findsAnEntryWrittenBeforeTheFirstQuestion);
+    EXPECT_TRUE(catalogue->find(QStringLiteral("early")));
+    write(data, QStringLiteral("later.desktop"), "[Desktop Entry]\nType=Application\nName=Later\nExec=sh\n");
+    EXPECT_FALSE(catalogue->find(QStringLiteral("later"))) << "read once";
+  }
 }
 
 TEST_F(DesktopApplicationsTest, TheFirstDataDirectoryWins) {

@@ -20,7 +20,7 @@ class AppRuleLookupTest : public ::testing::Test {
       const QString from = QStringLiteral(PELLUMAR_DESKTOP_ENTRY_FIXTURES "/") + QLatin1String(name);
       ASSERT_TRUE(QFile::copy(from, data.filePath(QStringLiteral("applications/") + QLatin1String(name)))) << name;
     }
-    applications = platform::makeDesktopApplications({data.path()});
+    applications = platform::makeDesktopApplications({data.path()}, platform::DesktopEntryReading::inBackgroundNow);
   }
   // The identity the settings record for the application the user picks by name.
   QString chosen(const QString& name) const {

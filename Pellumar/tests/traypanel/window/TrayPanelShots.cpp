@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
   tabs.models = models.get();
   tabs.settings = &settings;
   tabs.standardStore = std::make_shared<InMemorySettingsStore>();
-  tabs.applications = platform::makeDesktopApplications({desktopData.path()});
+  tabs.applications = platform::makeDesktopApplications({desktopData.path()}, platform::DesktopEntryReading::inBackgroundNow);
   app::testing::TrayPanelFixture panel(std::move(tabs));
   auto& controller = *panel.controller;
   const QDateTime now = QDateTime::currentDateTime();

@@ -64,10 +64,16 @@ struct DesktopEntryListing {
 // that cannot be read lists nothing.
 QList<DesktopEntryListing> listDesktopEntries(const QString& applicationsFolder);
 
+// When the entries are read. A desktop holds hundreds of entry files, so the application's own
+// catalogue starts reading them on a thread of its own as it is made, and the settings window,
+// tray and dictations that ask later find them read; a call made while the reading runs waits for
+// it rather than reading again.
+enum class DesktopEntryReading { atFirstQuestion, inBackgroundNow };
+
 // The entries in the "applications" folders of the XDG data directories (XDG_DATA_HOME, then
-// XDG_DATA_DIRS), read through GIO.
+// XDG_DATA_DIRS), read through GIO, starting now in the background.
 std::unique_ptr<DesktopApplications> makeDesktopApplications();
 // The same over the given data directories, in order of precedence.
-std::unique_ptr<DesktopApplications> makeDesktopApplications(const QStringList& dataDirectories);
+std::unique_ptr<DesktopApplications> makeDesktopApplications(const QStringList& dataDirectories, DesktopEntryReading reading);
 
 }  // namespace pellumar::platform
