@@ -34,6 +34,8 @@ Item {
                        : column.root.selection === "Transcribe" ? transcribePage
                        : column.root.selection === "Insights" ? insightsPage : sectionPage
         property string section: column.root.selection
+        // While the page fades and moves in; a click lands where it will stand only after.
+        readonly property bool entering: enter.running
         // The section the page was built for; the first page appears without an entrance.
         property string builtSection: ""
         Component.onCompleted: builtSection = section

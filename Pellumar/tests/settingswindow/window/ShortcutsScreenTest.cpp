@@ -71,7 +71,8 @@ class ShortcutsScreenTest : public ::testing::Test {
     controller->openSection(QStringLiteral("Keyboard"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return item("shortcutTile-Hands-free") != nullptr; }, 30'000));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
-    QTest::qWait(400);  // the page's entrance
+    // Clicks are aimed at where the tiles stand once the page has moved into place.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item("settingsPage") && !item("settingsPage")->property("entering").toBool(); }, 30'000));
   }
   void click(QQuickItem* target) {
     ASSERT_NE(target, nullptr);
