@@ -35,6 +35,10 @@ target_compile_definitions(PellumarEndToEndTests PRIVATE PELLUMAR_CLI_BINARY="$<
 add_dependencies(PellumarEndToEndTests pellumarTestHost)
 
 set(PELLUMAR_WITH_DESKTOP_SESSION ${PROJECT_SOURCE_DIR}/testing/data/with-desktop-session.sh)
+# The end-to-end walks run one at a time (their decodes are heavy, and each waits on real
+# desktops), so together they are the suite's longest chain: a high cost starts them first, beside
+# everything else, where a fresh build without timings of an earlier run would start them late.
+set(PELLUMAR_ENDTOEND_SCHEDULING RESOURCE_LOCK pellumar-endtoend COST 1000)
 set(PELLUMAR_ENDTOEND_CASES
   LaunchesWithItsTrayIconAndQuitsCleanly
   TheGeneratedModelIsPinnedOnlyByTheTestCatalogue
@@ -60,7 +64,7 @@ foreach(case IN LISTS PELLUMAR_ENDTOEND_CASES)
     ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>;PELLUMAR_SESSION_MODEL_SHAPE=sentence;PELLUMAR_DECODE_THREADS=2;PELLUMAR_BUILD_DIR=${CMAKE_BINARY_DIR}"
     # A dictation presses keys on its own display, but plays into and takes the focus of a
     # session it shares with nothing; the lock keeps heavy decodes from overlapping.
-    RESOURCE_LOCK pellumar-endtoend
+    ${PELLUMAR_ENDTOEND_SCHEDULING}
     TIMEOUT 300)
 endforeach()
 
@@ -71,7 +75,7 @@ add_test(NAME EndToEndDictation.TheEditSelectionShortcutTurnsTheSelectionIntoBul
     --gtest_filter=EndToEndDictation.TheEditSelectionShortcutTurnsTheSelectionIntoBullets)
 set_tests_properties(EndToEndDictation.TheEditSelectionShortcutTurnsTheSelectionIntoBullets PROPERTIES
   ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>;PELLUMAR_SESSION_MODEL_SHAPE=sentence;PELLUMAR_SESSION_MODEL_SENTENCE=turn this into bullets;PELLUMAR_TARGET_SELECTED_TEXT=milk, eggs and bread;PELLUMAR_DECODE_THREADS=2;PELLUMAR_BUILD_DIR=${CMAKE_BINARY_DIR}"
-  RESOURCE_LOCK pellumar-endtoend
+  ${PELLUMAR_ENDTOEND_SCHEDULING}
   TIMEOUT 300)
 
 # The Parakeet recogniser engine over a generated v3 model its test catalogue pins, in a session
@@ -81,7 +85,7 @@ add_test(NAME EndToEndDictation.TheChosenParakeetRecognizerDictates
     --gtest_filter=EndToEndDictation.TheChosenParakeetRecognizerDictatesIntoTheFocusedField)
 set_tests_properties(EndToEndDictation.TheChosenParakeetRecognizerDictates PROPERTIES
   ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>;PELLUMAR_SESSION_MODEL_SHAPE=parakeet-v3;PELLUMAR_DECODE_THREADS=2;PELLUMAR_BUILD_DIR=${CMAKE_BINARY_DIR}"
-  RESOURCE_LOCK pellumar-endtoend
+  ${PELLUMAR_ENDTOEND_SCHEDULING}
   TIMEOUT 300)
 
 # The settings window reached from the tray menu, in a session of its own.
@@ -90,7 +94,7 @@ add_test(NAME EndToEndSettingsWindow.OpenPellumarInTheTrayMenu
     --gtest_filter=EndToEndSettingsWindow.OpenPellumarInTheTrayMenu*)
 set_tests_properties(EndToEndSettingsWindow.OpenPellumarInTheTrayMenu PROPERTIES
   ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>"
-  RESOURCE_LOCK pellumar-endtoend
+  ${PELLUMAR_ENDTOEND_SCHEDULING}
   TIMEOUT 120)
 # A shortcut captured on the Keyboard page, used at once and after a restart.
 add_test(NAME EndToEndSettingsWindow.ACapturedShortcutDictates
@@ -98,7 +102,7 @@ add_test(NAME EndToEndSettingsWindow.ACapturedShortcutDictates
     --gtest_filter=EndToEndSettingsWindow.ACapturedShortcutDictatesAtOnceAndAfterARestart)
 set_tests_properties(EndToEndSettingsWindow.ACapturedShortcutDictates PROPERTIES
   ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>;PELLUMAR_SESSION_MODEL_SHAPE=sentence;PELLUMAR_DECODE_THREADS=2"
-  RESOURCE_LOCK pellumar-endtoend
+  ${PELLUMAR_ENDTOEND_SCHEDULING}
   TIMEOUT 180)
 
 # The panel a left click on the tray icon opens, in a session of its own.
@@ -107,7 +111,7 @@ add_test(NAME EndToEndTrayPanel.ALeftClickOpensThePanel
     --gtest_filter=EndToEndTrayPanelTest.ALeftClickOnTheTrayIconOpensThePanelAndEscapeClosesIt)
 set_tests_properties(EndToEndTrayPanel.ALeftClickOpensThePanel PROPERTIES
   ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>"
-  RESOURCE_LOCK pellumar-endtoend
+  ${PELLUMAR_ENDTOEND_SCHEDULING}
   TIMEOUT 120)
 
 # The first run of a fresh home, from the launch to a second start, in a session of its own: the
@@ -116,7 +120,7 @@ add_test(NAME EndToEndFirstRun.ANewUserDownloadsAModelAndDictatesIntoTheTestBox
   COMMAND ${PELLUMAR_WITH_DESKTOP_SESSION} $<TARGET_FILE:PellumarEndToEndTests> --gtest_filter=EndToEndFirstRun.*)
 set_tests_properties(EndToEndFirstRun.ANewUserDownloadsAModelAndDictatesIntoTheTestBox PROPERTIES
   ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>;PELLUMAR_SESSION_MODEL_SHAPE=sentence;PELLUMAR_DECODE_THREADS=2"
-  RESOURCE_LOCK pellumar-endtoend
+  ${PELLUMAR_ENDTOEND_SCHEDULING}
   TIMEOUT 300)
 # The first run of a fresh home that downloads the generated text model in its formatting step,
 # then a Polished dictation and a spoken edit of a selection that ask it, in a session of its own:
@@ -126,7 +130,7 @@ add_test(NAME EndToEndTextModel.TheFirstRunDownloadsTheTextModelAndPolishedAndAV
   COMMAND ${PELLUMAR_WITH_DESKTOP_SESSION} $<TARGET_FILE:PellumarEndToEndTests> --gtest_filter=EndToEndTextModel.*)
 set_tests_properties(EndToEndTextModel.TheFirstRunDownloadsTheTextModelAndPolishedAndAVoiceEditAskIt PROPERTIES
   ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>;PELLUMAR_SESSION_MODEL_SHAPE=sentence;PELLUMAR_SESSION_MODEL_SENTENCE=add milk eggs bread butter to my shopping list;PELLUMAR_DECODE_THREADS=2;PELLUMAR_BUILD_DIR=${CMAKE_BINARY_DIR}"
-  RESOURCE_LOCK pellumar-endtoend
+  ${PELLUMAR_ENDTOEND_SCHEDULING}
   TIMEOUT 300)
 # The same first run on a headless sway (no X display), every step by keys through wtype, and the
 # dictations started, stopped and cancelled by the command-line program; then the hold key bound
@@ -147,7 +151,7 @@ foreach(entry IN LISTS PELLUMAR_ENDTOEND_SWAY_CASES)
       $<TARGET_FILE:PellumarEndToEndTests> --gtest_filter=EndToEndSway.${case})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>;PELLUMAR_SESSION_MODEL_SHAPE=sentence;PELLUMAR_DECODE_THREADS=2;PELLUMAR_SHOTS_OUT=${CMAKE_BINARY_DIR}/screenshots/sway"
-    RESOURCE_LOCK pellumar-endtoend
+    ${PELLUMAR_ENDTOEND_SCHEDULING}
     TIMEOUT 300)
 endforeach()
 # A click on a window that takes no focus, under a window manager that hands out the focus as a
@@ -157,7 +161,7 @@ add_test(NAME EndToEndTrayPanel.AClickOnAWindowThatTakesNoFocusClosesThePanel
     --gtest_filter=EndToEndTrayPanelTest.AClickOnAWindowThatTakesNoFocusClosesThePanelAndTheTrayIconStillToggles)
 set_tests_properties(EndToEndTrayPanel.AClickOnAWindowThatTakesNoFocusClosesThePanel PROPERTIES
   ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>;PELLUMAR_SESSION_WINDOW_MANAGER=openbox"
-  RESOURCE_LOCK pellumar-endtoend
+  ${PELLUMAR_ENDTOEND_SCHEDULING}
   TIMEOUT 120)
 
 # A recording opened through the installed desktop entry with `gio open`, in a session of its own.
@@ -166,5 +170,5 @@ add_test(NAME EndToEndFileTranscription.GioOpen
     --gtest_filter=EndToEndFileTranscription.*)
 set_tests_properties(EndToEndFileTranscription.GioOpen PROPERTIES
   ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>;PELLUMAR_SESSION_MODEL_SHAPE=sentence;PELLUMAR_DECODE_THREADS=2;PELLUMAR_BUILD_DIR=${CMAKE_BINARY_DIR}"
-  RESOURCE_LOCK pellumar-endtoend
+  ${PELLUMAR_ENDTOEND_SCHEDULING}
   TIMEOUT 240)
