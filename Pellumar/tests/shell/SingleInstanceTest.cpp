@@ -215,6 +215,30 @@ TEST(SingleInstance, ACommandReachesTheRunningInstanceAndIsAnswered) {
   EXPECT_TRUE(links.isEmpty()) << "a command is no link";
 }
 
+// A command whose handling outlasts the sender's wait (a dictation's start on a busy machine) was
+// still taken: the sender hears so, rather than "did not answer" for a command carried out.
+TEST(SingleInstance, ACommandIsAnsweredAsTakenWhileItsHandlerStillRuns) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("links"));
+  SingleInstance instance(path);
+  ASSERT_TRUE(instance.listen());
+  std::atomic<bool> done{false};
+  bool senderEndedDuringTheHandler = false;
+  QObject::connect(&instance, &SingleInstance::commandReceived, [&](const QString&) {
+    senderEndedDuringTheHandler = testing::waitUntil([&] { return done.load(); }, 30'000);
+  });
+  SingleInstance::CommandOutcome outcome;
+  std::thread sender([&] {
+    outcome = SingleInstance::sendCommand(path, QStringLiteral("start"), std::chrono::milliseconds(2'000));
+    done = true;
+  });
+  const bool answered = testing::waitUntil([&] { return done.load(); }, 30'000);
+  sender.join();
+  ASSERT_TRUE(answered);
+  EXPECT_TRUE(senderEndedDuringTheHandler);
+  EXPECT_EQ(outcome.delivery, SingleInstance::CommandDelivery::delivered) << qPrintable(outcome.reason);
+}
+
 // What the command-line program meets instead of a running instance: nothing there and a socket
 // nobody serves are "not running"; a plain file and another user's instance are refused, and
 // nothing is sent to them.

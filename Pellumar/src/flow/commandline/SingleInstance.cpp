@@ -177,13 +177,15 @@ void SingleInstance::answer(QLocalSocket* socket, const QString& line) {
     emit linkReceived(line);
     return;
   }
+  // The answer says the command was taken, before it runs: however long the handler takes (a
+  // dictation's start opens the microphone), the sender is not left to report "did not answer"
+  // for a command that was carried out. A second start hands its request over without waiting
+  // for the answer, and may be gone.
+  if (socket->state() == QLocalSocket::ConnectedState) {
+    socket->write("ok\n");
+    socket->flush();
+  }
   emit commandReceived(line.mid(commandPrefix.size()));
-  // The handler may have closed the connection meanwhile (the application quitting, say), and a
-  // second start hands its request over without waiting for the answer.
-  if (std::find(connections_.begin(), connections_.end(), socket) == connections_.end()) return;
-  if (socket->state() != QLocalSocket::ConnectedState) return;
-  socket->write("ok\n");
-  socket->flush();
 }
 
 void SingleInstance::drop(QLocalSocket* socket) {
