@@ -202,9 +202,19 @@ TEST_F(PrivacyScreenTest, AStoreThatDoesNotOpenIsToldAndTheResetStartsItAfresh) 
   profileServices.history = &damagedFile;
   VoiceProfileViewModel profile(std::move(profileServices));
   ASSERT_TRUE(profile.errorMessage().has_value()) << "the damaged file opened";
+  // The usage figures' choice is kept in that same store.
+  UsageStatsRetention::Services usage;
+  usage.read = [&](UsageStatsRetention::Answer answer) {
+    if (store.failing.count(QStringLiteral("vault"))) return answer(false, damaged.description);
+    answer(storedUsage, std::nullopt);
+  };
+  pellumar::testing::setInert(usage.write);
+  usageStats = std::make_unique<UsageStatsRetention>(std::move(usage));
   auto page = makePage({}, &profile);
   history->refresh();
+  usageStats->refresh();
   FakeHistoryVault::settle();
+  ASSERT_EQ(usageStats->retentionError(), damaged.description);
   EXPECT_TRUE(history->storeDoesNotOpen());
   // One notice in the user's words: the database's own reason, from either model, is not it.
   ASSERT_EQ(page->banners().size(), 1) << page->banners().join(u'|').toStdString();

@@ -44,20 +44,22 @@ bool PrivacyScreen::usageStatsSwitchEnabled() const {
 QStringList PrivacyScreen::banners() const {
   QStringList messages;
   // A store that does not open gets one notice in the user's words; the store's own reason (the
-  // database's message) is in the history model's log, and the voice profile, which reads that
-  // same store, failed for that same reason. Any other failure (a Reset that did not go through)
+  // database's message) is in the history model's log, and the voice profile and the usage
+  // figures' choice, which read that same store, failed for that same reason. Any other failure (a Reset that did not go through)
   // is said as it comes.
   const bool doesNotOpen = history_.storeDoesNotOpen();
+  // What else read that store (the usage figures' choice) failed for the reason the notice tells.
+  const auto sameCause = [&](const QString& message) { return doesNotOpen && message == history_.storeOpenFailure(); };
   if (doesNotOpen) {
     messages << tr("Your saved history can't be opened. Reset, under Erase everything, deletes it and starts an "
                    "empty one; nothing is deleted until you hold Reset.");
   }
-  if (const auto& message = history_.errorMessage(); message && !(doesNotOpen && message == history_.storeOpenFailure()))
-    messages << *message;
+  if (const auto& message = history_.errorMessage(); message && !sameCause(*message)) messages << *message;
   if (services_.voiceProfile && services_.voiceProfile->errorMessage() &&
       !(doesNotOpen && !services_.voiceProfile->correctionRulesAvailable()))
     messages << *services_.voiceProfile->errorMessage();
-  if (services_.usageStats && services_.usageStats->retentionError()) messages << *services_.usageStats->retentionError();
+  if (services_.usageStats && services_.usageStats->retentionError() && !sameCause(*services_.usageStats->retentionError()))
+    messages << *services_.usageStats->retentionError();
   if (eraseMessage_) messages << *eraseMessage_;
   return messages;
 }
