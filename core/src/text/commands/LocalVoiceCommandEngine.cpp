@@ -517,8 +517,10 @@ InstantRefineResult apply(const QString& input, const QString& languageCode, boo
   text.remove(rightJoin);
   // Each mark stays until all three rules ran, so that none of them takes a mark a command wrote.
   if (text.contains(markAfterPause)) {
-    // Not a mark a command wrote, nor the last of a run («...»).
-    text = replacingAll(text, QStringLiteral("(?<![\\x{E002}.])[,.，。،][ \\t]*(?=\\x{E002})"), QString());
+    // Not a mark a command wrote, nor the last of a run («...»); a full stop gives way only to a
+    // spoken sentence end, so that an abbreviation keeps its own before a spoken comma («e.g.,»).
+    text = replacingAll(text, QStringLiteral("(?<![\\x{E002}.])[,，،][ \\t]*(?=\\x{E002})"), QString());
+    text = replacingAll(text, QStringLiteral("(?<![\\x{E002}.])[.。][ \\t]*(?=\\x{E002}[.!?…。？！؟])"), QString());
   }
   if (text.contains(breakStart)) {
     text = replacingAll(text, QStringLiteral("([.!?。？！])[ \\t]*\\x{E003}[.!?。？！]"), QStringLiteral("$1"));

@@ -73,6 +73,8 @@ TEST(LocalVoiceCommandEngineTest, TheRecognisersPauseMarksGiveWayToTheSpokenOnes
       {"wait... comma go", "en", "wait..., go", 1},
       {"apples comma new line pears", "en", "apples,\npears", 2},
       {"Really? Exclamation mark", "en", "Really?!", 1},
+      {"for example e.g. comma apples", "en", "for example e.g., apples", 1},
+      {"We moved to the U.S. period", "en", "We moved to the U.S.", 1},
   });
 }
 
