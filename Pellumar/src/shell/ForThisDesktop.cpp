@@ -25,6 +25,7 @@
 #include "pellumar/core/identity/RuntimeIdentity.h"
 #include "pellumar/platform/accessibility/AtspiFocusedFieldReader.h"
 #include "pellumar/platform/audio/AudioPlayback.h"
+#include "pellumar/platform/desktop/DesktopApplications.h"
 #include "pellumar/platform/desktop/FileManager.h"
 #include "pellumar/platform/files/AppPaths.h"
 #include "pellumar/platform/files/BundleIdentity.h"
@@ -173,7 +174,9 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
   platform.sounds = DictationSoundPlayer::forThisDesktop(platform.identityDefaults);
   // Without an accessibility bus the reader answers every read empty.
   platform.fieldReader = platform::createAtspiFocusedFieldReader();
-  platform.fields = std::make_unique<FocusedFieldContext>(*platform.fieldReader, QDir::homePath());
+  // The desktop entries are read on the field reads' pool, at the first dictation that needs them.
+  platform.fields = std::make_unique<FocusedFieldContext>(*platform.fieldReader, QDir::homePath(),
+                                                          platform::makeDesktopApplications());
   platform.eventTaps = platform::makeEventTapService();
   platform.eventMonitors = platform::makeEventMonitors();
   platform.settings = desktopSettingsServices(platform.eventTaps);

@@ -23,6 +23,7 @@
 #include "pellumar/core/learning/LocalLearningPreferences.h"
 #include "flow/dictation/recording/ThreadedDictationRecorder.h"
 #include "flow/insertion/FocusedFieldContext.h"
+#include "pellumar/platform/desktop/DesktopApplications.h"
 #include "pellumar/platform/files/AppPaths.h"
 #include "pellumar/platform/language/SystemLanguageRecognizer.h"
 #include "pellumar/platform/settings/JsonFileSettingsStore.h"
@@ -195,7 +196,7 @@ class AssembledApplicationTest : public ::testing::Test {
     }
     auto fieldReader = std::make_unique<platform::FakeFocusedFieldReader>();
     field = fieldReader.get();
-    edge.fields = std::make_unique<FocusedFieldContext>(*fieldReader, home.path());
+    edge.fields = std::make_unique<FocusedFieldContext>(*fieldReader, home.path(), platform::makeDesktopApplications());
     edge.fieldReader = std::move(fieldReader);
     edge.textTarget = std::make_unique<DesktopTextTarget>(desktop());
     edge.languageRecognizer = platform::systemLanguageRecognizer();

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <condition_variable>
 #include <mutex>
 
@@ -58,7 +59,7 @@ class HeldFieldReader final : public platform::FocusedFieldReader {
 
 struct SlowTargetRig {
   HeldFieldReader reader;
-  FocusedFieldContext context{reader, QDir::homePath()};
+  FocusedFieldContext context{reader, QDir::homePath(), nullptr};
   DictationControllerRig rig{true, &context};
 
   // Waits for the field at the end of a recording; answers whether the wait is over.
@@ -126,6 +127,34 @@ TEST(FocusedFieldContextTest, ALateReadResolvesOnlyItsOwnDictation) {
 
 // What the window gives a dictation, by destination: names and tone always, the project's file
 // names only where code is written, and at most 40 of those as recognition hints.
+// The desktop entries are read on the context's pool, and the answer comes on the main thread.
+TEST(FocusedFieldContextTest, TheApplicationsOfAWindowAreMatchedByTheirDesktopEntries) {
+  QTemporaryDir data;
+  const QString folder = data.filePath(QStringLiteral("applications"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(PELLUMAR_DESKTOP_ENTRY_FIXTURES "/foot-server.desktop"),
+                          folder + QStringLiteral("/foot-server.desktop")));
+  HeldFieldReader reader;
+  FocusedFieldContext context{reader, QDir::homePath(), platform::makeDesktopApplications({data.path()})};
+  std::optional<QStringList> matched;
+  QThread* answeredOn = nullptr;
+  context.matchApplications(QStringLiteral("foot"), {QStringLiteral("XTerm"), QStringLiteral("foot-server")},
+                            [&](QStringList answer) {
+                              matched = answer;
+                              answeredOn = QThread::currentThread();
+                            });
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return matched.has_value(); }, 30'000));
+  EXPECT_EQ(*matched, QStringList{"foot-server"});
+  EXPECT_EQ(answeredOn, QCoreApplication::instance()->thread());
+
+  FocusedFieldContext without{reader, QDir::homePath(), nullptr};
+  std::optional<QStringList> none;
+  without.matchApplications(QStringLiteral("foot"), {QStringLiteral("foot-server")},
+                            [&](QStringList answer) { none = answer; });
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return none.has_value(); }, 30'000));
+  EXPECT_EQ(*none, QStringList());
+}
+
 TEST(FocusedFieldContextTest, TheWindowContextIsBoundedAndScansAProjectOnlyForCode) {
   QTemporaryDir project;
   QDir root(project.path());

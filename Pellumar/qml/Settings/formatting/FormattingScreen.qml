@@ -18,8 +18,8 @@ ColumnLayout {
 
     FlatCard {
         objectName: "formattingLevelCard"
-        title: "Formatting level"
-        subtitle: "How much Pellumar tidies your words before it types them."
+        title: qsTr("Formatting level")
+        subtitle: qsTr("How much Pellumar tidies your words before it types them.")
         showsSubtitle: false
         padding: 16
         FormattingLevelPicker {
@@ -29,18 +29,18 @@ ColumnLayout {
     }
 
     FlatCard {
-        title: "Text formatting"
-        subtitle: "The model and rules behind every transcript."
+        title: qsTr("Text formatting")
+        subtitle: qsTr("The model and rules behind every transcript.")
         showsSubtitle: false
         padding: 0
         VornRow {
-            title: "Formatting model"
+            title: qsTr("Formatting model")
             subtitle: screen.model.modelExplanation
             showsSubtitle: false
             VornMenuPicker {
                 id: modelPicker
                 objectName: "formattingModelPicker"
-                label: "Formatting model"
+                label: qsTr("Formatting model")
                 options: screen.model.modelOptions
                 selection: screen.model.modelSelection
                 minWidth: 170
@@ -55,24 +55,24 @@ ColumnLayout {
         }
         VornPanelDivider { Layout.leftMargin: 16; Layout.rightMargin: 16 }
         VornRow {
-            title: "Spoken commands"
-            subtitle: "\u201Cthinking emoji\u201D becomes \uD83E\uDD14, \u201Copen parenthesis\u201D becomes ("
+            title: qsTr("Spoken commands")
+            subtitle: qsTr("\u201Cthinking emoji\u201D becomes \uD83E\uDD14, \u201Copen parenthesis\u201D becomes (")
             showsSubtitle: false
             VornSwitch {
                 objectName: "spokenCommandsSwitch"
-                label: "Spoken commands"
+                label: qsTr("Spoken commands")
                 checked: screen.model.voiceCommandsEnabled
                 onToggled: screen.model.setVoiceCommandsEnabled(checked)
             }
         }
         VornPanelDivider { Layout.leftMargin: 16; Layout.rightMargin: 16 }
         VornRow {
-            title: "Commit on pause"
-            subtitle: "Insert stable phrases during longer dictations"
+            title: qsTr("Commit on pause")
+            subtitle: qsTr("Insert stable phrases during longer dictations")
             showsSubtitle: false
             VornSwitch {
                 objectName: "commitOnPauseSwitch"
-                label: "Commit on pause"
+                label: qsTr("Commit on pause")
                 checked: screen.model.commitOnPauseEnabled
                 onToggled: screen.model.setCommitOnPauseEnabled(checked)
             }
@@ -80,8 +80,8 @@ ColumnLayout {
     }
 
     FlatCard {
-        title: "Tone"
-        subtitle: "How your dictation reads in each kind of app. Applies at the Clean and Polished levels."
+        title: qsTr("Tone")
+        subtitle: qsTr("How your dictation reads in each kind of app. Applies at the Clean and Polished levels.")
         showsSubtitle: false
         padding: 0
         Repeater {

@@ -10,7 +10,7 @@ FlatCard {
     required property QtObject model
 
     objectName: "spokenCommandsSheet"
-    title: "Spoken commands"
+    title: qsTr("Spoken commands")
     subtitle: model.commandsSubtitle
     showsSubtitle: false
     padding: 16
@@ -27,7 +27,7 @@ FlatCard {
         VornSearchField {
             id: search
             objectName: "commandsSearch"
-            placeholder: "Search commands"
+            placeholder: qsTr("Search commands")
             text: sheet.model.commandsQuery
             onTextChanged: sheet.model.setCommandsQuery(text)
         }

@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include "flow/dictation/target/SnippetApplications.h"
+
 #include "pellumar/core/insertion/ContextNames.h"
 #include "pellumar/core/insertion/DictationDestinationClassifier.h"
 #include "pellumar/core/insertion/DictationHostKind.h"
@@ -23,8 +25,10 @@ void answerOnMainThread(QPointer<QObject> context, std::function<void(T)> done, 
 
 }  // namespace
 
-FocusedFieldContext::FocusedFieldContext(platform::FocusedFieldReader& reader, QString home, QObject* parent)
-    : QObject(parent), reader_(reader), home_(std::move(home)) {
+FocusedFieldContext::FocusedFieldContext(platform::FocusedFieldReader& reader, QString home,
+                                         std::shared_ptr<const platform::DesktopApplications> applications,
+                                         QObject* parent)
+    : QObject(parent), reader_(reader), home_(std::move(home)), applications_(std::move(applications)) {
   pool_.setObjectName(QStringLiteral("com.pellumar.app.focusedField"));
   // A target that hangs holds one thread until the accessibility timeout; the next dictation's
   // read must not wait behind it.
@@ -58,6 +62,17 @@ void FocusedFieldContext::gatherWindowContext(std::optional<qint64> processIdent
   pool_.start([self, &reader, processIdentifier, destination, home = home_, done = std::move(done)]() mutable {
     const auto window = reader.readWindowContext(processIdentifier, windowNodeLimit, windowCharacterLimit);
     answerOnMainThread(self, std::move(done), contextOf(window, destination, home));
+  });
+}
+
+void FocusedFieldContext::matchApplications(QString windowName, QStringList chosen,
+                                            std::function<void(QStringList)> done) {
+  QPointer<QObject> self(this);
+  pool_.start([self, applications = applications_, windowName = std::move(windowName), chosen = std::move(chosen),
+               done = std::move(done)]() mutable {
+    QStringList matched =
+        applications ? SnippetApplications::matching(windowName, chosen, *applications) : QStringList();
+    answerOnMainThread(self, std::move(done), std::move(matched));
   });
 }
 

@@ -2,9 +2,11 @@
 
 #include <QObject>
 #include <QThreadPool>
+#include <memory>
 
 #include "flow/dictation/target/FocusedFieldSource.h"
 #include "pellumar/platform/accessibility/FocusedFieldReader.h"
+#include "pellumar/platform/desktop/DesktopApplications.h"
 
 namespace pellumar::app {
 
@@ -19,8 +21,10 @@ class FocusedFieldContext final : public QObject, public FocusedFieldSource {
   static constexpr qsizetype nameLimit = 30;
   static constexpr qsizetype projectFileLimit = 3000;
 
-  // `home` is the user's home folder, which a project root never is.
-  FocusedFieldContext(platform::FocusedFieldReader& reader, QString home, QObject* parent = nullptr);
+  // `home` is the user's home folder, which a project root never is; `applications` are the
+  // desktop entries the windows of the applications snippets are kept for are known by.
+  FocusedFieldContext(platform::FocusedFieldReader& reader, QString home,
+                      std::shared_ptr<const platform::DesktopApplications> applications, QObject* parent = nullptr);
   ~FocusedFieldContext() override;
 
   DictationDestination destinationForHost(const std::optional<QString>& bundleIdentifier) const override;
@@ -28,6 +32,7 @@ class FocusedFieldContext final : public QObject, public FocusedFieldSource {
                         std::function<void(FocusedFieldSnapshot)> done) override;
   void gatherWindowContext(std::optional<qint64> processIdentifier, DictationDestination destination,
                            std::function<void(DictationContext)> done) override;
+  void matchApplications(QString windowName, QStringList chosen, std::function<void(QStringList)> done) override;
 
   // The context of a window's texts and document for a destination, as gathered in the background.
   static DictationContext contextOf(const platform::WindowContext& window, DictationDestination destination,
@@ -36,6 +41,7 @@ class FocusedFieldContext final : public QObject, public FocusedFieldSource {
  private:
   platform::FocusedFieldReader& reader_;
   QString home_;
+  std::shared_ptr<const platform::DesktopApplications> applications_;
   QThreadPool pool_;
 };
 

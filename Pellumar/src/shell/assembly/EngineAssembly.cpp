@@ -29,6 +29,9 @@ class EmptyFocusedFieldSource final : public FocusedFieldSource {
                            std::function<void(DictationContext)> done) override {
     QTimer::singleShot(0, [done = std::move(done)] { done(DictationContext{}); });
   }
+  void matchApplications(QString, QStringList, std::function<void(QStringList)> done) override {
+    QTimer::singleShot(0, [done = std::move(done)] { done(QStringList()); });
+  }
 };
 
 // The ONNX speech engines run on the ONNX runner: with the runner on this computer the Models

@@ -94,10 +94,19 @@ class ScriptedFieldSource final : public FocusedFieldSource {
                            std::function<void(DictationContext)> done) override {
     contextReads.push_back(std::move(done));
   }
+  void matchApplications(QString windowName, QStringList chosen, std::function<void(QStringList)> done) override {
+    applicationMatches.push_back({std::move(windowName), std::move(chosen), std::move(done)});
+  }
+  struct ApplicationMatch {
+    QString windowName;
+    QStringList chosen;
+    std::function<void(QStringList)> done;
+  };
 
   DictationDestination hostDestination = DictationDestination::prose;
   std::vector<std::function<void(FocusedFieldSnapshot)>> fieldReads;
   std::vector<std::function<void(DictationContext)>> contextReads;
+  std::vector<ApplicationMatch> applicationMatches;
 };
 
 }  // namespace pellumar::app::testing

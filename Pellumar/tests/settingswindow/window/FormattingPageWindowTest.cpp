@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QTest>
+#include <QTranslator>
 #include <QtQml/qqmlextensionplugin.h>
 #include <memory>
 
@@ -145,6 +146,45 @@ TEST_F(FormattingPageWindowTest, TheSwitchesAndTheSearchReachThePageModel) {
   ASSERT_TRUE(showPage());
   EXPECT_EQ(page().commandsQuery(), QString());
   EXPECT_EQ(item(QStringLiteral("commandsSearch"))->property("text"), QString());
+}
+
+// A translator that marks every text it is asked for, so a text the page shows unmarked never
+// went through translation.
+class MarkingTranslator : public QTranslator {
+ public:
+  QString translate(const char*, const char* sourceText, const char*, int) const override {
+    return QStringLiteral("\u00AB") + QString::fromUtf8(sourceText) + QStringLiteral("\u00BB");
+  }
+  bool isEmpty() const override { return false; }
+};
+
+TEST_F(FormattingPageWindowTest, ThePagesOwnTextsAreTranslated) {
+  MarkingTranslator translator;
+  ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
+  const bool shown = showPage();
+  QStringList texts;
+  if (shown) {
+    QList<QQuickItem*> pending{item(QStringLiteral("formattingScreen"))};
+    while (!pending.isEmpty()) {
+      QQuickItem* next = pending.takeLast();
+      for (const char* name : {"title", "subtitle", "label", "placeholder"}) {
+        const QVariant value = next->property(name);
+        if (value.typeId() == QMetaType::QString && !value.toString().isEmpty()) texts << value.toString();
+      }
+      pending << next->childItems();
+    }
+  }
+  QCoreApplication::removeTranslator(&translator);
+  ASSERT_TRUE(shown);
+  const QString marked = QStringLiteral("\u00AB%1\u00BB");
+  for (const QString& text : {QStringLiteral("Formatting level"), QStringLiteral("Text formatting"),
+                              QStringLiteral("\u201Cthinking emoji\u201D becomes \U0001F914, "
+                                             "\u201Copen parenthesis\u201D becomes ("),
+                              QStringLiteral("Spoken commands"), QStringLiteral("Commit on pause"),
+                              QStringLiteral("Tone"), QStringLiteral("Search commands")}) {
+    EXPECT_TRUE(texts.contains(marked.arg(text))) << text.toStdString();
+    EXPECT_FALSE(texts.contains(text)) << text.toStdString() << " is shown untranslated";
+  }
 }
 
 }  // namespace

@@ -24,6 +24,14 @@ namespace {
 
 const QChar leftJoin(0xE000);
 const QChar rightJoin(0xE001);
+// A recogniser writes the pause before a spoken mark, and around a spoken line break, as a mark of
+// its own («Dear John, new line, thanks», «great, exclamation mark.»). These stand where a command
+// wrote its mark or break, so that only the recogniser's marks next to it are taken away: a comma
+// or full stop right before a spoken mark, a comma right after a line break, and a sentence end a
+// line break moved behind one already written.
+const QChar markAfterPause(0xE002);
+const QChar breakStart(0xE003);
+const QChar breakEnd(0xE004);
 
 enum class TrailingPunctuation { none, absorb, moveBefore };
 
@@ -116,10 +124,11 @@ void preparePhrase(PhraseCommand& pair, const QString& replacement, TrailingPunc
       break;
     case TrailingPunctuation::absorb:
       suffix = QStringLiteral("(?:[ \\t]*[.,!?;:。，？！،؟](?![.,!?;:]))?");
+      replacementTemplate = markAfterPause + replacementTemplate;
       break;
     case TrailingPunctuation::moveBefore:
       suffix = QStringLiteral("(?:[ \\t]*([.!?。？！])(?![.!?]))?");
-      replacementTemplate = QStringLiteral("$1") + replacementTemplate;
+      replacementTemplate = breakStart + QStringLiteral("$1") + replacementTemplate + breakEnd;
       break;
   }
 
@@ -485,6 +494,8 @@ InstantRefineResult apply(const QString& input, const QString& languageCode, boo
   if (!isEnabled || input.isEmpty()) return {input, 0, false};
 
   QString text = protectEscapedPhrases(input);
+  // The input's own characters of these kinds are not the pass's marks.
+  for (const QChar mark : {markAfterPause, breakStart, breakEnd}) text.remove(mark);
   if (languageCode.startsWith(QLatin1String("en"))) text = SpokenEmailAddresses::apply(text);
   text = protectLiteralPunctuation(protectWrittenAddresses(text));
 
@@ -504,6 +515,18 @@ InstantRefineResult apply(const QString& input, const QString& languageCode, boo
   if (text.contains(rightJoin)) text = replacingAll(text, QStringLiteral("(?<=\\x{E001})[ \\t]+"), QString());
   text.remove(leftJoin);
   text.remove(rightJoin);
+  // Each mark stays until all three rules ran, so that none of them takes a mark a command wrote.
+  if (text.contains(markAfterPause)) {
+    // Not a mark a command wrote, nor the last of a run («...»); a full stop gives way only to a
+    // spoken sentence end, so that an abbreviation keeps its own before a spoken comma («e.g.,»).
+    text = replacingAll(text, QStringLiteral("(?<![\\x{E002}.])[,，،][ \\t]*(?=\\x{E002})"), QString());
+    text = replacingAll(text, QStringLiteral("(?<![\\x{E002}.])[.。][ \\t]*(?=\\x{E002}[.!?…。？！؟])"), QString());
+  }
+  if (text.contains(breakStart)) {
+    text = replacingAll(text, QStringLiteral("([.!?。？！])[ \\t]*\\x{E003}[.!?。？！]"), QStringLiteral("$1"));
+    text = replacingAll(text, QStringLiteral("\\x{E004}[ \\t]*[,，،]"), QString());
+  }
+  for (const QChar mark : {markAfterPause, breakStart, breakEnd}) text.remove(mark);
 
   total += applySpans(text);
   text.remove(escapeSpacer);

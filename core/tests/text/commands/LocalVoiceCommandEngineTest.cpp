@@ -52,6 +52,32 @@ TEST(LocalVoiceCommandEngineTest, LineBreaksTakeAFollowingTerminatorBeforeThem) 
   });
 }
 
+// A recogniser writes the pause around a spoken mark or line break as a comma or a full stop of its
+// own («Dear John, new line, thanks»): the spoken mark takes its place, and a line break neither
+// keeps the comma after it nor doubles a sentence end already written.
+TEST(LocalVoiceCommandEngineTest, TheRecognisersPauseMarksGiveWayToTheSpokenOnes) {
+  expectCases({
+      {"It was great, exclamation mark.", "en", "It was great!", 1},
+      {"So what do you think, question mark?", "en", "So what do you think?", 1},
+      {"I'll be there at 5, period.", "en", "I'll be there at 5.", 1},
+      {"I'll be there. Period.", "en", "I'll be there.", 1},
+      {"Dear John, colon", "en", "Dear John:", 1},
+      {"hello, comma world", "en", "hello, world", 1},
+      {"Dear John, new line, thanks for the update.", "en", "Dear John,\nthanks for the update.", 1},
+      {"Okay, new paragraph, let's talk.", "en", "Okay,\n\nlet's talk.", 1},
+      {"Hi there. New line. How are you?", "en", "Hi there.\nHow are you?", 1},
+      {"stop period new line. next", "en", "stop.\nnext", 2},
+      {"你好，逗号世界", "zh", "你好，世界", 1},
+      // Marks the speaker asked for stay, and so do a run of marks and a comma before a line.
+      {"hello comma comma world", "en", "hello,, world", 2},
+      {"wait... comma go", "en", "wait..., go", 1},
+      {"apples comma new line pears", "en", "apples,\npears", 2},
+      {"Really? Exclamation mark", "en", "Really?!", 1},
+      {"for example e.g. comma apples", "en", "for example e.g., apples", 1},
+      {"We moved to the U.S. period", "en", "We moved to the U.S.", 1},
+  });
+}
+
 TEST(LocalVoiceCommandEngineTest, EscapedAndNounUsesStayWords) {
   expectCases({
       {"this is literally comma", "en", "this is comma", 0},
@@ -118,8 +144,8 @@ TEST(LocalVoiceCommandEngineTest, OtherLanguages) {
 }
 
 TEST(LocalVoiceCommandEngineTest, PassMarkersInTheInputNeverSurvive) {
-  const QString input = QStringLiteral("x\uE000y\u200Bz\uE001");
-  EXPECT_EQ(LocalVoiceCommandEngine::apply(input, "en", true), (InstantRefineResult{"xyz", 0, false}));
+  const QString input = QStringLiteral("x\uE000y\u200Bz\uE001, \uE002.\uE003\uE004");
+  EXPECT_EQ(LocalVoiceCommandEngine::apply(input, "en", true), (InstantRefineResult{"xyz,.", 0, false}));
 }
 
 TEST(LocalVoiceCommandEngineTest, EscapedPhraseKeepsTheSpokenCase) {

@@ -2,6 +2,7 @@
 // add to it while it records.
 #include "flow/dictation/controller/DictationController.h"
 
+#include "flow/dictation/target/SnippetApplications.h"
 #include "flow/dictation/transcript/RecognizerContext.h"
 #include "pellumar/core/engine/EngineDescriptor.h"
 #include "pellumar/core/engine/EngineError.h"
@@ -99,6 +100,17 @@ void DictationController::readFocusedField(const std::optional<QString>& bundleI
     }
     completion->resolve(std::monostate{});
   });
+  // The snippets kept for the application in front expand in its windows, whatever name their
+  // desktop entry was chosen by.
+  const QStringList chosen = SnippetApplications::chosen(activeDictationBehavior_.snippets);
+  if (bundleIdentifier && !bundleIdentifier->isEmpty() && !chosen.isEmpty()) {
+    services_.fields.matchApplications(*bundleIdentifier, chosen,
+                                       [self, generation, window = *bundleIdentifier](QStringList matched) {
+                                         if (!self || self->focusedFieldGeneration_ != generation) return;
+                                         auto& behavior = self->activeDictationBehavior_;
+                                         behavior.snippets = SnippetApplications::forWindow(behavior.snippets, window, matched);
+                                       });
+  }
 }
 
 void DictationController::applyDictationContext(const DictationContext& context) {

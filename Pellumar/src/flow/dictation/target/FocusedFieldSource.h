@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <functional>
 #include <optional>
@@ -23,6 +24,10 @@ class FocusedFieldSource {
                                 std::function<void(FocusedFieldSnapshot)> done) = 0;
   virtual void gatherWindowContext(std::optional<qint64> processIdentifier, DictationDestination destination,
                                    std::function<void(DictationContext)> done) = 0;
+  // Which of the applications `chosen` (as the Snippets page records them) the window named
+  // `windowName` (its X11 class or Wayland program) belongs to, by the names their desktop entries
+  // give their windows; see SnippetApplications::matching.
+  virtual void matchApplications(QString windowName, QStringList chosen, std::function<void(QStringList)> done) = 0;
 };
 
 }  // namespace pellumar::app
