@@ -174,7 +174,7 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
   platform.sounds = DictationSoundPlayer::forThisDesktop(platform.identityDefaults);
   // Without an accessibility bus the reader answers every read empty.
   platform.fieldReader = platform::createAtspiFocusedFieldReader();
-  // The desktop entries are read on the field reads' pool, at the first dictation that needs them.
+  // The desktop entries a snippet kept for an application is matched through (read in the background).
   platform.fields = std::make_unique<FocusedFieldContext>(*platform.fieldReader, QDir::homePath(),
                                                           platform::makeDesktopApplications());
   platform.eventTaps = platform::makeEventTapService();

@@ -39,7 +39,7 @@ class SnippetApplicationsTest : public ::testing::Test {
       const QString from = QStringLiteral(PELLUMAR_DESKTOP_ENTRY_FIXTURES "/") + QLatin1String(name);
       ASSERT_TRUE(QFile::copy(from, folder() + u'/' + QLatin1String(name))) << name;
     }
-    applications = platform::makeDesktopApplications({data.path()});
+    applications = platform::makeDesktopApplications({data.path()}, platform::DesktopEntryReading::inBackgroundNow);
   }
   QString folder() const { return data.filePath(QStringLiteral("applications")); }
   // What the Snippets page records for the application the user picks by name.

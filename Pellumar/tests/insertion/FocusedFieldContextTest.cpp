@@ -125,9 +125,8 @@ TEST(FocusedFieldContextTest, ALateReadResolvesOnlyItsOwnDictation) {
   EXPECT_EQ(slow.rig.controller->activeDictationBehavior().textBeforeCursor, QStringLiteral("Dear 2,"));
 }
 
-// What the window gives a dictation, by destination: names and tone always, the project's file
-// names only where code is written, and at most 40 of those as recognition hints.
-// The desktop entries are read on the context's pool, and the answer comes on the main thread.
+// A window is matched to the applications a snippet was kept for through their desktop entries,
+// off the main thread; the answer comes on the main thread.
 TEST(FocusedFieldContextTest, TheApplicationsOfAWindowAreMatchedByTheirDesktopEntries) {
   QTemporaryDir data;
   const QString folder = data.filePath(QStringLiteral("applications"));
@@ -135,7 +134,7 @@ TEST(FocusedFieldContextTest, TheApplicationsOfAWindowAreMatchedByTheirDesktopEn
   ASSERT_TRUE(QFile::copy(QStringLiteral(PELLUMAR_DESKTOP_ENTRY_FIXTURES "/foot-server.desktop"),
                           folder + QStringLiteral("/foot-server.desktop")));
   HeldFieldReader reader;
-  FocusedFieldContext context{reader, QDir::homePath(), platform::makeDesktopApplications({data.path()})};
+  FocusedFieldContext context{reader, QDir::homePath(), platform::makeDesktopApplications({data.path()}, platform::DesktopEntryReading::inBackgroundNow)};
   std::optional<QStringList> matched;
   QThread* answeredOn = nullptr;
   context.matchApplications(QStringLiteral("foot"), {QStringLiteral("XTerm"), QStringLiteral("foot-server")},
@@ -155,6 +154,8 @@ TEST(FocusedFieldContextTest, TheApplicationsOfAWindowAreMatchedByTheirDesktopEn
   EXPECT_EQ(*none, QStringList());
 }
 
+// What the window gives a dictation, by destination: names and tone always, the project's file
+// names only where code is written, and at most 40 of those as recognition hints.
 TEST(FocusedFieldContextTest, TheWindowContextIsBoundedAndScansAProjectOnlyForCode) {
   QTemporaryDir project;
   QDir root(project.path());
