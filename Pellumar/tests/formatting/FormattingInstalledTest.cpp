@@ -126,5 +126,24 @@ TEST_F(FormattingInstalledTest, AnUnpublishedBundleIsUsedWhenInstalledAndNeverFe
   EXPECT_EQ(page->modelSelection(), VornPolishModelChoices::toString(C::vellocCavrel));
 }
 
+// The privacy page's line counts a downloaded formatting model beside the speech models: with
+// only a text model here it used to read "0 models, using ... of space". A bundle a file short
+// is no model, and counts for its bytes alone.
+TEST_F(FormattingInstalledTest, AnInstalledFormattingModelCountsAmongTheDownloadedModels) {
+  build({cavrelID});
+  manager->refreshLocalInventory();
+  EXPECT_EQ(manager->localDownloadedModelCount(), 0);
+  EXPECT_EQ(manager->localModelsSubtitle(), QStringLiteral("0 models downloaded"));
+  ASSERT_NO_FATAL_FAILURE(install(1));
+  manager->refreshLocalInventory();
+  EXPECT_EQ(manager->localDownloadedModelCount(), 0);
+  EXPECT_EQ(manager->localDownloadedModelBytes(), 2 * fileSize - 1);
+  ASSERT_NO_FATAL_FAILURE(install());
+  manager->refreshLocalInventory();
+  EXPECT_EQ(manager->localDownloadedModelCount(), 1);
+  EXPECT_EQ(manager->localDownloadedModelBytes(), 2 * fileSize);
+  EXPECT_TRUE(manager->localModelsSubtitle().startsWith(QStringLiteral("1 model, using "))) << manager->localModelsSubtitle().toStdString();
+}
+
 }  // namespace
 }  // namespace pellumar::app

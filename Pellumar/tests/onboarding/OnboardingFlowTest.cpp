@@ -196,16 +196,22 @@ TEST(OnboardingFlowTest, MovingSkipsTheMissingRawValueAndStoresEachStep) {
   EXPECT_FALSE(rig.flow->showsBack());
 }
 
-TEST(OnboardingFlowTest, LeavingFormattingKeepsAModeTheUserChose) {
-  for (const bool chosen : {false, true}) {
+// Continue on the formatting step stores the polished mode. A launch reads the mode before the
+// first run is shown, and that first read stores the default "clean" in a new home: leaving the
+// step used to keep it as if the user had chosen it, so no first run ever ended with the mode the
+// step sets.
+TEST(OnboardingFlowTest, LeavingFormattingStoresTheSmartModeAlsoAfterTheLaunchStoredTheDefault) {
+  for (const bool launchRead : {false, true}) {
+    SCOPED_TRACE(launchRead ? "after a launch's first read" : "nothing stored");
     FlowRig rig;
-    if (chosen) TranscriptFormattingPreferences::save(TranscriptFormattingMode::clean, rig.identity);
+    if (launchRead) {
+      ASSERT_EQ(TranscriptFormattingPreferences::load(rig.identity), TranscriptFormattingMode::clean);
+    }
     rig.storeStep(5);
     rig.flow->appear();
     rig.flow->continueForward();
     EXPECT_EQ(rig.flow->step(), Step::hud);
-    EXPECT_EQ(TranscriptFormattingPreferences::load(rig.identity),
-              chosen ? TranscriptFormattingMode::clean : TranscriptFormattingMode::smart);
+    EXPECT_EQ(TranscriptFormattingPreferences::load(rig.identity), TranscriptFormattingMode::smart);
   }
 }
 

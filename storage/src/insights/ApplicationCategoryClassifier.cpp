@@ -20,7 +20,8 @@ const std::array<Row, 7> rows{{
     {DictationCategory::documents,
      {"com.apple.textedit", "com.apple.iwork.pages", "com.microsoft.word", "org.libreoffice.script",
       "org.gnome.texteditor", "gnome-text-editor", "org.gnome.gedit", "gedit", "libreoffice-writer",
-      "org.libreoffice.libreoffice", "libreoffice", "soffice", "abiword"},
+      "org.libreoffice.libreoffice", "libreoffice", "soffice", "abiword", "mousepad", "org.xfce.mousepad",
+      "kate", "org.kde.kate", "kwrite", "org.kde.kwrite"},
      {"textedit", "pages", "microsoft word", "libreoffice", "text editor", "libreoffice writer"}},
     {DictationCategory::email,
      {"com.apple.mail", "com.microsoft.outlook", "com.readdle.smartemail-macos", "com.mimestream.mimestream",
@@ -48,7 +49,8 @@ const std::array<Row, 7> rows{{
      {"com.apple.dt.xcode", "com.microsoft.vscode", "com.todesktop.230313mzl4w4u92", "dev.zed.zed",
       "com.apple.terminal", "com.googlecode.iterm2", "code", "code-oss", "com.visualstudio.code", "cursor", "zed",
       "gnome-terminal-server", "org.gnome.terminal", "org.gnome.console", "kgx", "org.kde.konsole", "konsole",
-      "xfce4-terminal", "xterm", "com.gexperts.tilix", "tilix", "alacritty", "kitty"},
+      "xfce4-terminal", "xterm", "com.gexperts.tilix", "tilix", "alacritty", "kitty", "foot", "footclient",
+      "org.codeberg.dnkl.foot"},
      {"xcode", "visual studio code", "cursor", "zed", "terminal", "iterm", "konsole"}},
 }};
 

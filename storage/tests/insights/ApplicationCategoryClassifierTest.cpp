@@ -61,6 +61,15 @@ TEST(ApplicationCategoryClassifierTest, LinuxDesktopIdsAndWindowClasses) {
       {"VS Code's class", text("Code"), none, DictationCategory::development},
       {"GNOME Terminal", text("gnome-terminal-server"), none, DictationCategory::development},
       {"Konsole", text("org.kde.konsole"), none, DictationCategory::development},
+      // The editors and terminals of the desktops Pellumar is walked on: Xfce's Mousepad, KDE's
+      // Kate, and sway's foot, as their window class or Wayland application id reads.
+      {"Mousepad's class", text("Mousepad"), none, DictationCategory::documents},
+      {"Mousepad's desktop id", text("org.xfce.mousepad"), none, DictationCategory::documents},
+      {"Kate", text("org.kde.kate"), none, DictationCategory::documents},
+      {"foot's application id", text("foot"), none, DictationCategory::development},
+      {"foot's desktop id", text("org.codeberg.dnkl.foot"), none, DictationCategory::development},
+      {"foot's client", text("footclient"), none, DictationCategory::development},
+      {"Xfce's terminal by desktop id", text("xfce4-terminal"), none, DictationCategory::development},
       {"an unknown class", text("xeyes"), none, DictationCategory::other},
   });
 }

@@ -68,6 +68,11 @@ void ModelManagerViewModel::refreshLocalInventory() {
   for (const auto& engine : engines_) {
     if (engine.descriptor.requiresDownload && installedEngineIDs_.contains(Ids::canonical(engine.descriptor.id))) ++count;
   }
+  // A downloaded formatting model is a model on this computer too; the built-in choices are not.
+  for (const auto choice : VornPolishModelChoices::allCases) {
+    if (choice == VornPolishModelChoice::appleIntelligence || choice == VornPolishModelChoice::rules) continue;
+    if (isEnhancementInstalled(choice)) ++count;
+  }
   qint64 bytes = 0;
   if (const auto folder = modelsDirectory()) {
     // Hidden files (a download being staged) are not counted.

@@ -63,7 +63,7 @@ void OnboardingFlow::continueForward() {
   if (step_ == Step::formatting) {
     refreshFormattingAvailability();
     if (!canLeaveFormatting(sources_.selectedEnhancement())) return;
-    OnboardingFlowPreferences::saveSmartFormattingUnlessChosen(identity_);
+    OnboardingFlowPreferences::saveSmartFormatting(identity_);
   }
   if (step_ == Step::test) return finish();
   move(+1);
@@ -155,7 +155,7 @@ void OnboardingFlow::refreshFormattingAvailability() {
     default: break;
   }
   sources_.selectEnhancement(VornPolishModelChoice::rules);
-  OnboardingFlowPreferences::saveSmartFormattingUnlessChosen(identity_);
+  OnboardingFlowPreferences::saveSmartFormatting(identity_);
 }
 
 void OnboardingFlow::chooseEngine(const QString& engineID, bool downloadIfNeeded) {

@@ -15,8 +15,7 @@ QString intendedEngineID(const SettingsStore& standard) { return standard.string
 
 void saveIntendedEngineID(const QString& engineID, SettingsStore& standard) { standard.setString(engineKey, engineID); }
 
-void saveSmartFormattingUnlessChosen(SettingsStore& identity) {
-  if (identity.contains(TranscriptFormattingPreferences::preferenceKey)) return;
+void saveSmartFormatting(SettingsStore& identity) {
   TranscriptFormattingPreferences::save(TranscriptFormattingMode::smart, identity);
 }
 

@@ -19,8 +19,10 @@ void saveStep(OnboardingStep step, SettingsStore& standard);
 // Empty when the user has chosen none.
 QString intendedEngineID(const SettingsStore& standard);
 void saveIntendedEngineID(const QString& engineID, SettingsStore& standard);
-// Leaving the formatting step: the smart mode, unless the user has chosen a mode already.
-void saveSmartFormattingUnlessChosen(SettingsStore& identity);
+// Leaving the formatting step, or repairing its choice: the smart mode. Whatever is stored before
+// is no choice of the user's: the launch's first read stores the default in a new home, and the
+// settings pages, where a mode is chosen, are not shown until the first run is finished.
+void saveSmartFormatting(SettingsStore& identity);
 // Finishing: the stored step back at the start, and completion recorded.
 void finish(SettingsStore& standard, SettingsStore& identity);
 
