@@ -58,6 +58,23 @@ TEST(InstantRefineEngineTest, RestartsHesitationsAndDoubles) {
               });
 }
 
+// Doubled words and hesitations between commas are found wherever they stand: in any case, across
+// tabs and runs of blanks, three times over, beside letters beyond ASCII that match caselessly
+// («ſ» for «s»), and with the blanks a speaker leaves around the commas.
+TEST(InstantRefineEngineTest, DoublesAndHesitationsBetweenCommasWhereverTheyStand) {
+  expectCases(InstantRefineMode::clean,
+              {
+                  {"The THE cat and and the dog", "en", "The cat and the dog", 2},
+                  {"we\t\twe went", "en", "We went", 2},
+                  {"to to to the shop", "en", "To the shop", 2},
+                  {"and \u017fhe \u017fhe left", "en", "And \u017fhe left", 2},
+                  {"then she he left", "en", "Then she he left", 1},
+                  {"we went to  ,  um , the store", "en", "We went to the store", 2},
+                  {"it was fine, um, and the store\t, uh , closed", "en", "It was fine, and the store, closed", 3},
+                  {"(x), um, go", "en", "(X), go", 2},
+              });
+}
+
 // A hesitation between commas takes the comma before it along only where none belongs after the
 // word; in front of a filler that goes only between commas, that comma stays for it, so that both
 // go and the sentence reads as one.
