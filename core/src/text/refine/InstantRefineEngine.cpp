@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -218,11 +219,6 @@ std::int64_t removeBracketedFillers(QString& text, const QString& sounds, const 
                  wordStartsBeforeCommas(text));
 }
 
-// The words a speaker doubles by a slip («the the»), each of at most four letters.
-constexpr std::array<std::string_view, 16> doubledWords{"a",   "an", "the", "i",  "we", "you", "he", "she",
-                                                        "they", "my", "our", "to", "and", "in", "on", "of"};
-constexpr int32_t longestDoubledWord = 4;
-
 // Whether `units` from `at` on hold `word` (ASCII, lower case), ignoring the case of ASCII letters.
 bool holdsAsciiWord(const char16_t* units, int32_t size, int32_t at, std::string_view word) {
   if (at < 0 || at + static_cast<int32_t>(word.size()) > size) return false;
@@ -234,11 +230,16 @@ bool holdsAsciiWord(const char16_t* units, int32_t size, int32_t at, std::string
   return true;
 }
 
-// Where a doubled word may begin: a match holds one of the words, blanks and tabs, and the word
-// again, so it begins right before a run of blanks and tabs with the same word on either side of
-// it. Near a character beyond ASCII, whose caseless match may be another letter («ſ» for «s»),
-// each of the four places before the run is kept.
-std::vector<int32_t> doubledWordStarts(const QString& text) {
+// Where a match that begins with one of `firsts` (ASCII words of at most four letters), then
+// blanks and tabs, then a word `follows` accepts, may begin: right before a run of blanks and
+// tabs with such a word on either side of it. `follows(units, size, at, first)` says whether the
+// text from `at` on may begin the word that follows `first`. Near a character beyond ASCII, whose
+// caseless match may be another letter («ſ» for «s»), each of the four places before the run is
+// kept.
+template <typename Follows>
+std::vector<int32_t> wordPairStarts(const QString& text, std::span<const std::string_view> firsts,
+                                    int32_t longestFollower, Follows&& follows) {
+  constexpr int32_t longestFirst = 4;
   std::vector<int32_t> places;
   const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
   const auto size = static_cast<int32_t>(text.size());
@@ -250,22 +251,68 @@ std::vector<int32_t> doubledWordStarts(const QString& text) {
     int32_t after = blank;
     while (after < size && (units[after] == u' ' || units[after] == u'\t')) ++after;
     bool beyondAscii = false;
-    for (int32_t at = std::max(0, blank - longestDoubledWord); at < std::min(size, after + longestDoubledWord + 1); ++at) {
+    for (int32_t at = std::max(0, blank - longestFirst); at < std::min(size, after + longestFollower + 1); ++at) {
       beyondAscii = beyondAscii || units[at] >= 0x80;
     }
-    for (int32_t length = longestDoubledWord; length >= 1; --length) {
+    for (int32_t length = longestFirst; length >= 1; --length) {
       if (blank - length < 0) continue;
-      const bool doubled = std::any_of(doubledWords.begin(), doubledWords.end(), [&](std::string_view word) {
-        return static_cast<int32_t>(word.size()) == length && holdsAsciiWord(units, size, blank - length, word) &&
-               holdsAsciiWord(units, size, after, word);
+      const bool paired = std::any_of(firsts.begin(), firsts.end(), [&](std::string_view first) {
+        return static_cast<int32_t>(first.size()) == length && holdsAsciiWord(units, size, blank - length, first) &&
+               follows(units, size, after, first);
       });
-      if (beyondAscii || doubled) places.push_back(blank - length);
+      if (beyondAscii || paired) places.push_back(blank - length);
     }
     blank = after;
   }
   // The places kept near a character beyond ASCII may reach back past the run before.
   std::sort(places.begin(), places.end());
   places.erase(std::unique(places.begin(), places.end()), places.end());
+  return places;
+}
+
+// The words a speaker doubles by a slip («the the»), each of at most four letters.
+constexpr std::array<std::string_view, 16> doubledWords{"a",   "an", "the", "i",  "we", "you", "he", "she",
+                                                        "they", "my", "our", "to", "and", "in", "on", "of"};
+
+// Where a doubled word may begin: a match holds one of the words, blanks and tabs, and the word
+// again.
+std::vector<int32_t> doubledWordStarts(const QString& text) {
+  return wordPairStarts(text, doubledWords, 4, [](const char16_t* units, int32_t size, int32_t at, std::string_view first) {
+    return holdsAsciiWord(units, size, at, first);
+  });
+}
+
+// The speakers and what they say they would do that a restarted phrase («I want to I want to»)
+// begins with.
+constexpr std::array<std::string_view, 6> restartSubjects{"i", "we", "you", "he", "she", "they"};
+constexpr std::array<std::string_view, 7> restartModals{"should", "could", "would", "will", "want", "need", "can"};
+
+// Where a repeated phrase may begin: at a speaker's word before blanks and a modal.
+std::vector<int32_t> repeatedPhraseStarts(const QString& text) {
+  return wordPairStarts(text, restartSubjects, 6, [](const char16_t* units, int32_t size, int32_t at, std::string_view) {
+    return std::any_of(restartModals.begin(), restartModals.end(),
+                       [&](std::string_view modal) { return holdsAsciiWord(units, size, at, modal); });
+  });
+}
+
+// Where a filler between commas may begin: anywhere in the white space before a comma, or at the
+// comma.
+std::vector<int32_t> commaStarts(const QString& text) {
+  std::vector<int32_t> places;
+  const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+  const auto size = static_cast<int32_t>(text.size());
+  for (int32_t comma = 0; comma < size; ++comma) {
+    if (units[comma] != u',') continue;
+    int32_t spaceStart = comma;
+    while (spaceStart > 0) {
+      int32_t before = spaceStart;
+      UChar32 c = 0;
+      U16_PREV(units, 0, before, c);
+      if (!QChar::isSpace(static_cast<char32_t>(c)) && !u_isUWhiteSpace(c)) break;
+      spaceStart = before;
+    }
+    for (int32_t at = spaceStart; at <= comma; ++at) places.push_back(at);
+  }
   return places;
 }
 
@@ -356,19 +403,24 @@ InstantRefineResult refine(const QString& input, InstantRefineMode mode, const Q
                        [&folded](const char* word) { return folded.mayContain(QString::fromLatin1(word)); });
   };
 
+  // Each filler between commas leaves one blank; only the places around a comma are tried.
+  const auto oneBlank = [](const QString&, const Regex::RegexMatch&) { return QStringLiteral(" "); };
   if (englishOrHindi && text.contains(QLatin1Char(','))) {
     if (mayHold({"you know", "i guess", "sort of", "kind of"})) {
-      total += replace(text, QStringLiteral("(?i)\\s*,\\s*(?:you know|i guess|sort of|kind of)\\s*,\\s*"), QStringLiteral(" "));
+      total += rewrite(text, QStringLiteral("(?i)\\s*,\\s*(?:you know|i guess|sort of|kind of)\\s*,\\s*"),
+                       oneBlank, commaStarts(text));
     }
-    if (mayHold({"like"})) total += replace(text, QStringLiteral("(?i)\\s*,\\s*like\\s*,\\s*"), QStringLiteral(" "));
+    if (mayHold({"like"})) total += rewrite(text, QStringLiteral("(?i)\\s*,\\s*like\\s*,\\s*"), oneBlank, commaStarts(text));
   }
 
   if (english) {
     if (mayHold({"should", "could", "would", "will", "want", "need", "can"})) {
-      total += replace(text,
+      // Each repeated phrase becomes one; only the places where a speaker's word meets a modal are tried.
+      total += rewrite(text,
                        QStringLiteral("(?i)\\b((?:i|we|you|he|she|they)[ \\t]+(?:should|could|would|will|want|need|can)"
                                       "(?:[ \\t]+[\\p{L}\\p{M}\\p{N}_'-]+){0,2}[ \\t]+)(?:\\1)+"),
-                       QStringLiteral("$1"));
+                       [](const QString& source, const Regex::RegexMatch& match) { return group(source, match, 1); },
+                       repeatedPhraseStarts(text));
     }
     // Each doubled word becomes one; only the places where a word stands doubled are tried.
     total += rewrite(
