@@ -60,7 +60,8 @@ struct RecentAnswers {
 
   RecentAnswer& slotFor(const QString& pattern, uint32_t options) {
     const auto where = reinterpret_cast<std::uintptr_t>(pattern.constData());
-    const std::size_t index = ((where >> 4) ^ (where >> 10) ^ static_cast<std::size_t>(pattern.size()) ^ options) % answers.size();
+    const std::size_t spread = (where >> 4) ^ (where >> 10) ^ static_cast<std::size_t>(pattern.size()) ^ options;
+    const std::size_t index = spread % answers.size();
     return answers[index];
   }
 };

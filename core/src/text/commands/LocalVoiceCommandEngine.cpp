@@ -346,7 +346,8 @@ bool onlyTerminatorsAfter(const QString& text, qsizetype start, const CompiledRe
 
 bool isAsciiWordCharacter(QChar c) {
   const char16_t unit = c.unicode();
-  return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') || (unit >= u'0' && unit <= u'9') || unit == u'_';
+  return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') || (unit >= u'0' && unit <= u'9') ||
+         unit == u'_';
 }
 
 // Where a match of a pattern that finds a word and then, after white space, a command word
@@ -354,7 +355,8 @@ bool isAsciiWordCharacter(QChar c) {
 // after white space, in order. Only for a text of ASCII characters (and spacers, which match
 // nothing): a character beyond them may be matched caselessly by another letter («ſ» for «s»), so
 // such a text is searched whole (nothing answered).
-std::optional<std::vector<int32_t>> wordStartsBeforeCommandWords(const QString& text, const std::array<const char*, 7>& words) {
+std::optional<std::vector<int32_t>> wordStartsBeforeCommandWords(const QString& text,
+                                                                 const std::array<const char*, 7>& words) {
   if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x80 && c != escapeSpacer.front(); })) {
     return std::nullopt;
   }

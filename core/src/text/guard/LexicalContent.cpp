@@ -20,7 +20,7 @@ struct Expansion {
   const char* holds;
 };
 
-// Takes its token by value: the piece cut from the text is lower-cased in place, not copied again.
+// Takes its token by value: the run cut from the text is lower-cased in place, not copied again.
 QString normalized(QString token) {
   QString text = std::move(token).toLower();
   text.replace(QChar(0x2019), QLatin1Char('\''));

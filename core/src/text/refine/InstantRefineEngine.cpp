@@ -277,9 +277,10 @@ constexpr std::array<std::string_view, 16> doubledWords{"a",   "an", "the", "i",
 // Where a doubled word may begin: a match holds one of the words, blanks and tabs, and the word
 // again.
 std::vector<int32_t> doubledWordStarts(const QString& text) {
-  return wordPairStarts(text, doubledWords, 4, [](const char16_t* units, int32_t size, int32_t at, std::string_view first) {
+  const auto again = [](const char16_t* units, int32_t size, int32_t at, std::string_view first) {
     return holdsAsciiWord(units, size, at, first);
-  });
+  };
+  return wordPairStarts(text, doubledWords, 4, again);
 }
 
 // The speakers and what they say they would do that a restarted phrase («I want to I want to»)
@@ -289,10 +290,11 @@ constexpr std::array<std::string_view, 7> restartModals{"should", "could", "woul
 
 // Where a repeated phrase may begin: at a speaker's word before blanks and a modal.
 std::vector<int32_t> repeatedPhraseStarts(const QString& text) {
-  return wordPairStarts(text, restartSubjects, 6, [](const char16_t* units, int32_t size, int32_t at, std::string_view) {
+  const auto modal = [](const char16_t* units, int32_t size, int32_t at, std::string_view) {
     return std::any_of(restartModals.begin(), restartModals.end(),
-                       [&](std::string_view modal) { return holdsAsciiWord(units, size, at, modal); });
-  });
+                       [&](std::string_view word) { return holdsAsciiWord(units, size, at, word); });
+  };
+  return wordPairStarts(text, restartSubjects, 6, modal);
 }
 
 // Where a filler between commas may begin: anywhere in the white space before a comma, or at the
@@ -410,7 +412,9 @@ InstantRefineResult refine(const QString& input, InstantRefineMode mode, const Q
       total += rewrite(text, QStringLiteral("(?i)\\s*,\\s*(?:you know|i guess|sort of|kind of)\\s*,\\s*"),
                        oneBlank, commaStarts(text));
     }
-    if (mayHold({"like"})) total += rewrite(text, QStringLiteral("(?i)\\s*,\\s*like\\s*,\\s*"), oneBlank, commaStarts(text));
+    if (mayHold({"like"})) {
+      total += rewrite(text, QStringLiteral("(?i)\\s*,\\s*like\\s*,\\s*"), oneBlank, commaStarts(text));
+    }
   }
 
   if (english) {
