@@ -64,6 +64,16 @@ std::vector<QString> split(const QString& text) {
   return characters;
 }
 
+std::vector<QStringView> views(const QString& text) {
+  std::vector<QStringView> characters;
+  qsizetype start = 0;
+  walk(text, text.size(), [&](qsizetype end) {
+    characters.push_back(QStringView(text).sliced(start, end - start));
+    start = end;
+  });
+  return characters;
+}
+
 qsizetype count(const QString& text) { return walk(text, text.size()).first; }
 
 qsizetype prefixLength(const QString& text, qsizetype characters) { return walk(text, characters).second; }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <vector>
 
 // User-perceived characters (extended grapheme clusters) of a text, with their UTF-16 offsets:
@@ -10,6 +11,10 @@
 namespace pellumar::graphemes {
 
 std::vector<QString> split(const QString& text);
+
+// The same characters as views into `text`, which must outlive them: for a pass that reads every
+// character of a long text and copies few.
+std::vector<QStringView> views(const QString& text);
 
 inline QStringList of(const QString& text) {
   QStringList characters;
@@ -31,7 +36,7 @@ inline QString leading(const QString& text, qsizetype characters) {
 QString capitalizingFirst(const QString& text);
 
 // The first scalar of a character: what its letter, number and case properties are read from.
-inline char32_t base(const QString& character) {
+inline char32_t base(QStringView character) {
   if (character.isEmpty()) return 0;
   if (character.size() > 1 && character.at(0).isHighSurrogate() && character.at(1).isLowSurrogate()) {
     return QChar::surrogateToUcs4(character.at(0), character.at(1));
@@ -39,9 +44,9 @@ inline char32_t base(const QString& character) {
   return character.at(0).unicode();
 }
 
-inline bool isLetter(const QString& character) { return QChar::isLetter(base(character)); }
-inline bool isLetterOrNumber(const QString& character) { return QChar::isLetterOrNumber(base(character)); }
-inline bool isUpper(const QString& character) { return QChar::isUpper(base(character)); }
-inline bool isLower(const QString& character) { return QChar::isLower(base(character)); }
+inline bool isLetter(QStringView character) { return QChar::isLetter(base(character)); }
+inline bool isLetterOrNumber(QStringView character) { return QChar::isLetterOrNumber(base(character)); }
+inline bool isUpper(QStringView character) { return QChar::isUpper(base(character)); }
+inline bool isLower(QStringView character) { return QChar::isLower(base(character)); }
 
 }  // namespace pellumar::graphemes

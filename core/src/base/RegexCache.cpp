@@ -3,6 +3,9 @@
 #include "base/IcuText.h"
 
 #include <QHash>
+
+#include <array>
+#include <cstdint>
 #include <mutex>
 #include <unordered_map>
 
@@ -35,11 +38,62 @@ Cache& cache() {
   return *instance;
 }
 
+// The answers a thread was given last, each in the slot of where its pattern's characters lie.
+// The rule passes ask for the same patterns hundreds of times per transcript, several of them
+// thousands of characters long: hashing such a pattern for the shared table costs more than many
+// a search it then runs, while comparing it with a kept copy is one pass over memory. A slot keeps
+// its own copy of the pattern (a copy of its own where the caller's characters are not counted
+// references, as a literal's are) and is taken only when that copy equals the pattern asked for.
+struct RecentAnswer {
+  QString pattern;
+  uint32_t options = 0;
+  CompiledRegex compiled;
+};
+
+// Set once the thread's recent answers are destroyed (a pass run from a static destructor then
+// asks the shared table); a trivially destructible flag stays readable after that.
+thread_local bool recentAnswersGone = false;
+
+struct RecentAnswers {
+  std::array<RecentAnswer, 64> answers;
+  ~RecentAnswers() { recentAnswersGone = true; }
+
+  RecentAnswer& slotFor(const QString& pattern, uint32_t options) {
+    const auto where = reinterpret_cast<std::uintptr_t>(pattern.constData());
+    const std::size_t spread = (where >> 4) ^ (where >> 10) ^ static_cast<std::size_t>(pattern.size()) ^ options;
+    const std::size_t index = spread % answers.size();
+    return answers[index];
+  }
+};
+
+thread_local RecentAnswers recentAnswers;
+
+QString keptCopy(const QString& pattern) {
+  // Characters without a counted reference (a literal's, or raw data) are copied: only a
+  // reference keeps them from being freed or changed while the slot holds them.
+  return pattern.data_ptr().isMutable() ? pattern : QString(pattern.constData(), pattern.size());
+}
+
+CompiledRegex sharedExpression(const QString& pattern, uint32_t options);
+
 }  // namespace
 
 namespace RegexCache {
 
 CompiledRegex expression(const QString& pattern, uint32_t options) {
+  if (recentAnswersGone) return sharedExpression(pattern, options);
+  RecentAnswer& recent = recentAnswers.slotFor(pattern, options);
+  if (recent.compiled && recent.options == options && recent.pattern == pattern) return recent.compiled;
+  CompiledRegex compiled = sharedExpression(pattern, options);
+  if (compiled) recent = {keptCopy(pattern), options, compiled};
+  return compiled;
+}
+
+}  // namespace RegexCache
+
+namespace {
+
+CompiledRegex sharedExpression(const QString& pattern, uint32_t options) {
   Cache& shared = cache();
   Key key{pattern, options};
   {
@@ -55,11 +109,12 @@ CompiledRegex expression(const QString& pattern, uint32_t options) {
   if (U_FAILURE(status) || !compiled) return nullptr;
   CompiledRegex result(compiled.release());
   std::lock_guard guard(shared.lock);
-  shared.entries[key] = result;
+  // The kept key owns its characters: raw characters may be changed or freed after this call.
+  shared.entries[Key{keptCopy(pattern), options}] = result;
   return result;
 }
 
-}  // namespace RegexCache
+}  // namespace
 
 namespace Regex {
 
@@ -158,6 +213,30 @@ QList<RegexMatch> allMatches(const CompiledRegex& regex, const QString& text) {
       match.groups.append({matcher->start(group, status), matcher->end(group, status)});
     }
     if (U_SUCCESS(status)) matches.append(match);
+  }
+  return matches;
+}
+
+QList<RegexMatch> allMatchesAt(const CompiledRegex& regex, const QString& text, const std::vector<int32_t>& places) {
+  QList<RegexMatch> matches;
+  if (!regex || places.empty()) return matches;
+  const icu::UnicodeString input = icutext::view(text);
+  const ScopedMatcher matcher(regex, input);
+  if (!matcher) return matches;
+  int32_t from = 0;
+  for (const int32_t place : places) {
+    if (place < from || place > text.size()) continue;
+    UErrorCode status = U_ZERO_ERROR;
+    if (!matcher->lookingAt(place, status) || U_FAILURE(status)) continue;
+    RegexMatch match;
+    match.whole = {matcher->start(status), matcher->end(status)};
+    for (int32_t group = 1; group <= matcher->groupCount(); ++group) {
+      match.groups.append({matcher->start(group, status), matcher->end(group, status)});
+    }
+    if (U_FAILURE(status)) break;
+    matches.append(match);
+    // An empty match leaves the search one place further on, as a search of the whole text goes.
+    from = match.whole.end > place ? static_cast<int32_t>(match.whole.end) : place + 1;
   }
   return matches;
 }

@@ -43,8 +43,17 @@ bool keepsItsCase(const QString& word) {
 }
 
 QString lowerFirstCharacter(const QString& text) {
-  const QStringList characters = graphemes::of(text);
-  return characters.front().toLower() + text.mid(characters.front().size());
+  const qsizetype first = graphemes::prefixLength(text, 1);
+  return text.left(first).toLower() + text.mid(first);
+}
+
+// The text's first word: its first run of characters other than spaces (empty when it has none).
+QString firstWord(const QString& text) {
+  qsizetype start = 0;
+  while (start < text.size() && text[start] == QLatin1Char(' ')) ++start;
+  qsizetype end = start;
+  while (end < text.size() && text[end] != QLatin1Char(' ')) ++end;
+  return text.mid(start, end - start);
 }
 
 }  // namespace
@@ -59,9 +68,9 @@ QString apply(const QString& text, const QString& before, const std::function<bo
 
   QString result = text;
   if (open) {
-    const QStringList words = result.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (!words.isEmpty()) {
-      const QString first = strippedOfPunctuation(words.front());
+    // Only the first word is read: the text may be a long dictation.
+    if (const QString word = firstWord(result); !word.isEmpty()) {
+      const QString first = strippedOfPunctuation(word);
       if (!keepsItsCase(first) && isCommonWord(first.toLower())) result = lowerFirstCharacter(result);
       const qsizetype ends = result.count(QLatin1Char('.')) + result.count(QLatin1Char('!')) + result.count(QLatin1Char('?'));
       if (result.endsWith(QLatin1Char('.')) && ends == 1) result.chop(1);

@@ -28,6 +28,13 @@ TEST(GraphemesTest, SplitKeepsEachPerceivedCharacterWhole) {
     for (const char* character : c.characters) expected.push_back(QString::fromUtf8(character));
     EXPECT_EQ(graphemes::split(text), expected) << c.text;
     EXPECT_EQ(graphemes::count(text), static_cast<qsizetype>(expected.size())) << c.text;
+    // The views cut in the same places and lie in the text itself, one after the other.
+    const std::vector<QStringView> views = graphemes::views(text);
+    ASSERT_EQ(views.size(), expected.size()) << c.text;
+    for (std::size_t i = 0; i < views.size(); ++i) {
+      EXPECT_EQ(views[i], expected[i]) << c.text;
+      EXPECT_EQ(views[i].data(), i == 0 ? text.constData() : views[i - 1].data() + views[i - 1].size()) << c.text;
+    }
   }
 }
 

@@ -5,7 +5,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -148,6 +150,61 @@ TEST(RegexCacheTest, ReusedMatchersAreKeptPerThread) {
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(wrong.load(), 0);
+}
+
+// A thread keeps its last answers by where the pattern's characters lie. Characters that no
+// counted reference holds (raw data) may be rewritten in place or freed and used again for
+// another pattern: the answer must follow the characters, not the place.
+TEST(RegexCacheTest, APatternRewrittenInPlaceIsAnsweredForWhatItNowSays) {
+  char16_t characters[] = u"first-word";
+  const qsizetype length = static_cast<qsizetype>(std::size(characters)) - 1;
+  const auto first = RegexCache::expression(QString::fromRawData(reinterpret_cast<const QChar*>(characters), length));
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(Regex::containsMatch(first, QStringLiteral("a first-word b")));
+
+  std::copy_n(u"other-word", length, characters);
+  const auto other = RegexCache::expression(QString::fromRawData(reinterpret_cast<const QChar*>(characters), length));
+  ASSERT_NE(other, nullptr);
+  EXPECT_TRUE(Regex::containsMatch(other, QStringLiteral("an other-word")));
+  EXPECT_FALSE(Regex::containsMatch(other, QStringLiteral("a first-word b")));
+  // A pattern built anew each time with the same text, and the same options, is the same entry.
+  EXPECT_EQ(RegexCache::expression(QStringLiteral("first-") + QStringLiteral("word")).get(), first.get());
+  EXPECT_NE(RegexCache::expression(QStringLiteral("first-word"), UREGEX_CASE_INSENSITIVE).get(), first.get());
+}
+
+// Searching only at the places where matches may begin finds what the whole search finds, as
+// long as every match begins at one of them; places inside a match are passed over.
+TEST(RegexCacheTest, MatchesAtGivenPlacesAreTheWholeSearchsMatches) {
+  struct Case {
+    const char* pattern;
+    const char* text;
+    std::vector<int32_t> places;
+  };
+  const Case cases[] = {
+      // Every position, so every match begins at a place.
+      {"(\\w)\\1", "aa bb aaa c", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      // The place inside the first match ("aaa" at 6 begins a match of its own at 7) is skipped.
+      {"a+", "xaaa aa", {1, 2, 3, 5, 6}},
+      // A look-behind reads the text before the place.
+      {"(?<=\\d)x", "1x ax 2x", {1, 4, 7}},
+      // Empty matches move on by one place.
+      {"b*", "abba", {0, 1, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    const auto regex = RegexCache::expression(QString::fromUtf8(c.pattern));
+    ASSERT_NE(regex, nullptr) << c.pattern;
+    const QString text = QString::fromUtf8(c.text);
+    const QList<Regex::RegexMatch> whole = Regex::allMatches(regex, text);
+    const QList<Regex::RegexMatch> placed = Regex::allMatchesAt(regex, text, c.places);
+    ASSERT_EQ(placed.size(), whole.size()) << c.pattern;
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+      EXPECT_EQ(placed[i].whole.start, whole[i].whole.start) << c.pattern;
+      EXPECT_EQ(placed[i].whole.end, whole[i].whole.end) << c.pattern;
+      EXPECT_EQ(placed[i].groups.size(), whole[i].groups.size()) << c.pattern;
+    }
+  }
+  EXPECT_TRUE(Regex::allMatchesAt(RegexCache::expression(QStringLiteral("a")), QStringLiteral("aaa"), {}).isEmpty());
+  EXPECT_TRUE(Regex::allMatchesAt(nullptr, QStringLiteral("aaa"), {0}).isEmpty());
 }
 
 }  // namespace

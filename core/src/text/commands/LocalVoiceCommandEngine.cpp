@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -39,13 +40,41 @@ QString replacingAll(const QString& text, const QString& pattern, const QString&
   return Regex::replacingMatches(RegexCache::expression(pattern), text, replacementTemplate);
 }
 
+// A mark the clean-up pulls to the word before it.
+bool isPulledMark(QChar c) {
+  static constexpr QStringView marks = u",.!?。，？！،؟";
+  return marks.contains(c);
+}
+
 // Whether a space or a tab stands right before a mark the clean-up pulls to its word.
 bool blankBeforeMark(const QString& text) {
-  static constexpr QStringView marks = u",.!?。，？！،؟";
   for (qsizetype i = 1; i < text.size(); ++i) {
-    if (marks.contains(text[i]) && (text[i - 1] == QLatin1Char(' ') || text[i - 1] == QLatin1Char('\t'))) return true;
+    if (isPulledMark(text[i]) && (text[i - 1] == QLatin1Char(' ') || text[i - 1] == QLatin1Char('\t'))) return true;
   }
   return false;
+}
+
+bool isBlankOrTab(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+
+// The text without each run of spaces and tabs that stands right before a character `before`
+// takes or right after one `after` takes (either may be empty): what replacing "[ \t]+(?=X)"
+// and "(?<=Y)[ \t]+" by nothing leaves.
+QString withoutBlanksAround(const QString& text, const std::function<bool(QChar)>& before,
+                            const std::function<bool(QChar)>& after) {
+  QString result;
+  result.reserve(text.size());
+  for (qsizetype at = 0; at < text.size();) {
+    if (!isBlankOrTab(text[at])) {
+      result += text[at++];
+      continue;
+    }
+    qsizetype end = at;
+    while (end < text.size() && isBlankOrTab(text[end])) ++end;
+    const bool dropped = (before && end < text.size() && before(text[end])) || (after && at > 0 && after(text[at - 1]));
+    if (!dropped) result.append(QStringView(text).sliced(at, end - at));
+    at = end;
+  }
+  return result;
 }
 
 QString withSpacerAfterFirstCharacter(const QString& word) {
@@ -324,28 +353,69 @@ bool onlyTerminatorsAfter(const QString& text, qsizetype start, const CompiledRe
   return Regex::containsMatch(onlyTerminators, text::trimmedOfPlainSpacesAndTabs(text.mid(start)));
 }
 
+bool isAsciiWordCharacter(QChar c) {
+  const char16_t unit = c.unicode();
+  return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') || (unit >= u'0' && unit <= u'9') ||
+         unit == u'_';
+}
+
+// Where a match of a pattern that finds a word and then, after white space, a command word
+// («the comma») may begin: the start of the word before each place a command word stands
+// after white space, in order. Only for a text of ASCII characters (and spacers, which match
+// nothing): a character beyond them may be matched caselessly by another letter («ſ» for «s»), so
+// such a text is searched whole (nothing answered).
+std::optional<std::vector<int32_t>> wordStartsBeforeCommandWords(const QString& text,
+                                                                 const std::array<const char*, 7>& words) {
+  if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x80 && c != escapeSpacer.front(); })) {
+    return std::nullopt;
+  }
+  std::vector<int32_t> places;
+  for (const char* word : words) {
+    if (word == nullptr) continue;
+    const QLatin1String commandWord(word);
+    for (qsizetype at = text.indexOf(commandWord, 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(commandWord, at + 1, Qt::CaseInsensitive)) {
+      qsizetype wordEnd = at;
+      while (wordEnd > 0 && text[wordEnd - 1].isSpace()) --wordEnd;
+      if (wordEnd == at) continue;
+      qsizetype wordStart = wordEnd;
+      while (wordStart > 0 && isAsciiWordCharacter(text[wordStart - 1])) --wordStart;
+      if (wordStart < wordEnd) places.push_back(static_cast<int32_t>(wordStart));
+    }
+  }
+  std::sort(places.begin(), places.end());
+  places.erase(std::unique(places.begin(), places.end()), places.end());
+  return places;
+}
+
 // «the comma is wrong», «dot products», «period of time»: a command word used as a noun keeps its
 // word, except where the speaker asks for the mark at the very end («add a comma»).
 QString protectLiteralPunctuation(const QString& text) {
   // Each pattern with the command words one of which its every match holds: a text without any
-  // of them is not searched.
-  static const std::pair<const char*, std::array<const char*, 7>> patterns[] = {
+  // of them is not searched. The patterns that begin with the word before a command word are
+  // tried only where such a word stands.
+  struct LiteralPattern {
+    const char* source;
+    std::array<const char*, 7> words;
+    bool beginsBeforeCommandWord;
+  };
+  static const LiteralPattern patterns[] = {
       {"(?i)\\b(?:a|an|the|this|that|another|each|every|my|your)\\s+(dot|colon|semicolon|period|comma|hyphen|underscore)\\b",
-       {"dot", "colon", "semicolon", "period", "comma", "hyphen", "underscore"}},
+       {"dot", "colon", "semicolon", "period", "comma", "hyphen", "underscore"}, true},
       {"(?i)\\b(?:word|term|symbol|character|called|named|literally)\\s+(dot|colon|semicolon|period|comma|hyphen|underscore)\\b",
-       {"dot", "colon", "semicolon", "period", "comma", "hyphen", "underscore"}},
-      {"(?i)\\b(dot)\\s+(?:products?|matrix|plots?|notation|files?)\\b", {"dot"}},
-      {"(?i)\\b(?:polka|on the|connect the|join the)\\s+(dot)\\b", {"dot"}},
-      {"(?i)\\b(colon)\\s+(?:cancer|polyps?|surgery|screening|inflammation)\\b", {"colon"}},
-      {"(?i)\\b(?:ascending|descending|sigmoid|transverse)\\s+(colon)\\b", {"colon"}},
-      {"(?i)\\b(period)\\s+(?:of|dramas?|pieces?|pain|pains)\\b", {"period"}},
+       {"dot", "colon", "semicolon", "period", "comma", "hyphen", "underscore"}, true},
+      {"(?i)\\b(dot)\\s+(?:products?|matrix|plots?|notation|files?)\\b", {"dot"}, false},
+      {"(?i)\\b(?:polka|on the|connect the|join the)\\s+(dot)\\b", {"dot"}, false},
+      {"(?i)\\b(colon)\\s+(?:cancer|polyps?|surgery|screening|inflammation)\\b", {"colon"}, false},
+      {"(?i)\\b(?:ascending|descending|sigmoid|transverse)\\s+(colon)\\b", {"colon"}, false},
+      {"(?i)\\b(period)\\s+(?:of|dramas?|pieces?|pain|pains)\\b", {"period"}, false},
   };
   const CompiledRegex request = RegexCache::expression(QStringLiteral("(?i)\\b(?:add|insert|type|write|put)\\s*$"));
   const CompiledRegex onlyTerminators = RegexCache::expression(QStringLiteral("^[.!?]*$"));
 
   QString result = text;
   std::optional<casefolding::FoldedText> folded;
-  for (const auto& [source, words] : patterns) {
+  for (const auto& [source, words, beginsBeforeCommandWord] : patterns) {
     if (!folded) folded.emplace(result);
     const bool mayMatch = std::any_of(words.begin(), words.end(), [&](const char* word) {
       return word != nullptr && folded->mayContain(QString::fromLatin1(word));
@@ -353,7 +423,10 @@ QString protectLiteralPunctuation(const QString& text) {
     if (!mayMatch) continue;
     const CompiledRegex expression = RegexCache::expression(QString::fromLatin1(source));
     if (!expression) continue;
-    const QList<Regex::RegexMatch> found = Regex::allMatches(expression, result);
+    const std::optional<std::vector<int32_t>> places =
+        beginsBeforeCommandWord ? wordStartsBeforeCommandWords(result, words) : std::nullopt;
+    const QList<Regex::RegexMatch> found =
+        places ? Regex::allMatchesAt(expression, result, *places) : Regex::allMatches(expression, result);
     if (found.isEmpty()) continue;
     // The checks read the text before and after each word as the pass found it: a protected word
     // further on is no terminator either way. The text is then rebuilt once.
@@ -509,10 +582,11 @@ InstantRefineResult apply(const QString& input, const QString& languageCode, boo
     folded = FoldedText(text);
   }
 
-  // The joins and the marks these clean-ups look for are in few texts; a pattern whose character
-  // the text lacks cannot match and is not run.
-  if (text.contains(leftJoin)) text = replacingAll(text, QStringLiteral("[ \\t]+(?=\\x{E000})"), QString());
-  if (text.contains(rightJoin)) text = replacingAll(text, QStringLiteral("(?<=\\x{E001})[ \\t]+"), QString());
+  // The joins and the marks these clean-ups look for are in few texts; a text without them is
+  // left as it is. The blanks around a join, a mark or a line break are dropped in one walk each
+  // rather than by a pattern that would be tried at every blank of the text.
+  if (text.contains(leftJoin)) text = withoutBlanksAround(text, [](QChar c) { return c == leftJoin; }, {});
+  if (text.contains(rightJoin)) text = withoutBlanksAround(text, {}, [](QChar c) { return c == rightJoin; });
   text.remove(leftJoin);
   text.remove(rightJoin);
   // Each mark stays until all three rules ran, so that none of them takes a mark a command wrote.
@@ -531,13 +605,14 @@ InstantRefineResult apply(const QString& input, const QString& languageCode, boo
   total += applySpans(text);
   text.remove(escapeSpacer);
 
-  if (blankBeforeMark(text)) text = replacingAll(text, QStringLiteral("[ \\t]+([,.!?。，？！،؟])"), QStringLiteral("$1"));
+  if (blankBeforeMark(text)) text = withoutBlanksAround(text, isPulledMark, {});
   if (text.contains(QLatin1Char('%'))) text = replacingAll(text, QStringLiteral("(\\d)[ \\t]+%"), QStringLiteral("$1%"));
   if (text.contains(QLatin1Char('$')) || text.contains(QChar(0x20AC)) || text.contains(QChar(0x00A3))) {
     text = replacingAll(text, QStringLiteral("([$€£])[ \\t]+(\\d)"), QStringLiteral("$1$2"));
   }
   if (text.contains(QLatin1Char('\n'))) {
-    text = replacingAll(text, QStringLiteral("[ \\t]*\\n[ \\t]*"), QStringLiteral("\n"));
+    const auto isLineFeed = [](QChar c) { return c == QLatin1Char('\n'); };
+    text = withoutBlanksAround(text, isLineFeed, isLineFeed);
     if (text.contains(QLatin1String("\n\n\n"))) text = replacingAll(text, QStringLiteral("\\n{3,}"), QStringLiteral("\n\n"));
   }
   return {text.trimmed(), total, false};

@@ -20,8 +20,9 @@ struct Expansion {
   const char* holds;
 };
 
-QString normalized(const QString& token) {
-  QString text = token.toLower();
+// Takes its token by value: the run cut from the text is lower-cased in place, not copied again.
+QString normalized(QString token) {
+  QString text = std::move(token).toLower();
   text.replace(QChar(0x2019), QLatin1Char('\''));
   return text;
 }

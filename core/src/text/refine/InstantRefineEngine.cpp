@@ -6,9 +6,14 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
 
 #include "base/CaseFolding.h"
 #include "base/IcuText.h"
@@ -56,10 +61,14 @@ std::int64_t replace(QString& text, const QString& pattern, const QString& repla
 }
 
 // The same with a rewrite chosen per match: `rewrite` answers the replacement of a match, or the
-// match itself to leave it.
+// match itself to leave it. With `places`, every match begins at one of them and only they are
+// tried.
 std::int64_t rewrite(QString& text, const QString& pattern,
-                     const std::function<QString(const QString&, const Regex::RegexMatch&)>& rewriter) {
-  const QList<Regex::RegexMatch> found = Regex::allMatches(RegexCache::expression(pattern), text);
+                     const std::function<QString(const QString&, const Regex::RegexMatch&)>& rewriter,
+                     const std::optional<std::vector<int32_t>>& places = std::nullopt) {
+  const CompiledRegex expression = RegexCache::expression(pattern);
+  const QList<Regex::RegexMatch> found =
+      places ? Regex::allMatchesAt(expression, text, *places) : Regex::allMatches(expression, text);
   if (found.isEmpty()) return 0;
   QString output;
   std::int64_t count = 0;
@@ -160,10 +169,44 @@ bool commaFillerFollows(const QString& text, qsizetype position, bool englishOrH
   return Regex::containsMatch(englishOrHindi ? english : anyLanguage, text.mid(position, window));
 }
 
+bool isFillerWordCharacter(UChar32 c) {
+  return (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0 || c == u'_' || c == u'\'' || c == u'-';
+}
+
+// Where a word followed, but for white space, by a comma begins: the start of the whole run of
+// word characters (letters, marks, numbers, "_", "'", "-") before each comma, in order.
+std::vector<int32_t> wordStartsBeforeCommas(const QString& text) {
+  std::vector<int32_t> places;
+  const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+  const auto size = static_cast<int32_t>(text.size());
+  for (int32_t comma = 0; comma < size; ++comma) {
+    if (units[comma] != u',') continue;
+    int32_t wordEnd = comma;
+    while (wordEnd > 0) {
+      int32_t before = wordEnd;
+      UChar32 c = 0;
+      U16_PREV(units, 0, before, c);
+      if (!QChar::isSpace(static_cast<char32_t>(c)) && !u_isUWhiteSpace(c)) break;
+      wordEnd = before;
+    }
+    int32_t wordStart = wordEnd;
+    while (wordStart > 0) {
+      int32_t before = wordStart;
+      UChar32 c = 0;
+      U16_PREV(units, 0, before, c);
+      if (!isFillerWordCharacter(c)) break;
+      wordStart = before;
+    }
+    if (wordStart < wordEnd) places.push_back(wordStart);
+  }
+  return places;
+}
+
 std::int64_t removeBracketedFillers(QString& text, const QString& sounds, const QString& languageCode,
                                     bool englishOrHindi) {
-  // A match takes its word whole, so it can only start where a word does; said so, the search no
-  // longer reads each word again from each of its letters.
+  // A match takes its word whole and the comma after it, so it can only start where the word
+  // before a comma does; said so, the search reads neither each word from each of its letters
+  // nor the words that no comma follows.
   return rewrite(text,
                  QStringLiteral("(?i)(?<![\\p{L}\\p{M}\\p{N}_'-])([\\p{L}\\p{M}\\p{N}_'-]+)\\s*,\\s*") + sounds +
                      QStringLiteral("\\s*,\\s*"),
@@ -172,7 +215,107 @@ std::int64_t removeBracketedFillers(QString& text, const QString& sounds, const 
                    const bool keepsComma = commaFillerFollows(source, match.whole.end, englishOrHindi) ||
                                            !FillerCommas::dropsComma(word, languageCode);
                    return word + (keepsComma ? QStringLiteral(", ") : QStringLiteral(" "));
-                 });
+                 },
+                 wordStartsBeforeCommas(text));
+}
+
+// Whether `units` from `at` on hold `word` (ASCII, lower case), ignoring the case of ASCII letters.
+bool holdsAsciiWord(const char16_t* units, int32_t size, int32_t at, std::string_view word) {
+  if (at < 0 || at + static_cast<int32_t>(word.size()) > size) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    char16_t unit = units[at + static_cast<int32_t>(i)];
+    if (unit >= u'A' && unit <= u'Z') unit = static_cast<char16_t>(unit + (u'a' - u'A'));
+    if (unit != static_cast<char16_t>(word[i])) return false;
+  }
+  return true;
+}
+
+// Where a match that begins with one of `firsts` (ASCII words of at most four letters), then
+// blanks and tabs, then a word `follows` accepts, may begin: right before a run of blanks and
+// tabs with such a word on either side of it. `follows(units, size, at, first)` says whether the
+// text from `at` on may begin the word that follows `first`. Near a character beyond ASCII, whose
+// caseless match may be another letter («ſ» for «s»), each of the four places before the run is
+// kept.
+template <typename Follows>
+std::vector<int32_t> wordPairStarts(const QString& text, std::span<const std::string_view> firsts,
+                                    int32_t longestFollower, Follows&& follows) {
+  constexpr int32_t longestFirst = 4;
+  std::vector<int32_t> places;
+  const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+  const auto size = static_cast<int32_t>(text.size());
+  for (int32_t blank = 0; blank < size;) {
+    if (units[blank] != u' ' && units[blank] != u'\t') {
+      ++blank;
+      continue;
+    }
+    int32_t after = blank;
+    while (after < size && (units[after] == u' ' || units[after] == u'\t')) ++after;
+    bool beyondAscii = false;
+    for (int32_t at = std::max(0, blank - longestFirst); at < std::min(size, after + longestFollower + 1); ++at) {
+      beyondAscii = beyondAscii || units[at] >= 0x80;
+    }
+    for (int32_t length = longestFirst; length >= 1; --length) {
+      if (blank - length < 0) continue;
+      const bool paired = std::any_of(firsts.begin(), firsts.end(), [&](std::string_view first) {
+        return static_cast<int32_t>(first.size()) == length && holdsAsciiWord(units, size, blank - length, first) &&
+               follows(units, size, after, first);
+      });
+      if (beyondAscii || paired) places.push_back(blank - length);
+    }
+    blank = after;
+  }
+  // The places kept near a character beyond ASCII may reach back past the run before.
+  std::sort(places.begin(), places.end());
+  places.erase(std::unique(places.begin(), places.end()), places.end());
+  return places;
+}
+
+// The words a speaker doubles by a slip («the the»), each of at most four letters.
+constexpr std::array<std::string_view, 16> doubledWords{"a",   "an", "the", "i",  "we", "you", "he", "she",
+                                                        "they", "my", "our", "to", "and", "in", "on", "of"};
+
+// Where a doubled word may begin: a match holds one of the words, blanks and tabs, and the word
+// again.
+std::vector<int32_t> doubledWordStarts(const QString& text) {
+  const auto again = [](const char16_t* units, int32_t size, int32_t at, std::string_view first) {
+    return holdsAsciiWord(units, size, at, first);
+  };
+  return wordPairStarts(text, doubledWords, 4, again);
+}
+
+// The speakers and what they say they would do that a restarted phrase («I want to I want to»)
+// begins with.
+constexpr std::array<std::string_view, 6> restartSubjects{"i", "we", "you", "he", "she", "they"};
+constexpr std::array<std::string_view, 7> restartModals{"should", "could", "would", "will", "want", "need", "can"};
+
+// Where a repeated phrase may begin: at a speaker's word before blanks and a modal.
+std::vector<int32_t> repeatedPhraseStarts(const QString& text) {
+  const auto modal = [](const char16_t* units, int32_t size, int32_t at, std::string_view) {
+    return std::any_of(restartModals.begin(), restartModals.end(),
+                       [&](std::string_view word) { return holdsAsciiWord(units, size, at, word); });
+  };
+  return wordPairStarts(text, restartSubjects, 6, modal);
+}
+
+// Where a filler between commas may begin: anywhere in the white space before a comma, or at the
+// comma.
+std::vector<int32_t> commaStarts(const QString& text) {
+  std::vector<int32_t> places;
+  const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+  const auto size = static_cast<int32_t>(text.size());
+  for (int32_t comma = 0; comma < size; ++comma) {
+    if (units[comma] != u',') continue;
+    int32_t spaceStart = comma;
+    while (spaceStart > 0) {
+      int32_t before = spaceStart;
+      UChar32 c = 0;
+      U16_PREV(units, 0, before, c);
+      if (!QChar::isSpace(static_cast<char32_t>(c)) && !u_isUWhiteSpace(c)) break;
+      spaceStart = before;
+    }
+    for (int32_t at = spaceStart; at <= comma; ++at) places.push_back(at);
+  }
+  return places;
 }
 
 QStringList tokens(const QString& text) {
@@ -262,23 +405,32 @@ InstantRefineResult refine(const QString& input, InstantRefineMode mode, const Q
                        [&folded](const char* word) { return folded.mayContain(QString::fromLatin1(word)); });
   };
 
+  // Each filler between commas leaves one blank; only the places around a comma are tried.
+  const auto oneBlank = [](const QString&, const Regex::RegexMatch&) { return QStringLiteral(" "); };
   if (englishOrHindi && text.contains(QLatin1Char(','))) {
     if (mayHold({"you know", "i guess", "sort of", "kind of"})) {
-      total += replace(text, QStringLiteral("(?i)\\s*,\\s*(?:you know|i guess|sort of|kind of)\\s*,\\s*"), QStringLiteral(" "));
+      total += rewrite(text, QStringLiteral("(?i)\\s*,\\s*(?:you know|i guess|sort of|kind of)\\s*,\\s*"),
+                       oneBlank, commaStarts(text));
     }
-    if (mayHold({"like"})) total += replace(text, QStringLiteral("(?i)\\s*,\\s*like\\s*,\\s*"), QStringLiteral(" "));
+    if (mayHold({"like"})) {
+      total += rewrite(text, QStringLiteral("(?i)\\s*,\\s*like\\s*,\\s*"), oneBlank, commaStarts(text));
+    }
   }
 
   if (english) {
     if (mayHold({"should", "could", "would", "will", "want", "need", "can"})) {
-      total += replace(text,
+      // Each repeated phrase becomes one; only the places where a speaker's word meets a modal are tried.
+      total += rewrite(text,
                        QStringLiteral("(?i)\\b((?:i|we|you|he|she|they)[ \\t]+(?:should|could|would|will|want|need|can)"
                                       "(?:[ \\t]+[\\p{L}\\p{M}\\p{N}_'-]+){0,2}[ \\t]+)(?:\\1)+"),
-                       QStringLiteral("$1"));
+                       [](const QString& source, const Regex::RegexMatch& match) { return group(source, match, 1); },
+                       repeatedPhraseStarts(text));
     }
-    total += replace(text,
-                     QStringLiteral("(?i)\\b(a|an|the|i|we|you|he|she|they|my|our|to|and|in|on|of)\\b(?:[ \\t]+\\1\\b)+"),
-                     QStringLiteral("$1"));
+    // Each doubled word becomes one; only the places where a word stands doubled are tried.
+    total += rewrite(
+        text, QStringLiteral("(?i)\\b(a|an|the|i|we|you|he|she|they|my|our|to|and|in|on|of)\\b(?:[ \\t]+\\1\\b)+"),
+        [](const QString& source, const Regex::RegexMatch& match) { return group(source, match, 1); },
+        doubledWordStarts(text));
   }
 
   if (mode == InstantRefineMode::agentPrompt) {

@@ -1,26 +1,27 @@
 #include "text/refine/SentenceCapitals.h"
 
-#include <QList>
+#include <QStringView>
+
+#include <vector>
 
 #include "base/Graphemes.h"
-#include "base/TextTransforms.h"
 
 namespace pellumar::SentenceCapitals {
 
 namespace {
 
-bool isSpace(const QString& character) { return QChar::isSpace(graphemes::base(character)); }
+bool isSpace(QStringView character) { return QChar::isSpace(graphemes::base(character)); }
 
-bool isClosingQuote(const QString& character) {
+bool isClosingQuote(QStringView character) {
   if (character.size() != 1) return false;
   const char16_t c = character.front().unicode();
   return c == u'"' || c == u'\'' || c == 0x201D || c == 0x2019;
 }
 
 // Whether a letter after position `index` in the same run of letters is upper case.
-bool hasLaterCapital(const QList<QString>& characters, qsizetype index) {
-  for (qsizetype i = index + 1; i < characters.size() && graphemes::isLetter(characters[i]); ++i) {
-    const QString& c = characters[i];
+bool hasLaterCapital(const std::vector<QStringView>& characters, std::size_t index) {
+  for (std::size_t i = index + 1; i < characters.size() && graphemes::isLetter(characters[i]); ++i) {
+    const QString c = characters[i].toString();
     if (c != c.toLower() && c == c.toUpper()) return true;
   }
   return false;
@@ -35,8 +36,8 @@ const QSet<QString>& nonTerminalAbbreviations() {
 }
 
 std::int64_t capitalizeSentenceStarts(QString& text) {
-  QList<QString> characters;
-  texttransforms::forEachCharacter(text, [&](const QString& c) { characters.append(c); });
+  // Each character read in place: only the few that begin a sentence are copied.
+  const std::vector<QStringView> characters = graphemes::views(text);
 
   QString output;
   output.reserve(text.size());
@@ -45,8 +46,8 @@ std::int64_t capitalizeSentenceStarts(QString& text) {
   bool pendingEnd = false;
   bool capitalizeNext = false;
   QString word;
-  for (qsizetype i = 0; i < characters.size(); ++i) {
-    const QString& c = characters[i];
+  for (std::size_t i = 0; i < characters.size(); ++i) {
+    const QStringView c = characters[i];
     const bool letter = graphemes::isLetter(c);
     const bool space = isSpace(c);
     if (letter || c == QLatin1String(".")) {
@@ -55,7 +56,7 @@ std::int64_t capitalizeSentenceStarts(QString& text) {
       word.clear();
     }
     if ((atStart || capitalizeNext) && letter) {
-      const QString upper = hasLaterCapital(characters, i) ? c : c.toUpper();
+      const QString upper = hasLaterCapital(characters, i) ? c.toString() : c.toString().toUpper();
       output += upper;
       if (upper != c) ++count;
       atStart = pendingEnd = capitalizeNext = false;

@@ -95,6 +95,30 @@ TEST(LocalVoiceCommandEngineTest, EscapedAndNounUsesStayWords) {
   });
 }
 
+// A command word after a word that makes it a noun stays a word in any case and after any white
+// space, also after a character beyond ASCII that matches a letter caselessly («thiſ» is «this»);
+// inside a longer word («bathe») the word before is no such word.
+TEST(LocalVoiceCommandEngineTest, NounUsesAreFoundWhateverTheirCaseBlanksAndNeighbours) {
+  expectCases({
+      {"THE\tCOMMA is wrong", "en", "THE\tCOMMA is wrong", 0},
+      {"x-the comma stays", "en", "x-the comma stays", 0},
+      {"the word\n  period stays", "en", "the word\nperiod stays", 0},
+      {"thi\u017f comma stays", "en", "thi\u017f comma stays", 0},
+      {"bathe comma here", "en", "bathe, here", 1},
+      {"the comma, then another period", "en", "the comma, then another period", 0},
+  });
+}
+
+// The blanks before a mark, before and after a line break and around a joining symbol go, as
+// many and of whichever kind.
+TEST(LocalVoiceCommandEngineTest, BlanksAroundMarksAndLineBreaksGo) {
+  expectCases({
+      {"hello \t comma world", "en", "hello, world", 1},
+      {"a  \t new line \t b", "en", "a\nb", 1},
+      {"one \t\n  two", "en", "one\ntwo", 0},
+  });
+}
+
 TEST(LocalVoiceCommandEngineTest, JoiningSymbolsAndPairs) {
   expectCases({
       {"well dash known", "en", "well-known", 1},

@@ -58,6 +58,31 @@ TEST(InstantRefineEngineTest, RestartsHesitationsAndDoubles) {
               });
 }
 
+// Doubled words, repeated phrases and hesitations and fillers between commas are found wherever
+// they stand: in any case, across tabs and runs of blanks, three times over, beside letters beyond
+// ASCII that match caselessly («ſ» for «s»), and with the white space a speaker leaves around the
+// commas.
+TEST(InstantRefineEngineTest, DoublesRepeatsAndFillersBetweenCommasWhereverTheyStand) {
+  expectCases(InstantRefineMode::clean,
+              {
+                  {"The THE cat and and the dog", "en", "The cat and the dog", 2},
+                  {"we\t\twe went", "en", "We went", 2},
+                  {"to to to the shop", "en", "To the shop", 2},
+                  {"and \u017fhe \u017fhe left", "en", "And \u017fhe left", 2},
+                  {"then she he left", "en", "Then she he left", 1},
+                  {"we went to  ,  um , the store", "en", "We went to the store", 2},
+                  {"it was fine, um, and the store\t, uh , closed", "en", "It was fine, and the store, closed", 3},
+                  {"(x), um, go", "en", "(X), go", 2},
+                  // A repeated phrase must repeat its blanks too; «ſhe» is «she».
+                  {"so WE\twant  to we want  to leave", "en", "So WE\twant to we want to leave", 3},
+                  {"and \u017fhe could \u017fhe could go", "en", "And \u017fhe could go", 2},
+                  // Fillers between commas with any white space around them, one right after another.
+                  {"it works \u00a0, you know ,\tfine", "en", "It works fine", 2},
+                  {"it works,\u2028like, fine", "en", "It works fine", 2},
+                  {"it works , like,like , fine", "en", "It works like, fine", 3},
+              });
+}
+
 // A hesitation between commas takes the comma before it along only where none belongs after the
 // word; in front of a filler that goes only between commas, that comma stays for it, so that both
 // go and the sentence reads as one.

@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <unicode/regex.h>
 
@@ -77,6 +78,12 @@ struct RegexMatch {
 
 // Every match of the pattern in the text, in order, with its groups (none for a null regex).
 QList<RegexMatch> allMatches(const CompiledRegex& regex, const QString& text);
+
+// What `allMatches` finds, for a pattern whose every match begins at one of `places` (ascending
+// UTF-16 offsets): each place is tried as the search of the whole text tries it (its look-behinds
+// reading the text before it), and a place inside the last match is passed over, as the search
+// goes on from the match's end. A search reads every position; this reads only the places.
+QList<RegexMatch> allMatchesAt(const CompiledRegex& regex, const QString& text, const std::vector<int32_t>& places);
 
 // `text` with every character that has a meaning in a pattern escaped, so that it matches literally.
 QString escapedPattern(const QString& text);
