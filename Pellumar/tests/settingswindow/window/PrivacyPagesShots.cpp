@@ -227,6 +227,16 @@ int main(int argc, char** argv) {
   controller.privacyPage()->dictationActivityChanged();
   controller.privacyPage()->eraseEverything(PrivacyScreen::Finish([](bool) {}));
   save(QStringLiteral("privacy-erase-refused"), QString());
+  // Reset, disabled while the dictation runs, hovered: its tool tip says why.
+  if (QQuickItem* reset = item(QStringLiteral("eraseEverything")); reset && !reset->isEnabled()) {
+    scrollTo(window, QStringLiteral("eraseRow"));
+    QTest::qWait(100);
+    QTest::mouseMove(window, reset->mapToScene(QPointF(reset->width() / 2, reset->height() / 2)).toPoint());
+    shots.save(window, QStringLiteral("privacy-erase-disabled-tooltip"), 1000);
+    QTest::mouseMove(window, QPoint(2, 2));
+  } else {
+    shots.fail(QStringLiteral("Reset is not disabled while a dictation runs"));
+  }
   dictating = false;
   controller.privacyPage()->dictationActivityChanged();
   // Erased: everything reads zero and the Reset button says "Deleted".
