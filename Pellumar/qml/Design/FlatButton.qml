@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Templates as T
 import Pellumar.Design
 
-// The quiet filled button of the flat rows: its fill deepens only while pressed.
+// The quiet filled button of the flat rows: its fill deepens only while pressed. Disabled, it
+// shows at 45 % and takes no focus ring, as the other text buttons do.
 T.Button {
     id: control
 
@@ -11,6 +12,7 @@ T.Button {
     leftPadding: 12
     rightPadding: 12
     focusPolicy: Qt.StrongFocus
+    opacity: enabled ? 1 : 0.45
     Accessible.role: Accessible.Button
     Accessible.name: text
 
@@ -25,6 +27,6 @@ T.Button {
     background: Rectangle {
         radius: 8
         color: control.down ? VornTokens.flat.buttonFillPressed : VornTokens.flat.buttonFill
-        VornFocusRing { shown: control.visualFocus; cornerRadius: 8 }
+        VornFocusRing { shown: control.visualFocus && control.enabled; cornerRadius: 8 }
     }
 }

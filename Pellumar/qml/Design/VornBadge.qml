@@ -4,7 +4,8 @@ import Pellumar.Design
 
 // A capsule holding one short word, coloured by `kind` ("neutral", "success", "accent",
 // "danger", "warn"), optionally led by a dot and a symbol. Exactly 20 high; the text stays on
-// one line.
+// one line. A status colour is made readable on its tint over `ground`, what the badge sits on
+// (a plain surface unless told).
 Rectangle {
     id: badge
 
@@ -12,7 +13,9 @@ Rectangle {
     property string kind: "neutral"
     property string systemImage: ""
     property bool showsDot: false
-    readonly property color ink: kind === "neutral" ? VornTokens.semantic.textSecondary : VornTokens.semantic[kind]
+    property color ground: VornTokens.semantic.surface
+    readonly property color ink: kind === "neutral" ? VornTokens.semantic.textSecondary
+                                                    : VornTokens.readableInk(VornTokens.semantic[kind], Qt.tint(ground, fill))
     readonly property color fill: kind === "neutral" ? VornTokens.semantic.surfaceRaised : VornTokens.semantic[kind + "Muted"]
 
     implicitWidth: row.implicitWidth + 16

@@ -11,6 +11,7 @@ Item {
 
     property var items: []
     property var selection
+    // A filled selection, its label in white: the accent fill, on which white reads.
     property var selectionTint: undefined
     property real minimumItemWidth: 0
     property bool fillsWidth: false

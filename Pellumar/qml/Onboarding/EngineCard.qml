@@ -9,7 +9,7 @@ import Pellumar.Settings
 Rectangle {
     id: root
 
-    // A card of the screen model: {icon, hasBrand, glyph, iconSource, lightHue, darkHue, title, maker, badge,
+    // A card of the screen model: {icon, hasBrand, glyph, iconSource, lightHue, darkHue, lightInk, darkInk, title, maker, badge,
     // badgeKind, detail, selected, footer: {kind, label, hasProgress, progress}}.
     required property var card
     property bool compact: false
@@ -53,6 +53,7 @@ Rectangle {
                         glyph: root.card.glyph || ""
                         iconSource: root.card.iconSource || ""
                         hue: (VornTokens.dark ? root.card.darkHue : root.card.lightHue) || VornTokens.semantic.textSecondary
+                        ink: (VornTokens.dark ? root.card.darkInk : root.card.lightInk) || VornTokens.semantic.textSecondary
                         size: root.iconSize
                     }
                     VornKeycap {

@@ -8,6 +8,9 @@ Rectangle {
     id: banner
 
     property string message: ""
+    // The danger hue, made readable on the banner's tint: over the raised surface, which is as dark
+    // as the light pages the banner sits on and lighter than the dark ones.
+    readonly property color ink: VornTokens.readableInk(VornTokens.semantic.danger, Qt.tint(VornTokens.semantic.surfaceRaised, color))
 
     Layout.fillWidth: true
     implicitWidth: row.implicitWidth + 24
@@ -39,7 +42,7 @@ Rectangle {
             wrapMode: Text.Wrap
             font.pixelSize: 11
             font.weight: Font.DemiBold
-            color: VornTokens.semantic.danger
+            color: banner.ink
         }
     }
 }

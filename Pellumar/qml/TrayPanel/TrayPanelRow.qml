@@ -13,7 +13,8 @@ Item {
     property string fallbackSymbol: "circle"
     property string title: ""
     property string subtitle: ""
-    // A model brand's mark ({glyph, iconSource, lightHue, darkHue}); when it has a glyph it replaces the icon.
+    // A model brand's mark ({glyph, iconSource, lightHue, darkHue, lightInk, darkInk}); when it has a glyph it
+    // replaces the icon.
     property var brand: ({})
     readonly property bool hasBrand: brand !== undefined && brand !== null && (brand.glyph || "").length > 0
     property bool hasSubtitle: subtitle.length > 0
@@ -60,13 +61,14 @@ Item {
                 visible: row.hasBrand && (row.brand.iconSource || "").length === 0
                 radius: 9
                 readonly property color hue: row.hasBrand ? (VornTokens.dark ? row.brand.darkHue : row.brand.lightHue) : "transparent"
+                readonly property color ink: row.hasBrand ? (VornTokens.dark ? row.brand.darkInk : row.brand.lightInk) : "transparent"
                 color: Qt.rgba(hue.r, hue.g, hue.b, 0.18)
                 Text {
                     anchors.centerIn: parent
                     text: row.hasBrand ? row.brand.glyph.charAt(0).toUpperCase() : ""
                     font.pixelSize: 15
                     font.weight: Font.DemiBold
-                    color: parent.hue
+                    color: parent.ink
                 }
             }
         }

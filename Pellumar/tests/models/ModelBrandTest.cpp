@@ -7,10 +7,12 @@
 #include <QTemporaryDir>
 #include <QVariantMap>
 #include <utility>
+#include <vector>
 
 #include "screens/models/EngineCardSpec.h"
 #include "screens/models/ModelBrand.h"
 #include "screens/brand/ModelBrandMark.h"
+#include "pellumar/core/design/ContrastRatio.h"
 #include "pellumar/core/design/VornDesign.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/testing/QtPrinters.h"
@@ -46,6 +48,43 @@ TEST(ModelBrand, AMarkCarriesItsHueForEitherAppearance) {
   // The grey of a brand without a colour of its own is the secondary text of the window it is in.
   EXPECT_NE(ModelBrands::mark(ModelBrand::whisper).value(QStringLiteral("lightHue")),
             ModelBrands::mark(ModelBrand::whisper).value(QStringLiteral("darkHue")));
+}
+
+// A brand's initial is text on its chip (the hue at 0.18 over a group's row on the window, or over a
+// plain surface): it reads at 4.5:1 in both appearances. A hue that already reads is kept; the deep
+// blue of Meta's mark in the dark, and the bright hues in the light, did not.
+TEST(ModelBrand, EveryBrandsInitialReadsOnItsChipInBothAppearances) {
+  const auto grounds = [](Appearance appearance) {
+    const VornColor window = ContrastRatio::composited(VornDesign::Glass::windowTint.resolved(appearance),
+                                                       VornDesign::Primitive::base.resolved(appearance));
+    return std::vector<VornColor>{ContrastRatio::composited(VornDesign::Flat::groupFill.resolved(appearance), window),
+                                  VornDesign::Semantic::surface.resolved(appearance)};
+  };
+  for (const ModelBrand brand : ModelBrands::allCases) {
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+      const VornColor hue = ModelBrands::hue(brand).resolved(appearance);
+      const VornColor ink = ModelBrands::initialInk(brand, appearance);
+      bool hueReads = true;
+      for (const VornColor& ground : grounds(appearance)) {
+        const VornColor chip = ContrastRatio::composited(hue.withOpacity(ModelBrands::chipTintOpacity), ground);
+        EXPECT_GE(ContrastRatio::between(ink, chip), ContrastRatio::bodyTextMinimum)
+            << ModelBrands::toString(brand).toStdString() << (appearance == Appearance::dark ? " dark" : " light");
+        hueReads = hueReads && ContrastRatio::between(hue, chip) >= ContrastRatio::bodyTextMinimum;
+      }
+      EXPECT_EQ(ink == hue, hueReads) << ModelBrands::toString(brand).toStdString();
+    }
+  }
+  const VornColor metaInDark = ModelBrands::hue(ModelBrand::meta).resolved(Appearance::dark);
+  EXPECT_LT(ContrastRatio::between(metaInDark, ContrastRatio::composited(metaInDark.withOpacity(0.18),
+                                                                         VornDesign::Semantic::surface.resolved(Appearance::dark))),
+            ContrastRatio::bodyTextMinimum);
+  EXPECT_EQ(ModelBrands::initialInk(ModelBrand::whisper, Appearance::dark),
+            VornDesign::Semantic::textSecondary.resolved(Appearance::dark));
+  // The mark hands the screens the ink beside the hue.
+  const QColor drawn = ModelBrands::mark(ModelBrand::meta).value(QStringLiteral("darkInk")).value<QColor>();
+  const VornColor ink = ModelBrands::initialInk(ModelBrand::meta, Appearance::dark);
+  EXPECT_EQ(drawn.rgb(), QColor::fromRgbF(static_cast<float>(ink.red), static_cast<float>(ink.green),
+                                          static_cast<float>(ink.blue)).rgb());
 }
 
 TEST(ModelBrand, TheBrandOfAnEngineComesFromItsCardThenFromTheWhisperCatalogue) {

@@ -2,6 +2,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
@@ -11,6 +13,7 @@
 #include <cstdio>
 
 #include "VornTokens.h"
+#include "support/PictureContrast.h"
 
 namespace pellumar::app::testing {
 
@@ -98,10 +101,30 @@ bool ShotFolder::save(QQuickWindow* window, const QString& name, int settleMs) {
     return false;
   }
   QTest::qWait(settleMs);
-  return save(window->grabWindow(), name);
+  const QImage picture = window->grabWindow();
+  reportContrast(lowContrastTexts(window, picture), name);
+  return writePicture(picture, name);
+}
+
+void ShotFolder::reportContrast(const QStringList& found, const QString& name) {
+  const QString path = folder_.filePath(QStringLiteral("contrast/") + name + tail_.chopped(4) + QStringLiteral(".txt"));
+  if (found.isEmpty()) {
+    QFile::remove(path);
+    return;
+  }
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(found.join(QLatin1Char('\n')).toUtf8() + '\n');
+  for (const QString& line : found) std::printf("low contrast: %s: %s\n", qUtf8Printable(name), qUtf8Printable(line));
 }
 
 bool ShotFolder::save(const QImage& picture, const QString& name) {
+  if (grabbedWindow_ && picture.size() == grabbedWindow_->size() * grabbedWindow_->devicePixelRatio())
+    reportContrast(lowContrastTexts(grabbedWindow_, picture), name);
+  return writePicture(picture, name);
+}
+
+bool ShotFolder::writePicture(const QImage& picture, const QString& name) {
   const QString path = folder_.filePath(name + tail_);
   if (picture.isNull() || !picture.save(path)) {
     fail(QStringLiteral("could not write %1").arg(path));

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "pellumar/testing/fakes/FakeDesktopAppearance.h"
@@ -30,8 +31,13 @@ class ShotFolder {
   // Waits until everything the window loads (pages, images) has loaded, lets entrances and
   // animations settle for `settleMs`, then writes the window's picture. A window smaller than its
   // minimum size or larger than its screen is no window a user sees: that fails the program.
+  // Texts under their contrast minimum are listed on the output and in contrast/NAME+suffix.txt
+  // beside the pictures, for a look: a dimmed, covered or decorative text may be meant so.
   bool save(QQuickWindow* window, const QString& name, int settleMs);
   bool save(const QImage& picture, const QString& name);
+  // For a program that grabs its pictures itself: the window they are grabbed from, whose texts a
+  // picture of its size is checked for contrast as the window's own pictures are.
+  void checkContrastOf(QQuickWindow* window) { grabbedWindow_ = window; }
   // A check of the program's own failed: the program fails, with this reason on its output.
   void fail(const QString& reason);
 
@@ -43,6 +49,8 @@ class ShotFolder {
 
  private:
   void open(const QString& folder, const QString& suffix);
+  void reportContrast(const QStringList& found, const QString& name);
+  bool writePicture(const QImage& picture, const QString& name);
   // Why a user would never see the window as it stands; empty when one would.
   static QString unseenSize(const QQuickWindow* window);
 
@@ -50,6 +58,7 @@ class ShotFolder {
   QDir folder_;
   QString tail_;
   bool ok_ = true;
+  QQuickWindow* grabbedWindow_ = nullptr;
 };
 
 }  // namespace pellumar::app::testing

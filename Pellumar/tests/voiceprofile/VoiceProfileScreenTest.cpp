@@ -61,12 +61,13 @@ TEST_F(VoiceProfileScreenTest, AddIsPressableOnlyWhenEveryFieldHoldsMoreThanWhit
   struct Row {
     QString heard, written, word;
     bool ruleAddable, termAddable;
+    QString ruleHint;
   };
   const Row rows[] = {
-      {"", "", "", false, false},
-      {"   ", "kubectl", " \n\t", false, false},
-      {"cube control", "\n", "", false, false},
-      {" cube control ", " kubectl", " Kafka ", true, true},
+      {"", "", "", false, false, "Type what Pellumar heard and what it should write to add a replacement."},
+      {"   ", "kubectl", " \n\t", false, false, "Type what Pellumar heard to add a replacement."},
+      {"cube control", "\n", "", false, false, "Type what it should write to add a replacement."},
+      {" cube control ", " kubectl", " Kafka ", true, true, ""},
   };
   for (const Row& row : rows) {
     page->setHeardPhrase(row.heard);
@@ -77,6 +78,7 @@ TEST_F(VoiceProfileScreenTest, AddIsPressableOnlyWhenEveryFieldHoldsMoreThanWhit
     // A disabled Add says why; one that can be pressed has nothing to explain.
     EXPECT_EQ(page->addTermHint(), row.termAddable ? QString() : QStringLiteral("Type a word in the field to add it."))
         << row.word.toStdString();
+    EXPECT_EQ(page->addRuleHint(), row.ruleHint) << row.heard.toStdString() << "|" << row.written.toStdString();
   }
   // Return in a blank word field adds nothing.
   page->setNewTerm(QStringLiteral("   "));
@@ -132,6 +134,7 @@ TEST_F(VoiceProfileScreenTest, AnAddUnderWayDisablesItsButtonSoADoublePressStore
   EXPECT_FALSE(page->canAddTerm());
   EXPECT_EQ(page->addTermHint(), QStringLiteral("Adding the word…"));
   EXPECT_FALSE(page->canAddRule());
+  EXPECT_EQ(page->addRuleHint(), QStringLiteral("Adding the replacement…"));
   held.releaseAll();
   EXPECT_EQ(profile->errorMessage(), std::nullopt);
   EXPECT_EQ(storedWords(), QStringList{QStringLiteral("Grafana")});

@@ -246,6 +246,10 @@ const std::vector<Mark> marks = {
     // A disabled switch is drawn at 0.45: faint, and still there.
     {"a disabled off switch's track", "Component.switchTrackOff",
      {"Flat.groupFill on the window", {"window", "Flat.groupFill"}}, disabledMinimum, nullptr, 0.45},
+    // A disabled flat button ("Check for Updates…" while a check runs) is drawn at 0.45: its label
+    // still shows on its fill in a group's row.
+    {"a disabled flat button's label", "Semantic.textPrimary",
+     {"Flat.buttonFill on Flat.groupFill", {"window", "Flat.groupFill", "Flat.buttonFill"}}, disabledMinimum, nullptr, 0.45},
     {"the focus ring", "Component.focusRing", {"Flat.groupFill on the window", {"window", "Flat.groupFill"}},
      ContrastRatio::nonTextMinimum},
     {"the focus ring on the window", "Component.focusRing", {"window", {"window"}}, ContrastRatio::nonTextMinimum},

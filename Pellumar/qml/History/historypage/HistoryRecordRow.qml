@@ -183,6 +183,7 @@ Rectangle {
             spacing: 8
 
             VornPressButton {
+                id: recoverButton
                 objectName: "recoverButton"
                 visible: card.row.recoverable
                 cornerRadius: 999
@@ -190,17 +191,20 @@ Rectangle {
                 implicitWidth: recoverLabel.implicitWidth + 24
                 text: qsTr("Recover transcript from recording")
                 Rectangle { anchors.fill: parent; radius: height / 2; color: HistoryStyle.hueAt(0.12) }
+                // The page's hue on its own tint over the card, made readable there (amber on the
+                // light card is barely there).
+                readonly property color ink: VornTokens.readableInk(HistoryStyle.hue, Qt.tint(VornTokens.semantic.surface, HistoryStyle.hueAt(0.12)))
                 Row {
                     id: recoverLabel
                     anchors.centerIn: parent
                     spacing: 6
-                    VornSymbol { anchors.verticalCenter: parent.verticalCenter; symbol: "arrow.counterclockwise"; size: 13; color: HistoryStyle.hue }
+                    VornSymbol { anchors.verticalCenter: parent.verticalCenter; symbol: "arrow.counterclockwise"; size: 13; color: recoverButton.ink }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: qsTr("Recover")
                         font.pixelSize: 13
                         font.weight: Font.DemiBold
-                        color: HistoryStyle.hue
+                        color: recoverButton.ink
                     }
                 }
                 onClicked: card.page.retry(card.row.id)

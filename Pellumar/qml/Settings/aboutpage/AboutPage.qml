@@ -24,7 +24,9 @@ Rectangle {
         property string name: ""
         font.pixelSize: 14
         font.weight: Font.Medium
-        color: VornTokens.semantic.accentFill
+        // The accent as text (the fill is for what carries white text): it reads on the page in
+        // both appearances.
+        color: VornTokens.semantic.accent
         Accessible.role: Accessible.Link
         Accessible.name: text
         MouseArea {

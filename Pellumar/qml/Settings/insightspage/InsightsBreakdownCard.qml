@@ -26,7 +26,7 @@ InsightsPanel {
             objectName: "breakdownTabs"
             items: card.page.breakdownTabs
             selection: card.page.breakdown
-            selectionTint: VornTokens.insights.blue
+            selectionTint: VornTokens.semantic.accentFill
             Accessible.name: qsTr("Group by")
             onSelectionChanged: if (selection !== card.page.breakdown) card.page.chooseBreakdown(selection)
         }

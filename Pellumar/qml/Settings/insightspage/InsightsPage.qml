@@ -88,7 +88,7 @@ Item {
                 items: insightsPage.page ? insightsPage.page.ranges : []
                 // A press writes the selection; the model's range is written back whenever it changes.
                 selection: insightsPage.page ? insightsPage.page.range : ""
-                selectionTint: VornTokens.insights.blue
+                selectionTint: VornTokens.semantic.accentFill
                 Accessible.name: qsTr("Date range")
                 onSelectionChanged: if (insightsPage.page && selection !== insightsPage.page.range) insightsPage.page.selectRange(selection)
             }
@@ -166,7 +166,7 @@ Item {
                             objectName: "chartMetric"
                             items: content.page.usage.metrics
                             selection: content.page.metric
-                            selectionTint: VornTokens.insights.blue
+                            selectionTint: VornTokens.semantic.accentFill
                             Accessible.name: qsTr("Chart metric")
                             onSelectionChanged: if (selection !== content.page.metric) content.page.chooseMetric(selection)
                         }

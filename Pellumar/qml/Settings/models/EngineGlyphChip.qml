@@ -2,13 +2,15 @@ import QtQuick
 import Pellumar.Design
 
 // The square mark at the start of a model row: the brand's own icon where one is shipped, else
-// the brand's initial on a chip of its hue. Decorative.
+// the brand's initial on a chip of its hue, in `ink`: the hue made readable on that chip (the
+// mark's lightInk or darkInk). Decorative.
 Item {
     id: chip
 
     property string glyph: ""
     property string iconSource: ""
     property color hue: VornTokens.semantic.textSecondary
+    property color ink: hue
     property real size: 32
 
     implicitWidth: size
@@ -34,7 +36,7 @@ Item {
             text: chip.glyph.length > 0 ? chip.glyph.charAt(0).toUpperCase() : ""
             font.pixelSize: Math.round(chip.size * 0.46)
             font.weight: Font.DemiBold
-            color: chip.hue
+            color: chip.ink
         }
     }
 }

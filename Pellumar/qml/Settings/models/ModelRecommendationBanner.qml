@@ -7,7 +7,7 @@ import Pellumar.Design
 FlatGroup {
     id: banner
 
-    // {glyph, iconSource, lightHue, darkHue, title, message}
+    // {glyph, iconSource, lightHue, darkHue, lightInk, darkInk, title, message}
     property var recommendation
 
     objectName: "recommendationBanner"
@@ -23,6 +23,8 @@ FlatGroup {
             glyph: banner.recommendation ? banner.recommendation.glyph : ""
             iconSource: banner.recommendation ? banner.recommendation.iconSource : ""
             hue: banner.recommendation ? (VornTokens.dark ? banner.recommendation.darkHue : banner.recommendation.lightHue)
+                                         : VornTokens.semantic.textSecondary
+            ink: banner.recommendation ? (VornTokens.dark ? banner.recommendation.darkInk : banner.recommendation.lightInk)
                                          : VornTokens.semantic.textSecondary
             size: 40
         }

@@ -14,7 +14,7 @@ Item {
     property var row
     // The row, or an empty one while none is given.
     readonly property var shown: row && row.id !== undefined ? row : ({
-        id: "", title: "", summary: "", facts: "", badge: "", glyph: "", iconSource: "", lightHue: "transparent", darkHue: "transparent",
+        id: "", title: "", summary: "", facts: "", badge: "", glyph: "", iconSource: "", lightHue: "transparent", darkHue: "transparent", lightInk: "transparent", darkInk: "transparent",
         sizeText: "", accuracyFill: -1, speedFill: -1, qualitySource: "", qualitySpoken: "", action: "",
         unsupportedReason: "", selected: false, downloading: false, verifying: false, progress: 0, failure: "",
         benchmarkLine: "", benchmarkSource: "" })
@@ -66,6 +66,7 @@ Item {
                     glyph: modelRow.shown.glyph
                     iconSource: modelRow.shown.iconSource
                     hue: VornTokens.dark ? modelRow.shown.darkHue : modelRow.shown.lightHue
+                    ink: VornTokens.dark ? modelRow.shown.darkInk : modelRow.shown.lightInk
                     size: 32
                 }
                 ColumnLayout {

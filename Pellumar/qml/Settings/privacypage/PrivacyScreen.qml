@@ -150,15 +150,15 @@ ColumnLayout {
             title: qsTr("Erase everything")
             subtitle: qsTr("Deletes all your dictations, recordings, stats, saved words and the Transcribe list, and starts fresh. Transcript .txt files in your folder stay. This can't be undone.")
             showsSubtitle: false
-            DeleteButton {
-                objectName: "eraseEverything"
-                label: qsTr("Reset")
-                enabled: privacy.page.canErase
-                action: function(finish) { privacy.page.eraseEverything(finish) }
-                HoverHandler { id: eraseHover }
-                VornToolTip.text: qsTr("Finish or cancel any dictation before resetting your data.")
-                VornToolTip.visible: eraseHover.hovered
-                VornToolTip.delay: 600
+            // Why Reset cannot be pressed while a dictation runs; nothing to explain while it can.
+            VornDisabledReason {
+                reason: privacy.page.canErase ? "" : qsTr("Finish or cancel any dictation before resetting your data.")
+                DeleteButton {
+                    objectName: "eraseEverything"
+                    label: qsTr("Reset")
+                    enabled: privacy.page.canErase
+                    action: function(finish) { privacy.page.eraseEverything(finish) }
+                }
             }
         }
     }

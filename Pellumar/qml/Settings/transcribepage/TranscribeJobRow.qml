@@ -45,6 +45,9 @@ VornInsetRow {
                     : row.status === "failed" ? qsTr("Failed")
                     : row.status === "cancelled" ? qsTr("Cancelled") : ""
                 kind: row.status === "finished" ? "success" : row.status === "failed" ? "danger" : "neutral"
+                // The inset row is lighter than the page in the dark and darker in the light: the
+                // raised surface is the ground on which its ink reads in both.
+                ground: VornTokens.semantic.surfaceRaised
                 systemImage: row.status === "finished" ? "checkmark" : ""
             }
             VornStatusLabel {

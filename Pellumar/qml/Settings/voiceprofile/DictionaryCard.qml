@@ -71,16 +71,9 @@ FlatCard {
                     onPicked: function(option) { card.page.termScope = option }
                 }
                 Item { Layout.fillWidth: true; visible: !inputs.wide }
-                // A disabled button takes no hover, so its holder shows why it cannot be pressed.
-                Item {
-                    implicitWidth: addTermButton.implicitWidth
-                    implicitHeight: addTermButton.implicitHeight
-                    HoverHandler { id: addHover }
-                    VornToolTip.text: card.page.addTermHint
-                    VornToolTip.visible: addHover.hovered && card.page.addTermHint !== ""
-                    VornToolTip.delay: 300
+                VornDisabledReason {
+                    reason: card.page.addTermHint
                     VornPrimaryButton {
-                        id: addTermButton
                         objectName: "addTerm"
                         text: qsTr("Add")
                         minWidth: 84

@@ -76,13 +76,16 @@ FlatCard {
                     onPicked: function(option) { card.page.correctionScope = option }
                 }
                 Item { Layout.fillWidth: true; visible: !inputs.wide }
-                VornPrimaryButton {
-                    objectName: "addRule"
-                    text: qsTr("Add")
-                    minWidth: 84
-                    faceHeight: 32
-                    enabled: card.page.canAddRule
-                    onClicked: card.page.addRule()
+                VornDisabledReason {
+                    reason: card.page.addRuleHint
+                    VornPrimaryButton {
+                        objectName: "addRule"
+                        text: qsTr("Add")
+                        minWidth: 84
+                        faceHeight: 32
+                        enabled: card.page.canAddRule
+                        onClicked: card.page.addRule()
+                    }
                 }
             }
         }

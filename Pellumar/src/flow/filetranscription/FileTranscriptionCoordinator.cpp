@@ -11,6 +11,7 @@
 
 #include "flow/filetranscription/TranscriptHistoryFolder.h"
 #include "flow/filetranscription/TranscriptTextFiles.h"
+#include "pellumar/core/catalog/EngineDisplayName.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
 #include "pellumar/core/filetranscript/FileTranscriptFormatter.h"
@@ -170,7 +171,7 @@ QString FileTranscriptionCoordinator::engineDisplayName(const QString& engineID)
       if (descriptor.id == canonical || descriptor.id == engineID) return descriptor.displayName;
     }
   }
-  return engineID;
+  return EngineDisplayName::forEngine(engineID);
 }
 
 std::vector<EngineDescriptor> FileTranscriptionCoordinator::availableEngines() const {

@@ -76,6 +76,16 @@ QString VoiceProfileScreen::addTermHint() const {
   return QString();
 }
 
+QString VoiceProfileScreen::addRuleHint() const {
+  if (addingRule_) return tr("Adding the replacement…");
+  const bool noHeard = blank(heardPhrase_);
+  const bool noReplacement = blank(replacementPhrase_);
+  if (noHeard && noReplacement) return tr("Type what Pellumar heard and what it should write to add a replacement.");
+  if (noHeard) return tr("Type what Pellumar heard to add a replacement.");
+  if (noReplacement) return tr("Type what it should write to add a replacement.");
+  return QString();
+}
+
 QStringList VoiceProfileScreen::scopeOptions() const {
   QStringList options;
   for (const auto scope : CorrectionLanguageScopes::allCases) options << CorrectionLanguageScopes::toString(scope);

@@ -26,8 +26,9 @@ class VoiceProfileScreen final : public QObject {
   Q_PROPERTY(QString termScope READ termScope WRITE setTermScope NOTIFY typingChanged)
   Q_PROPERTY(bool canAddRule READ canAddRule NOTIFY typingChanged)
   Q_PROPERTY(bool canAddTerm READ canAddTerm NOTIFY typingChanged)
-  // Why Add cannot be pressed, for its tool tip; empty while it can.
+  // Why either Add cannot be pressed, for its tool tip; empty while it can.
   Q_PROPERTY(QString addTermHint READ addTermHint NOTIFY typingChanged)
+  Q_PROPERTY(QString addRuleHint READ addRuleHint NOTIFY typingChanged)
   Q_PROPERTY(QStringList scopeOptions READ scopeOptions CONSTANT)
   Q_PROPERTY(QString dictionarySubtitle READ dictionarySubtitle NOTIFY wordsChanged)
   // One map per word: id, text, unusable, badge, tooltip, removeLabel.
@@ -81,6 +82,7 @@ class VoiceProfileScreen final : public QObject {
   bool canAddRule() const;
   bool canAddTerm() const;
   QString addTermHint() const;
+  QString addRuleHint() const;
   QStringList scopeOptions() const;
   QString dictionarySubtitle() const;
   QVariantList terms() const;

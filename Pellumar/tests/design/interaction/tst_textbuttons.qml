@@ -9,6 +9,7 @@ Item {
 
     Component { id: primaryComponent; VornPrimaryButton { x: 100; y: 100; text: "Continue" } }
     Component { id: secondaryComponent; VornSecondaryButton { x: 100; y: 100; text: "Back" } }
+    Component { id: flatComponent; FlatButton { x: 100; y: 100; text: "Check for Updates…" } }
     Component { id: spyComponent; SignalSpy { signalName: "clicked" } }
 
     TestCase {
@@ -64,6 +65,18 @@ Item {
             button.forceActiveFocus(Qt.TabFocusReason)
             const ring = button.background.children[button.background.children.length - 1]
             compare(ring.shown, false)
+        }
+
+        // The flat rows' button dims as the others do ("Check for Updates…" while a check runs),
+        // and is drawn whole again once it can be used.
+        function test_aDisabledFlatButtonDimsAndShowsNoFocusRing() {
+            const button = make(flatComponent, { enabled: false }).button
+            compare(button.opacity, 0.45)
+            const ring = button.background.children[button.background.children.length - 1]
+            button.forceActiveFocus(Qt.TabFocusReason)
+            compare(ring.shown, false)
+            button.enabled = true
+            compare(button.opacity, 1)
         }
     }
 }

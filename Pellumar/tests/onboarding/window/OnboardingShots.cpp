@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
   OnboardingWindowRig rig;
   QQuickWindow* window = rig.show();
   if (!window || !QTest::qWaitForWindowExposed(window)) return 2;
+  shots.checkContrastOf(window);
   window->resize(pellumar::app::SettingsWindowFit::preferredContentSize);
 
   shots.save(grab(window, 1600), QStringLiteral("onboarding-welcome"));

@@ -31,6 +31,7 @@
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/InertHooks.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
+#include "support/PictureContrast.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_OverlayPlugin)
@@ -364,6 +365,8 @@ int main(int argc, char** argv) {
   if (shot.then) QTimer::singleShot(settled, &app, [&] { shot.then(state); });
   QTimer::singleShot(shot.then ? settled + shot.grabAfterThenMs : settled, &app, [&] {
     const QImage image = window.grabWindow();
+    for (const QString& line : pellumar::app::testing::lowContrastTexts(&window, image))
+      std::printf("low contrast: %s\n", qUtf8Printable(line));
     if (!image.save(parser.value(screenshot))) {
       std::fprintf(stderr, "problem: cannot write %s\n", qUtf8Printable(parser.value(screenshot)));
       app.exit(2);

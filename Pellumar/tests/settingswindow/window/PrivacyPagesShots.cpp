@@ -53,6 +53,31 @@ const char* const releaseHistory =
     "### Added\n"
     "- The first release of the series.\n";
 
+// The updater of this system, whose check the pictures hold back until they have drawn the page
+// while it runs.
+class HeldUpdater final : public pellumar::platform::ApplicationUpdater {
+ public:
+  HeldUpdater(pellumar::platform::ApplicationUpdaterDelegate& delegate, pellumar::platform::ApplicationUpdaterUserDriver& driver,
+              bool& holding, std::function<void()>& release)
+      : inner_(pellumar::platform::makeUnavailableApplicationUpdater(delegate, driver)), holding_(holding), release_(release) {}
+
+  pellumar::Status<pellumar::platform::UpdaterError> start() override { return inner_->start(); }
+  bool canCheckForUpdates() const override { return inner_->canCheckForUpdates(); }
+  bool checksInBackground() const override { return inner_->checksInBackground(); }
+  bool automaticallyChecksForUpdates() const override { return inner_->automaticallyChecksForUpdates(); }
+  void setAutomaticallyChecksForUpdates(bool automatic) override { inner_->setAutomaticallyChecksForUpdates(automatic); }
+  std::optional<QDateTime> lastUpdateCheckDate() const override { return inner_->lastUpdateCheckDate(); }
+  void checkForUpdates() override {
+    if (!holding_) return inner_->checkForUpdates();
+    release_ = [this] { inner_->checkForUpdates(); };
+  }
+
+ private:
+  std::unique_ptr<pellumar::platform::ApplicationUpdater> inner_;
+  bool& holding_;
+  std::function<void()>& release_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,7 +165,12 @@ int main(int argc, char** argv) {
   // The updater of this system: a check says where updates come from.
   AppUpdater::Services updaterServices;
   updaterServices.defaults = std::make_shared<pellumar::InMemorySettingsStore>();
-  updaterServices.makeUpdater = pellumar::platform::makeUnavailableApplicationUpdater;
+  bool holdsCheck = false;
+  std::function<void()> releaseCheck;
+  updaterServices.makeUpdater = [&](pellumar::platform::ApplicationUpdaterDelegate& delegate,
+                                    pellumar::platform::ApplicationUpdaterUserDriver& driver) {
+    return std::make_unique<HeldUpdater>(delegate, driver, holdsCheck, releaseCheck);
+  };
   pellumar::testing::setInert(updaterServices.presentAlertHost);
   AppUpdater updater(std::move(updaterServices));
   UpdatesViewModel updates(updater, QStringLiteral("0.1.0"), QStringLiteral("1"));
@@ -197,6 +227,16 @@ int main(int argc, char** argv) {
   controller.privacyPage()->dictationActivityChanged();
   controller.privacyPage()->eraseEverything(PrivacyScreen::Finish([](bool) {}));
   save(QStringLiteral("privacy-erase-refused"), QString());
+  // Reset, disabled while the dictation runs, hovered: its tool tip says why.
+  if (QQuickItem* reset = item(QStringLiteral("eraseEverything")); reset && !reset->isEnabled()) {
+    scrollTo(window, QStringLiteral("eraseRow"));
+    QTest::qWait(100);
+    QTest::mouseMove(window, reset->mapToScene(QPointF(reset->width() / 2, reset->height() / 2)).toPoint());
+    shots.save(window, QStringLiteral("privacy-erase-disabled-tooltip"), 1000);
+    QTest::mouseMove(window, QPoint(2, 2));
+  } else {
+    shots.fail(QStringLiteral("Reset is not disabled while a dictation runs"));
+  }
   dictating = false;
   controller.privacyPage()->dictationActivityChanged();
   // Erased: everything reads zero and the Reset button says "Deleted".
@@ -271,8 +311,17 @@ int main(int argc, char** argv) {
   QTest::keyClick(window, Qt::Key_Return);
   QTest::qWait(200);
   if (aboutModel->showsWhatsNew()) shots.fail(QStringLiteral("Return did not close the sheet"));
-  // "Check for Updates…": the updater's error, drawn over the page.
+  // "Check for Updates…" while the check runs: dimmed, and it cannot be pressed again.
+  holdsCheck = true;
   click(QStringLiteral("checkForUpdates"));
+  QTest::qWait(100);
+  if (!updates.updateInProgress()) shots.fail(QStringLiteral("the held check is not under way"));
+  if (QQuickItem* check = findItem(window->contentItem(), QStringLiteral("checkForUpdates")); !check || check->isEnabled())
+    shots.fail(QStringLiteral("Check for Updates… can be pressed while a check runs"));
+  save(QStringLiteral("about-checking-for-updates"), QStringLiteral("updatesSection"));
+  // Its answer: the updater's error, drawn over the page.
+  holdsCheck = false;
+  if (releaseCheck) releaseCheck();
   QTest::qWait(100);
   if (!updater.showsAlert()) shots.fail(QStringLiteral("the check showed no alert"));
   save(QStringLiteral("about-update-error"), QString());

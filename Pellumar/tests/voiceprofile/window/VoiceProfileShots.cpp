@@ -152,6 +152,14 @@ int main(int argc, char** argv) {
   scrollTo(window, QStringLiteral("textReplacementCard"));
   expect(visible(window, QStringLiteral("replacementRules")), "the rules are not shown");
   save(window, QStringLiteral("dictionary-rules"));
+  // The replacement's Add, disabled while its fields are blank, hovered: its tooltip says why.
+  if (QQuickItem* add = findItem(window->contentItem(), QStringLiteral("addRule")); add && !add->isEnabled()) {
+    QTest::mouseMove(window, centreOf(add));
+    shots.save(window, QStringLiteral("dictionary-add-rule-disabled-tooltip"), 1000);
+    QTest::mouseMove(window, QPoint(2, 2));
+  } else {
+    shots.fail(QStringLiteral("the disabled replacement Add to hover is not shown"));
+  }
 
   // A word already in the Dictionary: the text stays, and the error shows under the replacements.
   page.setNewTerm(QStringLiteral("siobhan"));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "pellumar/core/catalog/EngineDisplayName.h"
 #include "pellumar/core/catalog/NimbraModelBundle.h"
 #include "pellumar/core/dictation/DictationPerformanceTrace.h"
 #include "pellumar/core/dictation/NextDictationContext.h"
@@ -183,7 +184,7 @@ EngineDescriptor ParakeetRecognizerEngine::descriptor() const {
   if (auto entry = dependencies_.catalogue(configuration_.engineID)) return entry->descriptor;
   EngineDescriptor card;
   card.id = configuration_.engineID;
-  card.displayName = configuration_.engineID;
+  card.displayName = EngineDisplayName::forEngine(configuration_.engineID);
   return card;
 }
 

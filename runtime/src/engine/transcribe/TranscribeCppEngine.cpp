@@ -8,6 +8,7 @@
 #include "engine/jobs/EnginePromises.h"
 #include "engine/parakeet/ParakeetSharedQueue.h"
 #include "engine/pinned/PinnedEngineFile.h"
+#include "pellumar/core/catalog/EngineDisplayName.h"
 #include "pellumar/core/concurrency/QueueAssertion.h"
 #include "pellumar/core/dictation/DictationPerformanceTrace.h"
 #include "pellumar/core/engine/EngineError.h"
@@ -123,7 +124,7 @@ EngineDescriptor TranscribeCppEngine::descriptor() const {
   if (auto entry = state_->dependencies.catalogue(configuration_.engineID)) return entry->descriptor;
   EngineDescriptor card;
   card.id = configuration_.engineID;
-  card.displayName = configuration_.engineID;
+  card.displayName = EngineDisplayName::forEngine(configuration_.engineID);
   card.family = configuration_.family;
   card.requiresDownload = true;
   card.requiresInternet = false;

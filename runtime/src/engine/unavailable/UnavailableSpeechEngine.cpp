@@ -1,5 +1,6 @@
 #include "pellumar/runtime/engine/unavailable/UnavailableSpeechEngine.h"
 
+#include "pellumar/core/catalog/EngineDisplayName.h"
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
 #include "pellumar/core/engine/EngineError.h"
 
@@ -11,7 +12,7 @@ EngineDescriptor cardFor(const QString& engineID) {
   if (const auto engine = VerifiedEngineCatalog::engine(engineID)) return engine->descriptor;
   EngineDescriptor card;
   card.id = engineID;
-  card.displayName = engineID;
+  card.displayName = EngineDisplayName::forEngine(engineID);
   return card;
 }
 

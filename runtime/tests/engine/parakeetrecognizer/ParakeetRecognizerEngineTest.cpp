@@ -67,7 +67,10 @@ struct EngineFixture {
     dependencies.mediaReader = media;
     dependencies.loader = loader;
     dependencies.locations = locations;
-    dependencies.catalogue = [](const QString& id) { return VerifiedEngineCatalog::engine(id); };
+    dependencies.catalogue = [this](const QString& id) -> std::optional<VerifiedEngine> {
+      if (!listsPresets) return std::nullopt;
+      return VerifiedEngineCatalog::engine(id);
+    };
     dependencies.isInstalled = [this](const Preset&) { return installed; };
     dependencies.bundleFiles = [this] { return bundle; };
     dependencies.verifications = verifications;
@@ -93,6 +96,8 @@ struct EngineFixture {
   std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications;
   bool installed = true;
   bool swapsToFirstAlternative = false;
+  // False: a catalogue (a test hub's) that lists none of the presets.
+  bool listsPresets = true;
 };
 
 class ParakeetRecognizerEngineTest : public ::testing::Test {
@@ -148,6 +153,16 @@ TEST(ParakeetRecognizerPresetsTest, TheFourPresetsInOrderWithTheirModelsLanguage
     EngineFixture fixture;
     EXPECT_EQ(fixture.engine(row.preset)->descriptor().id, QString::fromLatin1(row.id));
   }
+}
+
+// Without its catalogue entry a preset's card is still named for the user, never by its raw id.
+TEST(ParakeetRecognizerPresetsTest, APresetTheCatalogueDoesNotListIsNamedForTheUser) {
+  EngineFixture fixture;
+  fixture.listsPresets = false;
+  const EngineDescriptor card = fixture.engine(Preset::v3())->descriptor();
+  EXPECT_EQ(card.id, "parakeet-tdt-v3-coreml");
+  EXPECT_EQ(card.displayName, VerifiedEngineCatalog::engine(QStringLiteral("parakeet-tdt-v3-coreml"))->descriptor.displayName);
+  EXPECT_NE(card.displayName, card.id);
 }
 
 TEST(ParakeetRecognizerPresetsTest, LookupIsExactAndTheV3PresetIsPinnedToTheParakeetTDTEnginesFile) {

@@ -82,6 +82,17 @@ TEST_F(TranscribeCppEngineTest, TheEngineShowsTheCatalogueCardAndThePresetsFlags
   EXPECT_TRUE(fixture.library.calls().empty());
 }
 
+// A catalogue that does not list the preset (a test hub's, an older build's) still leaves the card
+// a name a user can place: the built-in catalogue's.
+TEST_F(TranscribeCppEngineTest, AnEngineTheCatalogueDoesNotListIsNamedForTheUserNotByItsId) {
+  auto engine = fixture.engine(Preset::voxtralRealtime());
+  ASSERT_FALSE(fixture.entry);
+  const EngineDescriptor card = engine->descriptor();
+  EXPECT_EQ(card.id, "voxtral-mini-4b-realtime");
+  EXPECT_EQ(card.displayName, "Voxtral Realtime");
+  EXPECT_EQ(card.family, EngineFamily::voxtralRealtime);
+}
+
 // ---- Missing files and verification ----
 
 TEST_F(TranscribeCppEngineTest, AFileRemovedAfterConstructionGivesNoEngineWithoutALibraryCall) {

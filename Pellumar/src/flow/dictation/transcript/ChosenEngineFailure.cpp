@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QUuid>
 
+#include "pellumar/core/catalog/EngineDisplayName.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/engine/WhisperTranscriptionError.h"
 
@@ -36,7 +37,7 @@ QString engineName(const EngineRegistry& registry, const QString& engineID) {
       return descriptor.displayName;
     }
   }
-  return engineID;
+  return EngineDisplayName::forEngine(engineID);
 }
 
 HUDNotice fallbackNotice(const QString& chosenName, const EngineFailure& failure) {

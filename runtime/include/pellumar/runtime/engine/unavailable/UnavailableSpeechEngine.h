@@ -13,10 +13,10 @@ namespace pellumar {
 // the engine's "not available" error, and the registry walks on to an engine that runs.
 class UnavailableSpeechEngine final : public SpeechEngine {
  public:
-  // The card is the verified catalogue's entry for `engineID` (a plain card when it has none);
-  // `modelLocation` is the file or folder the engine would load, kept for the screens. With a
-  // `reason` (its runtime is missing, its files cannot be verified) that is what preparing and
-  // transcribing fail with, in place of the general "not available".
+  // The card is the verified catalogue's entry for `engineID` (a plain card named for the user
+  // when it has none); `modelLocation` is the file or folder the engine would load, kept for the
+  // screens. With a `reason` (its runtime is missing, its files cannot be verified) that is what
+  // preparing and transcribing fail with, in place of the general "not available".
   explicit UnavailableSpeechEngine(const QString& engineID, QString modelLocation = {},
                                    std::optional<QString> reason = std::nullopt);
 
