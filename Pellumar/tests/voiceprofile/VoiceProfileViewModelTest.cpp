@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <sys/stat.h>
 #include <mutex>
@@ -275,6 +276,27 @@ TEST_F(VoiceProfileViewModelTest, AnEmptyDictionaryExportsItsTwoHeaderLines) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), QByteArray("# Pellumar Dictionary\n# One word per line. \"heard -> write\" is a replacement.\n"));
+}
+
+// The file is written where the store's text is made, on the store's queue: a slow or hung
+// folder (a network share, a mounted drive) must not stop the interface while it writes.
+TEST_F(VoiceProfileViewModelTest, TheExportIsWrittenBeforeTheAnswerReachesTheInterface) {
+  HeldDeliveries held(store);
+  auto model = makeModel(&held);
+  const QString path = files.filePath(VoiceProfileViewModel::dictionaryFileName);
+  held.holding = true;
+  std::optional<bool> answered;
+  model->exportDictionary(path, [&](bool ok) { answered = ok; });
+  ASSERT_EQ(held.held.size(), 1u);
+  EXPECT_TRUE(QFileInfo::exists(path)) << "written before the main thread was given the answer";
+  held.releaseAll();
+  EXPECT_EQ(answered, true);
+  EXPECT_EQ(model->statusMessage(), QStringLiteral("Exported to Pellumar Dictionary.txt."));
+
+  // A folder that cannot be written to is told as before, after the store gave its text.
+  const QString nowhere = files.filePath(QStringLiteral("missing/Pellumar Dictionary.txt"));
+  EXPECT_EQ(run([&](auto answer) { model->exportDictionary(nowhere, answer); }), false);
+  EXPECT_TRUE(model->errorMessage().value_or(QString()).startsWith(QStringLiteral("The Dictionary could not be saved: ")));
 }
 
 TEST_F(VoiceProfileViewModelTest, AcceptedSuggestionsAreForAllLanguagesAndDismissedOnesGo) {

@@ -38,7 +38,10 @@ std::optional<std::vector<TranscriptWord>> align(const QString& text, const Word
   if (!std::isfinite(frames.frameSeconds) || frames.frameSeconds <= 0) return std::nullopt;
   if (!std::isfinite(frames.startSeconds) || frames.startSeconds < 0) return std::nullopt;
 
-  const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+  // Any Unicode white space: without Unicode properties \s knows only the ASCII spaces, and a
+  // no-break space would join two words into one that has no pieces.
+  static const QRegularExpression whiteSpace(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
+  const QStringList words = text.split(whiteSpace, Qt::SkipEmptyParts);
   std::vector<qint64> tokens;
   std::vector<size_t> tokenWord;
   for (qsizetype w = 0; w < words.size(); ++w) {

@@ -34,17 +34,6 @@ QStringList collapsedWords(const QString& text) {
   return words;
 }
 
-// Space separators and the tab; line breaks stay.
-bool isSpaceOrTab(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
-
-QString trimmedSpacesAndTabs(const QString& text) {
-  qsizetype start = 0;
-  qsizetype end = text.size();
-  while (start < end && isSpaceOrTab(text.at(start))) ++start;
-  while (end > start && isSpaceOrTab(text.at(end - 1))) --end;
-  return text.mid(start, end - start);
-}
-
 // Printable ASCII characters are each a character of their own, which spares the break iterator
 // for most subtitle text.
 bool isPlainAscii(const QString& text) {
@@ -145,7 +134,9 @@ std::vector<Piece> split(const std::vector<FileTranscriptWord>& words) {
   for (const auto& word : words) {
     // A word without a usable time cannot be placed on screen.
     if (!finite(word.startSeconds) || !finite(word.endSeconds)) continue;
-    const QString trimmed = trimmedSpacesAndTabs(word.text);
+    // A line break inside a word is made a space: a cue's line holds none, for a subtitle file
+    // ends its cue at the first blank line.
+    const QString trimmed = collapsedWords(word.text).join(QLatin1Char(' '));
     if (trimmed.isEmpty()) continue;
     if (!pending.isEmpty() && (word.endSeconds - pendingStart > maximumSeconds ||
                                !fitsTwoLines(pending + QLatin1Char(' ') + trimmed))) {

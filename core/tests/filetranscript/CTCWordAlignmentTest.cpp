@@ -100,6 +100,28 @@ TEST(CTCWordAlignmentTest, WhatCannotBePlacedGivesNothingAtAll) {
   EXPECT_TRUE(CTCWordAlignment::align(QStringLiteral("a dont"), framesFavouring({1, -1, 2, 2}, widthOf(doubled)), doubled));
 }
 
+// Text pasted from a document or a transcript separates its words with more than the ASCII spaces:
+// a no-break space before French punctuation, a line separator, an ideographic space.
+TEST(CTCWordAlignmentTest, AnyUnicodeWhiteSpaceSeparatesTheWords) {
+  const WordPieces pieces = vocabulary({QStringLiteral("hello"), QStringLiteral("world")});
+  const auto frames = framesFavouring({1, 1, -1, 2, 2, -1}, widthOf(pieces));
+  const struct {
+    const char* name;
+    char16_t separator;
+  } cases[] = {
+      {"no-break space", u'\u00A0'},     {"narrow no-break space", u'\u202F'}, {"em space", u'\u2003'},
+      {"ideographic space", u'\u3000'}, {"line separator", u'\u2028'},       {"next line", u'\u0085'},
+  };
+  for (const auto& c : cases) {
+    const QString text = QStringLiteral("hello") + QChar(c.separator) + QStringLiteral("world");
+    const auto words = CTCWordAlignment::align(text, frames, pieces);
+    ASSERT_TRUE(words) << c.name;
+    ASSERT_EQ(words->size(), 2u) << c.name;
+    EXPECT_EQ((*words)[0].text, QStringLiteral("hello")) << c.name;
+    EXPECT_EQ((*words)[1].text, QStringLiteral("world")) << c.name;
+  }
+}
+
 TEST(CTCWordAlignmentTest, RepeatedTokensNeedABlankBetweenThem) {
   const WordPieces pieces = vocabulary({QStringLiteral("a")});
   EXPECT_FALSE(CTCWordAlignment::align(QStringLiteral("a a"), framesFavouring({1, 1}, widthOf(pieces)), pieces));

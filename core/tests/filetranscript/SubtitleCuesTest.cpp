@@ -1,4 +1,5 @@
 #include "pellumar/core/filetranscript/SubtitleCues.h"
+#include "pellumar/core/filetranscript/TranscriptExport.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,35 @@ TEST(SubtitleCuesTest, TimesThatAreNotFiniteNeverReachACue) {
   for (const auto& cue : cues) {
     EXPECT_TRUE(std::isfinite(cue.startSeconds));
     EXPECT_TRUE(std::isfinite(cue.endSeconds));
+  }
+}
+
+// A line break inside a word (an engine's "\n" token, a CRLF in a stored transcript) used to
+// reach a cue's line as it was, and a subtitle file ends its cue at the first blank line: what
+// followed was read as a broken cue of its own, or the cue held an empty line.
+TEST(SubtitleCuesTest, LineBreaksInsideWordsNeverReachACuesLines) {
+  const struct {
+    const char* name;
+    std::vector<FileTranscriptWord> words;
+    QStringList lines;
+  } cases[] = {
+      {"a word of two line breaks between words",
+       {w(QStringLiteral("Hello"), 0, 1), w(QStringLiteral("\n\n"), 1, 1.5), w(QStringLiteral("there"), 1.5, 2)},
+       {QStringLiteral("Hello there")}},
+      {"a line break inside a word",
+       {w(QStringLiteral("there\r\nfriend"), 0, 1), w(QStringLiteral("again\n"), 1, 2)},
+       {QStringLiteral("there friend again")}},
+      {"a word of only a line break", {w(QStringLiteral("\n"), 0, 1)}, {}},
+  };
+  for (const auto& c : cases) {
+    const auto cues = SubtitleCues::cues({FileTranscriptSegment{QStringLiteral("text"), 0, 2, c.words, {}}});
+    if (c.lines.isEmpty()) {
+      EXPECT_TRUE(cues.empty()) << c.name;
+      continue;
+    }
+    ASSERT_EQ(cues.size(), 1u) << c.name;
+    EXPECT_EQ(cues[0].lines, c.lines) << c.name;
+    EXPECT_FALSE(TranscriptExport::srt(cues).contains(QStringLiteral("\n\n"))) << c.name;
   }
 }
 

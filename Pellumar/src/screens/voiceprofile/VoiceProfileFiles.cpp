@@ -214,21 +214,31 @@ void VoiceProfileViewModel::removeWordCheck(Answer answer) {
 }
 
 void VoiceProfileViewModel::exportDictionary(const QString& path, Answer answer) {
-  withStore([](storage::DictationVault& vault) { return vault.exportDictionary(); },
-            [this, path, answer](Expected<QString, storage::VaultError> text) {
-              if (!text) {
-                setError(storage::describe(text.error()));
-                if (answer) answer(false);
-                return;
-              }
-              if (auto written = writeFileAtomically(path, text->toUtf8()); !written) {
-                setError(tr("The Dictionary could not be saved: %1").arg(written.error().message));
-                if (answer) answer(false);
-                return;
-              }
-              setStatus(tr("Exported to %1.").arg(QFileInfo(path).fileName()));
-              if (answer) answer(true);
-            });
+  // Written on the store's queue, where its text is made: a slow or hung folder (a network share,
+  // a mounted drive) must not stop the interface. The answer is why the file was not written.
+  withStore(
+      [path](storage::DictationVault& vault) -> Expected<std::optional<QString>, storage::VaultError> {
+        auto text = vault.exportDictionary();
+        if (!text) return unexpected(text.error());
+        if (auto written = writeFileAtomically(path, text->toUtf8()); !written) {
+          return std::optional<QString>(written.error().message);
+        }
+        return std::optional<QString>();
+      },
+      [this, path, answer](Expected<std::optional<QString>, storage::VaultError> exported) {
+        if (!exported) {
+          setError(storage::describe(exported.error()));
+          if (answer) answer(false);
+          return;
+        }
+        if (*exported) {
+          setError(tr("The Dictionary could not be saved: %1").arg(**exported));
+          if (answer) answer(false);
+          return;
+        }
+        setStatus(tr("Exported to %1.").arg(QFileInfo(path).fileName()));
+        if (answer) answer(true);
+      });
 }
 
 namespace {
