@@ -9,6 +9,8 @@
 #include "recovery/support/RecoveryRig.h"
 #include "pellumar/core/catalog/ModelBenchmarkStore.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
+#include "pellumar/core/text/snippets/SnippetEngine.h"
+#include "pellumar/core/text/snippets/SnippetPreferences.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/FakeSpeechEngine.h"
@@ -264,6 +266,41 @@ TEST_F(HistoryRetryTest, ARetryWhileHistoryIsPausedIsNotStored) {
   EXPECT_EQ(rig.errors, (std::vector<std::pair<QString, bool>>{{HistoryRetry::historyPausedMessage, false}}));
   EXPECT_TRUE(rig.records.nonPersistentHistoryIDs.isEmpty());
   EXPECT_TRUE(folders.retryFolders().isEmpty());
+}
+
+// A snippet kept for the record's application, listed by its desktop entry's name, expands in the
+// retry of a dictation made in one of its windows, as it did in the dictation; another's does not.
+TEST_F(HistoryRetryTest, ARetryTakesTheSnippetsOfTheApplicationItsWindowBelongsTo) {
+  VoiceSnippet signature;
+  signature.name = QStringLiteral("Signature");
+  signature.trigger = QStringLiteral("insert my signature");
+  signature.content = QStringLiteral("Best, Anna");
+  signature.appBundleIDs = {QStringLiteral("editor-app")};
+  VoiceSnippet other = signature;
+  other.trigger = QStringLiteral("insert my address");
+  other.content = QStringLiteral("1 Main Street");
+  other.appBundleIDs = {QStringLiteral("mail-app")};
+  ASSERT_TRUE(SnippetPreferences::save({signature, other}, rig.defaults));
+
+  QStringList expanded;
+  rig.retryHooks.processResult = [&](const TranscriptionResult& result, const ActiveDictationBehavior& behavior,
+                                     const QString&, std::function<void(ProcessedTranscription)> done) {
+    for (const char* said : {"Thanks. Insert my signature", "Thanks. Insert my address"})
+      expanded << SnippetEngine::apply(QString::fromLatin1(said), behavior.snippets, true, behavior.snippetBundleID).text;
+    done(ProcessedTranscription{result, {}, 1});
+  };
+  rig.makeRetry();
+  const QUuid id = rig.failedRecord(rig.clock.now().addSecs(-60));
+  ASSERT_TRUE(retry(id).has_value());
+
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !rig.fields.applicationMatches.empty(); }, 10'000))
+      << "the retry asks which of the snippets' applications the record's window belongs to";
+  ASSERT_EQ(rig.fields.applicationMatches.size(), 1u);
+  EXPECT_EQ(rig.fields.applicationMatches[0].windowName, QStringLiteral("org.example.editor"));
+  EXPECT_EQ(rig.fields.applicationMatches[0].chosen, (QStringList{"editor-app", "mail-app"}));
+  rig.fields.applicationMatches[0].done({QStringLiteral("editor-app")});
+  ASSERT_TRUE(waitForTaskEnd());
+  EXPECT_EQ(expanded, (QStringList{"Thanks. Best, Anna", "Thanks. Insert my address"}));
 }
 
 TEST_F(HistoryRetryTest, AHinglishWhisperRecordIsRetriedInLatinScript) {

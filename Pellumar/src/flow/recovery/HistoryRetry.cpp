@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "flow/dictation/target/SnippetApplications.h"
 #include "flow/recovery/RecordingPeakLevel.h"
 #include "flow/recovery/RetryWorkspace.h"
 #include "pellumar/core/catalog/ModelBenchmarkStore.h"
@@ -244,11 +245,21 @@ void HistoryRetry::startTranscription(const std::shared_ptr<Preparation>& prepar
 
 void HistoryRetry::transcribed(const std::shared_ptr<Task>& task, Expected<TranscriptionResult, EngineFailure> outcome) {
   if (!outcome) return fail(task, outcome.error().localizedDescription());
+  // The snippets kept for the record's application expand in its retry as in its dictation,
+  // whatever name the application's desktop entry was chosen by.
   QPointer<HistoryRetry> self(this);
-  hooks_.processResult(*outcome, task->behavior, task->recordedAudio.path,
-                       [self, task](ProcessedTranscription processed) {
-                         if (self) self->completeHistoryRetry(task, std::move(processed));
-                       });
+  SnippetApplications::matchWindow(
+      services_.fields, task->behavior.snippets, task->behavior.snippetBundleID,
+      [self, task, result = std::move(*outcome)](QStringList matched) {
+        if (!self) return;
+        auto& behavior = task->behavior;
+        behavior.snippets =
+            SnippetApplications::forWindow(behavior.snippets, behavior.snippetBundleID.value_or(QString()), matched);
+        self->hooks_.processResult(result, behavior, task->recordedAudio.path,
+                                   [self, task](ProcessedTranscription processed) {
+                                     if (self) self->completeHistoryRetry(task, std::move(processed));
+                                   });
+      });
 }
 
 void HistoryRetry::fail(const std::shared_ptr<Task>& task, const QString& message) {

@@ -13,6 +13,7 @@
 #include "flow/dictation/recording/DictationClock.h"
 #include "flow/dictation/transcript/DictationEngineHost.h"
 #include "flow/dictation/target/DictationHistoryAccess.h"
+#include "flow/dictation/target/FocusedFieldSource.h"
 #include "flow/dictation/recording/DictationRecorder.h"
 #include "flow/dictation/shared/ProcessedTranscription.h"
 #include "flow/recovery/HistoryRetryError.h"
@@ -45,6 +46,8 @@ class HistoryRetry final : public QObject {
     DictationClock& clock;
     // The running identity's settings store.
     SettingsStore& defaults;
+    // Tells which applications a record's window belongs to, for the snippets kept for them.
+    FocusedFieldSource& fields;
   };
 
   struct Hooks {

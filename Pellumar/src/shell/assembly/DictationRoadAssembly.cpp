@@ -162,6 +162,7 @@ void PellumarApplication::assembleDictationRoad(Platform& platform) {
                                                  .clock = clock_,
                                                  .defaults = *identityDefaults_,
                                                  .longDictation = *longDictation_,
+                                                 .fields = *fields_,
                                                  .recognizer = platform.languageRecognizer,
                                                  .textModels = textModels_,
                                                  .onboarding = onboarding_.get(),

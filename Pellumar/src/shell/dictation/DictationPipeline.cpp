@@ -273,7 +273,7 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
   retryHooks.refreshAfterRetry = services_.dictationDataChanged;
   retry_ = std::make_unique<HistoryRetry>(
       HistoryRetry::Services{services_.state, services_.history, services_.engines, records_, *failures_,
-                             services_.clock, services_.defaults},
+                             services_.clock, services_.defaults, services_.fields},
       std::move(retryHooks));
 }
 

@@ -57,6 +57,9 @@ class DictationPipeline final : public QObject {
     SettingsStore& defaults;
     // The long dictation of the recording that stops, if it was decoded while recorded.
     LongDictationHost& longDictation;
+    // Reads the target's field and window; a history retry asks it which applications a
+    // record's window belongs to.
+    FocusedFieldSource& fields;
     // A dictation was stored, changed or deleted in the history.
     RequiredHook<void()> dictationDataChanged{"DictationPipeline::Services.dictationDataChanged"};
     // The tray menu's start/stop item follows the dictation's phase.

@@ -150,7 +150,8 @@ TEST_F(HistoryOnSecretServiceTest, RetryingAFailedRecordWithItsAudioGivesAReadyR
   pellumar::testing::setInert(hooks.isResettingVault, hooks.cancelIdleReset, hooks.preferredVocabulary,
                               hooks.interfaceLanguage, hooks.scheduleSuccessReset, hooks.refreshBenchmarks,
                               hooks.archiveRecordingIfEnabled, hooks.recordUsage);
-  HistoryRetry retry(HistoryRetry::Services{state, store, engines, inFlight, failures, clock, defaults}, hooks);
+  testing::ScriptedFieldSource fields;
+  HistoryRetry retry(HistoryRetry::Services{state, store, engines, inFlight, failures, clock, defaults, fields}, hooks);
   bool ended = false;
   QObject::connect(&retry, &HistoryRetry::taskEnded, [&](const QUuid&) { ended = true; });
 

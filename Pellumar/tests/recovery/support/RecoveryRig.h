@@ -127,7 +127,7 @@ struct RecoveryRig {
   // Rebuilds the retry after a test changed its hooks.
   void makeRetry() {
     retry = std::make_unique<HistoryRetry>(
-        HistoryRetry::Services{*state, access, engines, records, *failures, clock, defaults}, retryHooks);
+        HistoryRetry::Services{*state, access, engines, records, *failures, clock, defaults, fields}, retryHooks);
     QObject::connect(retry.get(), &HistoryRetry::taskEnded, [this](const QUuid& id) { endedTasks.push_back(id); });
   }
 
@@ -184,6 +184,8 @@ struct RecoveryRig {
   StubEngineHost engines;
   ManualDictationClock clock;
   InFlightHistoryRecords records;
+  // Answers which applications a window belongs to when a test delivers it.
+  ScriptedFieldSource fields;
 
   std::vector<std::pair<QString, bool>> errors;
   std::optional<QString> deviceName;

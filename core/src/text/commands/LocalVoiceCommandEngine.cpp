@@ -597,6 +597,9 @@ InstantRefineResult apply(const QString& input, const QString& languageCode, boo
     text = replacingAll(text, QStringLiteral("(?<![\\x{E002}.])[.。][ \\t]*(?=\\x{E002}[.!?…。？！؟])"), QString());
   }
   if (text.contains(breakStart)) {
+    // A sentence end moved before a line break ends the sentence there: the recogniser's comma for
+    // the pause before the break gives way to it («Okay, new paragraph. Let's»).
+    text = replacingAll(text, QStringLiteral("(?<![\\x{E002}.])[,，،][ \\t]*(?=\\x{E003}[.!?。？！])"), QString());
     text = replacingAll(text, QStringLiteral("([.!?。？！])[ \\t]*\\x{E003}[.!?。？！]"), QStringLiteral("$1"));
     text = replacingAll(text, QStringLiteral("\\x{E004}[ \\t]*[,，،]"), QString());
   }

@@ -65,6 +65,7 @@ TEST(LocalVoiceCommandEngineTest, TheRecognisersPauseMarksGiveWayToTheSpokenOnes
       {"hello, comma world", "en", "hello, world", 1},
       {"Dear John, new line, thanks for the update.", "en", "Dear John,\nthanks for the update.", 1},
       {"Okay, new paragraph, let's talk.", "en", "Okay,\n\nlet's talk.", 1},
+      {"Okay, new paragraph. Let's talk.", "en", "Okay.\n\nLet's talk.", 1},
       {"Hi there. New line. How are you?", "en", "Hi there.\nHow are you?", 1},
       {"stop period new line. next", "en", "stop.\nnext", 2},
       {"你好，逗号世界", "zh", "你好，世界", 1},

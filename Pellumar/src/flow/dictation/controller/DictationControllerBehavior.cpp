@@ -102,15 +102,12 @@ void DictationController::readFocusedField(const std::optional<QString>& bundleI
   });
   // The snippets kept for the application in front expand in its windows, whatever name their
   // desktop entry was chosen by.
-  const QStringList chosen = SnippetApplications::chosen(activeDictationBehavior_.snippets);
-  if (bundleIdentifier && !bundleIdentifier->isEmpty() && !chosen.isEmpty()) {
-    services_.fields.matchApplications(*bundleIdentifier, chosen,
-                                       [self, generation, window = *bundleIdentifier](QStringList matched) {
-                                         if (!self || self->focusedFieldGeneration_ != generation) return;
-                                         auto& behavior = self->activeDictationBehavior_;
-                                         behavior.snippets = SnippetApplications::forWindow(behavior.snippets, window, matched);
-                                       });
-  }
+  SnippetApplications::matchWindow(services_.fields, activeDictationBehavior_.snippets, bundleIdentifier,
+                                   [self, generation, window = bundleIdentifier.value_or(QString())](QStringList matched) {
+                                     if (!self || self->focusedFieldGeneration_ != generation) return;
+                                     auto& behavior = self->activeDictationBehavior_;
+                                     behavior.snippets = SnippetApplications::forWindow(behavior.snippets, window, matched);
+                                   });
 }
 
 void DictationController::applyDictationContext(const DictationContext& context) {

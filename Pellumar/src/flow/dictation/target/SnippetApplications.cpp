@@ -1,5 +1,7 @@
 #include "flow/dictation/target/SnippetApplications.h"
 
+#include <algorithm>
+
 namespace pellumar::app::SnippetApplications {
 
 QStringList chosen(const QList<VoiceSnippet>& snippets) {
@@ -32,6 +34,13 @@ QList<VoiceSnippet> forWindow(QList<VoiceSnippet> snippets, const QString& windo
     if (kept) snippet.appBundleIDs.append(windowName);
   }
   return snippets;
+}
+
+void matchWindow(FocusedFieldSource& fields, const QList<VoiceSnippet>& snippets,
+                 const std::optional<QString>& windowName, std::function<void(QStringList)> done) {
+  QStringList applications = chosen(snippets);
+  if (!windowName || windowName->isEmpty() || applications.isEmpty()) return done(QStringList());
+  fields.matchApplications(*windowName, std::move(applications), std::move(done));
 }
 
 }  // namespace pellumar::app::SnippetApplications

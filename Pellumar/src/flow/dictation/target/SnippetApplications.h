@@ -3,7 +3,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
+#include "flow/dictation/target/FocusedFieldSource.h"
 #include "pellumar/core/text/snippets/VoiceSnippet.h"
 #include "pellumar/platform/desktop/DesktopApplications.h"
 
@@ -26,6 +29,12 @@ QStringList matching(const QString& windowName, const QStringList& chosen,
 
 // The snippets, each kept for one of `matched` also kept for `windowName`.
 QList<VoiceSnippet> forWindow(QList<VoiceSnippet> snippets, const QString& windowName, const QStringList& matched);
+
+// Asks `fields`, off the main thread, which of the applications `snippets` are kept for the
+// window named `windowName` belongs to; `done` gets them on the main thread. Nothing is asked
+// without a window or a snippet kept for an application: then `done` gets none, at once.
+void matchWindow(FocusedFieldSource& fields, const QList<VoiceSnippet>& snippets,
+                 const std::optional<QString>& windowName, std::function<void(QStringList)> done);
 
 }  // namespace SnippetApplications
 
