@@ -218,6 +218,10 @@ TEST(TranscriptProcessingTest, OnlySingleWordVocabularyIsProtectedInLowerCase) {
        {QStringLiteral("kubernetes"), QStringLiteral("grpc")}},
       {{QStringLiteral("New York"), QStringLiteral("San\tFrancisco")}, {}},
       {{QStringLiteral("Rust"), QStringLiteral("rust")}, {QStringLiteral("rust")}},
+      // Blanks of other scripts than Latin make a phrase too.
+      {{QStringLiteral("New\u00A0York"), QStringLiteral("Ada\u2003Lovelace"), QStringLiteral("San\u3000Jose"),
+        QStringLiteral("Two\u2028lines"), QStringLiteral("Tabs")},
+       {QStringLiteral("tabs")}},
   };
   for (const auto& c : cases) {
     ActiveDictationBehavior behavior;

@@ -325,6 +325,11 @@ TEST(ErrorCapsule, TakesTheWidthOfTheMessageOnOneLineWithinTheRange) {
   EXPECT_EQ(ErrorCapsule::lineLimit(OverlayKind::livePreviewPill), 4);
   EXPECT_EQ(ErrorCapsule::lineLimit(OverlayKind::livePreviewLarge), 6);
   EXPECT_EQ(ErrorCapsule::words(QStringLiteral("  No speech\tengine  ")), (std::vector<QString>{"No", "speech", "engine"}));
+  // A message's words wrap at the blanks of every script, not only at the ASCII ones.
+  for (const char16_t blank : {u'\u00A0', u'\u2003', u'\u202F', u'\u3000', u'\u2028'}) {
+    const QString message = QStringLiteral("No") + QChar(blank) + QStringLiteral("speech") + QChar(blank) + QStringLiteral("engine");
+    EXPECT_EQ(ErrorCapsule::words(message), (std::vector<QString>{"No", "speech", "engine"})) << int(blank);
+  }
 }
 
 TEST(OverlayGeometry, FlipsToWindowCoordinatesAtTheBoundaryOnly) {

@@ -25,6 +25,12 @@ QList<Regex::RegexSpan> nonBlankRuns(const QString& text) {
   return runs;
 }
 
+QStringList blankSeparatedWords(const QString& text) {
+  QStringList words;
+  for (const Regex::RegexSpan& run : nonBlankRuns(text)) words.append(text.mid(run.start, run.end - run.start));
+  return words;
+}
+
 QList<Regex::RegexSpan> wordBlankOtherRuns(const QString& text, qsizetype limit) {
   enum class Kind { word, blank, other };
   const auto kindOf = [](UChar32 c) {

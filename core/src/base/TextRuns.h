@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <unicode/uchar.h>
 
@@ -18,6 +19,11 @@ inline bool isPatternSpace(UChar32 c) { return u_isUWhiteSpace(c) != 0; }
 // Read in one walk, without a pattern engine: the passes that split a dictation at its blanks do
 // it for every sentence.
 QList<Regex::RegexSpan> nonBlankRuns(const QString& text);
+
+// The words between the pattern spaces, in order: what a split at "\s+" keeps when the pattern
+// knows every script's blanks, so words joined by a no-break, em or ideographic space or a line
+// separator stay apart.
+QStringList blankSeparatedWords(const QString& text);
 
 // Where "[\p{L}\p{M}\p{N}_]+|\s+|[^\p{L}\p{M}\p{N}_\s]" finds its tokens: each maximal run of
 // word characters (letters, marks, numbers, the underscore), each maximal run of pattern spaces,

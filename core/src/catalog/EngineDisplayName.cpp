@@ -31,7 +31,7 @@ QString readableWord(const QString& token) {
 }
 
 QString fromIdentifier(const QString& engineID) {
-  static const QRegularExpression separators(QStringLiteral("[-_\\s]+"));
+  static const QRegularExpression separators(QStringLiteral("[-_\\s]+"), QRegularExpression::UseUnicodePropertiesOption);
   QStringList words;
   for (const QString& token : engineID.split(separators, Qt::SkipEmptyParts)) words << readableWord(token);
   if (words.isEmpty()) return QCoreApplication::translate("EngineDisplayName", "Unnamed speech engine");

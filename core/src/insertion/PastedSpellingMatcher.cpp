@@ -1,11 +1,11 @@
 #include "pellumar/core/insertion/PastedSpellingMatcher.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <vector>
 
 #include "base/Graphemes.h"
+#include "base/TextRuns.h"
 
 namespace pellumar::PastedSpellingMatcher {
 
@@ -30,7 +30,7 @@ bool isHeardPunctuation(QChar c) {
 
 QStringList heardWordsOf(const QString& transcript) {
   QStringList words;
-  for (const QString& piece : transcript.split(QRegularExpression(QStringLiteral("\\s")), Qt::SkipEmptyParts)) {
+  for (const QString& piece : textruns::blankSeparatedWords(transcript)) {
     qsizetype start = 0;
     qsizetype end = piece.size();
     while (start < end && isHeardPunctuation(piece.at(start))) ++start;

@@ -70,6 +70,17 @@ TEST(TextRunsTest, SplitsAtBlanksOfEveryKind) {
   }
 }
 
+// Words joined by a blank of another script than Latin are still two words.
+TEST(TextRunsTest, SeparatesWordsAtTheBlanksOfEveryScript) {
+  for (const char16_t blank : {u' ', u'\t', u'\n', u'\u00A0', u'\u2003', u'\u202F', u'\u3000', u'\u2028', u'\u2029'}) {
+    const QString text = QStringLiteral("one") + QChar(blank) + QStringLiteral("two") + QChar(blank) + QChar(blank);
+    EXPECT_EQ(textruns::blankSeparatedWords(text), (QStringList{QStringLiteral("one"), QStringLiteral("two")}))
+        << int(blank);
+  }
+  EXPECT_EQ(textruns::blankSeparatedWords(QString()), QStringList());
+  EXPECT_EQ(textruns::blankSeparatedWords(QStringLiteral("one-two\u200Bthree")), QStringList{QStringLiteral("one-two\u200Bthree")});
+}
+
 TEST(TextRunsTest, StopsAtTheLimitOfRuns) {
   EXPECT_TRUE(spans(textruns::wordBlankOtherRuns(QStringLiteral("a b c"), 2)) ==
               (std::vector<std::pair<qsizetype, qsizetype>>{{0, 1}, {1, 2}}));

@@ -40,6 +40,15 @@ TEST(PastedSpellingMatcherTest, OneToThreeHeardWordsCloseToTheSpelling) {
   }
 }
 
+// A heard word ends at a no-break, em, narrow, ideographic space or a line separator too.
+TEST(PastedSpellingMatcherTest, HeardWordsEndAtTheBlanksOfEveryScript) {
+  for (const char16_t blank : {u'\u00A0', u'\u2003', u'\u202F', u'\u3000', u'\u2028'}) {
+    const QString transcript = QStringLiteral("hello") + QChar(blank) + QStringLiteral("Oskar") + QChar(blank) + QStringLiteral("now");
+    EXPECT_EQ(PastedSpellingMatcher::heardWords(QStringLiteral("Oskarr"), transcript), std::optional<QString>(QStringLiteral("Oskar")))
+        << int(blank);
+  }
+}
+
 TEST(PastedSpellingMatcherTest, EditDistanceCountsUserPerceivedCharacters) {
   EXPECT_EQ(PastedSpellingMatcher::editDistance(QString(), QStringLiteral("abc")), 3);
   EXPECT_EQ(PastedSpellingMatcher::editDistance(QStringLiteral("kitten"), QStringLiteral("sitting")), 3);

@@ -11,7 +11,7 @@ namespace pellumar::app::ErrorCapsule {
 int lineLimit(OverlayKind kind) { return std::max(OverlayKinds::lineCount(kind), 4); }
 
 std::vector<QString> words(const QString& message) {
-  static const QRegularExpression spaces(QStringLiteral("\\s+"));
+  static const QRegularExpression spaces(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
   const QStringList parts = message.split(spaces, Qt::SkipEmptyParts);
   return {parts.begin(), parts.end()};
 }

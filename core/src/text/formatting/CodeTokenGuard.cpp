@@ -1,9 +1,9 @@
 #include "pellumar/core/text/formatting/CodeTokenGuard.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 #include "pellumar/core/base/RegexCache.h"
+#include "base/TextRuns.h"
 #include "text/formatting/SpacingText.h"
 
 namespace pellumar::CodeTokenGuard {
@@ -25,7 +25,7 @@ bool isCodeShaped(const QString& token) {
 QString restoringCodeSpellings(const QString& original, const QString& candidate) {
   static const QString wrapping = QStringLiteral(",;:!?\"'()");
   QStringList kept;
-  for (const QString& piece : original.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+  for (const QString& piece : textruns::blankSeparatedWords(original)) {
     const QString token = spacing::trimmedOf(piece, wrapping);
     if (isCodeShaped(token) && !kept.contains(token)) kept.append(token);
   }

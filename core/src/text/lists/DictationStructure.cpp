@@ -11,6 +11,7 @@
 #include "pellumar/core/concurrency/AsyncDeadline.h"
 #include "pellumar/core/text/lists/CountedLists.h"
 #include "pellumar/core/text/lists/SpokenLists.h"
+#include "base/TextRuns.h"
 
 namespace pellumar::DictationStructure {
 
@@ -47,8 +48,7 @@ QString trimmedOf(const QString& text, const QString& characters) {
 }
 
 QStringList whitespaceWords(const QString& text) {
-  static const QRegularExpression whitespace(QStringLiteral("\\s+"));
-  return text.split(whitespace, Qt::SkipEmptyParts);
+  return textruns::blankSeparatedWords(text);
 }
 
 // The proposal's items, or nothing when the answer is not {"items":[strings…]}.

@@ -88,5 +88,16 @@ TEST(CodeTokenGuard, RestoresSpellingsButNeverInsideLongerTokens) {
   }
 }
 
+// A code word the dictation set off with a no-break, em, ideographic space or a line separator is
+// still found and its spelling restored.
+TEST(CodeTokenGuard, FindsCodeWordsBetweenTheBlanksOfEveryScript) {
+  for (const char16_t blank : {u'\u00A0', u'\u2003', u'\u202F', u'\u3000', u'\u2028'}) {
+    const QString original = QStringLiteral("call") + QChar(blank) + QStringLiteral("getUser") + QChar(blank) + QStringLiteral("now");
+    EXPECT_EQ(CodeTokenGuard::restoringCodeSpellings(original, QStringLiteral("Call getuser now.")),
+              QStringLiteral("Call getUser now."))
+        << int(blank);
+  }
+}
+
 }  // namespace
 }  // namespace pellumar

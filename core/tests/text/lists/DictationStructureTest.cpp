@@ -94,6 +94,19 @@ TEST(DictationStructure, AProposalIsTakenOnlyWhenItCopiesTheDictatedWords) {
   EXPECT_EQ(rig.model->tokens(), 192);
 }
 
+// Dictated words joined by a no-break, em, narrow or ideographic space are still the words a
+// proposal copies. (A line separator starts a second line, which, like a line break, keeps the
+// dictation as it was.)
+TEST(DictationStructure, DictatedWordsEndAtTheBlanksOfEveryScript) {
+  for (const char16_t blank : {u'\u00A0', u'\u2003', u'\u202F', u'\u3000'}) {
+    const QString text = QStringLiteral("My grocery list apples peanut") + QChar(blank) + QStringLiteral("butter and bread");
+    Rig rig;
+    EXPECT_EQ(rig.format(text, R"({"items":["apples","peanut butter","bread"]})"),
+              (Outcome{QStringLiteral("My grocery list:\n1. Apples\n2. Peanut butter\n3. Bread"), true, false}))
+        << int(blank);
+  }
+}
+
 TEST(DictationStructure, TooLongAnAnswerIsRejected) {
   Rig rig;
   const QString padded = R"({"items":["apples","peanut butter","bread"]})" + QString(4096, QLatin1Char(' '));

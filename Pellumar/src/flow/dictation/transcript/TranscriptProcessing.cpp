@@ -84,7 +84,7 @@ QString TranscriptProcessing::applyingContext(const QString& text, const ActiveD
 }
 
 QStringList TranscriptProcessing::protectedTerms(const ActiveDictationBehavior& behavior) {
-  static const QRegularExpression whitespace(QStringLiteral("\\s"));
+  static const QRegularExpression whitespace(QStringLiteral("\\s"), QRegularExpression::UseUnicodePropertiesOption);
   QStringList terms;
   for (const QString& entry : behavior.preferredVocabulary) {
     // An empty entry holds no white space either, and is kept like any single word.
