@@ -176,7 +176,7 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
   platform.fieldReader = platform::createAtspiFocusedFieldReader();
   // The desktop entries a snippet kept for an application is matched through (read in the background).
   platform.fields = std::make_unique<FocusedFieldContext>(*platform.fieldReader, QDir::homePath(),
-                                                          platform::makeDesktopApplications());
+                                                          platform::sharedDesktopApplications());
   platform.eventTaps = platform::makeEventTapService();
   platform.eventMonitors = platform::makeEventMonitors();
   platform.settings = desktopSettingsServices(platform.eventTaps);

@@ -196,7 +196,7 @@ class AssembledApplicationTest : public ::testing::Test {
     }
     auto fieldReader = std::make_unique<platform::FakeFocusedFieldReader>();
     field = fieldReader.get();
-    edge.fields = std::make_unique<FocusedFieldContext>(*fieldReader, home.path(), platform::makeDesktopApplications());
+    edge.fields = std::make_unique<FocusedFieldContext>(*fieldReader, home.path(), platform::sharedDesktopApplications());
     edge.fieldReader = std::move(fieldReader);
     edge.textTarget = std::make_unique<DesktopTextTarget>(desktop());
     edge.languageRecognizer = platform::systemLanguageRecognizer();

@@ -180,9 +180,16 @@ QList<DesktopEntryListing> listDesktopEntries(const QString& applicationsFolder)
   return listed;
 }
 
-std::unique_ptr<DesktopApplications> makeDesktopApplications() {
-  QStringList folders = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
-  return makeDesktopApplications(folders, DesktopEntryReading::inBackgroundNow);
+std::shared_ptr<const DesktopApplications> sharedDesktopApplications() {
+  static QMutex lock;
+  // Held only by its users: once the last is gone, a later one reads the desktop as it is then.
+  static std::weak_ptr<const DesktopApplications> shared;
+  QMutexLocker locked(&lock);
+  if (auto held = shared.lock()) return held;
+  std::shared_ptr<const DesktopApplications> made = makeDesktopApplications(
+      QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation), DesktopEntryReading::inBackgroundNow);
+  shared = made;
+  return made;
 }
 
 std::unique_ptr<DesktopApplications> makeDesktopApplications(const QStringList& dataDirectories, DesktopEntryReading reading) {

@@ -85,6 +85,20 @@ TEST_F(DesktopApplicationsTest, TheEntriesAreReadOnceAtTheChosenMoment) {
   }
 }
 
+// Everything in the process that asks for the desktop's entries while one holds them shares that
+// catalogue, so the files are read once; after the last has let go, the next asks afresh.
+TEST(SharedDesktopApplications, OneCatalogueWhileAnyHoldsIt) {
+  auto first = sharedDesktopApplications();
+  auto second = sharedDesktopApplications();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first.get(), second.get());
+  const std::weak_ptr<const DesktopApplications> watched = first;
+  first.reset();
+  second.reset();
+  EXPECT_TRUE(watched.expired()) << "kept past its last user";
+  EXPECT_TRUE(sharedDesktopApplications());
+}
+
 TEST_F(DesktopApplicationsTest, TheFirstDataDirectoryWins) {
   const QByteArray notes = program(QStringLiteral("notes"));
   write(system, QStringLiteral("notes.desktop"), "[Desktop Entry]\nType=Application\nName=Notes\nExec=" + notes + "\n");

@@ -12,7 +12,7 @@ DesktopTextTarget::Backends DesktopTextTarget::forThisDesktop() {
   backends.accessibility = platform::makeAccessibilityInsertion();
   backends.windows = platform::makeTargetWindow();
   backends.selectionKeyboard = platform::makeKeyboardSynth();
-  backends.applications = platform::makeDesktopApplications();
+  backends.applications = platform::sharedDesktopApplications();
   return backends;
 }
 

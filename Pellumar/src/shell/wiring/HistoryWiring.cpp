@@ -64,7 +64,7 @@ void PellumarApplication::makeHistoryViewModel() {
 }
 
 std::shared_ptr<const platform::DesktopApplications> PellumarApplication::desktopApplications() {
-  if (!desktopApplications_) desktopApplications_ = platform::makeDesktopApplications();
+  if (!desktopApplications_) desktopApplications_ = platform::sharedDesktopApplications();
   return desktopApplications_;
 }
 

@@ -71,8 +71,10 @@ QList<DesktopEntryListing> listDesktopEntries(const QString& applicationsFolder)
 enum class DesktopEntryReading { atFirstQuestion, inBackgroundNow };
 
 // The entries in the "applications" folders of the XDG data directories (XDG_DATA_HOME, then
-// XDG_DATA_DIRS), read through GIO, starting now in the background.
-std::unique_ptr<DesktopApplications> makeDesktopApplications();
+// XDG_DATA_DIRS), read through GIO, starting now in the background. One catalogue for everything
+// in the process that asks (the window's pages, the tray, the insertion rules, the snippets'
+// applications) while any of them holds it, so the files are read once, not once for each.
+std::shared_ptr<const DesktopApplications> sharedDesktopApplications();
 // The same over the given data directories, in order of precedence.
 std::unique_ptr<DesktopApplications> makeDesktopApplications(const QStringList& dataDirectories, DesktopEntryReading reading);
 
