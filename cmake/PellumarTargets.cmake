@@ -64,8 +64,7 @@ function(pellumar_test target)
   pellumar_test_executable(${target} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS} MODULE "${ARG_MODULE}" ROOT "${ARG_ROOT}")
   # One variable per property: a list value would be split into separate arguments on its way
   # through test discovery, and the second variable lost.
-  set(properties ENVIRONMENT "PELLUMAR_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data"
-                 ENVIRONMENT_MODIFICATION "PELLUMAR_BUILD_DIR=set:${CMAKE_BINARY_DIR}" ${ARG_PROPERTIES})
+  set(properties ${ARG_PROPERTIES})
   if(ARG_PRESSING)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${PELLUMAR_DISCOVERY_TIMEOUT}
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} TEST_FILTER "${ARG_PRESSING}" TEST_LIST ${target}_PRESSING
@@ -93,7 +92,20 @@ function(pellumar_test_executable target)
   if(NOT ARG_ROOT)
     set(ARG_ROOT ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
-  add_executable(${target} ${ARG_SOURCES})
+  # Its data folder and the build tree, compiled in (pellumar/testing/TestPaths.h). A source of its
+  # own, not a definition: the programs share one precompiled header, which takes no per-program
+  # definitions. Written only when its text changes, so a new configure rebuilds nothing.
+  set(paths ${CMAKE_CURRENT_BINARY_DIR}/${target}_TestPaths.cpp)
+  file(CONFIGURE OUTPUT ${paths} CONTENT [==[#include "pellumar/testing/TestPaths.h"
+
+namespace pellumar::testing {
+
+const char* testDataFolder() { return R"path(@CMAKE_CURRENT_SOURCE_DIR@/data)path"; }
+const char* buildTree() { return R"path(@CMAKE_BINARY_DIR@)path"; }
+
+}  // namespace pellumar::testing
+]==] @ONLY)
+  add_executable(${target} ${ARG_SOURCES} ${paths})
   target_include_directories(${target} PRIVATE ${ARG_ROOT})
   if(ARG_MODULE)
     target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:${ARG_MODULE},PELLUMAR_PRIVATE_ROOT>)

@@ -15,6 +15,7 @@
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/FakeSoundPlayer.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/testing/TestPaths.h"
 
 namespace pellumar::app {
 namespace {
@@ -200,8 +201,7 @@ TEST(DictationSoundPlayerResources, ShippedSoundsComeFromBesideTheExecutableOnly
   EXPECT_EQ(*resources, QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/pellumar")));
 
   // The build tree lays the resources out the way an installation does, beside bin/.
-  const QString build = qEnvironmentVariable("PELLUMAR_BUILD_DIR");
-  ASSERT_FALSE(build.isEmpty());
+  const QString build = QString::fromUtf8(testing::buildTree());
   for (DictationSoundSet set : DictationSoundSets::allCases) {
     for (Cue cue : DictationSoundCues::allCases) {
       EXPECT_TRUE(QFileInfo(build + QStringLiteral("/share/pellumar/Sounds/") + toString(set) + u'/' + toString(cue) +

@@ -7,12 +7,13 @@
 #include "pellumar/core/identity/ReleaseNotes.h"
 #include "pellumar/core/settings/RemovedFeaturePreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/testing/TestPaths.h"
 
 namespace pellumar {
 namespace {
 
 QString fixture() {
-  QFile file(qEnvironmentVariable("PELLUMAR_TEST_DATA") + "/release-history.md");
+  QFile file(QString::fromUtf8(testing::testDataFolder()) + QStringLiteral("/release-history.md"));
   EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
   return QString::fromUtf8(file.readAll());
 }

@@ -9,6 +9,7 @@
 #include "posix/WavFile.h"
 #include "pellumar/testing/fixtures/PrivatePulseServer.h"
 #include "pellumar/platform/audio/PulseSoundPlayer.h"
+#include "pellumar/testing/TestPaths.h"
 
 namespace pellumar::platform {
 namespace {
@@ -128,7 +129,7 @@ class PulseSoundPlayerTest : public ::testing::Test {
 };
 
 // The shipped resources as the build tree lays them out beside bin/.
-QString shippedResources() { return qEnvironmentVariable("PELLUMAR_BUILD_DIR") + QStringLiteral("/share/pellumar"); }
+QString shippedResources() { return QString::fromUtf8(testing::buildTree()) + QStringLiteral("/share/pellumar"); }
 
 TEST(WavFile, EveryShippedCueIsReadable) {
   const QString sounds = shippedResources() + QStringLiteral("/Sounds");

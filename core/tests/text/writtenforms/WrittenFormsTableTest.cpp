@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "pellumar/core/text/writtenforms/WrittenForms.h"
+#include "pellumar/testing/TestPaths.h"
 
 namespace pellumar {
 namespace {
@@ -39,7 +40,7 @@ std::vector<GoldenPair> readTable(const QString& path) {
 
 // Every pair of the golden table, through the whole pass; all mismatches are reported at once.
 TEST(WrittenFormsTable, SpokenFormsBecomeTheirWrittenForms) {
-  const QString path = qEnvironmentVariable("PELLUMAR_TEST_DATA") + QStringLiteral("/written-forms.tsv");
+  const QString path = QString::fromUtf8(testing::testDataFolder()) + QStringLiteral("/written-forms.tsv");
   const std::vector<GoldenPair> pairs = readTable(path);
   ASSERT_GT(pairs.size(), 100u) << "cannot read " << path.toStdString();
   for (const GoldenPair& pair : pairs) {
