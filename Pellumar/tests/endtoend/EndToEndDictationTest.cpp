@@ -44,11 +44,6 @@ namespace Records = ApplicationRecords;
 const QString& sentence = sessionModelSentence;
 const QRegularExpression started(QStringLiteral("Pellumar \\S+ started"));
 const QRegularExpression previewChanged(QStringLiteral("LivePreviewChanged: (\\d+) characters"));
-// A cue is well above the null sink's silence (0) and the noise of resampling.
-constexpr int audiblePeak = 500;
-// How long a cue may take to be heard after the marker appeared: the sound server is a separate
-// process that a busy machine may not schedule at once. The wait ends as soon as the cue is heard.
-constexpr int cueWaitMs = 30'000;
 
 #define REQUIRE_DESKTOP_SESSION()                                                                  \
   do {                                                                                             \
@@ -82,7 +77,7 @@ class EndToEndDictation : public ::testing::Test {
     begin();
     ASSERT_TRUE(waitFor([] { return Records::isDictationMarked(); }, 10'000))
         << "no dictation marker\n" << qPrintable(app_->log());
-    EXPECT_GT(sink.stopOnceLouderThan(audiblePeak, cueWaitMs), audiblePeak) << "the start cue did not reach the sink";
+    EXPECT_TRUE(sink.stopOnceACueIsHeard()) << "the start cue did not reach the sink";
   }
 
   void speak() {

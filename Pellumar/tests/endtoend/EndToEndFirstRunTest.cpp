@@ -25,6 +25,7 @@
 #include "support/RunningApplication.h"
 #include "support/SessionChecks.h"
 #include "support/SessionModel.h"
+#include "support/SinkRecorder.h"
 #include "support/TargetApplication.h"
 
 namespace pellumar::endtoend {
@@ -97,11 +98,15 @@ TEST(EndToEndFirstRun, ANewUserDownloadsAModelAndDictatesIntoTheTestBoxBeforeSta
     // The test: the shortcut, the sentence into the microphone, the shortcut again.
     const auto speech = DesktopSession::spokenSentence(sessionModelSentence, QStringLiteral("first-run"));
     ASSERT_TRUE(speech.has_value());
-    ASSERT_TRUE(key(QStringLiteral("ctrl+alt+space")));
-    const bool started = pollUntil(recording, 15'000);
-    shot(QStringLiteral("step-8-started"));
-    ASSERT_TRUE(started) << "the shortcut started no test dictation\n" << qPrintable(app.log());
-    QThread::msleep(2500);  // an idle null sink delivers nothing for a moment
+    {
+      SinkRecorder sink;
+      ASSERT_TRUE(sink.isRecording());
+      ASSERT_TRUE(key(QStringLiteral("ctrl+alt+space")));
+      const bool started = pollUntil(recording, 15'000);
+      shot(QStringLiteral("step-8-started"));
+      ASSERT_TRUE(started) << "the shortcut started no test dictation\n" << qPrintable(app.log());
+      EXPECT_TRUE(sink.stopOnceACueIsHeard()) << "the start cue did not reach the sink";
+    }
     ASSERT_TRUE(DesktopSession::playIntoMicrophone(*speech).ok);
     ASSERT_TRUE(key(QStringLiteral("ctrl+alt+space")));
     const auto took = app.waitForLine(testTookText, 60'000);

@@ -44,10 +44,6 @@
 namespace pellumar::endtoend {
 namespace {
 
-// A cue is well above the null sink's silence (0) and the noise of resampling; a busy sound
-// server may start it a good while after it was asked.
-constexpr int swayCuePeak = 500;
-constexpr int swayCueWaitMs = 30'000;
 const QRegularExpression swayAppStarted(QStringLiteral("Pellumar \\S+ started"));
 
 // Runs the command-line program as a desktop shortcut does; answers its status.
@@ -154,7 +150,7 @@ class EndToEndSway : public ::testing::Test {
     ASSERT_TRUE(sink.isRecording());
     begin();
     ASSERT_TRUE(pollUntil(recording, 15'000)) << "no dictation started\n" << qPrintable(app_->log());
-    EXPECT_GT(sink.stopOnceLouderThan(swayCuePeak, swayCueWaitMs), swayCuePeak) << "the start cue did not reach the sink";
+    EXPECT_TRUE(sink.stopOnceACueIsHeard()) << "the start cue did not reach the sink";
   }
 
   void speak() {
@@ -212,9 +208,13 @@ TEST_F(EndToEndSway, ANewUserFinishesTheFirstRunByKeysAndDictatesIntoATerminalWi
   ASSERT_TRUE(pollUntil([&] { return app.log().count(firstRunEnginePrepared) >= 2; }, 60'000)) << qPrintable(app.log());
 
   // The test dictation, started and stopped as the desktop's shortcut does it.
-  ASSERT_EQ(runCommand(QStringLiteral("toggle")), 0) << qPrintable(app.log());
-  ASSERT_TRUE(pollUntil(recording, 15'000)) << "pellumar toggle started no test dictation\n" << qPrintable(app.log());
-  QThread::msleep(2500);  // an idle null sink delivers nothing for a moment
+  {
+    SinkRecorder sink;
+    ASSERT_TRUE(sink.isRecording());
+    ASSERT_EQ(runCommand(QStringLiteral("toggle")), 0) << qPrintable(app.log());
+    ASSERT_TRUE(pollUntil(recording, 15'000)) << "pellumar toggle started no test dictation\n" << qPrintable(app.log());
+    EXPECT_TRUE(sink.stopOnceACueIsHeard()) << "the start cue did not reach the sink";
+  }
   ASSERT_TRUE(DesktopSession::playIntoMicrophone(*speech).ok);
   ASSERT_EQ(runCommand(QStringLiteral("toggle")), 0);
   const auto took = app.waitForLine(firstRunTestTookText, 60'000);
@@ -232,9 +232,13 @@ TEST_F(EndToEndSway, ANewUserFinishesTheFirstRunByKeysAndDictatesIntoATerminalWi
   ASSERT_TRUE(terminal.started());
   auto windows = platform::makeTargetWindow();
   ASSERT_TRUE(terminal.waitUntilFocused(*windows)) << "the terminal never had the focus";
-  ASSERT_EQ(runCommand(QStringLiteral("toggle")), 0);
-  ASSERT_TRUE(pollUntil(recording, 15'000)) << "pellumar toggle started no dictation\n" << qPrintable(app.log());
-  QThread::msleep(2500);
+  {
+    SinkRecorder sink;
+    ASSERT_TRUE(sink.isRecording());
+    ASSERT_EQ(runCommand(QStringLiteral("toggle")), 0);
+    ASSERT_TRUE(pollUntil(recording, 15'000)) << "pellumar toggle started no dictation\n" << qPrintable(app.log());
+    EXPECT_TRUE(sink.stopOnceACueIsHeard()) << "the start cue did not reach the sink";
+  }
   ASSERT_TRUE(DesktopSession::playIntoMicrophone(*speech).ok);
   ASSERT_EQ(runCommand(QStringLiteral("toggle")), 0);
   ASSERT_TRUE(pollUntil([&] { return terminal.received().contains("quarterly report"); }, 60'000))

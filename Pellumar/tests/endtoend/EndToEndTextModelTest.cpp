@@ -45,8 +45,6 @@ using Choice = VornPolishModelChoice;
 
 // The runtime's line for each answer it gives (counts and times, never the text).
 const QRegularExpression modelAnswered(QStringLiteral("VornPolishAnswered \\d+ ms, prompt \\d+ tokens, answer \\d+ tokens"));
-constexpr int audiblePeak = 500;
-constexpr int cueWaitMs = 30'000;
 
 using Step = FirstRunStep;
 
@@ -103,7 +101,7 @@ void dictateWith(const QString& keys, RunningApplication& app) {
     ASSERT_TRUE(press(keys));
     ASSERT_TRUE(pollUntil(recording, 15'000)) << "no dictation started\n" << qPrintable(app.log());
     // The null sink's monitor delivers nothing until something plays: the cue says the recorder hears.
-    EXPECT_GT(sink.stopOnceLouderThan(audiblePeak, cueWaitMs), audiblePeak) << "the start cue did not reach the sink";
+    EXPECT_TRUE(sink.stopOnceACueIsHeard()) << "the start cue did not reach the sink";
   }
   ASSERT_TRUE(DesktopSession::playIntoMicrophone(*speech).ok);
   ASSERT_TRUE(press(keys));

@@ -20,6 +20,13 @@ class SinkRecorder {
   // sink's monitor delivers nothing while nothing plays, so there is no time base to wait on; and
   // on a loaded machine the sound server may start a cue a good while after it was asked.
   int stopOnceLouderThan(int peak, int timeoutMs);
+  // Whether a cue was heard: stops once something louder than a cue's quietest start came
+  // through, or after a wait no loaded machine needs. The start cue also says the recorder hears:
+  // the null sink's monitor delivers what plays into it only once it is awake.
+  bool stopOnceACueIsHeard() { return stopOnceLouderThan(cuePeak, cueWaitMs) > cuePeak; }
+
+  static constexpr int cuePeak = 500;
+  static constexpr int cueWaitMs = 30'000;
 
  private:
   void takePeak();
