@@ -22,6 +22,7 @@
 #include "pellumar/testing/textmodel/TinyQwen3Model.h"
 #include "support/Brief.h"
 #include "support/BenchInputs.h"
+#include "support/BenchTextModel.h"
 #include "support/Percentiles.h"
 #include "support/Verdict.h"
 
@@ -57,7 +58,7 @@ const Model& model() {
   static const Model made = [] {
     const QString folder = QDir(root.path()).filePath(folderName);
     QDir().mkpath(folder);
-    auto written = testing::writeTinyQwen3Model(QDir(folder).filePath("model.gguf"), testing::TinyQwen3Shape::qwen3_1_7BWidth());
+    auto written = testing::writeTinyQwen3Model(QDir(folder).filePath("model.gguf"), bench::textModelShape());
     if (!written) qFatal("%s", qPrintable(written.error()));
     return Model{folder, *written, {QStringLiteral("model.gguf"), sha256Of(*written), QFileInfo(*written).size()}};
   }();

@@ -82,8 +82,11 @@ class SealedStore final : public testing::InlineHistoryAccess {
   std::unique_ptr<storage::DictationVault> vault;
 };
 
+// A brief run seals just over the 500 newest: sealing 10,000 is most of its time.
+const int sealedCount = bench::unlessBrief(10'000, 600);
+
 SealedStore& tenThousand() {
-  static SealedStore store(10'000);
+  static SealedStore store(sealedCount);
   return store;
 }
 
@@ -173,7 +176,7 @@ void BM_SearchOver10000Sealed(benchmark::State& state) {
       laterMs += timer.nsecsElapsed() / 1e6;
       ++laterCount;
     }
-    if (model->records().size() != 10'000) return state.SkipWithError("the window did not list 10,000");
+    if (model->records().size() != static_cast<std::size_t>(sealedCount)) return state.SkipWithError("the window did not list them all");
   }
   state.counters["first_search_ms"] = firstMs / static_cast<double>(state.iterations());
   state.counters["later_keystroke_ms"] = laterMs / laterCount;

@@ -22,6 +22,7 @@
 #include "pellumar/platform/time/BootTimeClock.h"
 #include "pellumar/runtime/textmodel/VornPolishTextModelRunner.h"
 #include "pellumar/testing/textmodel/TinyQwen3Model.h"
+#include "support/BenchTextModel.h"
 #include "support/Brief.h"
 #include "support/BenchInputs.h"
 #include "support/Percentiles.h"
@@ -59,8 +60,7 @@ const QString& modelFolder() {
   static const QString folder = [] {
     const QString path = QDir(root.path()).filePath(QStringLiteral("qwen3-width"));
     if (!QDir().mkpath(path)) qFatal("could not make the model folder");
-    auto written = testing::writeTinyQwen3Model(QDir(path).filePath(QStringLiteral("model.gguf")),
-                                                testing::TinyQwen3Shape::qwen3_1_7BWidth());
+    auto written = testing::writeTinyQwen3Model(QDir(path).filePath(QStringLiteral("model.gguf")), bench::textModelShape());
     if (!written) qFatal("%s", qPrintable(written.error()));
     return path;
   }();
@@ -270,8 +270,10 @@ void BM_MemoryAcrossIdleUnload(benchmark::State& state) {
 }
 BENCHMARK(BM_MemoryAcrossIdleUnload)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A stop comes this long after a long answer was asked: within its prompt or its first tokens.
-constexpr auto stopAfter = std::chrono::milliseconds(1500);
+// A stop comes this long after a long answer was asked: within its prompt or its first tokens. A
+// brief run's narrow model answers a thousand tokens in about a second: its stop comes sooner, so
+// that it still ends a running generation.
+const auto stopAfter = std::chrono::milliseconds(bench::unlessBrief(1500, 100));
 constexpr int stoppedAnswerTokens = 1000;
 
 // From the stop to the runner's generation having ended: its caller hears the cancellation at once,
