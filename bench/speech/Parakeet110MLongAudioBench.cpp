@@ -17,6 +17,7 @@
 
 #include "pellumar/parakeetruntime/folder/ParakeetTdtCtc110M.h"
 #include "pellumar/testing/fixtures/TinyParakeetFolder.h"
+#include "support/Brief.h"
 #include "support/Verdict.h"
 
 namespace {
@@ -65,13 +66,16 @@ bool writeRecording(const QString& path, int seconds) {
   return true;
 }
 
+// A brief run's long recording is ten minutes: an hour is most of its time.
+const int longSeconds = pellumar::bench::unlessBrief(3600, 600);
+
 void BM_TranscribeAnHourFromAFile(benchmark::State& state) {
   QTemporaryDir dir;
   const QString folder = dir.filePath("110m");
   QDir().mkpath(folder);
   const QString hour = dir.filePath("hour.wav");
   const QString twoMinutes = dir.filePath("two-minutes.wav");
-  if (!pellumar::testing::writeTiny110MFolder(folder) || !writeRecording(hour, 3600) || !writeRecording(twoMinutes, 120)) {
+  if (!pellumar::testing::writeTiny110MFolder(folder) || !writeRecording(hour, longSeconds) || !writeRecording(twoMinutes, 120)) {
     state.SkipWithError("could not write the model folder or the recordings");
     return;
   }
@@ -107,7 +111,7 @@ void BM_TranscribeAnHourFromAFile(benchmark::State& state) {
     }
     ++round;
   }
-  const double factor = hourSeconds / (3600.0 * static_cast<double>(state.iterations()));
+  const double factor = hourSeconds / (longSeconds * static_cast<double>(state.iterations()));
   // When the hour ran first, its peak is already in the two-minute figure: the growth is then
   // measured by the hour's own peak against the same, which is 0 at most.
   const double growth = afterHour - afterFirstWindows;
