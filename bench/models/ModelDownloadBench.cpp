@@ -3,6 +3,7 @@
 // flat: the body streams to disk in 1 MiB blocks and is hashed the same way.
 #include <benchmark/benchmark.h>
 
+#include "support/Brief.h"
 #include "support/Verdict.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,8 @@
 
 namespace {
 
-constexpr qint64 fileSize = qint64{1} << 30;
+// A brief run downloads 128 MiB: a gibibyte over loopback TLS is most of its time.
+const qint64 fileSize = pellumar::bench::unlessBrief(qint64{1} << 30, qint64{128} << 20);
 const QString revision = QStringLiteral("5359861c739e955e79d9a303bcbc70fb988958b1");
 
 double peakResidentMiB() {

@@ -28,7 +28,10 @@ using pellumar::bench::number;
 namespace ModelManifest = pellumar::parakeetruntime::ModelManifest;
 
 constexpr int kFiles = 4;
-constexpr qint64 kFileBytes = 256LL * 1024 * 1024;
+// A brief run hashes four 32 MiB files and reads ten minutes of audio: writing a gibibyte and an
+// hour is most of its time.
+const qint64 kFileBytes = pellumar::bench::unlessBrief(256LL, 32LL) * 1024 * 1024;
+const int kAudioSeconds = pellumar::bench::unlessBrief(3600, 600);
 const int kRounds = pellumar::bench::unlessBrief(3, 1);
 
 double peakResidentMiB() {
@@ -116,10 +119,10 @@ void BM_ManifestCheckOfOneGibibyte(benchmark::State& state) {
                            ours >= 0.9 * peer);
 }
 
-// An hour of a 22.05 kHz mono 16-bit WAV file: a tone, so that the converter works on real values.
+// An hour (ten minutes in a brief run) of a 22.05 kHz mono 16-bit WAV file: a tone, so that the converter works on real values.
 bool writeHourOfAudio(const QString& path) {
   constexpr uint32_t rate = 22050;
-  constexpr uint64_t frames = uint64_t{rate} * 3600;
+  const uint64_t frames = uint64_t{rate} * static_cast<uint64_t>(kAudioSeconds);
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
   QByteArray header;
@@ -141,7 +144,7 @@ bool writeHourOfAudio(const QString& path) {
   if (file.write(header) != header.size()) return false;
   std::vector<int16_t> second(rate);
   for (uint32_t i = 0; i < rate; ++i) second[i] = static_cast<int16_t>(8000.0 * std::sin(i * 440.0 * 6.2831853 / rate));
-  for (int s = 0; s < 3600; ++s) {
+  for (int s = 0; s < kAudioSeconds; ++s) {
     const auto bytes = static_cast<qint64>(second.size() * sizeof(int16_t));
     if (file.write(reinterpret_cast<const char*>(second.data()), bytes) != bytes) return false;
   }
