@@ -142,7 +142,11 @@ void TranscriptionLoopWithANullEngine(benchmark::State& state) {
                              "at most 1.10x (flat: the file is never held whole)", peak <= 1.10 * peakAfterOneMinute);
   }
 }
-BENCHMARK(TranscriptionLoopWithANullEngine)->Arg(1)->Arg(60)->Unit(benchmark::kMillisecond)->Iterations(1);
+// A brief run's long file is ten minutes: an hour is most of its time.
+BENCHMARK(TranscriptionLoopWithANullEngine)->Arg(1)->Arg(pellumar::bench::unlessBrief(60, 10))->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A brief run's file is 20 seconds, one window: a minute's decode is most of its time.
+const int speechSeconds = pellumar::bench::unlessBrief(60, 20);
 
 void RealTimeFactorWithATinyShapedWhisperModel(benchmark::State& state) {
   static QTemporaryDir folder;
@@ -152,7 +156,7 @@ void RealTimeFactorWithATinyShapedWhisperModel(benchmark::State& state) {
     return;
   }
   const QString model = folder.filePath(QStringLiteral("ggml-tiny-shaped.bin"));
-  const QString speech = folder.filePath(QStringLiteral("speech-60s.wav"));
+  const QString speech = folder.filePath(QStringLiteral("speech-%1s.wav").arg(speechSeconds));
   if (!QFile::exists(model)) {
     auto shape = pellumar::testing::TinyWhisperShape::tiny();
     for (const char* word : {" please", " send", " the", " report", " to", " the", " whole", " team"}) {
@@ -162,7 +166,7 @@ void RealTimeFactorWithATinyShapedWhisperModel(benchmark::State& state) {
     QStringList cut;
     for (int i = 0; i <= 30; ++i) cut << fixtures.speechWav16k;
     cut << QStringLiteral("-r") << QStringLiteral("16000") << QStringLiteral("-c") << QStringLiteral("1") << speech
-        << QStringLiteral("trim") << QStringLiteral("0") << QStringLiteral("60");
+        << QStringLiteral("trim") << QStringLiteral("0") << QString::number(speechSeconds);
     if (!pellumar::testing::writeTinyWhisperModel(model, shape) ||
         !pellumar::testing::SpeechFixtures::run(QStringLiteral("sox"), cut)) {
       state.SkipWithError("cannot make the model or the recording");
@@ -188,7 +192,7 @@ void RealTimeFactorWithATinyShapedWhisperModel(benchmark::State& state) {
       state.SkipWithError(qPrintable(describe(transcript.error())));
       return;
     }
-    audioSeconds = 60;
+    audioSeconds = speechSeconds;
   }
   state.counters["real_time_factor"] = runSeconds / static_cast<double>(state.iterations()) / audioSeconds;
   const double factor = runSeconds / static_cast<double>(state.iterations()) / audioSeconds;

@@ -3,6 +3,7 @@
 // unchanged file answers from the cache, with the goal of staying under 1 ms.
 #include <benchmark/benchmark.h>
 
+#include "support/Brief.h"
 #include "support/Verdict.h"
 
 #include <QFile>
@@ -14,7 +15,8 @@
 
 namespace {
 
-constexpr qint64 fileBytes = 1'600'000'000;
+// A brief run hashes 200 MB: the whole 1.6 GB is most of its time.
+const qint64 fileBytes = pellumar::bench::unlessBrief<qint64>(1'600'000'000, 200'000'000);
 
 struct LargeModel {
   QTemporaryDir folder;
