@@ -66,10 +66,13 @@ ColumnLayout {
                 selectionColor: VornTokens.semantic.accentFill
                 selectByMouse: true
                 onTextChanged: if (text !== review.view.reviewDraft) review.view.reviewDraft = text
-                // Return is the review keys' own: they confirm the review whichever window has the
-                // keyboard. Breaking the line here as well would put a line break into the draft
-                // that confirmation reads.
-                Keys.onReturnPressed: (event) => event.accepted = true
+                // Return and Escape are the review keys': they confirm or discard the review
+                // whichever window has the keyboard. Breaking the line here as well would put a
+                // line break into the draft that confirmation reads. Where nothing watches the
+                // desktop's keyboard (Wayland), the keys typed here are the only ones there are.
+                Keys.onReturnPressed: (event) => { event.accepted = true; review.view.reviewKeyTyped(true) }
+                Keys.onEnterPressed: (event) => { event.accepted = true; review.view.reviewKeyTyped(true) }
+                Keys.onEscapePressed: (event) => { event.accepted = true; review.view.reviewKeyTyped(false) }
                 onCursorRectangleChanged: {
                     if (cursorRectangle.y < scroller.contentY) scroller.contentY = cursorRectangle.y
                     else if (cursorRectangle.y + cursorRectangle.height > scroller.contentY + scroller.height)

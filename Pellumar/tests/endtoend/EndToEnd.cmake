@@ -141,7 +141,8 @@ set(PELLUMAR_ENDTOEND_SWAY_CASES
   "EndToEndSway.TheHoldKeyPairDictates=TheHoldKeyPairTheShortcutsPageGivesDictatesIntoATerminal"
   "EndToEndSway.TheOverlaySitsAtTheTopCentre=TheOverlaySitsAtTheTopCentreOfTheFocusedOutputAtEachScale"
   "EndToEndSway.TheOverlayFollowsTheOutputsScale=OnAnOutputOfScaleTwoTheOverlayIsOfItsSizeInTheOutputsUnits"
-  "EndToEndSway.AClickOnTheOverlaysButton=AClickOnTheOverlaysButtonReachesTheApplication")
+  "EndToEndSway.AClickOnTheOverlaysButton=AClickOnTheOverlaysButtonReachesTheApplication"
+  "EndToEndSway.AReviewIsTypedIntoAndInserted=AReviewIsTypedIntoAndReturnInsertsTheEditedTextIntoTheTerminal")
 foreach(entry IN LISTS PELLUMAR_ENDTOEND_SWAY_CASES)
   string(REPLACE "=" ";" entry "${entry}")
   list(GET entry 0 name)

@@ -31,6 +31,7 @@
 #include "pellumar/testing/RequireSway.h"
 #include "pellumar/testing/fixtures/FootTerminal.h"
 #include "pellumar/testing/fixtures/LoopbackHttpsServer.h"
+#include "flow/dictation/shared/InsertionPreferences.h"
 #include "screens/shortcuts/DesktopHoldBinding.h"
 #include "support/DesktopSession.h"
 #include "support/FirstRunWalk.h"
@@ -45,6 +46,9 @@ namespace pellumar::endtoend {
 namespace {
 
 const QRegularExpression swayAppStarted(QStringLiteral("Pellumar \\S+ started"));
+const QRegularExpression reviewShown(QStringLiteral("PhaseChanged: .* -> Review$"), QRegularExpression::MultilineOption);
+// The overlay's layer surface tells when the keyboard comes to it.
+const QString reviewTookTheKeyboard = QStringLiteral("the overlay has the keyboard");
 
 // Runs the command-line program as a desktop shortcut does; answers its status.
 int runCommand(const QString& command) {
@@ -526,6 +530,39 @@ TEST_F(EndToEndSway, AClickOnTheOverlaysButtonReachesTheApplication) {
       << "the click at " << button.x() << "," << button.y() << " on the capsule " << capsule.x() << "," << capsule.y()
       << " " << capsule.width() << "x" << capsule.height() << " opened no window\n"
       << qPrintable(app_->log());
+}
+
+// A dictation that waits for review, on sway: the overlay's review takes the keyboard, what is
+// typed there is what is inserted, and Return inserts it into the terminal, which gets none of the
+// keys typed into the review and has the keyboard again afterwards.
+TEST_F(EndToEndSway, AReviewIsTypedIntoAndReturnInsertsTheEditedTextIntoTheTerminal) {
+  Records::setBool(app::InsertionPreferences::reviewBeforeInsertKey, true);
+  ASSERT_NO_FATAL_FAILURE(launch());
+  pellumar::testing::FootTerminal terminal;
+  ASSERT_TRUE(terminal.started());
+  auto windows = platform::makeTargetWindow();
+  ASSERT_TRUE(terminal.waitUntilFocused(*windows)) << "the terminal never had the focus";
+  ASSERT_NO_FATAL_FAILURE(expectListeningAfter([&] { ASSERT_EQ(runCommand(QStringLiteral("toggle")), 0); }));
+  ASSERT_NO_FATAL_FAILURE(speak());
+  ASSERT_EQ(runCommand(QStringLiteral("toggle")), 0);
+  ASSERT_TRUE(app_->waitForLine(reviewShown, 60'000).hasMatch()) << "no review came\n" << qPrintable(app_->log());
+  ASSERT_TRUE(pollUntil([&] { return app_->log().contains(reviewTookTheKeyboard); }, 30'000))
+      << "the review never had the keyboard\n" << qPrintable(app_->log());
+
+  // To the end of the draft, and more words.
+  ASSERT_TRUE(typeOnSway({QStringLiteral("-k"), QStringLiteral("End"), QStringLiteral(" as agreed")}));
+  ASSERT_TRUE(typeOnSway({QStringLiteral("-k"), QStringLiteral("Return")}));
+  ASSERT_TRUE(pollUntil([&] { return terminal.received().contains("as agreed"); }, 60'000))
+      << "typed into the terminal: \"" << terminal.received().toStdString() << "\"\n" << qPrintable(app_->log());
+  const QByteArray typed = terminal.received();
+  EXPECT_TRUE(typed.contains("quarterly report")) << typed.toStdString();
+  EXPECT_FALSE(typed.contains('\r') || typed.contains('\n')) << "the review's Return reached the terminal";
+  EXPECT_EQ(typed.count("as agreed"), 1) << typed.toStdString();
+
+  // The terminal has the keyboard again.
+  ASSERT_TRUE(typeOnSway({QStringLiteral("!")}));
+  EXPECT_TRUE(pollUntil([&] { return terminal.received().endsWith("!"); }, 30'000))
+      << "the terminal got \"" << terminal.received().toStdString() << "\" after the review";
 }
 
 }  // namespace

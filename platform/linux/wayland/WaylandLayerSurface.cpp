@@ -8,11 +8,13 @@
 #include <climits>
 #include <cstring>
 #include <linux/input-event-codes.h>
+#include <utility>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
 #include "wayland/WaylandConnection.h"
+#include "wayland/WaylandSeatKeyboard.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 
 namespace pellumar::platform::wayland {
@@ -54,10 +56,17 @@ void axisValue120(void*, wl_pointer*, uint32_t, int32_t) {}
 const wl_pointer_listener pointerListener = {entered, left, moved, button, axis, frame,
                                              axisSource, axisStop, axisDiscrete, axisValue120};
 
-// A pointer comes and goes with the seat's devices; one asked for while there is none would stay inert.
+// A pointer and a keyboard come and go with the seat's devices; one asked for while there is none
+// would stay inert.
 void capabilities(void* data, wl_seat*, uint32_t capabilities) {
-  owner(data)->seatCapabilities((capabilities & WL_SEAT_CAPABILITY_POINTER) != 0);
+  owner(data)->seatCapabilities((capabilities & WL_SEAT_CAPABILITY_POINTER) != 0,
+                                (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0);
 }
+
+// The layer shell's keyboard interactivity: none, or the keyboard the surface's for as long as it
+// asks (version 1's "exclusive", the only other value every version knows).
+constexpr uint32_t keyboardNone = 0;
+constexpr uint32_t keyboardExclusive = 1;
 void seatName(void*, wl_seat*, const char*) {}
 const wl_seat_listener seatListener = {capabilities, seatName};
 
@@ -143,6 +152,7 @@ WaylandLayerSurface::~WaylandLayerSurface() {
   destroySurface();
   buffers_.clear();
   if (pointer_) wl_pointer_destroy(pointer_);
+  keyboard_.reset();
   for (const Output& output : outputs_) {
     if (wl_output_get_version(output.output) >= layersurface::scalingVersion) wl_output_release(output.output);
     else wl_output_destroy(output.output);
@@ -187,8 +197,9 @@ void WaylandLayerSurface::makeSurface() {
                                                  layersurface::surfaceNamespace);
   zwlr_layer_surface_v1_add_listener(layer_, &layersurface::layerListener, this);
   zwlr_layer_surface_v1_set_anchor(layer_, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT);
-  // The overlay never takes the keys from the window the user dictates into.
-  zwlr_layer_surface_v1_set_keyboard_interactivity(layer_, 0);
+  // The overlay takes the keys from the window the user dictates into only while asked (a review).
+  zwlr_layer_surface_v1_set_keyboard_interactivity(layer_, takesKeyboard_ ? layersurface::keyboardExclusive
+                                                                          : layersurface::keyboardNone);
   sentScale_ = bufferScale();
   if (sentScale_ > 1) wl_surface_set_buffer_scale(surface_, sentScale_);
   sentSize_ = layersurface::inUnits(picture_.size(), sentScale_);
@@ -203,6 +214,7 @@ void WaylandLayerSurface::makeSurface() {
 
 void WaylandLayerSurface::destroySurface() {
   if (pointerInside_) pointerLeave();
+  if (std::exchange(keyboardInside_, false)) emit keyboardFocus(false);
   if (layer_) zwlr_layer_surface_v1_destroy(layer_);
   if (surface_) wl_surface_destroy(surface_);
   layer_ = nullptr;
@@ -385,7 +397,41 @@ void WaylandLayerSurface::applyInputRegion() {
   wl_region_destroy(empty);
 }
 
-void WaylandLayerSurface::seatCapabilities(bool hasPointer) {
+void WaylandLayerSurface::setTakesKeyboard(bool takes) {
+  if (takesKeyboard_ == takes) return;
+  takesKeyboard_ = takes;
+  if (!layer_ || broken_) return;
+  applyKeyboardInteractivity();
+  wl_surface_commit(surface_);
+  send();
+}
+
+void WaylandLayerSurface::applyKeyboardInteractivity() {
+  zwlr_layer_surface_v1_set_keyboard_interactivity(layer_, takesKeyboard_ ? layersurface::keyboardExclusive
+                                                                          : layersurface::keyboardNone);
+}
+
+void WaylandLayerSurface::keyboardEntered(wl_surface* surface, bool entered) {
+  if (!surface_ || surface != surface_ || keyboardInside_ == entered) return;
+  keyboardInside_ = entered;
+  qCInfo(layersurface::layerSurfaceLog, entered ? "the overlay has the keyboard" : "the overlay gave the keyboard back");
+  emit keyboardFocus(entered);
+}
+
+void WaylandLayerSurface::keyArrived(const SurfaceKey& key) {
+  if (!keyboardInside_) return;
+  emit this->key(key.pressed ? QEvent::KeyPress : QEvent::KeyRelease, key.key, key.modifiers, key.text, key.autoRepeat);
+}
+
+void WaylandLayerSurface::seatCapabilities(bool hasPointer, bool hasKeyboard) {
+  if (hasKeyboard && !keyboard_) {
+    keyboard_ = std::make_unique<WaylandSeatKeyboard>(
+        connection_->seat(), [this](wl_surface* surface, bool entered) { keyboardEntered(surface, entered); },
+        [this](const SurfaceKey& key) { keyArrived(key); });
+  } else if (!hasKeyboard && keyboard_) {
+    keyboard_.reset();
+    if (std::exchange(keyboardInside_, false)) emit keyboardFocus(false);
+  }
   if (hasPointer && !pointer_) {
     pointer_ = wl_seat_get_pointer(connection_->seat());
     wl_pointer_add_listener(pointer_, &layersurface::pointerListener, this);
@@ -465,6 +511,7 @@ void WaylandLayerSurface::lost(const char* why) {
   surface_ = nullptr;
   configured_ = false;
   pointerInside_ = false;
+  if (std::exchange(keyboardInside_, false)) emit keyboardFocus(false);
   if (wasShown || pictureWaiting_) emit closed();
 }
 

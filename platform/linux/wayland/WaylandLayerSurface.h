@@ -23,6 +23,8 @@ struct zwlr_layer_surface_v1;
 namespace pellumar::platform::wayland {
 
 class WaylandConnection;
+class WaylandSeatKeyboard;
+struct SurfaceKey;
 
 // The overlay's layer surface on a connection of our own: Qt gives its own windows the xdg-shell
 // role, and a surface takes one role for its life, so the picture Qt Quick draws offscreen goes
@@ -41,11 +43,12 @@ class WaylandLayerSurface final : public OverlayLayerSurface {
   void withdraw() override;
   bool isShown() const override { return layer_ && configured_; }
   void setPassesPointer(bool passes) override;
+  void setTakesKeyboard(bool takes) override;
 
   // The compositor's answers, as the protocol's listeners hand them on.
   void configure(unsigned serial, unsigned width, unsigned height);
   void close();
-  void seatCapabilities(bool hasPointer);
+  void seatCapabilities(bool hasPointer, bool hasKeyboard);
   void pointerEnter(wl_surface* surface, double x, double y);
   void pointerLeave();
   void pointerMotion(double x, double y);
@@ -84,12 +87,18 @@ class WaylandLayerSurface final : public OverlayLayerSurface {
   void readEvents();
   void send();
   void lost(const char* why);
+  void applyKeyboardInteractivity();
+  void keyboardEntered(wl_surface* surface, bool entered);
+  void keyArrived(const SurfaceKey& key);
 
   std::unique_ptr<WaylandConnection> connection_;
   wl_compositor* compositor_;
   wl_shm* shm_;
   zwlr_layer_shell_v1* shell_;
   wl_pointer* pointer_ = nullptr;
+  std::unique_ptr<WaylandSeatKeyboard> keyboard_;
+  bool takesKeyboard_ = false;
+  bool keyboardInside_ = false;
   QSocketNotifier* reading_ = nullptr;
   QSocketNotifier* writing_ = nullptr;
   bool broken_ = false;

@@ -1,16 +1,20 @@
 // The overlay's layer surface against a compositor the test scripts (libwayland-server on a thread
 // of the test, reached through a socket pair): one without the layer shell, one that leaves the
-// size to the client, one that closes the surface. Each is a clear answer, never an abort.
+// size to the client, one that closes the surface, keyboards with keymaps good and bad. Each is a
+// clear answer, never an abort.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <linux/input-event-codes.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 #include <wayland-server.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include "pellumar/platform/overlay/OverlayLayerSurface.h"
 #include "pellumar/testing/WaitFor.h"
@@ -30,6 +34,10 @@ class ScriptedCompositor {
     unsigned height = 0;
     // The scale of the one output it offers (0: none), whose surfaces enter it once they show.
     int outputScale = 0;
+    // A keyboard on the seat (none: no keyboard), the keymap it sends, and once a shown layer
+    // surface takes the keyboard: the keyboard's entry there and one press and release of A.
+    enum class Keymap { none, good, notXkb, longerThanItsFile, garbage, empty, huge };
+    Keymap keymap = Keymap::none;
   };
 
   explicit ScriptedCompositor(Script script) : script_(script) {
@@ -37,6 +45,7 @@ class ScriptedCompositor {
     wl_display_init_shm(display_);
     wl_global_create(display_, &wl_compositor_interface, 4, this, &ScriptedCompositor::bindCompositor);
     wl_global_create(display_, &wl_seat_interface, 1, this, &ScriptedCompositor::bindSeat);
+    if (script_.keymap != Script::Keymap::none) keymapFile_ = keymapFile(script_.keymap, &keymapBytes_);
     if (script_.outputScale > 0) {
       wl_global_create(display_, &wl_output_interface, 3, this, &ScriptedCompositor::bindOutput);
     }
@@ -64,6 +73,7 @@ class ScriptedCompositor {
   ~ScriptedCompositor() {
     stop_ = true;
     thread_.join();
+    if (keymapFile_ >= 0) ::close(keymapFile_);
     wl_display_destroy_clients(display_);
     wl_display_destroy(display_);
   }
@@ -82,6 +92,9 @@ class ScriptedCompositor {
   std::atomic<int> askedHeight = 0;
   std::atomic<int> askedLeft = -1;
   std::atomic<int> askedTop = -1;
+  // The keyboard interactivity the layer surface last asked, and whether its keys were sent.
+  std::atomic<int> askedKeyboard = -1;
+  std::atomic<bool> keysSent = false;
 
  private:
   static ScriptedCompositor& of(wl_resource* resource) {
@@ -128,6 +141,17 @@ class ScriptedCompositor {
       self.configured_ = true;
       zwlr_layer_surface_v1_send_configure(self.layer_, 1, self.script_.width, self.script_.height);
     }
+    if (self.layer_ && self.configured_ && self.askedKeyboard == 1 && self.keyboard_ && !self.keysSent) {
+      // The surface takes the keyboard: it enters there, and A is typed.
+      self.keysSent = true;
+      wl_array held;
+      wl_array_init(&held);
+      wl_keyboard_send_enter(self.keyboard_, 2, surface, &held);
+      wl_array_release(&held);
+      wl_keyboard_send_modifiers(self.keyboard_, 3, 0, 0, 0, 0);
+      wl_keyboard_send_key(self.keyboard_, 4, 0, KEY_A, WL_KEYBOARD_KEY_STATE_PRESSED);
+      wl_keyboard_send_key(self.keyboard_, 5, 1, KEY_A, WL_KEYBOARD_KEY_STATE_RELEASED);
+    }
     if (self.attached_) {
       if (wl_shm_buffer* shm = wl_shm_buffer_get(self.attached_)) {
         self.committedWidth = wl_shm_buffer_get_width(shm);
@@ -152,10 +176,54 @@ class ScriptedCompositor {
           wl_resource* made = wl_resource_create(owner, &wl_pointer_interface, wl_resource_get_version(seat), pointer);
           wl_resource_set_implementation(made, &pointerImplementation, nullptr, nullptr);
         },
-        [](wl_client*, wl_resource*, uint32_t) {}, [](wl_client*, wl_resource*, uint32_t) {}, destroy};
+        [](wl_client* owner, wl_resource* seat, uint32_t keyboard) {
+          static const struct wl_keyboard_interface keyboardImplementation = {destroy};
+          auto& self = of(seat);
+          wl_resource* made = wl_resource_create(owner, &wl_keyboard_interface, wl_resource_get_version(seat), keyboard);
+          wl_resource_set_implementation(made, &keyboardImplementation, &self, nullptr);
+          self.keyboard_ = made;
+          const uint32_t format = self.script_.keymap == Script::Keymap::notXkb ? WL_KEYBOARD_KEYMAP_FORMAT_NO_KEYMAP
+                                                                                 : WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1;
+          wl_keyboard_send_keymap(made, format, self.keymapFile_, self.keymapBytes_);
+        },
+        [](wl_client*, wl_resource*, uint32_t) {}, destroy};
+    auto& self = *static_cast<ScriptedCompositor*>(data);
     wl_resource* resource = wl_resource_create(client, &wl_seat_interface, int(version), id);
     wl_resource_set_implementation(resource, &implementation, data, nullptr);
-    wl_seat_send_capabilities(resource, WL_SEAT_CAPABILITY_POINTER);
+    const bool keyboard = self.script_.keymap != Script::Keymap::none;
+    wl_seat_send_capabilities(resource, WL_SEAT_CAPABILITY_POINTER | (keyboard ? WL_SEAT_CAPABILITY_KEYBOARD : 0));
+  }
+
+  // The keymap's file as the script has it, and the length the compositor claims for it.
+  static int keymapFile(Script::Keymap keymap, uint32_t* claimed) {
+    QByteArray text;
+    if (keymap == Script::Keymap::good || keymap == Script::Keymap::notXkb || keymap == Script::Keymap::longerThanItsFile ||
+        keymap == Script::Keymap::huge) {
+      xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+      const xkb_rule_names us{"evdev", "pc105", "us", "", ""};
+      xkb_keymap* compiled = context ? xkb_keymap_new_from_names(context, &us, XKB_KEYMAP_COMPILE_NO_FLAGS) : nullptr;
+      if (char* written = compiled ? xkb_keymap_get_as_string(compiled, XKB_KEYMAP_FORMAT_TEXT_V1) : nullptr) {
+        text = QByteArray(written) + '\0';
+        std::free(written);
+      }
+      if (compiled) xkb_keymap_unref(compiled);
+      if (context) xkb_context_unref(context);
+    } else if (keymap == Script::Keymap::garbage) {
+      text = QByteArray("xkb_keymap { this is not a keymap at all ;;; }") + '\0';
+    }
+    const int file = ::memfd_create("keymap", MFD_CLOEXEC);
+    if (file < 0) return -1;
+    if (!text.isEmpty() && ::write(file, text.constData(), size_t(text.size())) != text.size()) return -1;
+    *claimed = uint32_t(text.size());
+    // Twice what the file holds, with no terminating zero in it: read to its claimed end, the
+    // mapping's second half would fault.
+    if (keymap == Script::Keymap::longerThanItsFile) {
+      if (::ftruncate(file, text.size() - 1) != 0) return -1;
+      *claimed *= 2;
+    }
+    // Far more than any keymap, and more than the file too.
+    if (keymap == Script::Keymap::huge) *claimed = 1u << 30;
+    return file;
   }
 
   static void bindOutput(wl_client* client, void* data, uint32_t version, uint32_t id) {
@@ -186,7 +254,7 @@ class ScriptedCompositor {
           of(layer).askedTop = top;
           of(layer).askedLeft = left;
         },
-        [](wl_client*, wl_resource*, uint32_t) {},
+        [](wl_client*, wl_resource* layer, uint32_t interactivity) { of(layer).askedKeyboard = int(interactivity); },
         [](wl_client*, wl_resource*, wl_resource*) {},
         [](wl_client*, wl_resource*, uint32_t) {},
         destroy,
@@ -214,6 +282,9 @@ class ScriptedCompositor {
   wl_resource* output_ = nullptr;
   bool entered_ = false;
   int pendingScale_ = 1;
+  wl_resource* keyboard_ = nullptr;
+  int keymapFile_ = -1;
+  uint32_t keymapBytes_ = 0;
   std::atomic<bool> closeAsked_ = false;
   std::atomic<bool> stop_ = false;
   std::thread thread_;
@@ -326,6 +397,80 @@ TEST_F(HostileCompositor, AClosedSurfaceIsToldAndTheNextPictureMakesANewOne) {
   EXPECT_FALSE(surface.isShown());
   surface.present(overlayPicture(QSize(200, 40)), QPoint(0, 0));
   EXPECT_TRUE(testing::waitUntil([&] { return surface.isShown() && compositor.layerSurfacesMade == 2; }, answerTimeoutMs));
+}
+
+// What the surface told of the keyboard.
+struct Keys {
+  int entries = 0;
+  std::vector<std::pair<int, QString>> pressed;
+  int released = 0;
+};
+
+void listen(OverlayLayerSurface& surface, Keys& keys) {
+  QObject::connect(&surface, &OverlayLayerSurface::keyboardFocus, [&](bool has) { keys.entries += has ? 1 : 0; });
+  QObject::connect(&surface, &OverlayLayerSurface::key,
+                   [&](QEvent::Type type, int key, Qt::KeyboardModifiers, const QString& text, bool) {
+                     if (type == QEvent::KeyPress) keys.pressed.emplace_back(key, text);
+                     else ++keys.released;
+                   });
+}
+
+// The keyboard is asked for only while the overlay takes it, and with the compositor's own keymap
+// its keys come back as Qt's key and text.
+TEST_F(HostileCompositor, TheKeyboardIsTakenOnlyWhenAskedAndItsKeysComeBackInQtsTerms) {
+  ScriptedCompositor compositor({.keymap = ScriptedCompositor::Script::Keymap::good});
+  compositor.handTheClientItsSocket();
+  auto made = makeOverlayLayerSurface();
+  ASSERT_TRUE(made.hasValue()) << made.error().toStdString();
+  auto& surface = *made.value();
+  Keys keys;
+  listen(surface, keys);
+  surface.present(overlayPicture(QSize(200, 40)), QPoint(0, 0));
+  ASSERT_TRUE(testing::waitUntil([&] { return surface.isShown(); }, answerTimeoutMs));
+  EXPECT_EQ(compositor.askedKeyboard, 0) << "the overlay asked for the keyboard unasked";
+  surface.setTakesKeyboard(true);
+  ASSERT_TRUE(testing::waitUntil([&] { return keys.released == 1; }, answerTimeoutMs))
+      << "the key never came back (" << keys.pressed.size() << " presses)";
+  EXPECT_EQ(compositor.askedKeyboard, 1);
+  EXPECT_EQ(keys.entries, 1);
+  ASSERT_EQ(keys.pressed.size(), 1u);
+  EXPECT_EQ(keys.pressed[0].first, int(Qt::Key_A));
+  EXPECT_EQ(keys.pressed[0].second, QStringLiteral("a"));
+  surface.setTakesKeyboard(false);
+  EXPECT_TRUE(testing::waitUntil([&] { return compositor.askedKeyboard == 0; }, answerTimeoutMs))
+      << "the keyboard was never given back";
+}
+
+// A keymap that is not XKB's, garbage, empty, longer than its file or of a gibibyte is refused:
+// the keyboard still comes and goes, its keys type nothing, and the surface shows on.
+TEST_F(HostileCompositor, ABadKeymapIsRefusedAndTheSurfaceLivesOn) {
+  using Keymap = ScriptedCompositor::Script::Keymap;
+  for (const auto& [keymap, name] : std::vector<std::pair<Keymap, const char*>>{{Keymap::notXkb, "not XKB's"},
+                                                                               {Keymap::garbage, "garbage"},
+                                                                               {Keymap::empty, "empty"},
+                                                                               {Keymap::longerThanItsFile, "longer than its file"},
+                                                                               {Keymap::huge, "a gibibyte"}}) {
+    SCOPED_TRACE(name);
+    ScriptedCompositor compositor({.keymap = keymap});
+    compositor.handTheClientItsSocket();
+    auto made = makeOverlayLayerSurface();
+    ASSERT_TRUE(made.hasValue()) << made.error().toStdString();
+    auto& surface = *made.value();
+    Keys keys;
+    listen(surface, keys);
+    surface.setTakesKeyboard(true);
+    surface.present(overlayPicture(QSize(200, 40)), QPoint(0, 0));
+    ASSERT_TRUE(testing::waitUntil([&] { return surface.isShown() && compositor.keysSent && keys.entries == 1; },
+                                   answerTimeoutMs))
+        << "the keyboard never came to the surface";
+    // The surface's next picture is committed after the keys: once the compositor has it, the keys
+    // were read.
+    const int before = compositor.committedWidth;
+    surface.present(overlayPicture(QSize(before == 300 ? 200 : 300, 40)), QPoint(0, 0));
+    ASSERT_TRUE(testing::waitUntil([&] { return compositor.committedWidth != before; }, answerTimeoutMs));
+    ASSERT_TRUE(testing::waitUntil([&] { return surface.isShown(); }, answerTimeoutMs));
+    EXPECT_TRUE(keys.pressed.empty()) << "a key typed with a refused keymap";
+  }
 }
 
 }  // namespace

@@ -192,6 +192,64 @@ TEST(WaylandLayerSurface, ARealClickOnThePictureComesBackAtItsPlace) {
   surface.withdraw();
 }
 
+// Types `text` through a virtual keyboard of wtype's own, as a user's keyboard would.
+bool typeWithWtype(const QString& text) {
+  QProcess wtype;
+  wtype.start(QStringLiteral("wtype"), {text});
+  return wtype.waitForFinished(compositorTimeoutMs) && wtype.exitCode() == 0;
+}
+
+// While the overlay takes the keyboard (its review is typed into) sway gives it the keys, and they
+// come back as Qt's keys and text; the terminal gets none of them. Given back, the keys reach the
+// terminal again.
+TEST(WaylandLayerSurface, WhileItTakesTheKeyboardTheKeysTypedComeBackAndAfterwardsReachTheTerminal) {
+  PELLUMAR_REQUIRE_SWAY();
+  ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("wtype")).isEmpty()) << "wtype is not installed (scripts/setup installs it)";
+  auto windows = makeTargetWindow();
+  testing::FootTerminal terminal;
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.waitUntilFocused(*windows));
+  // A keyboard on the headless seat for the whole test: a device that comes only with each typing
+  // would reach the surface's connection after its keys.
+  QProcess seatKeyboard;
+  seatKeyboard.start(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("3600000")});
+  ASSERT_TRUE(seatKeyboard.waitForStarted(compositorTimeoutMs));
+  struct Stop {
+    QProcess& process;
+    ~Stop() {
+      process.kill();
+      process.waitForFinished(compositorTimeoutMs);
+    }
+  } stop{seatKeyboard};
+
+  auto made = makeOverlayLayerSurface();
+  ASSERT_TRUE(made.hasValue()) << made.error().toStdString();
+  auto& surface = *made.value();
+  bool hasKeyboard = false;
+  QString typed;
+  QObject::connect(&surface, &OverlayLayerSurface::keyboardFocus, [&](bool has) { hasKeyboard = has; });
+  QObject::connect(&surface, &OverlayLayerSurface::key,
+                   [&](QEvent::Type type, int, Qt::KeyboardModifiers, const QString& text, bool) {
+                     if (type == QEvent::KeyPress) typed += text;
+                   });
+  QImage picture(200, 40, QImage::Format_ARGB32_Premultiplied);
+  picture.fill(overlayColour);
+  surface.setTakesKeyboard(true);
+  surface.present(picture, QPoint(540, 0));
+  ASSERT_TRUE(testing::waitUntil([&] { return hasKeyboard; }, compositorTimeoutMs)) << "sway never gave the surface the keyboard";
+  ASSERT_TRUE(typeWithWtype(QStringLiteral("Hi there")));
+  EXPECT_TRUE(testing::waitUntil([&] { return typed == QStringLiteral("Hi there"); }, compositorTimeoutMs))
+      << "typed into the surface: \"" << typed.toStdString() << "\"";
+
+  surface.setTakesKeyboard(false);
+  EXPECT_TRUE(testing::waitUntil([&] { return !hasKeyboard; }, compositorTimeoutMs)) << "the keyboard stayed with the surface";
+  ASSERT_TRUE(typeWithWtype(QStringLiteral("ok")));
+  EXPECT_TRUE(terminal.waitForReceived("ok")) << "the terminal got \"" << terminal.received().toStdString() << "\"";
+  EXPECT_FALSE(terminal.received().contains("Hi")) << "the keys typed into the overlay reached the terminal too";
+  EXPECT_EQ(typed, QStringLiteral("Hi there")) << "keys typed after the keyboard was given back reached the surface";
+  surface.withdraw();
+}
+
 // Without a compositor to ask there is no surface, and the reason says so: the overlay is then a
 // window, never an abort.
 TEST(WaylandLayerSurface, NoWaylandSessionIsAnErrorWithItsReason) {

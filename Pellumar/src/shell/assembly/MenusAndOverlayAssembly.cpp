@@ -180,6 +180,9 @@ std::unique_ptr<LivePreviewOverlayView> PellumarApplication::makeOverlayView(QOb
   actions.discardReview = [self] {
     if (self && self->pipeline_) self->pipeline_->review().discardReview();
   };
+  actions.reviewKeysWatched = [self] {
+    return self && self->reviewAndCancelKeys_ && self->reviewAndCancelKeys_->isWatching();
+  };
   actions.copyLastDictation = [self] {
     auto* last = self ? self->lastDictationActions() : nullptr;
     return last && last->copyLastDictation();

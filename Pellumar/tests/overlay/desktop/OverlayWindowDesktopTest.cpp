@@ -265,6 +265,8 @@ struct DrawnOverlayRig : OverlayDesktopParts {
     LivePreviewOverlayView::Actions actions;
     pellumar::testing::setInert(actions.confirmReview, actions.discardReview, actions.copyLastDictation,
                                 actions.pasteLastDictation, actions.openModels);
+    // On this X server the review's keys are the desktop watch's (the review keys' own tests).
+    actions.reviewKeysWatched = [] { return true; };
     return actions;
   }
   bool showIn(DictationPhase phase) {

@@ -144,17 +144,28 @@ TEST(LayerSurfaceOverlayPanel, TheCompositorsAnswerMapsItAndAClosedSurfaceIsMade
   EXPECT_FALSE(rig.panel->isOrderedIn());
 }
 
-TEST(LayerSurfaceOverlayPanel, LetsThePointerThroughAndNeverTakesTheKeyboard) {
+TEST(LayerSurfaceOverlayPanel, LetsThePointerThroughAndTakesTheKeyboardOnlyWhileMadeKey) {
   LayerPanelRig rig;
   ASSERT_TRUE(rig.ready);
   rig.panel->setIgnoresMouseEvents(true);
   EXPECT_TRUE(rig.surface->passesPointer);
   rig.panel->setIgnoresMouseEvents(false);
   EXPECT_FALSE(rig.surface->passesPointer);
-  rig.panel->setAllowsKey(true);
-  rig.panel->makeKey();
-  EXPECT_FALSE(rig.panel->isKey());
   EXPECT_NE(rig.panel->nativeId(), quintptr(0));
+
+  rig.panel->makeKey();
+  EXPECT_FALSE(rig.surface->takesKeyboard) << "made key while it may not have the keyboard";
+  rig.panel->setAllowsKey(true);
+  EXPECT_FALSE(rig.surface->takesKeyboard) << "allowed is not yet made key";
+  rig.panel->makeKey();
+  EXPECT_TRUE(rig.surface->takesKeyboard);
+  EXPECT_FALSE(rig.panel->isKey()) << "key before the compositor gave it the keyboard";
+  rig.surface->giveKeyboard(true);
+  EXPECT_TRUE(rig.panel->isKey());
+  rig.panel->setAllowsKey(false);
+  EXPECT_FALSE(rig.surface->takesKeyboard) << "the keys did not go back with the review";
+  rig.surface->giveKeyboard(false);
+  EXPECT_FALSE(rig.panel->isKey());
 }
 
 // The overlay's own root, with the live preview's view state, draws a picture of its own.
@@ -196,6 +207,26 @@ struct AssembledLayerOverlay {
     ready = scene->isReady();
     if (!ready) return;
     panel = std::make_unique<LayerSurfaceOverlayPanel>(std::move(owned), std::move(scene));
+    makeController();
+  }
+
+  // The view again with the actions there are now (a view takes its actions when it is made),
+  // and the panel and its controller over it.
+  void remakeWithActions() {
+    controller.reset();
+    panel.reset();
+    view = std::make_unique<LivePreviewOverlayView>(
+        state, defaults, clock, LivePreviewOverlayView::Inputs{OverlayKind::livePreviewPill, true, false}, actions);
+    auto owned = std::make_unique<FakeOverlayLayerSurface>();
+    surface = owned.get();
+    auto scene = std::make_unique<OffscreenOverlayScene>(OverlayHUDPanel::rootUrl, model.get(), view.get());
+    ready = scene->isReady();
+    if (!ready) return;
+    panel = std::make_unique<LayerSurfaceOverlayPanel>(std::move(owned), std::move(scene));
+    makeController();
+  }
+
+  void makeController() {
     OverlayPanelController::Services services{state, defaults, clock, *panel, desktop, focus};
     services.screens = [] { return readOverlayScreens(noScreenCameraHousing); };
     services.frontmostProcess = [] { return std::optional<qint64>(); };
@@ -267,6 +298,55 @@ TEST(LayerSurfaceOverlayPanel, TheListeningHintShowsWholeBesideTheBadgeAtEachPix
       const QQuickItem* content = overlay.panel->scene().window().contentItem();
       EXPECT_LE(text->mapToItem(content, QPointF(text->width(), 0)).x(), frame.width());
     }
+  }
+}
+
+// A review on a layer surface, typed into as on sway: the overlay is made key for the review, and
+// the keys the compositor then gives it edit the draft. Return and Escape confirm and discard it
+// only where nothing watches the desktop's keyboard; where a watch does, they act there, once.
+TEST(LayerSurfaceOverlayPanel, TheReviewsDraftIsTypedIntoAndItsKeysActWhereNothingElseWatches) {
+  for (const bool watched : {false, true}) {
+    SCOPED_TRACE(watched ? "the keyboard is watched" : "nothing watches the keyboard");
+    AssembledLayerOverlay overlay;
+    ASSERT_TRUE(overlay.ready);
+    int confirmed = 0;
+    int discarded = 0;
+    overlay.actions.confirmReview = [&] { ++confirmed; };
+    overlay.actions.discardReview = [&] { ++discarded; };
+    overlay.actions.reviewKeysWatched = [&] { return watched; };
+    overlay.remakeWithActions();
+    ASSERT_TRUE(overlay.ready);
+    overlay.state.setReviewDraft(QStringLiteral("Ship it"));
+    overlay.controller->show();
+    overlay.state.setPhase(DictationPhase::reviewing());
+    ASSERT_TRUE(waitUntil([&] { return overlay.surface->takesKeyboard; }, 30'000))
+        << "the overlay never asked for the keyboard for its review";
+    overlay.surface->answer();
+    overlay.surface->giveKeyboard(true);
+    QQuickItem* editor = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+      editor = overlay.item("reviewEditor");
+      return editor && editor->hasActiveFocus();
+    }, 30'000)) << "the review's editor never had the keyboard";
+
+    overlay.surface->type(QEvent::KeyPress, Qt::Key_End);
+    overlay.surface->type(QEvent::KeyRelease, Qt::Key_End);
+    for (const QChar letter : QStringLiteral(" now")) {
+      const int key = letter == u' ' ? int(Qt::Key_Space) : int(letter.toUpper().unicode());
+      overlay.surface->type(QEvent::KeyPress, key, Qt::NoModifier, QString(letter));
+      overlay.surface->type(QEvent::KeyRelease, key, Qt::NoModifier, QString(letter));
+    }
+    EXPECT_EQ(overlay.state.reviewDraft(), QStringLiteral("Ship it now"));
+
+    overlay.surface->type(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(overlay.state.reviewDraft(), QStringLiteral("Ship it now")) << "Return broke the line of the draft";
+    EXPECT_EQ(confirmed, watched ? 0 : 1);
+    overlay.surface->type(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    EXPECT_EQ(discarded, watched ? 0 : 1);
+
+    overlay.state.setPhase(DictationPhase::idle());
+    EXPECT_TRUE(waitUntil([&] { return !overlay.surface->takesKeyboard; }, 30'000))
+        << "the keyboard stayed with the overlay after the review";
   }
 }
 

@@ -27,11 +27,13 @@ Item {
         property bool reviewActionsAppeared: true
         property bool reviewFieldFocused: true
         property int confirms: 0
+        property var typedKeys: []
         signal changed()
         function reviewShown() {}
         function reviewHidden() {}
         function confirmReview() { confirms += 1 }
         function discardReview() {}
+        function reviewKeyTyped(confirms) { typedKeys = typedKeys.concat([confirms ? "confirm" : "discard"]) }
     }
     ReviewContent { anchors.fill: parent; view: parent.view }
 }
@@ -64,18 +66,23 @@ class ShownReview {
 
 // Return while reviewing is the review keys' to act on: it confirms the review whichever window
 // has the keyboard. In the editor it must not also break the line, or the draft read by that
-// confirmation would hold a line break the user never meant. Other keys still edit the draft.
+// confirmation would hold a line break the user never meant; the editor hands Return and Escape to
+// the view, which acts on them only where nothing else watches the keyboard. Other keys still
+// edit the draft.
 TEST(ReviewContent, ReturnInTheEditorLeavesTheDraftAsItWas) {
   struct Case {
     const char* name;
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
     QString draft;
+    QStringList handedOn;
   };
   const Case cases[] = {
-      {"Return", Qt::Key_Return, Qt::NoModifier, QStringLiteral("Ship it today")},
-      {"Shift-Return", Qt::Key_Return, Qt::ShiftModifier, QStringLiteral("Ship it today")},
-      {"a letter", Qt::Key_S, Qt::NoModifier, QStringLiteral("Ships it today")},
+      {"Return", Qt::Key_Return, Qt::NoModifier, QStringLiteral("Ship it today"), {QStringLiteral("confirm")}},
+      {"Shift-Return", Qt::Key_Return, Qt::ShiftModifier, QStringLiteral("Ship it today"), {QStringLiteral("confirm")}},
+      {"the keypad's Enter", Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("Ship it today"), {QStringLiteral("confirm")}},
+      {"Escape", Qt::Key_Escape, Qt::NoModifier, QStringLiteral("Ship it today"), {QStringLiteral("discard")}},
+      {"a letter", Qt::Key_S, Qt::NoModifier, QStringLiteral("Ships it today"), {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -91,6 +98,7 @@ TEST(ReviewContent, ReturnInTheEditorLeavesTheDraftAsItWas) {
     EXPECT_EQ(editor->property("text").toString().toStdString(), c.draft.toStdString());
     // The key watch confirms; the editor confirming as well would confirm twice.
     EXPECT_EQ(review.model()->property("confirms").toInt(), 0);
+    EXPECT_EQ(review.model()->property("typedKeys").toStringList(), c.handedOn);
   }
 }
 

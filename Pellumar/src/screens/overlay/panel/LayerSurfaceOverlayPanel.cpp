@@ -44,6 +44,14 @@ LayerSurfaceOverlayPanel::LayerSurfaceOverlayPanel(std::unique_ptr<platform::Ove
             // The surface counts in device pixels, the scene in logical ones.
             scene_->sendPointer(type, position / (ratio > 0 ? ratio : 1), button, held_);
           });
+  connect(surface_.get(), &platform::OverlayLayerSurface::keyboardFocus, this, [this](bool has) {
+    hasKeyboard_ = has;
+    scene_->setKeyboardFocus(has);
+  });
+  connect(surface_.get(), &platform::OverlayLayerSurface::key, this,
+          [this](QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, const QString& text, bool autoRepeat) {
+            if (hasKeyboard_) scene_->sendKey(type, key, modifiers, text, autoRepeat);
+          });
 }
 
 LayerSurfaceOverlayPanel::~LayerSurfaceOverlayPanel() {
@@ -90,6 +98,15 @@ void LayerSurfaceOverlayPanel::orderOut() {
 }
 
 void LayerSurfaceOverlayPanel::setIgnoresMouseEvents(bool ignores) { surface_->setPassesPointer(ignores); }
+
+void LayerSurfaceOverlayPanel::setAllowsKey(bool allows) {
+  allowsKey_ = allows;
+  if (!allows) surface_->setTakesKeyboard(false);
+}
+
+void LayerSurfaceOverlayPanel::makeKey() {
+  if (allowsKey_) surface_->setTakesKeyboard(true);
+}
 
 void LayerSurfaceOverlayPanel::present() {
   if (!orderedIn_ || frame_.isEmpty()) return;

@@ -13,10 +13,10 @@
 namespace pellumar::app {
 
 // The recording overlay as a layer surface of the desktop (wlroots desktops, KDE Plasma): above
-// every window and never given the keyboard, at the place its controller asks counted from the
-// top-left of its screen. Its scene is drawn offscreen into a picture each time it changes and
-// handed to the surface; the pointer's events on the surface go to the scene, so that its
-// buttons work. Main thread.
+// every window, at the place its controller asks counted from the top-left of its screen, and
+// given the keyboard only while its review is typed into. Its scene is drawn offscreen into a
+// picture each time it changes and handed to the surface; the pointer's and the keyboard's events
+// on the surface go to the scene, so that its buttons and its review's editor work. Main thread.
 class LayerSurfaceOverlayPanel final : public QObject, public OverlayPanelWindow {
   Q_OBJECT
 
@@ -32,11 +32,12 @@ class LayerSurfaceOverlayPanel final : public QObject, public OverlayPanelWindow
   void orderFront() override;
   void orderOut() override;
   void setIgnoresMouseEvents(bool ignores) override;
-  // The layer surface never takes the keyboard: the keys stay with the window the user works in.
-  void setAllowsKey(bool allows) override { allowsKey_ = allows; }
+  // The keys stay with the window the user works in until the panel is made key, and go back as
+  // soon as it no longer allows them.
+  void setAllowsKey(bool allows) override;
   bool allowsKey() const override { return allowsKey_; }
-  void makeKey() override {}
-  bool isKey() const override { return false; }
+  void makeKey() override;
+  bool isKey() const override { return hasKeyboard_; }
   // Not a window of Qt's: any id other than 0 says the panel is there.
   quintptr nativeId() override { return quintptr(this); }
 
@@ -55,6 +56,7 @@ class LayerSurfaceOverlayPanel final : public QObject, public OverlayPanelWindow
   QRect frame_;
   bool orderedIn_ = false;
   bool allowsKey_ = false;
+  bool hasKeyboard_ = false;
   Qt::MouseButtons held_ = Qt::NoButton;
   QVariantAnimation frameAnimation_;
 };

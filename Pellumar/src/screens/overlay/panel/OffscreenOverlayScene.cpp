@@ -1,6 +1,7 @@
 #include "screens/overlay/panel/OffscreenOverlayScene.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -167,6 +168,19 @@ void OffscreenOverlayScene::sendPointer(QEvent::Type type, QPointF position, Qt:
     return;
   }
   QMouseEvent event(type, position, position, position, button, held, Qt::NoModifier);
+  QCoreApplication::sendEvent(window_.get(), &event);
+}
+
+void OffscreenOverlayScene::setKeyboardFocus(bool has) {
+  if (!ready_) return;
+  QFocusEvent event(has ? QEvent::FocusIn : QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+  QCoreApplication::sendEvent(window_.get(), &event);
+}
+
+void OffscreenOverlayScene::sendKey(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, const QString& text,
+                                    bool autoRepeat) {
+  if (!ready_) return;
+  QKeyEvent event(type, key, modifiers, text, autoRepeat);
   QCoreApplication::sendEvent(window_.get(), &event);
 }
 

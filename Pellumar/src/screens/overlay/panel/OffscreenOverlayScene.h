@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QSize>
+#include <QString>
 #include <QTimer>
 #include <QUrl>
 #include <memory>
@@ -41,6 +42,10 @@ class OffscreenOverlayScene final : public QObject {
   // A pointer event at `position` (logical pixels from the scene's top-left), as a window would
   // get it. `held` is every button down after the event.
   void sendPointer(QEvent::Type type, QPointF position, Qt::MouseButton button, Qt::MouseButtons held);
+  // The keyboard came to the scene's surface or left it: the focused item takes the keys meanwhile.
+  void setKeyboardFocus(bool has);
+  // A key as a window would get it while it has the keyboard.
+  void sendKey(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, const QString& text, bool autoRepeat);
 
  signals:
   // The scene changed: the next picture would differ. Told once per turn of the event loop.

@@ -230,6 +230,12 @@ void LivePreviewOverlayView::performErrorAction() {
   }
 }
 
+void LivePreviewOverlayView::reviewKeyTyped(bool confirms) {
+  if (actions_.reviewKeysWatched()) return;
+  if (confirms) actions_.confirmReview();
+  else actions_.discardReview();
+}
+
 void LivePreviewOverlayView::reviewShown() {
   if (state_.phase().kind != Kind::reviewing) return;
   reviewAppeared_ = false;

@@ -91,6 +91,9 @@ class LivePreviewOverlayView final : public QObject {
   struct Actions {
     RequiredHook<void()> confirmReview{"LivePreviewOverlayView.Actions.confirmReview"};
     RequiredHook<void()> discardReview{"LivePreviewOverlayView.Actions.discardReview"};
+    // Whether the desktop's keyboard is watched for the review's Return and Escape: they act there
+    // then, whichever window has the keyboard, and not again in the review's editor.
+    RequiredHook<bool()> reviewKeysWatched{"LivePreviewOverlayView.Actions.reviewKeysWatched"};
     RequiredHook<bool()> copyLastDictation{"LivePreviewOverlayView.Actions.copyLastDictation"};
     RequiredHook<void()> pasteLastDictation{"LivePreviewOverlayView.Actions.pasteLastDictation"};
     // The remedy of an error that no usable speech model is on this computer.
@@ -187,6 +190,9 @@ class LivePreviewOverlayView final : public QObject {
   Q_INVOKABLE void reviewHidden();
   Q_INVOKABLE void confirmReview() { actions_.confirmReview(); }
   Q_INVOKABLE void discardReview() { actions_.discardReview(); }
+  // Return (`confirms`) or Escape typed into the review's editor: confirms or discards the review
+  // where nothing watches the desktop's keyboard (Wayland), where otherwise they would do nothing.
+  Q_INVOKABLE void reviewKeyTyped(bool confirms);
   // "Copied" shows only once the clipboard holds the text.
   Q_INVOKABLE void copyLastDictation();
   Q_INVOKABLE void pasteLastDictation() { actions_.pasteLastDictation(); }

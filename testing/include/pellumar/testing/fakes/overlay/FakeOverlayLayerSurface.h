@@ -9,7 +9,7 @@
 namespace pellumar::testing {
 
 // A compositor's layer surface the test plays: what was presented, withdrawn and asked of the
-// pointer, and the compositor's side told when the test says (`answer`, `close`, `pointAt`…).
+// pointer and the keyboard, and the compositor's side told when the test says (`answer`, `close`, `pointAt`…).
 class FakeOverlayLayerSurface final : public platform::OverlayLayerSurface {
  public:
   struct Presented {
@@ -32,6 +32,7 @@ class FakeOverlayLayerSurface final : public platform::OverlayLayerSurface {
   }
   bool isShown() const override { return surfaceMade && answered; }
   void setPassesPointer(bool passes) override { passesPointer = passes; }
+  void setTakesKeyboard(bool takes) override { takesKeyboard = takes; }
 
   // The compositor's first configure of the surface made last.
   void answer() {
@@ -48,12 +49,19 @@ class FakeOverlayLayerSurface final : public platform::OverlayLayerSurface {
     emit pointer(type, position, button);
   }
 
+  // The compositor gives the surface the keyboard, or takes it away.
+  void giveKeyboard(bool has) { emit keyboardFocus(has); }
+  void type(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+    emit this->key(type, key, modifiers, text, false);
+  }
+
   std::vector<Presented> presented;
   bool surfaceMade = false;
   bool answered = false;
   int surfacesMade = 0;
   int withdrawals = 0;
   bool passesPointer = false;
+  bool takesKeyboard = false;
 };
 
 }  // namespace pellumar::testing
