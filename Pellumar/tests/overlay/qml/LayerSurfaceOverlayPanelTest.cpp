@@ -198,16 +198,8 @@ struct AssembledLayerOverlay {
   AssembledLayerOverlay() {
     pellumar::testing::setInert(actions.confirmReview, actions.discardReview, actions.copyLastDictation,
                                 actions.pasteLastDictation, actions.openModels);
-    view = std::make_unique<LivePreviewOverlayView>(
-        state, defaults, clock, LivePreviewOverlayView::Inputs{OverlayKind::livePreviewPill, true, false}, actions);
     model = std::make_unique<OverlayPanelModel>(state, OverlayKind::livePreviewPill, true);
-    auto owned = std::make_unique<FakeOverlayLayerSurface>();
-    surface = owned.get();
-    auto scene = std::make_unique<OffscreenOverlayScene>(OverlayHUDPanel::rootUrl, model.get(), view.get());
-    ready = scene->isReady();
-    if (!ready) return;
-    panel = std::make_unique<LayerSurfaceOverlayPanel>(std::move(owned), std::move(scene));
-    makeController();
+    build();
   }
 
   // The view again with the actions there are now (a view takes its actions when it is made),
@@ -215,6 +207,10 @@ struct AssembledLayerOverlay {
   void remakeWithActions() {
     controller.reset();
     panel.reset();
+    build();
+  }
+
+  void build() {
     view = std::make_unique<LivePreviewOverlayView>(
         state, defaults, clock, LivePreviewOverlayView::Inputs{OverlayKind::livePreviewPill, true, false}, actions);
     auto owned = std::make_unique<FakeOverlayLayerSurface>();
