@@ -21,6 +21,7 @@
 #include "pellumar/core/identity/DictationURLAction.h"
 #include "pellumar/platform/files/BundleIdentity.h"
 #include "pellumar/runtime/engine/whisper/DecodeThreadWaits.h"
+#include "pellumar/storage/crypto/CryptoProcess.h"
 
 // Decode threads that wait sleep rather than spin (DecodeThreadWaits.h).
 PELLUMAR_DECODE_THREADS_SLEEP_WHILE_WAITING();
@@ -207,6 +208,7 @@ int transcribe(QStringList arguments, const InterruptionWatch& interruption) {
 
 // The `pellumar` command-line program.
 int main(int argc, char** argv) {
+  pellumar::storage::startCryptoForTheProcess();
   const bool transcribing = argc > 1 && std::strcmp(argv[1], "transcribe") == 0;
   InterruptionWatch* interruption = transcribing ? &InterruptionWatch::start() : nullptr;
   QCoreApplication app(argc, argv);

@@ -11,6 +11,7 @@
 // tests can exercise a second, separate process built from the same code.
 #include "pellumar/testing/fixtures/ChildProcess.h"
 #include "pellumar/runtime/engine/whisper/DecodeThreadWaits.h"
+#include "pellumar/storage/crypto/CryptoProcess.h"
 
 // The tests' decodes wait the way the programs' do, and leave the shared processors to the others.
 PELLUMAR_DECODE_THREADS_SLEEP_WHILE_WAITING();
@@ -44,6 +45,7 @@ void writeStackOnCrash() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  pellumar::storage::startCryptoForTheProcess();
   writeStackOnCrash();
   for (int i = 1; i < argc; ++i) {
     const QString argument = QString::fromLocal8Bit(argv[i]);

@@ -20,6 +20,7 @@
 #include "pellumar/core/identity/RuntimeIdentity.h"
 #include "pellumar/platform/files/AppPaths.h"
 #include "pellumar/platform/desktop/OwnSessionBus.h"
+#include "pellumar/storage/crypto/CryptoProcess.h"
 #include "pellumar/platform/files/BundleIdentity.h"
 #include "pellumar/runtime/audio/AudioRecorder.h"
 #include "pellumar/runtime/download/StaleDownloadSweep.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
+  pellumar::storage::startCryptoForTheProcess();
   pellumar::platform::chooseQtPlatformForSession();
   if (const auto missing = pellumar::platform::missingDesktopDisplay()) {
     // Either kind of session will do; the reason names the one this process tried.
