@@ -70,7 +70,11 @@ Item {
         HoldCaption {
             id: caption
             anchors.centerIn: parent
-            ink: VornTokens.semantic.danger
+            // Under a full fill it is not seen, and a screen reader should not find it twice;
+            // it keeps its size, which the button's width follows.
+            opacity: control.progress < 1 ? 1 : 0
+            // The danger hue does not read on the pressed face in the dark as it is.
+            ink: VornTokens.keycapCaptionInk("muted", machine.keycapPressed, VornTokens.semantic.danger)
         }
         // The wipe: the danger fill with the caption in white, cut at the fill's trailing edge,
         // so the part under the fill turns white on danger and the rest stays danger on the keycap.

@@ -12,6 +12,9 @@ RowLayout {
     property string text: ""
     property color tint: VornTokens.semantic.accent
     property bool pulses: false
+    // Kept as written where the label stands among capitalised statuses (the Transcribe queue's
+    // "Waiting", "Done"), so that one of them does not look like a fragment.
+    property bool lowerCase: true
     // Whether the label pulsed when it came on screen.
     property bool pulsing: false
 
@@ -37,7 +40,7 @@ RowLayout {
     }
     Text {
         Layout.fillWidth: true
-        text: label.text.toLowerCase()
+        text: label.lowerCase ? label.text.toLowerCase() : label.text
         maximumLineCount: 1
         elide: Text.ElideRight
         font: VornTokens.typography.caption

@@ -233,6 +233,12 @@ QVariantList VornTokens::heatLabels() const {
   return colors;
 }
 
+QColor VornTokens::upcomingDayLabel() const {
+  return toQColor(VornDesign::Insights::upcomingDayLabelColor().resolved(scheme()));
+}
+
+double VornTokens::upcomingWellOpacity() const { return VornDesign::Insights::upcomingWellOpacity; }
+
 QVariantList VornTokens::rank() const {
   QVariantList colors;
   for (std::size_t position = 0; position < VornDesign::Insights::rank.size(); ++position)
@@ -324,6 +330,14 @@ QColor VornTokens::keycapEdge(const QString& kind) const {
   if (!parsed) return Qt::transparent;
   const ColorScheme drawnIn = scheme();
   return toQColor(VornKeycapStyle::edge(*parsed, drawnIn.appearance, drawnIn.contrast));
+}
+
+QColor VornTokens::keycapCaptionInk(const QString& kind, bool pressed, const QColor& hue) const {
+  const auto parsed = keycapKind(kind);
+  if (!parsed) return hue;
+  const VornColor ink = VornKeycapStyle::captionInk(VornColor::rgb(hue.redF(), hue.greenF(), hue.blueF(), hue.alphaF()),
+                                                    *parsed, pressed, scheme());
+  return toQColor(ink);
 }
 
 QString VornTokens::symbolThemeName(const QString& symbol) const { return VornSymbols::themeName(symbol); }

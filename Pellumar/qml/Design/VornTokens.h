@@ -53,6 +53,9 @@ class VornTokens : public QObject {
   // read as VornTokens.heat[level], so that a cell follows a change of appearance.
   Q_PROPERTY(QVariantList heat READ heat NOTIFY colorsChanged)
   Q_PROPERTY(QVariantList heatLabels READ heatLabels NOTIFY colorsChanged)
+  // A day still to come: the number's colour, and the opacity of its faded well.
+  Q_PROPERTY(QColor upcomingDayLabel READ upcomingDayLabel NOTIFY colorsChanged)
+  Q_PROPERTY(double upcomingWellOpacity READ upcomingWellOpacity CONSTANT)
   // The ten colours of a ranked list's rows, in order (VornTokens.rank[position % 10]).
   Q_PROPERTY(QVariantList rank READ rank NOTIFY colorsChanged)
   Q_PROPERTY(QStringList colorTokenNames READ colorTokenNames CONSTANT)
@@ -119,6 +122,8 @@ class VornTokens : public QObject {
   QObject* typographyGroup() const { return typographyGroup_; }
   QVariantList heat() const;
   QVariantList heatLabels() const;
+  QColor upcomingDayLabel() const;
+  double upcomingWellOpacity() const;
   QVariantList rank() const;
   QStringList colorTokenNames() const;
   QString displayFamily() const;
@@ -140,6 +145,8 @@ class VornTokens : public QObject {
   // Keycap of kind "solid", "muted" or "danger".
   Q_INVOKABLE QColor keycapFace(const QString& kind, bool pressed, bool enabled) const;
   Q_INVOKABLE QColor keycapEdge(const QString& kind) const;
+  // A caption in `hue` on a keycap of `kind` in a group's row, made readable on its face.
+  Q_INVOKABLE QColor keycapCaptionInk(const QString& kind, bool pressed, const QColor& hue) const;
   // A page's hue as text on `ground` (opaque), deepened or lightened just enough to read at 4.5:1.
   Q_INVOKABLE QColor readableInk(const QColor& hue, const QColor& ground) const;
   // A hue as a mark that carries meaning (a meter's fill) on `ground` (opaque), made to stand out

@@ -21,7 +21,7 @@ ColumnLayout {
 
     OnboardingHeading {
         id: heading
-        icon: "command"
+        icon: "keyboard"
         artwork: "keyboard"
         title: qsTr("Your shortcuts.")
         detail: qsTr("Press to start, again to insert. Keep the defaults or record your own.")

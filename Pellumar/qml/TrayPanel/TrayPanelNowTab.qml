@@ -219,7 +219,7 @@ ColumnLayout {
                         onClicked: tab.now.copyTranscript(index)
                         background: Rectangle { radius: 7; color: VornTokens.flat.buttonFill }
                         contentItem: Text {
-                            text: qsTr("C%1").arg(copyButton.index + 1)
+                            text: tab.now ? tab.now.copyButtonTitle(copyButton.index) : ""
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
                             color: copyButton.copied ? VornTokens.semantic.success : VornTokens.semantic.textPrimary
@@ -248,7 +248,7 @@ ColumnLayout {
             objectName: "sttModelRow"
             rowIcon: "models"
             fallbackSymbol: "waveform"
-            title: qsTr("STT Model")
+            title: qsTr("Speech Model")
             subtitle: tab.now ? tab.now.engineName : ""
             brand: tab.now ? tab.now.engineBrand : ({})
             enabled: tab.now ? tab.now.engineMenuEnabled : false

@@ -83,9 +83,11 @@ TEST_P(AssembledEngineListTest, TheModelsPageAndTheFirstRunsEngineStepListTheReg
       EXPECT_EQ(row.value("unsupportedReason").toString(), failed.error().localizedDescription());
     }
   }
-  ASSERT_TRUE(rows.contains(EngineIdentifiers::appleSpeech));
-  EXPECT_EQ(rows.value(EngineIdentifiers::appleSpeech).value("unsupportedReason").toString(),
-            *systemEngine->unavailableReason());
+  // The system engine stands for a part of macOS: it stays in the registry, which falls back past
+  // it, and the page lists no row of it.
+  EXPECT_FALSE(rows.contains(EngineIdentifiers::appleSpeech));
+  ASSERT_TRUE(rows.contains(EngineIdentifiers::qwen3ASR));
+  EXPECT_EQ(rows.value(EngineIdentifiers::qwen3ASR).value("action").toString(), QStringLiteral("unsupported"));
 
   // The engine step, resumed: each card as its Models page row says, one line of why for an engine
   // that cannot run here, and only an engine that runs here recommended.

@@ -62,6 +62,20 @@ TEST_F(InsertionsScreenTest, EachSwitchWritesItsOwnKeyAndCopyOnlyLeavesRestoreAl
   EXPECT_FALSE(page->copyOnly());
 }
 
+TEST_F(InsertionsScreenTest, RestoreClipboardSaysWhyItCannotBeChangedOnlyWhileCopyOnlyIsOn) {
+  auto page = makePage();
+  EXPECT_TRUE(page->restoreClipboardUnavailableReason().isEmpty());
+  page->setCopyOnly(true);
+  EXPECT_EQ(page->restoreClipboardUnavailableReason(),
+            QStringLiteral("Off while Copy only is on: the transcript stays on the clipboard."));
+  page->setCopyOnly(false);
+  EXPECT_TRUE(page->restoreClipboardUnavailableReason().isEmpty());
+  // Set elsewhere, and read when the page comes on screen.
+  defaults.setBool(InsertionPreferences::copyOnlyKey, true);
+  page->reload();
+  EXPECT_FALSE(page->restoreClipboardUnavailableReason().isEmpty());
+}
+
 TEST_F(InsertionsScreenTest, ReAddingAnApplicationKeepsItsMethodAndPlaceAndAddsNoDuplicate) {
   auto page = makePage();
   page->add({application(QStringLiteral("org.gnome.Terminal"), QStringLiteral("Terminal")),

@@ -116,6 +116,12 @@ TEST(EngineCardSpec, TheCatalogueListsTheFormattingModelsThenTheVoices) {
     EXPECT_FALSE(card.comingSoon) << qPrintable(card.id);
     EXPECT_EQ(card.builtIn, card.glyph == ModelBrand::apple) << qPrintable(card.id);
     EXPECT_FALSE(card.summary.contains(QStringLiteral("this Mac"))) << qPrintable(card.id);
+    // What runs here is told for this computer; only the cards of macOS's own parts, which no
+    // screen here lists, name it.
+    if (!card.builtIn) {
+      EXPECT_FALSE(card.summary.contains(QStringLiteral("Apple Silicon"))) << qPrintable(card.id);
+      EXPECT_FALSE(card.summary.contains(QStringLiteral("Neural Engine"))) << qPrintable(card.id);
+    }
   }
   // Real time follows the flag, not the summary's wording.
   const auto card = [&](const QString& id) { return *std::find_if(cards.begin(), cards.end(), [&](const auto& c) { return c.id == id; }); };

@@ -154,7 +154,7 @@ TEST(ModelsPageRules, TheRowActionFollowsTheState) {
        ModelRowAction::unsupported},
       {"installed files of an engine that cannot run here", EngineIdentifiers::parakeetTDTv3, true, false, false,
        ModelRowAction::unsupported},
-      {"part of another system", EngineIdentifiers::appleSpeech, false, false, false, ModelRowAction::unsupported},
+      {"a runtime this system does not have", EngineIdentifiers::qwen3ASR, false, false, false, ModelRowAction::unsupported},
       {"a formatting model", QStringLiteral("velloc-ondrel-1.0"), false, false, false, ModelRowAction::unsupported},
   };
   for (const Case& c : cases) {
@@ -169,6 +169,20 @@ TEST(ModelsPageRules, TheRowActionFollowsTheState) {
     EXPECT_EQ(found->action, c.action);
     EXPECT_EQ(found->unsupportedReason.isEmpty(), c.action != ModelRowAction::unsupported);
   }
+}
+
+// Apple's speech recogniser is part of macOS: the page lists no row of it, however the inputs
+// speak of it, and the engine in use is still shown by its row.
+TEST(ModelsPageRules, TheSpeechRecogniserOfAnotherSystemIsNeverListed) {
+  auto inputs = nothingInstalled();
+  inputs.installedEngineIDs.insert(EngineIdentifiers::appleSpeech);
+  inputs.unavailableReasons.insert(EngineIdentifiers::appleSpeech, QStringLiteral("This desktop has no runtime for it."));
+  inputs.installedModelIDs.insert(small);
+  inputs.activeEngineID = small;
+  const auto page = evaluate(inputs);
+  EXPECT_EQ(row(page, EngineIdentifiers::appleSpeech), nullptr);
+  ASSERT_TRUE(page.active);
+  EXPECT_EQ(page.active->card.id, small);
 }
 
 // A formatting model whose runner is here but whose files no pin names is listed with why it is
@@ -217,13 +231,15 @@ TEST(ModelsPageRules, TheListSplitsByWhatIsHereAndWhatCanRunHere) {
   const auto& downloading = group(page.voice, "Available to download")->rows.front();
   EXPECT_TRUE(downloading.downloading);
   EXPECT_DOUBLE_EQ(downloading.progress, 0.4);
-  // Everything else, in catalogue order, with its reason.
+  // Everything else, in catalogue order, with its reason; Apple's speech recogniser, part of
+  // macOS, is not among them.
   const auto* unsupported = group(page.voice, "Not supported on this computer");
   ASSERT_NE(unsupported, nullptr);
-  EXPECT_EQ(unsupported->rows.front().card.id, EngineIdentifiers::appleSpeech);
+  for (const auto& shown : unsupported->rows) EXPECT_NE(shown.card.id, EngineIdentifiers::appleSpeech);
+  EXPECT_EQ(unsupported->rows.front().card.id, EngineIdentifiers::parakeetUltra);
   EXPECT_EQ(unsupported->rows.front().unsupportedReason,
-            QStringLiteral("Apple Speech Analyzer is not supported on this computer."));
-  EXPECT_EQ(unsupported->rows.size() + 2, EngineCardSpec::picker().size() - EngineCardSpec::formattingCardCount);
+            QStringLiteral("No version of this model that runs on this computer is published yet."));
+  EXPECT_EQ(unsupported->rows.size() + 3, EngineCardSpec::picker().size() - EngineCardSpec::formattingCardCount);
 
   // Formatting: Apple Intelligence is never listed, nor a retired model that is not installed.
   EXPECT_EQ(page.formatting.installedCount, 0);
@@ -418,9 +434,9 @@ TEST(ModelsPageRules, EachUnsupportedVoiceModelSaysWhyInTheEnginesOwnWords) {
   };
   const QString own = QStringLiteral("This desktop has no runtime for it.");
   const std::vector<Case> cases{
-      {"the system recogniser in its own words", EngineIdentifiers::appleSpeech, true, own},
-      {"without its own words", EngineIdentifiers::appleSpeech, false,
-       QStringLiteral("Apple Speech Analyzer is not supported on this computer.")},
+      {"an engine without its runtime, in its own words", EngineIdentifiers::qwen3ASR, true, own},
+      {"without its own words", EngineIdentifiers::qwen3ASR, false,
+       QStringLiteral("Qwen3-ASR 0.6B is not supported on this computer.")},
       {"a conversion still to come", EngineIdentifiers::parakeetUltra, false,
        QStringLiteral("No version of this model that runs on this computer is published yet.")},
       {"the engine's words outrank the conversion", EngineIdentifiers::parakeetUltra, true, own},

@@ -72,9 +72,13 @@ TEST_F(TrayPanelNowTabTest, TheCopyButtonsOfferTheNewestThreeTextsElseTheLastTra
   storeTexts({QStringLiteral("five"), QStringLiteral("four"), QStringLiteral("three"), QStringLiteral("two"),
               QStringLiteral("one")});
   EXPECT_EQ(tab.recentTranscripts(), (QStringList{QStringLiteral("five"), QStringLiteral("four"), QStringLiteral("three")}));
-  EXPECT_EQ(TrayPanelNowTab::copyLabel(0), QStringLiteral("C1: Copy latest transcription"));
-  EXPECT_EQ(TrayPanelNowTab::copyLabel(1), QStringLiteral("C2: Copy second latest transcription"));
-  EXPECT_EQ(TrayPanelNowTab::copyLabel(2), QStringLiteral("C3: Copy third latest transcription"));
+  EXPECT_EQ(TrayPanelNowTab::copyLabel(0), QStringLiteral("Copy latest transcription"));
+  EXPECT_EQ(TrayPanelNowTab::copyLabel(1), QStringLiteral("Copy second latest transcription"));
+  EXPECT_EQ(TrayPanelNowTab::copyLabel(2), QStringLiteral("Copy third latest transcription"));
+  // Each face is its place in the row, from the latest, with no code letter before it.
+  EXPECT_EQ(TrayPanelNowTab::copyButtonTitle(0), QStringLiteral("1"));
+  EXPECT_EQ(TrayPanelNowTab::copyButtonTitle(1), QStringLiteral("2"));
+  EXPECT_EQ(TrayPanelNowTab::copyButtonTitle(2), QStringLiteral("3"));
 }
 
 TEST_F(TrayPanelNowTabTest, OnlyTheLatestCopyShowsCopiedAndItsOwnResetClearsIt) {
@@ -145,7 +149,7 @@ TEST_F(TrayPanelNowTabTest, WithoutASpeechModelTheTabSaysSoAndWhereToGetOne) {
   onboarding.setPresented(false);
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(withModels.modelNotice(),
-            QStringLiteral("No speech model is installed yet. Download one in Models: STT Model, then Manage models\u2026"));
+            QStringLiteral("No speech model is installed yet. Download one in Models: Speech Model, then Manage models\u2026"));
   EXPECT_EQ(tab.modelNotice(), QString()) << "without the model manager there is nothing to tell";
 }
 

@@ -209,10 +209,10 @@ std::vector<VerifiedEngine> fixedEngines(const std::vector<SupportedLanguage>& l
                         "nvidia.parakeet.unified.en.0.6b", "nvidia/parakeet-unified-en-0.6b",
                         "handy-computer/parakeet-unified-en-0.6b-gguf", "parakeet-unified-en-0.6b-Q8_0.gguf",
                         parakeetUnifiedRevision, 731'357'568, notYetPinned}));
-  list.push_back(build({"parakeet-unified-en-coreml", "Parakeet Unified (Neural Engine)", EngineFamily::parakeetUnified,
+  list.push_back(build({"parakeet-unified-en-coreml", "Parakeet Unified (CPU)", EngineFamily::parakeetUnified,
                         english, "Core ML INT8 (TidewrightAudio)", "NVIDIA", "NVIDIA Open Model License",
                         QStringLiteral("Parakeet Unified EN 0.6B by NVIDIA. English-only. Converted to Core ML (INT8 "
-                                       "encoder weights) by Tidewright; runs on the Neural Engine."),
+                                       "encoder weights) by Tidewright; decoded on the processor here."),
                         "nvidia.parakeet.unified.en.0.6b.coreml", "Tidewright/Parakeet-Unified-EN-0.6B-CoreML",
                         "Tidewright/Parakeet-Unified-EN-0.6B-CoreML", parakeetUnifiedCoreMLConfigPath,
                         parakeetUnifiedCoreMLRevision, parakeetUnifiedCoreMLBundleSizeBytes,
@@ -260,12 +260,12 @@ std::vector<VerifiedEngine> fixedEngines(const std::vector<SupportedLanguage>& l
                         "nvidia.parakeet.tdt.v3.alternatives", "nvidia/parakeet-tdt-0.6b-v3", parakeetWhisperCppRepository,
                         parakeetTDTv3WhisperCppFilename, parakeetWhisperCppRevision, parakeetTDTv3WhisperCppSizeBytes,
                         parakeetTDTv3WhisperCppSHA256}));
-  list.push_back(build({"tavrino-quenby-en-coreml", "Tavrino Quenby (Neural Engine)", EngineFamily::parakeetTDT, english,
+  list.push_back(build({"tavrino-quenby-en-coreml", "Tavrino Quenby (CPU)", EngineFamily::parakeetTDT, english,
                         "Core ML 6-bit (TidewrightAudio)", "Pellumar", "CC-BY-4.0",
                         QStringLiteral("Tavrino Quenby EN 1.0 by Pellumar: NVIDIA's Parakeet TDT 0.6B v3 (CC BY 4.0) with "
                                        "its top encoder layers, predictor and joint fine-tuned by Tidewright on Common "
                                        "Voice 17 English and the AMI Meeting Corpus. English-only. Not an NVIDIA release. "
-                                       "Encoder weights 6-bit palettized for Core ML; runs on the Neural Engine."),
+                                       "Encoder weights 6-bit palettized for Core ML; decoded on the processor here."),
                         "pellumar.tavrino.quenby.en.coreml", "Tidewright/Tavrino-Quenby-EN", "Tidewright/Tavrino-Quenby-EN",
                         tavrinoQuenbyCoreMLConfigPath, tavrinoQuenbyCoreMLRevision, tavrinoQuenbyCoreMLBundleSizeBytes,
                         tavrinoQuenbyCoreMLConfigSHA256}));

@@ -28,16 +28,24 @@ double between(const VornColor& first, const VornColor& second) {
   return (std::max(one, two) + 0.05) / (std::min(one, two) + 0.05);
 }
 
+VornColor asDrawn(const VornColor& color) {
+  const auto channel = [](double value) { return std::round(std::clamp(value, 0.0, 1.0) * 255.0) / 255.0; };
+  return {channel(color.red), channel(color.green), channel(color.blue), color.opacity};
+}
+
 VornColor readableInk(const VornColor& hue, const VornColor& ground, double minimum) {
-  const VornColor opaqueGround = composited(ground, VornColor::white());
+  // Judged as the screen shows them: a mix that reads only by a rounding the screen does not
+  // keep (4.50 in the sum, 4.48 once drawn) is not taken.
+  const VornColor opaqueGround = asDrawn(composited(ground, VornColor::white()));
   const VornColor seen = composited(hue, opaqueGround);
-  if (between(seen, opaqueGround) >= minimum) return hue;
+  if (between(asDrawn(seen), opaqueGround) >= minimum) return hue;
   const VornColor toward = relativeLuminance(opaqueGround) > 0.18 ? VornColor::black() : VornColor::white();
   // Twenty steps of 5 % keep the hue recognisable and always end at black or white, which read.
   for (int step = 1; step <= 20; ++step) {
     const double share = step / 20.0;
     const auto mix = [share](double from, double to) { return from + (to - from) * share; };
-    const VornColor mixed{mix(seen.red, toward.red), mix(seen.green, toward.green), mix(seen.blue, toward.blue), 1};
+    const VornColor mixed =
+        asDrawn({mix(seen.red, toward.red), mix(seen.green, toward.green), mix(seen.blue, toward.blue), 1});
     if (between(mixed, opaqueGround) >= minimum) return mixed;
   }
   return toward;

@@ -1,5 +1,6 @@
 #include "pellumar/core/design/VornKeycapStyle.h"
 
+#include "pellumar/core/design/ContrastRatio.h"
 #include "pellumar/core/design/VornDesign.h"
 
 namespace pellumar::VornKeycapStyle {
@@ -31,5 +32,16 @@ VornColor edge(VornKeycapKind kind, Appearance appearance, ColorContrast contras
 }
 
 double edgeWidth(ColorContrast contrast) { return contrast == ColorContrast::increased ? 1.5 : 1.0; }
+
+VornColor captionInk(const VornColor& hue, VornKeycapKind kind, bool isPressed, ColorScheme scheme) {
+  // The row as the window glass draws it: the base, the window tint (left out under increased
+  // contrast, which makes surfaces opaque), then the group's fill.
+  VornColor row = VornDesign::Primitive::base.resolved(scheme);
+  if (scheme.contrast == ColorContrast::standard)
+    row = ContrastRatio::composited(VornDesign::Glass::windowTint.resolved(scheme), row);
+  row = ContrastRatio::composited(VornDesign::Flat::groupFill.resolved(scheme), row);
+  const VornColor drawnFace = ContrastRatio::composited(face(kind, isPressed, true).resolved(scheme), row);
+  return ContrastRatio::readableInk(hue, drawnFace);
+}
 
 }  // namespace pellumar::VornKeycapStyle

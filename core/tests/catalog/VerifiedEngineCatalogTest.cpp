@@ -101,6 +101,21 @@ TEST(VerifiedEngineCatalog, NoUserFacingTextShowsTheUnpinnedMarker) {
   EXPECT_FALSE(Engines::engine("cohere-transcribe")->wrappedModelID());
 }
 
+// The engines a screen here names (all but the system recogniser, which no screen here lists)
+// name neither the other platform's hardware nor its computer.
+TEST(VerifiedEngineCatalog, NamesAndNotesSayWhatRunsOnThisComputer) {
+  for (const auto& engine : Engines::engines()) {
+    if (engine.descriptor.id == QLatin1String("apple-speech")) continue;
+    SCOPED_TRACE(engine.descriptor.id.toStdString());
+    for (const QString& text : {engine.descriptor.displayName, engine.descriptor.attribution, engine.descriptor.privacyNote}) {
+      EXPECT_FALSE(text.contains(QStringLiteral("Neural Engine"))) << text.toStdString();
+      EXPECT_FALSE(text.contains(QStringLiteral("this Mac"))) << text.toStdString();
+    }
+  }
+  EXPECT_EQ(Engines::engine("parakeet-unified-en-coreml")->descriptor.displayName, "Parakeet Unified (CPU)");
+  EXPECT_EQ(Engines::engine("tavrino-quenby-en-coreml")->descriptor.displayName, "Tavrino Quenby (CPU)");
+}
+
 TEST(VerifiedEngineCatalog, DerivedNamesOfTheFixedEngines) {
   EXPECT_EQ(Engines::engine("parakeet-ultra")->wrappedModelID(), "moondream/parakeet-ultra");
   EXPECT_EQ(Engines::engine("parakeet-unified-en-coreml")->downloadFilename(), "config.json");

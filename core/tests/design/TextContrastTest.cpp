@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "pellumar/core/design/ContrastRatio.h"
@@ -96,6 +97,11 @@ std::vector<Pairing> pairings() {
                            "Semantic.success", "Semantic.warn", "Semantic.danger"})
     all.push_back({text, pageGrounds});
   all.push_back({"Semantic.textPrimary", labelGrounds});
+  // The chips of a history row (a sound-alike's written word and what was heard) on their grey.
+  const std::vector<Ground> chipGrounds = {
+      {"Component.shortcutBackground", {"Component.shortcutBackground"}},
+  };
+  for (const char* text : {"Semantic.textPrimary", "Semantic.textSecondary"}) all.push_back({text, chipGrounds});
   all.push_back({"Semantic.textOnAccent",
                  {{"Semantic.accentFill", {"Semantic.accentFill"}}, {"Semantic.accentStrong", {"Semantic.accentStrong"}}}});
   all.push_back({"Component.selectedNavigationLabel", {{"Component.selectedNavigation", {"Component.selectedNavigation"}}}});
@@ -183,6 +189,35 @@ TEST(ContrastRatio, AHueAsTextIsMadeReadableOnItsGround) {
       EXPECT_LT(ContrastRatio::between(c.hue, ground), ContrastRatio::bodyTextMinimum);
     }
   }
+}
+
+// An ink that reads only before its channels are rounded to eight bits does not read on screen:
+// the green of a rising figure on its own tint over the white card measured 4.50 as computed and
+// 4.48 as drawn.
+TEST(ContrastRatio, AnInkReadsAsTheScreenDrawsIt) {
+  struct Case {
+    const char* name;
+    VornColor hue;
+    VornColor ground;
+  };
+  const VornColor green = VornDesign::Insights::green.resolved(Appearance::light);
+  const VornColor red = VornDesign::Insights::down.resolved(Appearance::light);
+  const VornColor amber = VornDesign::Insights::amber.resolved(Appearance::light);
+  const Case cases[] = {
+      {"green on its tint over the card", green, ContrastRatio::composited(green.withOpacity(0.14), VornColor::white())},
+      {"red on its tint over the card", red, ContrastRatio::composited(red.withOpacity(0.14), VornColor::white())},
+      {"amber on its tint over the light well", amber,
+       ContrastRatio::composited(amber.withOpacity(0.14), VornColor::hex(0xE6E9EE))},
+      {"green on the light well", green, VornColor::hex(0xE6E9EE)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const VornColor ink = ContrastRatio::readableInk(c.hue, c.ground);
+    EXPECT_EQ(ContrastRatio::asDrawn(ink), ink);
+    EXPECT_GE(ContrastRatio::between(ContrastRatio::asDrawn(ink), ContrastRatio::asDrawn(c.ground)),
+              ContrastRatio::bodyTextMinimum);
+  }
+  EXPECT_EQ(ContrastRatio::asDrawn(VornColor::rgb(0.5, 0.2, 1.2, 0.3)), VornColor::rgb(128 / 255.0, 51 / 255.0, 1, 0.3));
 }
 
 // A bright hue drawn as a mark (the Speed meter's green in a light group's row) is deepened just
@@ -316,6 +351,17 @@ TEST(TextContrast, HeatCellLabelsReadOnEveryShade) {
   }
 }
 
+// A day still to come: its number on its faded well, on the card the month grid sits on.
+TEST(TextContrast, UpcomingDayNumbersReadOnTheirFadedWell) {
+  for (const ColorScheme scheme : schemes) {
+    const VornColor card = VornDesign::Insights::card.resolved(scheme);
+    const VornColor well = ContrastRatio::composited(
+        VornDesign::Insights::heatColor(0).resolved(scheme).withOpacity(VornDesign::Insights::upcomingWellOpacity), card);
+    const VornColor label = ContrastRatio::composited(VornDesign::Insights::upcomingDayLabelColor().resolved(scheme), well);
+    EXPECT_GE(ContrastRatio::between(label, well), ContrastRatio::bodyTextMinimum) << schemeName(scheme);
+  }
+}
+
 TEST(TextContrast, IncreasedContrastNeverWeakensAText) {
   for (const Pairing& pairing : pairings()) {
     for (const Ground& ground : pairing.grounds) {
@@ -368,6 +414,31 @@ TEST(TextContrast, ButtonLabelsReadOnTheirKeycaps) {
       }
     }
   }
+}
+
+// A hold-to-delete button's caption is the danger hue on a muted keycap in a group's row, at rest
+// and while held (its face pressed): it reads on both in every scheme, and is the hue itself
+// where that already reads.
+TEST(TextContrast, ADangerCaptionReadsOnAMutedKeycap) {
+  for (const ColorScheme scheme : schemes) {
+    for (const bool pressed : {false, true}) {
+      SCOPED_TRACE(std::string(schemeName(scheme)) + (pressed ? ", pressed" : ""));
+      const VornColor row = drawnGround({"", {"window", "Flat.groupFill"}}, scheme);
+      const VornColor face =
+          ContrastRatio::composited(VornKeycapStyle::face(VornKeycapKind::muted, pressed, true).resolved(scheme), row);
+      const VornColor danger = VornDesign::Semantic::danger.resolved(scheme);
+      const VornColor ink = VornKeycapStyle::captionInk(danger, VornKeycapKind::muted, pressed, scheme);
+      EXPECT_GE(ContrastRatio::between(ContrastRatio::asDrawn(ink), ContrastRatio::asDrawn(face)),
+                ContrastRatio::bodyTextMinimum);
+      if (ContrastRatio::between(danger, face) >= ContrastRatio::bodyTextMinimum + 0.05) {
+        EXPECT_EQ(ink, danger);
+      }
+    }
+  }
+  // The pressed face in the dark is where the hue itself falls short.
+  const ColorScheme dark{Appearance::dark, ColorContrast::standard};
+  EXPECT_NE(VornKeycapStyle::captionInk(VornDesign::Semantic::danger.resolved(dark), VornKeycapKind::muted, true, dark),
+            VornDesign::Semantic::danger.resolved(dark));
 }
 
 }  // namespace

@@ -56,7 +56,8 @@ ColumnLayout {
                             text: qsTr("Clear filter")
                             font.pixelSize: 13
                             font.weight: Font.DemiBold
-                            color: HistoryStyle.hue
+                            // The amber itself is too faint as text on the light card.
+                            color: VornTokens.readableInk(HistoryStyle.hue, VornTokens.insights.card)
                         }
                         onClicked: historyPage.page.clearInsightsFilter()
                     }

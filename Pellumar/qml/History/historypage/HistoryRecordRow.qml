@@ -159,7 +159,8 @@ Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
                             text: fixChip.modelData.heard
                             font.pixelSize: 12
-                            color: VornTokens.semantic.textTertiary
+                            // The tertiary text does not read on the chip's grey in the dark.
+                            color: VornTokens.semantic.textSecondary
                         }
                         VornPressButton {
                             id: keepButton

@@ -42,6 +42,8 @@ Item {
                         title: qsTr("Restore clipboard")
                         subtitle: qsTr("Put your previous clipboard back after pasting.")
                         showsSubtitle: false
+                        // Inactive while Copy only is on, dimmed as such; the line below says why.
+                        enabled: !cards.page.copyOnly
                         opacity: cards.page.copyOnly ? 0.45 : 1
                         Behavior on opacity {
                             enabled: !VornTokens.reduceMotion
@@ -54,6 +56,18 @@ Item {
                             checked: cards.page.restoreClipboard
                             onToggled: cards.page.restoreClipboard = checked
                         }
+                    }
+                    Text {
+                        objectName: "restoreClipboardReason"
+                        visible: text.length > 0
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 16
+                        Layout.rightMargin: 16
+                        Layout.bottomMargin: 12
+                        text: cards.page.restoreClipboardUnavailableReason
+                        wrapMode: Text.Wrap
+                        font: VornTokens.typography.caption
+                        color: VornTokens.semantic.textSecondary
                     }
                     VornPanelDivider { Layout.leftMargin: 16; Layout.rightMargin: 16 }
                     VornRow {

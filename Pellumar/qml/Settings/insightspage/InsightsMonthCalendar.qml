@@ -54,7 +54,7 @@ GridLayout {
             radius: 8
             // Under a gradient the colour is not drawn; it stays opaque so that no renderer takes
             // the cell for an empty one.
-            color: Qt.rgba(heat.r, heat.g, heat.b, level === 0 && modelData.isFuture ? 0.45 : 1)
+            color: Qt.rgba(heat.r, heat.g, heat.b, level === 0 && modelData.isFuture ? VornTokens.upcomingWellOpacity : 1)
             gradient: level > 0 ? shade : null
             Gradient {
                 id: shade
@@ -74,8 +74,9 @@ GridLayout {
                 text: cell.modelData.dayNumber
                 font.pixelSize: 13
                 font.weight: cell.level > 0 ? Font.DemiBold : Font.Medium
-                color: cell.level === 0 && cell.modelData.isFuture ? Qt.rgba(VornTokens.semantic.textTertiary.r, VornTokens.semantic.textTertiary.g,
-                                                         VornTokens.semantic.textTertiary.b, 0.7 * VornTokens.semantic.textTertiary.a)
+                // An upcoming day is told by its faded well; its number is not faded too, or it
+                // would not read there.
+                color: cell.level === 0 && cell.modelData.isFuture ? VornTokens.upcomingDayLabel
                      : VornTokens.heatLabels[Math.max(0, Math.min(4, cell.level))]
                 Accessible.ignored: true
             }

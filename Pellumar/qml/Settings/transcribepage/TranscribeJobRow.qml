@@ -56,6 +56,7 @@ VornInsetRow {
                 // A layout fills its row unless told otherwise: the status keeps its own width.
                 Layout.fillWidth: false
                 text: qsTr("Transcribing")
+                lowerCase: false
                 tint: row.hue
                 pulses: true
             }

@@ -1,5 +1,6 @@
 #include "screens/insertionspage/InsertionsScreen.h"
 
+#include <QCoreApplication>
 #include <QVariantMap>
 
 #include "screens/historypage/TargetApplications.h"
@@ -40,6 +41,13 @@ void InsertionsScreen::setReviewBeforeInsert(bool on) {
   reviewBeforeInsert_ = on;
   services_.defaults.setBool(InsertionPreferences::reviewBeforeInsertKey, on);
   emit valuesChanged();
+}
+
+QString InsertionsScreen::restoreClipboardUnavailableReason() const {
+  // Copy only never pastes, so nothing is put back: the switch keeps its value for when pasting
+  // comes back, and the row says why it cannot be changed meanwhile.
+  if (!copyOnly_) return QString();
+  return QCoreApplication::translate("InsertionsPage", "Off while Copy only is on: the transcript stays on the clipboard.");
 }
 
 QVariantList InsertionsScreen::rules() const {

@@ -20,6 +20,8 @@ class InsertionsScreen final : public QObject {
   Q_OBJECT
   Q_PROPERTY(bool restoreClipboard READ restoreClipboard WRITE setRestoreClipboard NOTIFY valuesChanged)
   Q_PROPERTY(bool copyOnly READ copyOnly WRITE setCopyOnly NOTIFY valuesChanged)
+  // Why "Restore clipboard" cannot be changed now; empty while it can.
+  Q_PROPERTY(QString restoreClipboardUnavailableReason READ restoreClipboardUnavailableReason NOTIFY valuesChanged)
   Q_PROPERTY(bool reviewBeforeInsert READ reviewBeforeInsert WRITE setReviewBeforeInsert NOTIFY valuesChanged)
   // One map per rule, in the rules' order: id (lower case), bundleIdentifier, name, method.
   Q_PROPERTY(QVariantList rules READ rules NOTIFY valuesChanged)
@@ -45,6 +47,7 @@ class InsertionsScreen final : public QObject {
   bool restoreClipboard() const { return restoreClipboard_; }
   bool copyOnly() const { return copyOnly_; }
   bool reviewBeforeInsert() const { return reviewBeforeInsert_; }
+  QString restoreClipboardUnavailableReason() const;
   const InsertionAppRules& appRules() const { return appRules_; }
   QVariantList rules() const;
   QStringList methods() const;

@@ -87,7 +87,7 @@ const std::vector<EngineCardSpec>& EngineCardSpec::picker() {
         card("parakeet-unified-en-coreml", "Parakeet Unified", B::nvidia, "New", "English only",
              "Your words appear after you stop speaking."),
         card("tavrino-nimbra-multilingual-coreml", "Tavrino Nimbra", B::nimbra, "New", "25 languages",
-             "Pellumar\u2019s multilingual speech model, optimized for Apple Silicon."),
+             "Pellumar\u2019s multilingual speech model, for 25 European languages."),
         card("tavrino-nimbra-multilingual-gguf", "Tavrino Nimbra \u00b7 GGUF", B::nimbra, "New", "25 languages",
              "Pellumar\u2019s multilingual speech model in 8-bit GGUF."),
         card("tavrino-quenby-en-coreml", "Tavrino Quenby", B::tavrino, "New", "English only",

@@ -273,7 +273,7 @@ std::optional<ModelRecommendationBanner> recommendation(const ModelsPageInputs& 
       return ModelRecommendationBanner{
           ModelBrand::tavrino, preferred, text("For English, Pellumar recommends Tavrino Quenby"),
           text("Tavrino Quenby balances accuracy, speed and download size. For the fastest English decoding on the "
-               "benchmark, choose Parakeet Unified \u00b7 Neural Engine.")};
+               "benchmark, choose Parakeet Unified.")};
     }
     return ModelRecommendationBanner{
         ModelBrand::nvidia, preferred, text("For %1, Pellumar recommends Parakeet Ultra").arg(languageName),
@@ -359,8 +359,9 @@ ModelsPageContent evaluate(const ModelsPageInputs& inputs) {
     const EngineCardSpec& card = all[index];
     // The catalogue lists the formatting models first; the cards added after it are Whisper models.
     const bool isFormatting = index < EngineCardSpec::formattingCardCount;
-    // Apple Intelligence is part of macOS: there is nothing of it to list here.
-    if (card.id == QLatin1String("apple-intelligence")) continue;
+    // Apple Intelligence and Apple's speech recogniser are parts of macOS: there is nothing of
+    // either to list here, and no reason a user here could act on.
+    if (card.id == QLatin1String("apple-intelligence") || card.id == EngineIdentifiers::appleSpeech) continue;
     ModelRowContent content = row(card, isFormatting, inputs);
     if (isFormatting) {
       // A retired formatting model is listed only while it is the chosen one and installed; none

@@ -32,7 +32,7 @@ QString name(const QString& id, const std::optional<VerifiedEngine>& entry) {
 
 QString detail(const QString& id) {
   if (id == Ids::tavrinoQuenbyCoreML)
-    return text("Fast English dictation on the Neural Engine. Prepares once after download.");
+    return text("Fast English dictation, trained further on accented English and meetings.");
   if (id == Ids::parakeetUltra)
     return text("Fewest mistakes in English and 24 other European languages, as fast as Parakeet V3.");
   if (id == Ids::appleSpeech)

@@ -397,7 +397,7 @@ QVariantList OnboardingScreenModel::summaryTiles() const {
        flow_.hasReadySpeechEngine()},
       {QStringLiteral("wand.and.stars"), text("Formatting"), OnboardingFormattingCards::onboardingName(formatting),
        flow_.isFormattingReady(formatting)},
-      {QStringLiteral("command"), text("Shortcut"), shortcut, true});
+      {QStringLiteral("keyboard"), text("Shortcut"), shortcut, true});
 }
 
 double OnboardingScreenModel::microphoneLevel() const { return services_.sources.audioLevel(); }

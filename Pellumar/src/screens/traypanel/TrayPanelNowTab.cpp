@@ -1,6 +1,8 @@
 #include "screens/traypanel/TrayPanelNowTab.h"
 
+#include <QLocale>
 #include <QPointer>
+#include <algorithm>
 
 #include "screens/models/ModelBrand.h"
 #include "screens/models/ModelManagerViewModel.h"
@@ -83,9 +85,14 @@ QStringList TrayPanelNowTab::recentTranscripts() const {
 }
 
 QString TrayPanelNowTab::copyLabel(int index) {
-  if (index == 0) return tr("C1: Copy latest transcription");
-  if (index == 1) return tr("C2: Copy second latest transcription");
-  return tr("C3: Copy third latest transcription");
+  if (index == 0) return tr("Copy latest transcription");
+  if (index == 1) return tr("Copy second latest transcription");
+  return tr("Copy third latest transcription");
+}
+
+QString TrayPanelNowTab::copyButtonTitle(int index) {
+  // A bare number under "Last Transcripts": 1 the latest; the tool tip says what it copies.
+  return QLocale().toString(std::clamp(index, 0, copyButtonCount - 1) + 1);
 }
 
 void TrayPanelNowTab::setCopiedIndex(int index) {
@@ -167,7 +174,7 @@ QString TrayPanelNowTab::modelNotice() const {
   // The Models page is out of reach while the first run is unfinished: its engine step is the way.
   if (services_.onboarding && services_.onboarding->isPresented())
     return tr("No speech model is installed yet. Open Pellumar to download one on the setup's Engine step.");
-  return tr("No speech model is installed yet. Download one in Models: STT Model, then Manage models\u2026");
+  return tr("No speech model is installed yet. Download one in Models: Speech Model, then Manage models\u2026");
 }
 
 bool TrayPanelNowTab::engineMenuEnabled() const {

@@ -71,6 +71,8 @@ class TrayPanelNowTab final : public QObject {
   QStringList recentTranscripts() const;
   int copiedIndex() const { return copiedIndex_; }
   Q_INVOKABLE static QString copyLabel(int index);
+  // The face of copy button `index`: its place in the row of last transcripts, from 1.
+  Q_INVOKABLE static QString copyButtonTitle(int index);
 
   // "System Default" (no uid) first, then every connected microphone; each {title, uid, checked}.
   QVariantList microphoneOptions() const;

@@ -3,6 +3,7 @@
 // bar, each confirmation, the Recovery Inbox with its badge, the spelling sheet with suggestions
 // (and its refusal), the error banner and the Audio tab's frame. A test program, never installed;
 // it fails on any QML warning or error and on a state that does not show.
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -172,6 +173,17 @@ int main(int argc, char** argv) {
   page.selectTab(QStringLiteral("audio"));
   rig.settle();
   save(window, QStringLiteral("history-audio-frame"));
+
+  // Opened from Insights: the filter's card at the top, with Clear filter.
+  page.selectTab(QStringLiteral("dictations"));
+  rig.history->applyInsightsFilter(QDateTime::currentDateTime().addDays(-30), QDateTime::currentDateTime().addDays(1),
+                                   std::nullopt, std::nullopt);
+  rig.settle();
+  scrollTo(window, QString());
+  expect(visible(window, QStringLiteral("insightsFilterCard")), "the insights filter is not shown");
+  save(window, QStringLiteral("history-insights-filter"));
+  rig.history->clearInsightsFilter();
+  rig.settle();
 
   // The narrowest window a user can make: the selection bar.
   page.selectTab(QStringLiteral("dictations"));

@@ -19,7 +19,7 @@
 
 #include "InertWindowHooks.h"
 #include "DesignSystem.h"
-#include "pellumar/platform/speech/UnavailableSystemSpeechRecognizer.h"
+#include "pellumar/platform/qwen3asr/UnavailableQwen3AsrRuntime.h"
 #include "flow/engine/EngineUnavailableReasons.h"
 #include "support/ShotFolder.h"
 #include "SettingsPageItems.h"
@@ -175,13 +175,13 @@ int main(int argc, char** argv) {
          QStringLiteral("end"), QString()},
         {"models-unsupported", [](auto&) {}, QStringLiteral("modelRow-") + EngineIdentifiers::parakeetTDTv3,
          EngineIdentifiers::parakeetTDTv3},
-        // The system's own engine, which this desktop does not have: its reason, and no size to download.
-        {"models-system-engine",
+        // An engine whose runtime this system does not have: its reason, and no download.
+        {"models-engine-without-runtime",
          [&](auto& in) {
-           in.unavailableReasons[EngineIdentifiers::appleSpeech] =
-               pellumar::platform::UnavailableSystemSpeechRecognizer().unavailableReason().value_or(QString());
+           in.unavailableReasons[EngineIdentifiers::qwen3ASR] =
+               pellumar::platform::UnavailableQwen3AsrRuntime().unavailableReason().value_or(QString());
          },
-         QStringLiteral("modelRow-") + EngineIdentifiers::appleSpeech, EngineIdentifiers::appleSpeech},
+         QStringLiteral("modelRow-") + EngineIdentifiers::qwen3ASR, EngineIdentifiers::qwen3ASR},
         // The Parakeet row, which this build runs, through its download to the model in use.
         {"models-parakeet-downloading",
          [&](auto& in) {

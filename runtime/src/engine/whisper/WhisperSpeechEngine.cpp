@@ -41,7 +41,7 @@ EngineDescriptor WhisperSpeechEngine::descriptor() const {
   card.family = EngineFamily::whisper;
   card.requiresDownload = true;
   card.requiresInternet = false;
-  card.privacyNote = QCoreApplication::translate("WhisperSpeechEngine", "Runs entirely on this Mac. No audio leaves the device.");
+  card.privacyNote = QCoreApplication::translate("WhisperSpeechEngine", "Runs entirely on this computer. No audio leaves the device.");
   if (const auto model = VerifiedModelCatalog::model(modelID())) {
     card.displayName = model->displayName;
     card.format = model->format;

@@ -79,7 +79,7 @@ TEST_F(WhisperSpeechEngineTest, DescribesAModelTheCatalogueDoesNotKnow) {
   EXPECT_EQ(card.format, "whisper.cpp GGML");
   EXPECT_EQ(card.license, "MIT");
   EXPECT_EQ(card.attribution, "OpenAI Whisper weights converted for whisper.cpp by ggml-org.");
-  EXPECT_EQ(card.privacyNote, "Runs entirely on this Mac. No audio leaves the device.");
+  EXPECT_EQ(card.privacyNote, "Runs entirely on this computer. No audio leaves the device.");
   EXPECT_EQ(engine->queueLabel(), "com.pellumar.app.whisper-ggml-generated-tiny");
   EXPECT_EQ(engine->engineID(), engine->modelID());
 }

@@ -22,9 +22,14 @@ VornColor composited(const VornColor& top, const VornColor& bottom);
 // Both colours are taken as opaque; composite a translucent one first.
 double between(const VornColor& first, const VornColor& second);
 
+// `color` as eight bits a channel show it (each channel rounded to the nearest of 256 steps), its
+// opacity kept.
+VornColor asDrawn(const VornColor& color);
+
 // A page's hue as text on `ground`: the hue itself where it reads at `minimum` or more, else the
 // hue mixed toward black on a light ground (toward white on a dark one) just far enough to read.
-// The hues are bright on purpose, and on a light page amber or green text is barely there.
+// The hues are bright on purpose, and on a light page amber or green text is barely there. The
+// ratio is taken of both colours as drawn (asDrawn), and a mixed ink is returned as drawn.
 VornColor readableInk(const VornColor& hue, const VornColor& ground, double minimum = bodyTextMinimum);
 
 }  // namespace pellumar::ContrastRatio

@@ -158,6 +158,12 @@ constexpr AdaptiveColor heatLabelColor(int level) {
   return level <= 2 ? Semantic::textOnAccent : heatInk;
 }
 
+// A day of the month still to come: its well is drawn at this opacity, which says that the day
+// has not come yet, while its number stays in the tertiary text at full strength: faded as well,
+// the number would no longer read on the faded well.
+inline constexpr double upcomingWellOpacity = 0.45;
+constexpr AdaptiveColor upcomingDayLabelColor() { return Semantic::textTertiary; }
+
 // The colour of the row at zero-based `position` of a ranked list; the list repeats after ten.
 constexpr VornColor rankColor(std::size_t position) { return rank[position % rank.size()]; }
 }  // namespace Insights
