@@ -12,6 +12,7 @@
 #include "pellumar/platform/audio/WavFile.h"
 #include "pellumar/storage/preferences/AudioHistoryPreferences.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
+#include "flow/dictation/target/HistoryStoreNotice.h"
 #include "screens/privacypage/PrivacyScreen.h"
 #include "screens/settingswindow/SettingsWindowController.h"
 #include "screens/shortcuts/ShortcutSettingsModel.h"
@@ -284,6 +285,15 @@ TEST_F(AssembledApplicationTest, ADamagedHistoryOnThePrivacyPageIsOneNoticeAndRe
   }
   storeOpensAtLaunch = false;
   launch();
+  // The launch's overlay error lasts seconds: every one shown is kept from here on.
+  QStringList errorsShown;
+  if (app->state().phase().kind == DictationPhase::Kind::error) errorsShown << app->state().phase().message;
+  // The listening ends with this test's scope, before the application it listens to.
+  QObject listening;
+  QObject::connect(&app->state(), &std::remove_reference_t<decltype(app->state())>::phaseChanged, &listening,
+                   [&errorsShown](const DictationPhase&, const DictationPhase& to) {
+                     if (to.kind == DictationPhase::Kind::error) errorsShown << to.message;
+                   });
   ASSERT_TRUE(app->settingsWindow());
   PrivacyScreen* privacy = app->settingsWindow()->privacyPage();
   ASSERT_TRUE(privacy);
@@ -297,6 +307,15 @@ TEST_F(AssembledApplicationTest, ADamagedHistoryOnThePrivacyPageIsOneNoticeAndRe
   EXPECT_TRUE(privacy->banners().front().contains(QStringLiteral("can't be opened")));
   EXPECT_EQ(privacy->dictationsSubtitle(), QStringLiteral("Saved dictation count is unavailable."));
   EXPECT_FALSE(privacy->canDeleteReplacements());
+  // The overlay at launch says what the page says, not SQLite's "file is not a database".
+  EXPECT_TRUE(privacy->banners().front().startsWith(HistoryStoreNotice::databaseDoesNotOpen()))
+      << qPrintable(privacy->banners().front());
+  const auto aboutTheStore = [](const QString& shown) { return shown.contains(QStringLiteral("history")); };
+  ASSERT_TRUE(waitUntil([&] { return std::any_of(errorsShown.begin(), errorsShown.end(), aboutTheStore); }, longWaitMs))
+      << qPrintable(errorsShown.join(u'\n'));
+  EXPECT_EQ(*std::find_if(errorsShown.begin(), errorsShown.end(), aboutTheStore),
+            QStringLiteral("Your saved history can't be opened. Reset, under Erase everything in Settings, deletes it "
+                           "and starts an empty one."));
 
   // The launch told of the store in the overlay; the Reset waits for that to go, as for any phase.
   ASSERT_TRUE(waitUntil([&] { return privacy->canErase(); }, longWaitMs));

@@ -8,11 +8,13 @@
 #include <sys/stat.h>
 
 #include "AssembledApplicationFixture.h"
+#include "flow/engine/DownloadedEnginePreparation.h"
 #include "pellumar/core/base/FileDigest.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/runtime/engine/parakeetrecognizer/ParakeetRecognizerEngine.h"
+#include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fixtures/TinyParakeetFolder.h"
 #include "screens/settingswindow/ModelsPageModel.h"
 #include "screens/settingswindow/SettingsWindowController.h"
@@ -51,20 +53,25 @@ class ParakeetRecognizerAssembledTest : public AssembledApplicationTest {
       // No Whisper model: the engines are those the models folder holds.
       engines.assembleRegistry = &SpeechEngineHost::installedEngines;
       engines.makeParakeetRecognizer = [this](const ParakeetRecognizerConfiguration& listed, const QString& modelsDirectory) {
-        if (listed.engineID != preset.engineID) {
-          return EngineRegistryAssembly::nativeParakeetRecognizerEngine(listed, modelsDirectory, identity,
-                                                                        &EngineRegistryAssembly::tensorDiagnosticsFromLog,
-                                                                        verifications);
-        }
-        auto store = EngineRegistryAssembly::parakeetRecognizerStore(home.filePath(QStringLiteral("TidewrightAudio")),
-                                                                     modelsDirectory, ModelDownloadTransport{}, {preset}, *identity);
-        return EngineRegistryAssembly::parakeetRecognizerEngine(preset, modelsDirectory, std::move(store), identity,
-                                                                &EngineRegistryAssembly::tensorDiagnosticsFromLog, verifications);
+        return makeRecognizer(listed, modelsDirectory);
       };
       edge.models.locations = std::make_shared<platform::XdgFileLocations>();
       edge.models.catalogue = ModelManagerViewModel::Catalogue{VerifiedModelCatalog::allModels(), engineCatalogue.engineList()};
       edge.models.localRunners = {EngineIdentifiers::parakeetTDTv3, id};
     };
+  }
+
+  // The recogniser engines as the assembly makes them, the v3 preset over the generated file.
+  EngineRegistry::Engine makeRecognizer(const ParakeetRecognizerConfiguration& listed, const QString& modelsDirectory) {
+    if (listed.engineID != preset.engineID) {
+      return EngineRegistryAssembly::nativeParakeetRecognizerEngine(listed, modelsDirectory, identity,
+                                                                    &EngineRegistryAssembly::tensorDiagnosticsFromLog,
+                                                                    verifications);
+    }
+    auto store = EngineRegistryAssembly::parakeetRecognizerStore(home.filePath(QStringLiteral("TidewrightAudio")),
+                                                                 modelsDirectory, ModelDownloadTransport{}, {preset}, *identity);
+    return EngineRegistryAssembly::parakeetRecognizerEngine(preset, modelsDirectory, std::move(store), identity,
+                                                            &EngineRegistryAssembly::tensorDiagnosticsFromLog, verifications);
   }
 
   EngineRegistry::Engine registeredEngine() const {
@@ -129,6 +136,34 @@ TEST_F(ParakeetRecognizerAssembledTest, ADictationWithTheChosenEngineDecodesAndI
                    &modelsFolderFile),
             0);
   EXPECT_EQ(storedFile.st_ino, modelsFolderFile.st_ino) << "the same file, not a second copy";
+}
+
+// The Models page's last stage of a recogniser engine's download: the model is loaded and warmed
+// once on an engine of its own, which stores the stamp, so that the next download (and the engine
+// a dictation uses) starts without it; an engine of another kind, or a stop before the load, stores
+// nothing.
+TEST_F(ParakeetRecognizerAssembledTest, ADownloadedRecognizerEngineIsPreparedOnceOnAnEngineOfItsOwn) {
+  EngineRegistryAssembly::ParakeetRecognizerEngineMaker make{"test.makeParakeetRecognizer"};
+  make = [this](const ParakeetRecognizerConfiguration& listed, const QString& folder) { return makeRecognizer(listed, folder); };
+  const QString folder = *modelsFolder();
+  EXPECT_FALSE(DownloadedEnginePreparation::start(EngineIdentifiers::parakeetTDTv3, folder, make, {}))
+      << "the Parakeet TDT engine needs no preparation";
+
+  std::stop_source stopped;
+  stopped.request_stop();
+  auto cancelled = DownloadedEnginePreparation::start(id, folder, make, stopped.get_token());
+  ASSERT_TRUE(cancelled);
+  EXPECT_FALSE(pellumar::testing::waitForResult(*cancelled)) << "a stopped preparation does not report success";
+
+  std::stop_source stop;
+  auto preparing = DownloadedEnginePreparation::start(id, folder, make, stop.get_token());
+  ASSERT_TRUE(preparing) << "the stopped one stored no stamp";
+  const Status<QString> prepared = pellumar::testing::waitForResult(*preparing);
+  EXPECT_TRUE(prepared) << qPrintable(prepared ? QString() : prepared.error());
+  EXPECT_FALSE(DownloadedEnginePreparation::start(id, folder, make, stop.get_token())) << "prepared once is enough";
+  const auto later = std::dynamic_pointer_cast<ParakeetRecognizerEngine>(makeRecognizer(preset, folder));
+  ASSERT_NE(later, nullptr);
+  EXPECT_FALSE(later->needsFirstTimePreparation());
 }
 
 }  // namespace

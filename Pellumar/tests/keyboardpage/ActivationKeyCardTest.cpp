@@ -75,6 +75,25 @@ TEST_F(ActivationKeyCardTest, RecordingAKeyWhileAButtonIsRecordedDoesNothing) {
   EXPECT_EQ(model->mouseTrigger(), MouseTrigger::back()) << "the secondary button is never a trigger";
 }
 
+// Allow Access on a desktop with no settings panel for it: the card's banner says what to do
+// instead; where a panel opens it says only what Accessibility is for.
+TEST_F(ActivationKeyCardTest, AnAllowAccessWithNoPanelToOpenSaysHowInTheBanner) {
+  const QString purpose = QStringLiteral("Allow Accessibility so these work in every app.");
+  for (const bool hasPanels : {false, true}) {
+    rig.permissions->hasPanels = hasPanels;
+    rig.permissions->requirement = QStringLiteral("Turn on the desktop's accessibility support (the AT-SPI bus).");
+    ActivationKeyCard card(shortcuts(), rig.make());
+    EXPECT_EQ(card.accessibilityBannerText(), purpose);
+    int changes = 0;
+    QObject::connect(&card, &ActivationKeyCard::changed, [&changes] { ++changes; });
+    card.requestAccessibilityAccess();
+    EXPECT_EQ(card.accessibilityBannerText(),
+              hasPanels ? purpose : purpose + QStringLiteral(" Turn on the desktop's accessibility support (the AT-SPI bus)."))
+        << hasPanels;
+    EXPECT_GE(changes, 1);
+  }
+}
+
 TEST_F(ActivationKeyCardTest, TheLockTextFollowsTheKey) {
   const struct {
     HoldKeyChoice key;

@@ -9,7 +9,8 @@ namespace pellumar::app::modelstest {
 // a changed selection rebuilds nothing and no engines are built yet.
 inline ModelManagerViewModel::Callbacks inertCallbacks() {
   ModelManagerViewModel::Callbacks callbacks;
-  pellumar::testing::setInert(callbacks.selectionInvalidated, callbacks.engineRegistryProvider);
+  pellumar::testing::setInert(callbacks.selectionInvalidated, callbacks.engineRegistryProvider,
+                              callbacks.prepareDownloadedEngine);
   return callbacks;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QPromise>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -95,6 +97,12 @@ class ModelManagerTest : public ::testing::Test {
       };
       callbacks.selectionInvalidated = [this] { ++invalidations; };
       callbacks.engineRegistryProvider = [this] { return registry; };
+      callbacks.prepareDownloadedEngine = [this](const QString& id, std::stop_token stop)
+          -> std::optional<ModelManagerViewModel::Callbacks::Preparation> {
+        preparationsAsked.push_back(id);
+        if (!preparation) return std::nullopt;
+        return preparation(id, std::move(stop));
+      };
       manager_ = std::make_unique<ModelManagerViewModel>(std::move(dependencies), std::move(callbacks));
     }
     return *manager_;
@@ -137,8 +145,71 @@ class ModelManagerTest : public ::testing::Test {
   std::optional<QString> applyFailure;
   std::vector<QString> applied;
   int invalidations = 0;
+  // The first-time preparation the shell would run for an engine just downloaded; none by default.
+  std::function<std::optional<ModelManagerViewModel::Callbacks::Preparation>(const QString&, std::stop_token)> preparation;
+  std::vector<QString> preparationsAsked;
   std::unique_ptr<ModelManagerViewModel> manager_;
 };
+
+// An engine that makes its model ready for this computer on a first load does so as the last stage
+// of its download, its card busy and full meanwhile, and is chosen only once that is done. A failed
+// preparation says why and chooses nothing; a Cancel during it removes the card's record at once,
+// stops the preparation and chooses nothing, whatever the preparation then answers.
+TEST_F(ModelManagerTest, AnEngineThatNeedsPreparingIsPreparedAsTheDownloadsLastStage) {
+  enum class End { prepared, failed, cancelled };
+  for (const End end : {End::prepared, End::failed, End::cancelled}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    manager_.reset();
+    applied.clear();
+    preparationsAsked.clear();
+    defaults = std::make_shared<InMemorySettingsStore>();
+    QFile::remove(pathOf(small));
+    std::shared_ptr<QPromise<Status<QString>>> running;
+    std::optional<std::stop_token> stop;
+    preparation = [&](const QString&, std::stop_token token) {
+      running = std::make_shared<QPromise<Status<QString>>>();
+      running->start();
+      stop = token;
+      return std::optional(running->future());
+    };
+    settle();
+    install(small, smallBytes);
+    manager().selectEngine(small.id, true);
+    ASSERT_TRUE(waitUntil([&] { return running != nullptr; }, 30'000));
+    EXPECT_EQ(preparationsAsked, std::vector<QString>{small.id});
+    const auto& states = manager().engineDownloadStates();
+    ASSERT_TRUE(states.count(small.id));
+    EXPECT_EQ(states.at(small.id), (ModelManagerViewModel::EngineDownloadState{1.0, false, true}));
+    EXPECT_TRUE(applied.empty()) << "not chosen while it is prepared";
+
+    if (end == End::cancelled) {
+      manager().cancelEngineDownload(small.id);
+      EXPECT_FALSE(manager().isDownloadingEngine(small.id)) << "the record goes at once";
+      EXPECT_TRUE(stop->stop_requested());
+    }
+    running->addResult(end == End::failed ? Status<QString>(unexpected(QStringLiteral("The model could not be loaded.")))
+                                          : Status<QString>(Done{}));
+    running->finish();
+    ASSERT_TRUE(waitUntil([&] { return !manager().isDownloadingEngine(small.id); }, 30'000));
+    pellumar::testing::spinFor(50);
+    switch (end) {
+      case End::prepared:
+        EXPECT_EQ(manager().errorMessage(), std::nullopt);
+        EXPECT_EQ(applied, std::vector<QString>{small.id});
+        break;
+      case End::failed:
+        EXPECT_EQ(manager().errorMessage(), QStringLiteral("The model could not be loaded."));
+        EXPECT_TRUE(applied.empty());
+        EXPECT_EQ(manager().pendingEngineSelectionID(), std::nullopt);
+        break;
+      case End::cancelled:
+        EXPECT_EQ(manager().errorMessage(), std::nullopt);
+        EXPECT_TRUE(applied.empty());
+        break;
+    }
+  }
+  preparation = nullptr;
+}
 
 TEST_F(ModelManagerTest, TheStoredEngineChoiceIsReadInCanonicalFormOrCleared) {
   struct Case {

@@ -47,7 +47,8 @@ class SettingsWindowWiringTest : public ::testing::Test {
     callbacks.applySelection = [this](const VerifiedModel& model, const LanguageProfile& profile) {
       return wiring().applyConfiguration(model, profile);
     };
-    pellumar::testing::setInert(callbacks.selectionInvalidated, callbacks.engineRegistryProvider);
+    pellumar::testing::setInert(callbacks.selectionInvalidated, callbacks.engineRegistryProvider,
+                                callbacks.prepareDownloadedEngine);
     models = std::make_unique<ModelManagerViewModel>(std::move(dependencies), std::move(callbacks));
   }
 

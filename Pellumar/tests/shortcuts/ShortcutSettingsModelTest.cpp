@@ -36,6 +36,8 @@ struct Recorder {
   std::vector<std::function<void()>> scheduled;
   bool accessibility = true;
   int accessibilityRequests = 0;
+  // What a request answers: how to allow Accessibility where it could open nothing.
+  QString accessibilityAnswer;
 
   ShortcutSettingsModel::Delegate delegate() {
     ShortcutSettingsModel::Delegate delegate;
@@ -49,7 +51,10 @@ struct Recorder {
     };
     delegate.shortcutCaptureChanged = [this](bool capturing) { captureChanges.push_back(capturing); };
     delegate.isAccessibilityAllowed = [this] { return accessibility; };
-    delegate.requestAccessibilityAccess = [this] { ++accessibilityRequests; };
+    delegate.requestAccessibilityAccess = [this] {
+      ++accessibilityRequests;
+      return accessibilityAnswer;
+    };
     delegate.schedule = [this](int delayMs, std::function<void()> work) {
       EXPECT_EQ(delayMs, 10'000);
       scheduled.push_back(std::move(work));
@@ -239,6 +244,32 @@ TEST(ShortcutCapture, TheHoldSwitchWithoutAccessibilityStaysOnAndAsksForIt) {
   EXPECT_EQ(recorder.accessibilityRequests, 2);
 }
 
+// Allow Access where the desktop has no settings panel to open and asks nothing itself: the banner
+// that was pressed says what to do instead, and a request that did open something adds nothing.
+TEST(ShortcutCapture, AnAllowAccessThatCouldOpenNothingSaysHowInTheBanner) {
+  Recorder recorder;
+  recorder.accessibility = false;
+  ShortcutSettingsModel model({}, recorder.delegate());
+  const QString purpose = QStringLiteral("Allow Accessibility so the hold key works in every app.");
+  EXPECT_EQ(model.accessibilityBannerText(), purpose);
+  recorder.accessibilityAnswer = QStringLiteral("Turn on the desktop's accessibility support (the AT-SPI bus).");
+  int changes = 0;
+  QObject::connect(&model, &ShortcutSettingsModel::changed, [&changes] { ++changes; });
+  model.requestAccessibilityAccess();
+  EXPECT_EQ(model.accessibilityBannerText(), purpose + QStringLiteral(" Turn on the desktop's accessibility support (the AT-SPI bus)."));
+  EXPECT_GE(changes, 1) << "the banner is told to read its text again";
+
+  recorder.accessibilityAnswer.clear();
+  model.requestAccessibilityAccess();
+  EXPECT_EQ(model.accessibilityBannerText(), purpose) << "an answer of the desktop's own replaces the old hint";
+
+  // Switching the hold key on asks too, and its answer is the banner's.
+  recorder.accessibilityAnswer = QStringLiteral("Allow it in the desktop's settings.");
+  model.setHoldToDictateEnabled(true);
+  EXPECT_TRUE(model.holdKeyNeedsAccessibility());
+  EXPECT_EQ(model.accessibilityBannerText(), purpose + QStringLiteral(" Allow it in the desktop's settings."));
+}
+
 TEST(ShortcutCapture, ARefusalForWantOfAccessibilityIsLeftToTheAccessibilityBanner) {
   struct Case {
     const char* name;
@@ -393,7 +424,11 @@ class LiveShortcutSettingsTest : public ::testing::Test {
                                 actions.dictationShortcutChanged);
     wiring = std::make_unique<ShortcutWiring>(service, standard, identity, actions);
     wiring->configureHotKey();
-    ShortcutSettings::Settings heard{[this] { ++accessibilityRequests; }, [this] { ++shortcutsHeard; }};
+    ShortcutSettings::Settings heard{[this] {
+                                       ++accessibilityRequests;
+                                       return QString();
+                                     },
+                                     [this] { ++shortcutsHeard; }};
     pellumar::testing::setInert(heard.desktopCancelPressed, heard.desktopCancelShortcutBound);
     settings = std::make_unique<ShortcutSettings>(*wiring, nullptr, standard, nullptr, std::move(heard));
   }

@@ -36,7 +36,7 @@ TEST(SnippetHiddenCharacters, AnImportedOverrideOrNulRefusesTheWholeFile) {
     QTemporaryDir folder;
     SnippetsViewModel model(defaults);
     const QList<VoiceSnippet> before = model.snippets();
-    model.importSnippets(writeFile(folder, QStringLiteral("in.json"), c.json));
+    testing::importAndWait(model, writeFile(folder, QStringLiteral("in.json"), c.json));
     EXPECT_EQ(model.message().value_or(QStringLiteral("(none)")), QStringLiteral("Nothing imported. Bill: ") + hiddenCharacters)
         << c.what;
     EXPECT_EQ(SnippetPreferences::load(defaults), before) << c.what;

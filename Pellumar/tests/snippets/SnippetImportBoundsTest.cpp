@@ -48,7 +48,8 @@ struct ImportFileCase {
 class SnippetImportFile : public ::testing::TestWithParam<ImportFileCase> {};
 
 // A FIFO would keep the import waiting for a writer and the zero device would fill the memory:
-// each is refused at once, with nothing read and nothing changed.
+// each is refused at once, with nothing read and nothing changed; so is a file that is cut short
+// or is not UTF-8, with the reason.
 TEST_P(SnippetImportFile, IsRefusedBeforeItIsReadAndNothingChanges) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
@@ -56,7 +57,7 @@ TEST_P(SnippetImportFile, IsRefusedBeforeItIsReadAndNothingChanges) {
   const QList<VoiceSnippet> kept{snippet("Kept", "insert kept text", "kept")};
   ASSERT_TRUE(SnippetPreferences::save(kept, defaults));
   SnippetsViewModel model(defaults);
-  model.importSnippets(GetParam().make(QDir(folder.path())));
+  EXPECT_EQ(testing::importAndWait(model, GetParam().make(QDir(folder.path()))), false);
   EXPECT_EQ(model.message().value_or(QStringLiteral("(none)")), GetParam().message);
   EXPECT_EQ(model.snippets(), kept);
   EXPECT_EQ(SnippetPreferences::load(defaults), kept);
@@ -66,6 +67,13 @@ QString sparseFileOf(const QDir& folder, qint64 size) {
   const QString path = folder.filePath(QStringLiteral("Pellumar Snippets.json"));
   QFile file(path);
   if (file.open(QIODevice::WriteOnly)) file.resize(size);
+  return path;
+}
+
+QString writeIn(const QDir& folder, const QByteArray& bytes) {
+  const QString path = folder.filePath(QStringLiteral("in.json"));
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly)) file.write(bytes);
   return path;
 }
 
@@ -90,7 +98,35 @@ INSTANTIATE_TEST_SUITE_P(
                        "Pellumar."},
         ImportFileCase{"aFolder", [](const QDir& d) { return d.path(); },
                        "Could not import snippets: the file is not a regular file. Choose a snippets file exported from "
-                       "Pellumar."}),
+                       "Pellumar."},
+        // A link is judged by what it points at: one to a device is the device.
+        ImportFileCase{"aLinkToTheZeroDevice",
+                       [](const QDir& d) {
+                         const QString link = d.filePath(QStringLiteral("zero.json"));
+                         QFile::link(QStringLiteral("/dev/zero"), link);
+                         return link;
+                       },
+                       "Could not import snippets: the file is not a regular file. Choose a snippets file exported from "
+                       "Pellumar."},
+        ImportFileCase{"aLinkToNothing",
+                       [](const QDir& d) {
+                         const QString link = d.filePath(QStringLiteral("gone.json"));
+                         QFile::link(d.filePath(QStringLiteral("deleted.json")), link);
+                         return link;
+                       },
+                       "Could not import snippets: No such file or directory"},
+        ImportFileCase{"aFileCutShort",
+                       [](const QDir& d) {
+                         return writeIn(d, "[{\"id\":\"11111111-1111-1111-1111-111111111111\",\"name\":\"Cafe\","
+                                           "\"trigger\":\"insert ca");
+                       },
+                       "Could not import snippets: the data is not JSON (unterminated string at byte 81)"},
+        ImportFileCase{"aFileThatIsNotUtf8",
+                       [](const QDir& d) {
+                         return writeIn(d, QByteArray("[{\"id\":\"11111111-1111-1111-1111-111111111111\",\"name\":\"Caf\xe9\","
+                                                      "\"trigger\":\"insert cafe\",\"content\":\"x\",\"enabled\":true}]"));
+                       },
+                       "Could not import snippets: the data is not JSON (invalid UTF8 string at byte 57)"}),
     [](const ::testing::TestParamInfo<ImportFileCase>& info) { return std::string(info.param.name); });
 
 // The bound leaves room for every file the store could hold: one of exactly its size is read.
@@ -102,7 +138,7 @@ TEST(SnippetImportFileBound, AFileOfExactlyTheBoundIsReadAndTheStoreCanHoldIt) {
   const QString path = testing::writeFile(folder, QStringLiteral("padded.json"), padded);
   InMemorySettingsStore defaults;
   SnippetsViewModel model(defaults);
-  model.importSnippets(path);
+  testing::importAndWait(model, path);
   EXPECT_EQ(model.message().value_or(QStringLiteral("(none)")), QStringLiteral("Imported 0 snippets."));
   // Stored as data, which the settings file writes in base64: four characters for three bytes.
   EXPECT_LE(SnippetsViewModel::largestImportBytes / 3 * 4, 16 * 1024 * 1024);
@@ -129,7 +165,7 @@ TEST_P(SnippetImportLimit, TheLibraryNeverGrowsPastItsLimit) {
   SnippetsViewModel model(defaults);
   QList<VoiceSnippet> entries = stored.mid(0, c.duplicates);
   entries.append(numberedSnippets(1000, c.inFile));
-  model.importSnippets(testing::writeFile(folder, QStringLiteral("in.json"), fileOf(entries)));
+  testing::importAndWait(model, testing::writeFile(folder, QStringLiteral("in.json"), fileOf(entries)));
   EXPECT_EQ(model.message().value_or(QStringLiteral("(none)")), c.message);
   EXPECT_EQ(model.snippets().size(), c.after);
   EXPECT_EQ(SnippetPreferences::load(defaults).size(), c.after);

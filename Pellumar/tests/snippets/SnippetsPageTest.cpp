@@ -191,6 +191,9 @@ TEST_F(SnippetsPageTest, ExportAndImportGoThroughTheChosenFile) {
   EXPECT_EQ(panels, QStringList{QStringLiteral("export Pellumar Snippets.json")});
   chosenPath = folder.filePath(QStringLiteral("chosen.json"));
   page.exportSnippets();
+  // Written on the library's file queue: the message comes with the answer.
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return library.message().has_value(); }, 60'000));
+  EXPECT_EQ(library.message(), QStringLiteral("Snippets exported. The file contains your snippet text."));
   ASSERT_TRUE(QFileInfo::exists(chosenPath));
 
   InMemorySettingsStore otherDefaults;
@@ -202,6 +205,7 @@ TEST_F(SnippetsPageTest, ExportAndImportGoThroughTheChosenFile) {
   EXPECT_TRUE(otherLibrary.snippets().isEmpty()) << "a cancelled panel imports nothing";
   chosenPath = exported;
   other.importSnippets();
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return otherLibrary.message().has_value(); }, 60'000));
   ASSERT_EQ(otherLibrary.snippets().size(), 1);
   EXPECT_EQ(otherLibrary.snippets().front().name, QStringLiteral("Sign-off"));
   EXPECT_EQ(otherLibrary.message(), QStringLiteral("Imported 1 snippet."));

@@ -2,6 +2,7 @@
 // the JSON file in and out, each checked against what the store holds afterwards.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -36,7 +37,7 @@ class SnippetsViewModelTest : public ::testing::Test {
             snippet("E", "insert echo text", "e")};
   }
   QString import(SnippetsViewModel& model, const QByteArray& json) {
-    model.importSnippets(writeFile(folder, QStringLiteral("in.json"), json));
+    testing::importAndWait(model, writeFile(folder, QStringLiteral("in.json"), json));
     return model.message().value_or(QStringLiteral("(none)"));
   }
 
@@ -188,7 +189,7 @@ TEST_F(SnippetsViewModelTest, ExportHasSortedKeysOneMemberPerLineAndItsImportAdd
   SnippetsViewModel model(defaults);
   model.setSearch(QStringLiteral("Signature"));
   const QString path = folder.filePath(QStringLiteral("Pellumar Snippets.json"));
-  model.exportSnippets(path);
+  testing::exportAndWait(model, path);
   EXPECT_EQ(*model.message(), QStringLiteral("Snippets exported. The file contains your snippet text."));
 
   QFile file(path);
@@ -207,7 +208,7 @@ TEST_F(SnippetsViewModelTest, ExportHasSortedKeysOneMemberPerLineAndItsImportAdd
   EXPECT_EQ(array[0].toObject()[QStringLiteral("content")].toString(), QStringLiteral("Best regards,\nAna"));
 
   const QList<VoiceSnippet> before = model.snippets();
-  model.importSnippets(path);
+  testing::importAndWait(model, path);
   EXPECT_EQ(*model.message(), QStringLiteral("Imported 0 snippets."));
   EXPECT_EQ(model.snippets(), before);
 }
@@ -253,7 +254,7 @@ TEST_F(SnippetsViewModelTest, ImportIsAllOrNothingWithFreshIdsAndOneSnippetInThe
     ASSERT_TRUE(SnippetPreferences::save({snippet("Kept", "insert caf\u00E9 note", "caf\u00E9")}, fresh));
     SnippetsViewModel model(fresh);
     const QString path = writeFile(folder, QStringLiteral("in.json"), c.json);
-    model.importSnippets(path);
+    testing::importAndWait(model, path);
     EXPECT_EQ(model.message().value_or("(none)"), c.message) << c.what;
     const QList<VoiceSnippet> after = SnippetPreferences::load(fresh);
     EXPECT_EQ(namesOf(after), c.names) << c.what;
@@ -266,13 +267,65 @@ TEST_F(SnippetsViewModelTest, ImportIsAllOrNothingWithFreshIdsAndOneSnippetInThe
     }
   }
   SnippetsViewModel model(defaults);
-  model.importSnippets(folder.filePath(QStringLiteral("missing.json")));
+  testing::importAndWait(model, folder.filePath(QStringLiteral("missing.json")));
   EXPECT_TRUE(model.message()->startsWith(QStringLiteral("Could not import snippets: "))) << model.message()->toStdString();
+}
+
+// The files are read and written on the library's own queue, so a slow folder never holds the
+// page: each call returns before its answer, which comes back through the event loop. The export
+// is the library as it was when asked; the import joins the library as it is when the file has
+// been read, so a change made meanwhile stays.
+TEST_F(SnippetsViewModelTest, ImportAndExportAnswerThroughTheEventLoopAndKeepChangesMadeMeanwhile) {
+  store(five());
+  SnippetsViewModel model(defaults);
+  const QString path = folder.filePath(QStringLiteral("Pellumar Snippets.json"));
+  std::optional<bool> exported;
+  model.exportSnippets(path, [&exported](bool ok) { exported = ok; });
+  EXPECT_FALSE(exported) << "answered before the call returned";
+  EXPECT_FALSE(model.message());
+  ASSERT_TRUE(model.save(snippet("Late", "insert late text", "late")));
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return exported.has_value(); }, 60'000));
+  EXPECT_EQ(exported, true);
+  EXPECT_EQ(*model.message(), QStringLiteral("Snippets exported. The file contains your snippet text."));
+
+  InMemorySettingsStore otherDefaults;
+  SnippetsViewModel other(otherDefaults);
+  std::optional<bool> imported;
+  other.importSnippets(path, [&imported](bool ok) { imported = ok; });
+  EXPECT_FALSE(imported) << "answered before the call returned";
+  EXPECT_TRUE(other.snippets().isEmpty());
+  EXPECT_FALSE(other.message());
+  ASSERT_TRUE(other.save(snippet("Mine", "insert my own text", "mine")));
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return imported.has_value(); }, 60'000));
+  EXPECT_EQ(imported, true);
+  EXPECT_EQ(*other.message(), QStringLiteral("Imported 5 snippets."));
+  EXPECT_EQ(namesOf(other.snippets()), (QStringList{"Mine", "A", "B", "C", "D", "E"})) << "the late snippet was not asked for";
+  EXPECT_EQ(SnippetPreferences::load(otherDefaults), other.snippets());
+}
+
+// A model closed while its file is read waits for the read and then hears nothing of it.
+TEST_F(SnippetsViewModelTest, AModelGoneBeforeTheAnswerHearsNothing) {
+  store(five());
+  const QString path = folder.filePath(QStringLiteral("Pellumar Snippets.json"));
+  {
+    SnippetsViewModel model(defaults);
+    ASSERT_EQ(testing::exportAndWait(model, path), true);
+  }
+  bool answered = false;
+  {
+    InMemorySettingsStore otherDefaults;
+    SnippetsViewModel other(otherDefaults);
+    other.importSnippets(path, [&answered](bool) { answered = true; });
+  }
+  // The read ended before the model went, so its answer was already posted: delivered now, if at all.
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(answered);
 }
 
 TEST_F(SnippetsViewModelTest, AnExportThatCannotBeWrittenSaysSo) {
   SnippetsViewModel model(defaults);
-  model.exportSnippets(folder.filePath(QStringLiteral("no-such-folder/Pellumar Snippets.json")));
+  EXPECT_EQ(testing::exportAndWait(model, folder.filePath(QStringLiteral("no-such-folder/Pellumar Snippets.json"))), false);
   ASSERT_TRUE(model.message());
   EXPECT_TRUE(model.message()->startsWith(QStringLiteral("Could not export snippets: "))) << model.message()->toStdString();
 }

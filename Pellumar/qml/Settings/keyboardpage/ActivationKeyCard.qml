@@ -106,7 +106,7 @@ FlatCard {
         Layout.bottomMargin: 16
         kind: "danger"
         icon: "exclamationmark.shield"
-        text: qsTr("Allow Accessibility so these work in every app.")
+        text: card.model.accessibilityBannerText
         actionTitle: qsTr("Allow Access")
         action: function() { card.model.requestAccessibilityAccess() }
     }

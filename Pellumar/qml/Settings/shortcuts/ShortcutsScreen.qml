@@ -180,7 +180,7 @@ ColumnLayout {
                 visible: screen.showsAccessibilityHelp
                 kind: "danger"
                 icon: "exclamationmark.shield"
-                text: qsTr("Allow Accessibility so the hold key works in every app.")
+                text: screen.model.accessibilityBannerText
                 actionTitle: qsTr("Allow Access")
                 action: function() { screen.model.requestAccessibilityAccess(); }
                 onHeightChanged: Qt.callLater(screen.reportAccessibilityHelpHeight, height)

@@ -105,7 +105,17 @@ void ActivationKeyCard::setHoldToDictateEnabled(bool enabled) { shortcuts_.setHo
 
 void ActivationKeyCard::setMouseTriggerEnabled(bool enabled) { shortcuts_.setMouseTriggerEnabled(enabled); }
 
-void ActivationKeyCard::requestAccessibilityAccess() { settings_.requestAccessibilityAccess(); }
+void ActivationKeyCard::requestAccessibilityAccess() {
+  settings_.requestAccessibilityAccess();
+  // The hint is the answer to this press: one the microphone's request left is not about it.
+  accessibilityHint_ = settings_.permissionsHint();
+  emit changed();
+}
+
+QString ActivationKeyCard::accessibilityBannerText() const {
+  const QString purpose = tr("Allow Accessibility so these work in every app.");
+  return accessibilityHint_.isEmpty() ? purpose : purpose + QLatin1Char(' ') + accessibilityHint_;
+}
 
 QString ActivationKeyCard::inputWatchMessage() const { return shortcuts_.inputWatchMessage(); }
 

@@ -30,6 +30,7 @@ class ActivationKeyCard final : public QObject {
   Q_PROPERTY(bool holdToDictateEnabled READ holdToDictateEnabled NOTIFY changed)
   Q_PROPERTY(bool mouseTriggerEnabled READ mouseTriggerEnabled NOTIFY changed)
   Q_PROPERTY(bool needsAccessibility READ needsAccessibility NOTIFY changed)
+  Q_PROPERTY(QString accessibilityBannerText READ accessibilityBannerText NOTIFY changed)
   // Empty where the desktop lets the key and the button be watched; else why both stay off.
   Q_PROPERTY(QString inputWatchMessage READ inputWatchMessage NOTIFY changed)
   // Whether the key's switch can be turned on (the key is watched, or the desktop's shortcut is it).
@@ -61,6 +62,9 @@ class ActivationKeyCard final : public QObject {
   Q_INVOKABLE void setHoldToDictateEnabled(bool enabled);
   Q_INVOKABLE void setMouseTriggerEnabled(bool enabled);
   Q_INVOKABLE void requestAccessibilityAccess();
+  // What the Accessibility banner says: what it is for, and, once Allow Access could open
+  // nothing, how to allow it on this desktop instead.
+  QString accessibilityBannerText() const;
 
  signals:
   void changed();
@@ -68,6 +72,7 @@ class ActivationKeyCard final : public QObject {
  private:
   ShortcutSettingsModel& shortcuts_;
   SettingsViewModel& settings_;
+  QString accessibilityHint_;
 };
 
 }  // namespace pellumar::app

@@ -244,6 +244,7 @@ void ModelManagerViewModel::finishDownload(const QString& id, const QUuid& downl
   // A cancelled or replaced run ends silently: the slot it would write to is no longer its own.
   if (!holdsSlot(id, downloadID)) return;
   if (result) {
+    if (startPreparation(id, downloadID, thenSelect, profile)) return;
     downloadSucceeded(id, thenSelect, profile);
   } else if (!isCancellation(result.error())) {
     setErrorMessage(description(result.error()));
@@ -251,6 +252,41 @@ void ModelManagerViewModel::finishDownload(const QString& id, const QUuid& downl
     failure.byHand = byHandInstruction(id);
     setDownloadFailure(id, failure);
     // Nothing is left waiting for a download that failed.
+    if (pendingEngineSelectionID_ == id) setPendingEngineSelectionID(std::nullopt);
+  }
+  cleanUpDownload(id, downloadID);
+}
+
+bool ModelManagerViewModel::startPreparation(const QString& id, const QUuid& downloadID, bool thenSelect,
+                                             const LanguageProfile& profile) {
+  const auto slot = engineDownloadSlots_.find(id);
+  if (slot == engineDownloadSlots_.end()) return false;
+  std::optional<Callbacks::Preparation> preparing = callbacks_.prepareDownloadedEngine(id, slot->second.stop->get_token());
+  if (!preparing) return false;
+  // The card stays busy, full, while the model is made ready: a Cancel now stops the preparation.
+  setDownloadState(id, EngineDownloadState{1.0, false, true});
+  keepUntilFinished(slot->second.stop, QFuture<void>(*preparing));
+  QPointer<ModelManagerViewModel> self(this);
+  preparing->then(QtFuture::Launch::Sync, [self, id, downloadID, thenSelect, profile](const Status<QString>& prepared) {
+    QMetaObject::invokeMethod(
+        qApp,
+        [self, id, downloadID, thenSelect, profile, prepared] {
+          if (self) self->finishPreparation(id, downloadID, thenSelect, profile, prepared);
+        },
+        Qt::QueuedConnection);
+  });
+  return true;
+}
+
+void ModelManagerViewModel::finishPreparation(const QString& id, const QUuid& downloadID, bool thenSelect,
+                                              const LanguageProfile& profile, const Status<QString>& prepared) {
+  // A Cancel took the slot: the record went with it, and nothing is selected.
+  if (!holdsSlot(id, downloadID)) return;
+  if (prepared) {
+    downloadSucceeded(id, thenSelect, profile);
+  } else {
+    // The files stay; the engine's next load prepares it again.
+    setErrorMessage(prepared.error());
     if (pendingEngineSelectionID_ == id) setPendingEngineSelectionID(std::nullopt);
   }
   cleanUpDownload(id, downloadID);

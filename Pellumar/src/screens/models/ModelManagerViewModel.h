@@ -115,6 +115,13 @@ class ModelManagerViewModel final : public QObject {
     RequiredHook<void()> selectionInvalidated{"ModelManagerViewModel.Callbacks.selectionInvalidated"};
     // The owner's engines, or nothing while they are not built yet.
     RequiredHook<std::optional<EngineRegistry>()> engineRegistryProvider{"ModelManagerViewModel.Callbacks.engineRegistryProvider"};
+    // The first-time preparation of an engine just downloaded: nothing when it needs none (only the
+    // speech package's recogniser makes its model ready for this computer on a first load), else
+    // that preparation under way, on an engine of its own that is let go when it ends or when the
+    // token is stopped; its error is why it failed.
+    using Preparation = QFuture<Status<QString>>;
+    RequiredHook<std::optional<Preparation>(const QString& engineID, std::stop_token stop)> prepareDownloadedEngine{
+        "ModelManagerViewModel.Callbacks.prepareDownloadedEngine"};
   };
 
   ModelManagerViewModel(Dependencies dependencies, Callbacks callbacks, QObject* parent = nullptr);
@@ -303,6 +310,11 @@ class ModelManagerViewModel final : public QObject {
   void finishDownload(const QString& id, const QUuid& downloadID, bool thenSelect, const LanguageProfile& profile,
                       const Expected<QString, DownloadFailure>& result);
   void downloadSucceeded(const QString& id, bool thenSelect, const LanguageProfile& profile);
+  // The files are in place; the engine's first-time preparation, where it needs one, comes before
+  // the download counts as done. Answers whether one was started.
+  bool startPreparation(const QString& id, const QUuid& downloadID, bool thenSelect, const LanguageProfile& profile);
+  void finishPreparation(const QString& id, const QUuid& downloadID, bool thenSelect, const LanguageProfile& profile,
+                         const Status<QString>& prepared);
   void cleanUpDownload(const QString& id, const QUuid& downloadID);
   // What a failed download's card says about putting the model's file into the folder by hand.
   QString byHandInstruction(const QString& id) const;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include "flow/dictation/target/HistoryStoreNotice.h"
 #include "screens/history/HistoryViewModel.h"
 #include "screens/models/ModelManagerViewModel.h"
 #include "screens/privacypage/PrivacyInventoryRows.h"
@@ -51,8 +52,8 @@ QStringList PrivacyScreen::banners() const {
   // What else read that store (the usage figures' choice) failed for the reason the notice tells.
   const auto sameCause = [&](const QString& message) { return doesNotOpen && message == history_.storeOpenFailure(); };
   if (doesNotOpen) {
-    messages << tr("Your saved history can't be opened. Reset, under Erase everything, deletes it and starts an "
-                   "empty one; nothing is deleted until you hold Reset.");
+    messages << HistoryStoreNotice::databaseDoesNotOpen() + QLatin1Char(' ') +
+                    tr("Nothing is deleted until you hold Reset.");
   }
   if (const auto& message = history_.errorMessage(); message && !sameCause(*message)) messages << *message;
   if (services_.voiceProfile && services_.voiceProfile->errorMessage() &&

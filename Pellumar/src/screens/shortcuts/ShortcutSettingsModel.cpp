@@ -207,11 +207,23 @@ void ShortcutSettingsModel::setHoldToDictateEnabled(bool enabled) {
   // The desktop's own shortcut needs no access to other windows' keys.
   if (enabled && desktopLetsWatchInput_ && !delegate_.isAccessibilityAllowed()) {
     shortcutError_ = holdNeedsAccessibilityMessage;
-    delegate_.requestAccessibilityAccess();
+    askForAccessibility();
   } else {
     shortcutError_.reset();
   }
   emit changed();
+}
+
+void ShortcutSettingsModel::askForAccessibility() { accessibilityHint_ = delegate_.requestAccessibilityAccess(); }
+
+void ShortcutSettingsModel::requestAccessibilityAccess() {
+  askForAccessibility();
+  emit changed();
+}
+
+QString ShortcutSettingsModel::accessibilityBannerText() const {
+  const QString purpose = tr("Allow Accessibility so the hold key works in every app.");
+  return accessibilityHint_.isEmpty() ? purpose : purpose + QLatin1Char(' ') + accessibilityHint_;
 }
 
 void ShortcutSettingsModel::setMouseTrigger(MouseTrigger trigger) {
@@ -230,7 +242,7 @@ void ShortcutSettingsModel::setMouseTriggerEnabled(bool enabled) {
   delegate_.applyMouseTrigger(enabled, mouseTrigger_);
   if (enabled && !delegate_.isAccessibilityAllowed()) {
     shortcutError_ = mouseNeedsAccessibilityMessage;
-    delegate_.requestAccessibilityAccess();
+    askForAccessibility();
   } else {
     shortcutError_.reset();
   }

@@ -64,6 +64,7 @@ class ShortcutSettingsModel final : public QObject {
   // How to start a dictation from the desktop's own shortcut settings; null where the
   // application's own shortcuts work.
   Q_PROPERTY(QObject* desktopGuidance READ desktopGuidance NOTIFY changed)
+  Q_PROPERTY(QString accessibilityBannerText READ accessibilityBannerText NOTIFY changed)
 
  public:
   static inline const QString missingModifierMessage = QStringLiteral("Include Ctrl, Alt, Shift or Super.");
@@ -101,8 +102,9 @@ class ShortcutSettingsModel final : public QObject {
     RequiredHook<void(bool capturing)> shortcutCaptureChanged{"ShortcutSettingsModel.Delegate.shortcutCaptureChanged"};
     // Whether input in other applications can be watched (the hold key and mouse button need it).
     RequiredHook<bool()> isAccessibilityAllowed{"ShortcutSettingsModel.Delegate.isAccessibilityAllowed"};
-    // The request the Permissions page makes for the same access.
-    RequiredHook<void()> requestAccessibilityAccess{"ShortcutSettingsModel.Delegate.requestAccessibilityAccess"};
+    // The request the Permissions page makes for the same access. Answers how to allow it where
+    // the request could open nothing (no settings panel, no question from the desktop), else empty.
+    RequiredHook<QString()> requestAccessibilityAccess{"ShortcutSettingsModel.Delegate.requestAccessibilityAccess"};
     // Runs the work after the delay on the main thread (a single-shot timer; tests run it by hand).
     RequiredHook<void(int delayMs, std::function<void()> work)> schedule{"ShortcutSettingsModel.Delegate.schedule"};
   };
@@ -192,7 +194,11 @@ class ShortcutSettingsModel final : public QObject {
   Q_INVOKABLE void setHoldToDictateEnabled(bool enabled);
   void setMouseTrigger(MouseTrigger trigger);
   Q_INVOKABLE void setMouseTriggerEnabled(bool enabled);
-  Q_INVOKABLE void requestAccessibilityAccess() { delegate_.requestAccessibilityAccess(); }
+  Q_INVOKABLE void requestAccessibilityAccess();
+  // The Accessibility banner's text: what it is for, and, once Allow Access could open nothing,
+  // what to do instead, so that the press is never without an answer.
+  QString accessibilityBannerText() const;
+  const QString& accessibilityHint() const { return accessibilityHint_; }
   // The shortcut wiring reports a shortcut that failed to resume after a capture.
   void setShortcutError(const QString& message);
 
@@ -221,8 +227,11 @@ class ShortcutSettingsModel final : public QObject {
   bool beginCapture(const std::function<void()>& setFlag);
   void endCaptureWithError(const QString& message);
   void setError(std::optional<QString> message);
+  // Asks for Accessibility and keeps the answer for the banner.
+  void askForAccessibility();
 
   Delegate delegate_;
+  QString accessibilityHint_;
   HotKeyConfiguration shortcuts_[4];
   std::optional<ShortcutKind> shortcutTarget_;
   bool capturingHoldKey_ = false;

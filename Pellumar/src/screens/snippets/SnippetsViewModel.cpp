@@ -10,7 +10,6 @@
 #include "pellumar/core/text/snippets/SnippetEngine.h"
 #include "pellumar/core/text/snippets/SnippetPreferences.h"
 #include "pellumar/core/text/snippets/SnippetValidation.h"
-#include "pellumar/core/text/snippets/VoiceSnippetJson.h"
 
 namespace pellumar::app {
 
@@ -58,7 +57,10 @@ SnippetsViewModel::SnippetsViewModel(SettingsStore& defaults, std::function<QDat
     : QObject(parent),
       defaults_(defaults),
       now_(now ? std::move(now) : [] { return QDateTime::currentDateTime(); }),
-      snippets_(SnippetPreferences::load(defaults)) {}
+      snippets_(SnippetPreferences::load(defaults)) {
+  files_.setObjectName(QStringLiteral("com.pellumar.app.snippetFiles"));
+  files_.setMaxThreadCount(1);
+}
 
 void SnippetsViewModel::setTestPhrase(const QString& phrase) {
   if (testPhrase_ == phrase) return;
@@ -192,34 +194,54 @@ SnippetPreview SnippetsViewModel::testResult() const {
   return SnippetEngine::preview(testPhrase_, snippets_, bundleID, now_());
 }
 
-void SnippetsViewModel::importSnippets(const QString& path) {
-  const QString failed = tr("Could not import snippets: ");
-  // Judged before it is read whole: a FIFO or a device must not hang the page or fill the memory,
+namespace {
+
+// The import's file, read and decoded on the files' queue; a refusal is the whole message.
+Expected<VoiceSnippetJson::DecodedSnippets, QString> readImport(const QString& path) {
+  const QString failed = SnippetsViewModel::tr("Could not import snippets: ");
+  // Judged before it is read whole: a FIFO or a device must not hang the queue or fill the memory,
   // and a file larger than the store can hold could never be kept.
-  const auto bytes = readBoundedRegularFile(path, largestImportBytes);
+  const auto bytes = readBoundedRegularFile(path, SnippetsViewModel::largestImportBytes);
   if (!bytes) {
     switch (bytes.error().kind) {
       case FileSystemError::Kind::invalidContent:
-        setMessage(failed + bytes.error().message + tr(", more than the snippet library can hold."));
-        break;
+        return unexpected(failed + bytes.error().message + SnippetsViewModel::tr(", more than the snippet library can hold."));
       case FileSystemError::Kind::wrongType:
-        setMessage(failed + bytes.error().message + tr(". Choose a snippets file exported from Pellumar."));
-        break;
+        return unexpected(failed + bytes.error().message +
+                          SnippetsViewModel::tr(". Choose a snippets file exported from Pellumar."));
       default:
-        setMessage(failed + bytes.error().message);
-        break;
+        return unexpected(failed + bytes.error().message);
     }
-    return;
   }
-  const auto decoded = VoiceSnippetJson::decode(*bytes);
-  if (!decoded) {
-    setMessage(failed + decoded.error());
-    return;
-  }
+  auto decoded = VoiceSnippetJson::decode(*bytes);
+  if (!decoded) return unexpected(failed + decoded.error());
   // One entry that does not read spoils the file as a whole.
-  if (!decoded->skipped.isEmpty()) {
-    setMessage(failed + decoded->skipped.first());
-    return;
+  if (!decoded->skipped.isEmpty()) return unexpected(failed + decoded->skipped.first());
+  return std::move(*decoded);
+}
+
+}  // namespace
+
+SnippetsViewModel::~SnippetsViewModel() { files_.waitForDone(); }
+
+void SnippetsViewModel::importSnippets(const QString& path, Answer answer) {
+  files_.start([this, path, answer = std::move(answer)] {
+    auto decoded = readImport(path);
+    // Queued to this model, which outlives the queue's work (its destructor waits for it).
+    QMetaObject::invokeMethod(
+        this,
+        [this, decoded = std::move(decoded), answer] {
+          const bool imported = finishImport(decoded);
+          if (answer) answer(imported);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+bool SnippetsViewModel::finishImport(const Expected<VoiceSnippetJson::DecodedSnippets, QString>& decoded) {
+  if (!decoded) {
+    setMessage(decoded.error());
+    return false;
   }
   QList<VoiceSnippet> working = snippets_;
   int count = 0;
@@ -233,7 +255,7 @@ void SnippetsViewModel::importSnippets(const QString& path) {
     if (!validation.canSave()) {
       setMessage(tr("Nothing imported. ") + entry.name + QStringLiteral(": ") +
                  validation.errors.join(QLatin1Char('\n')));
-      return;
+      return false;
     }
     working.append(candidate);
     ++count;
@@ -245,18 +267,31 @@ void SnippetsViewModel::importSnippets(const QString& path) {
                   "you no longer use, or import fewer.")
                    .arg(SnippetPreferences::limit)
                    .arg(working.size()));
-    return;
+    return false;
   }
-  if (!commit(std::move(working))) return;
+  if (!commit(std::move(working))) return false;
   setMessage(count == 1 ? tr("Imported 1 snippet.") : tr("Imported %1 snippets.").arg(count));
+  return true;
 }
 
-void SnippetsViewModel::exportSnippets(const QString& path) {
-  if (auto written = writeFileAtomically(path, exported(snippets_)); !written) {
-    setMessage(tr("Could not export snippets: ") + written.error().message);
-    return;
-  }
-  setMessage(tr("Snippets exported. The file contains your snippet text."));
+void SnippetsViewModel::exportSnippets(const QString& path, Answer answer) {
+  // The text is made here, from the library as it is at the press; only the writing waits.
+  files_.start([this, path, bytes = exported(snippets_), answer = std::move(answer)] {
+    auto written = writeFileAtomically(path, bytes);
+    std::optional<QString> failure;
+    if (!written) failure = written.error().message;
+    QMetaObject::invokeMethod(
+        this,
+        [this, failure = std::move(failure), answer] {
+          if (failure) {
+            setMessage(tr("Could not export snippets: ") + *failure);
+          } else {
+            setMessage(tr("Snippets exported. The file contains your snippet text."));
+          }
+          if (answer) answer(!failure);
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 QList<VoiceSnippet> SnippetsViewModel::starters() {

@@ -4,12 +4,14 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <functional>
 #include <optional>
 
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/core/text/snippets/SnippetPreview.h"
 #include "pellumar/core/text/snippets/VoiceSnippet.h"
+#include "pellumar/core/text/snippets/VoiceSnippetJson.h"
 #include "pellumar/platform/settings/JsonFileSettingsStore.h"
 
 namespace pellumar::app {
@@ -17,7 +19,8 @@ namespace pellumar::app {
 // The user's library of voice snippets and the state of the page that manages it: the search, the
 // phrase and application being tried, the last message and the last deletion. It reads the stored
 // library once, when made, and is the only writer of it: every change writes the whole list back,
-// and dictation reads the store, never this model. Main thread only.
+// and dictation reads the store, never this model. Main thread only; the import and export files
+// are read and written on a queue of its own, and their answers come back here.
 class SnippetsViewModel final : public QObject {
   Q_OBJECT
   Q_PROPERTY(QString testPhrase READ testPhrase WRITE setTestPhrase NOTIFY testPhraseChanged)
@@ -32,6 +35,8 @@ class SnippetsViewModel final : public QObject {
   };
 
   explicit SnippetsViewModel(SettingsStore& defaults, std::function<QDateTime()> now = {}, QObject* parent = nullptr);
+  // Waits for a file being read or written: its answer is posted to this model.
+  ~SnippetsViewModel() override;
 
   const QList<VoiceSnippet>& snippets() const { return snippets_; }
   QString testPhrase() const { return testPhrase_; }
@@ -64,9 +69,13 @@ class SnippetsViewModel final : public QObject {
 
   // All or nothing: entries equal to a snippet in everything but the id are skipped, every other
   // one gets a fresh id and must pass validation, and the library must stay within its limit. A
-  // file that is not a regular file or is larger than largestImportBytes is refused unread.
-  void importSnippets(const QString& path);
-  void exportSnippets(const QString& path);
+  // file that is not a regular file or is larger than largestImportBytes is refused unread. Returns
+  // at once: the file is read off the main thread, and the library and the message change when
+  // the answer comes back, which `answer` then hears (true when the library took the file).
+  using Answer = std::function<void(bool)>;
+  void importSnippets(const QString& path, Answer answer = {});
+  // Writes the library as it is now; returns at once, and the message tells how it went.
+  void exportSnippets(const QString& path, Answer answer = {});
 
   static QList<VoiceSnippet> starters();
   QDateTime now() const { return now_(); }
@@ -85,6 +94,9 @@ class SnippetsViewModel final : public QObject {
   void setDeleted(std::optional<Deleted> deleted);
   // Why a new snippet is refused once the library holds its limit.
   static QString libraryFull();
+  // The import once its file has been read and decoded (or the whole refusal, when it could not
+  // be): merged into the library as it is by then.
+  bool finishImport(const Expected<VoiceSnippetJson::DecodedSnippets, QString>& decoded);
 
   SettingsStore& defaults_;
   std::function<QDateTime()> now_;
@@ -94,6 +106,8 @@ class SnippetsViewModel final : public QObject {
   QString search_;
   std::optional<QString> message_;
   std::optional<Deleted> deleted_;
+  // One file at a time, in the order asked: a slow or hung folder must not stop the page.
+  QThreadPool files_;
 };
 
 }  // namespace pellumar::app

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "flow/engine/DownloadedEnginePreparation.h"
+
 #include "pellumar/core/catalog/VornPolishPreferences.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/language/LanguagePreferences.h"
@@ -87,6 +89,9 @@ void PellumarApplication::assembleEnginesAndModels(Platform& platform) {
     return self->wordCheck_->refresh();
   };
   auto hardware = platform.engines.hardware;
+  // The Models page prepares a recogniser engine it downloaded on an engine of its own.
+  auto makeRecognizer = platform.engines.makeParakeetRecognizer;
+  auto modelsDirectory = platform.engines.modelsDirectory;
   engineHost_ = std::make_unique<SpeechEngineHost>(std::move(platform.engines), std::move(engineCallbacks));
   auto& models = platform.models;
   if (!models.defaults) models.defaults = identityDefaults_;
@@ -103,6 +108,12 @@ void PellumarApplication::assembleEnginesAndModels(Platform& platform) {
     if (self) self->reconfigureEngines();
   };
   modelCallbacks.engineRegistryProvider = [self] { return self ? self->engineHost_->registry() : std::nullopt; };
+  modelCallbacks.prepareDownloadedEngine = [makeRecognizer, modelsDirectory](const QString& engineID, std::stop_token stop)
+      -> std::optional<ModelManagerViewModel::Callbacks::Preparation> {
+    const std::optional<QString> folder = modelsDirectory();
+    if (!folder) return std::nullopt;
+    return DownloadedEnginePreparation::start(engineID, *folder, makeRecognizer, std::move(stop));
+  };
   modelManager_ = std::make_unique<ModelManagerViewModel>(std::move(models), std::move(modelCallbacks));
   engines_ = std::make_unique<EngineHostForDictation>(*engineHost_);
   onboarding_ = std::make_unique<OnboardingViewModel>(OnboardingPreferences::shouldPresent(*identityDefaults_, *standardStore_));

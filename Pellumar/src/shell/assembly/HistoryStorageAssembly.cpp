@@ -4,6 +4,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
+#include "flow/dictation/target/HistoryStoreNotice.h"
 #include "flow/live/WholeReadingCopy.h"
 #include "pellumar/core/base/Log.h"
 #include "pellumar/runtime/audio/AudioRecorder.h"
@@ -68,7 +69,9 @@ void PellumarApplication::configureHistoryStorage() {
       [self](Failures failures) {
         if (!self) return;
         if (!failures) {
-          self->showError(storage::describe(failures.error()));
+          // The store's own reason is for the log; the user is told what they can do about it.
+          qCWarning(applicationLog, "The history store did not open: %s", qUtf8Printable(storage::describe(failures.error())));
+          self->showError(HistoryStoreNotice::openingFailure(failures.error()));
           return;
         }
         // Each step ran on its own and logged its failure; the user sees the first.

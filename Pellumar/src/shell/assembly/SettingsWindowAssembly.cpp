@@ -78,7 +78,10 @@ void PellumarApplication::makeSettingsWindowController() {
   // The trigger choices live in the standard store, as the hold triggers read them.
   // Its access request is the Permissions page's; a shortcut it changes is what the other pages
   // name at once.
-  ShortcutSettings::Settings shortcutSettings{[this] { settings_->requestAccessibilityAccess(); },
+  ShortcutSettings::Settings shortcutSettings{[this] {
+                                               settings_->requestAccessibilityAccess();
+                                               return settings_->permissionsHint();
+                                             },
                                              [this] { settingsShortcutsInstalled(); }};
   shortcutSettings.desktopCancelPressed = [this] {
     if (reviewAndCancelKeys_) reviewAndCancelKeys_->desktopCancelPressed();

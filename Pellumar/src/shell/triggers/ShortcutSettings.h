@@ -21,9 +21,10 @@ namespace pellumar::app {
 class ShortcutSettings {
  public:
   // What the rest of the settings do for the Shortcuts screen: ask for the accessibility access the
-  // hold key and mouse button need, and hear of every shortcut that was applied.
+  // hold key and mouse button need (answering how to allow it where nothing could be opened), and
+  // hear of every shortcut that was applied.
   struct Settings {
-    std::function<void()> requestAccessibilityAccess;
+    std::function<QString()> requestAccessibilityAccess;
     std::function<void()> shortcutApplied;
     // The desktop's cancel shortcut was pressed (its GlobalShortcuts portal): what Escape does
     // while a dictation listens or waits for review.

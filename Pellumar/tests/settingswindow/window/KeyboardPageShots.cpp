@@ -108,6 +108,13 @@ int main(int argc, char** argv) {
   shortcuts.setMouseTriggerEnabled(false);
   shortcuts.setMouseTriggerEnabled(true);
   save(QStringLiteral("keyboard-accessibility-switched-on"), QStringLiteral("activationKeyCard"));
+  // Allow Access on a desktop with no settings panel for it: the banner says what to do instead.
+  rig.permissions->hasPanels = false;
+  rig.permissions->requirement =
+      QStringLiteral("Turn on the desktop's accessibility support (the AT-SPI bus), then sign in again.");
+  controller.keyboardPage()->activationKey().requestAccessibilityAccess();
+  save(QStringLiteral("keyboard-accessibility-no-panel"), QStringLiteral("activationKeyCard"));
+  rig.permissions->hasPanels = true;
   rig.permissions->trusted = true;
   settings.refreshSystemStatus();
 

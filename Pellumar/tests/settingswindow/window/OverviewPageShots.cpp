@@ -54,7 +54,7 @@ std::unique_ptr<ModelManagerViewModel> modelManager(const QString& support, std:
   dependencies.catalogue = {VerifiedModelCatalog::allModels(), VerifiedEngineCatalog::engines()};
   ModelManagerViewModel::Callbacks callbacks;
   callbacks.engineRegistryProvider = std::move(registry);
-  pellumar::testing::setInert(callbacks.selectionInvalidated);
+  pellumar::testing::setInert(callbacks.selectionInvalidated, callbacks.prepareDownloadedEngine);
   return std::make_unique<ModelManagerViewModel>(std::move(dependencies), std::move(callbacks));
 }
 

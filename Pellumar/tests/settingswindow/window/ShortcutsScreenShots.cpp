@@ -78,8 +78,11 @@ int main(int argc, char** argv) {
   delegate.applyShortcut = [](pellumar::app::ShortcutKind, const pellumar::HotKeyConfiguration&)
       -> pellumar::Status<pellumar::app::HotKeyError> { return pellumar::Done{}; };
   delegate.isAccessibilityAllowed = [&accessibilityAllowed] { return accessibilityAllowed; };
+  // What Allow Access answers: nothing while a panel opens, how to allow it where none can.
+  QString accessibilityAnswer;
+  delegate.requestAccessibilityAccess = [&accessibilityAnswer] { return accessibilityAnswer; };
   pellumar::testing::setInert(delegate.applyHoldToDictate, delegate.applyMouseTrigger, delegate.shortcutCaptureChanged,
-                              delegate.requestAccessibilityAccess, delegate.schedule);
+                              delegate.schedule);
   ShortcutSettingsModel::Initial initial;
   initial.holdToDictateEnabled = true;
   ShortcutSettingsModel model(initial, delegate);
@@ -132,6 +135,10 @@ int main(int argc, char** argv) {
   accessibilityAllowed = false;
   model.setHoldToDictateEnabled(true);
   save(&setup, QStringLiteral("shortcuts-compact-banners"));
+  accessibilityAnswer = QStringLiteral("Turn on the desktop's accessibility support (the AT-SPI bus), then sign in again.");
+  model.requestAccessibilityAccess();
+  save(&setup, QStringLiteral("shortcuts-compact-banner-no-panel"));
+  accessibilityAnswer.clear();
   model.setHoldToDictateEnabled(false);
   if (screen) screen->setProperty("showsAdditionalShortcuts", false);
   save(&setup, QStringLiteral("shortcuts-compact-hold-off"));

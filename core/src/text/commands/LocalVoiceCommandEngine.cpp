@@ -597,6 +597,10 @@ InstantRefineResult apply(const QString& input, const QString& languageCode, boo
     text = replacingAll(text, QStringLiteral("(?<![\\x{E002}.])[.。][ \\t]*(?=\\x{E002}[.!?…。？！؟])"), QString());
   }
   if (text.contains(breakStart)) {
+    // A mark the speaker asked for right before a line break is the one they wanted there: the
+    // recogniser's sentence end said after the break, moved before it, gives way to it
+    // («okay comma new paragraph. next»), rather than following it («okay,.»).
+    text = replacingAll(text, QStringLiteral("(?<=\\x{E002}[,，،:;：；])([ \\t]*)\\x{E003}[.!?。？！]"), QStringLiteral("$1"));
     // A sentence end moved before a line break ends the sentence there: the recogniser's comma for
     // the pause before the break gives way to it («Okay, new paragraph. Let's»).
     text = replacingAll(text, QStringLiteral("(?<![\\x{E002}.])[,，،][ \\t]*(?=\\x{E003}[.!?。？！])"), QString());

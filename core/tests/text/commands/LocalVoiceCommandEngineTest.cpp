@@ -73,6 +73,10 @@ TEST(LocalVoiceCommandEngineTest, TheRecognisersPauseMarksGiveWayToTheSpokenOnes
       {"hello comma comma world", "en", "hello,, world", 2},
       {"wait... comma go", "en", "wait..., go", 1},
       {"apples comma new line pears", "en", "apples,\npears", 2},
+      // The recogniser's full stop after a spoken break gives way to a mark the speaker said before it.
+      {"okay comma new paragraph. next", "en", "okay,\n\nnext", 2},
+      {"Dear John comma new line. thanks", "en", "Dear John,\nthanks", 2},
+      {"wait question mark new line. go", "en", "wait?\ngo", 2},
       {"Really? Exclamation mark", "en", "Really?!", 1},
       {"for example e.g. comma apples", "en", "for example e.g., apples", 1},
       {"We moved to the U.S. period", "en", "We moved to the U.S.", 1},
