@@ -307,15 +307,15 @@ TEST_F(AssembledApplicationTest, ADamagedHistoryOnThePrivacyPageIsOneNoticeAndRe
   EXPECT_TRUE(privacy->banners().front().contains(QStringLiteral("can't be opened")));
   EXPECT_EQ(privacy->dictationsSubtitle(), QStringLiteral("Saved dictation count is unavailable."));
   EXPECT_FALSE(privacy->canDeleteReplacements());
-  // The overlay at launch says what the page says, not SQLite's "file is not a database".
   EXPECT_TRUE(privacy->banners().front().startsWith(HistoryStoreNotice::databaseDoesNotOpen()))
       << qPrintable(privacy->banners().front());
+  // The overlay at launch names what failed in the store's words, then what the page offers.
   const auto aboutTheStore = [](const QString& shown) { return shown.contains(QStringLiteral("history")); };
   ASSERT_TRUE(waitUntil([&] { return std::any_of(errorsShown.begin(), errorsShown.end(), aboutTheStore); }, longWaitMs))
       << qPrintable(errorsShown.join(u'\n'));
   EXPECT_EQ(*std::find_if(errorsShown.begin(), errorsShown.end(), aboutTheStore),
-            QStringLiteral("Your saved history can't be opened. Reset, under Erase everything in Settings, deletes it "
-                           "and starts an empty one."));
+            QStringLiteral("Pellumar history database failed: file is not a database. Reset, under Erase everything "
+                           "in Settings, deletes it and starts an empty one."));
 
   // The launch told of the store in the overlay; the Reset waits for that to go, as for any phase.
   ASSERT_TRUE(waitUntil([&] { return privacy->canErase(); }, longWaitMs));

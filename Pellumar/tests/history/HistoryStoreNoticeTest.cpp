@@ -10,6 +10,7 @@ namespace {
 
 const QString damaged = QStringLiteral(
     "Your saved history can't be opened. Reset, under Erase everything in Settings, deletes it and starts an empty one.");
+const QString remedy = QStringLiteral(" Reset, under Erase everything in Settings, deletes it and starts an empty one.");
 
 TEST(HistoryStoreNotice, ADamagedDatabaseSaysWhatToDoAndOtherCausesKeepTheirWords) {
   const struct {
@@ -19,10 +20,12 @@ TEST(HistoryStoreNotice, ADamagedDatabaseSaysWhatToDoAndOtherCausesKeepTheirWord
     bool resetMends;
   } cases[] = {
       {"a file that is not a database", storage::DictationVaultError::database(QStringLiteral("file is not a database")),
-       damaged, true},
+       QStringLiteral("Pellumar history database failed: file is not a database.") + remedy, true},
       {"a folder that escaped its parent",
-       storage::DictationVaultError::database(QStringLiteral("Created directory escaped intended parent: /x")), damaged,
-       true},
+       storage::DictationVaultError::database(QStringLiteral("Created directory escaped intended parent: /x")),
+       QStringLiteral("Pellumar history database failed: Created directory escaped intended parent: /x.") + remedy, true},
+      {"a reason that ends its own sentence", storage::DictationVaultError::database(QStringLiteral("disk I/O error.")),
+       QStringLiteral("Pellumar history database failed: disk I/O error.") + remedy, true},
       {"history sealed with a key this computer no longer has", storage::VaultKeyError::keyMissing(),
        storage::VaultKeyError::keyMissing().description(), false},
       {"a secret store that fails", storage::VaultKeyError::secretStore(2),

@@ -4,10 +4,14 @@
 
 namespace pellumar::app::HistoryStoreNotice {
 
-QString databaseDoesNotOpen() {
+QString resetRemedy() {
   return QCoreApplication::translate("HistoryStoreNotice",
-                                     "Your saved history can't be opened. Reset, under Erase everything in Settings, "
-                                     "deletes it and starts an empty one.");
+                                     "Reset, under Erase everything in Settings, deletes it and starts an empty one.");
+}
+
+QString databaseDoesNotOpen() {
+  return QCoreApplication::translate("HistoryStoreNotice", "Your saved history can't be opened.") + QLatin1Char(' ') +
+         resetRemedy();
 }
 
 bool resetMends(const storage::VaultError& error) {
@@ -16,7 +20,10 @@ bool resetMends(const storage::VaultError& error) {
 }
 
 QString openingFailure(const storage::VaultError& error) {
-  return resetMends(error) ? databaseDoesNotOpen() : storage::describe(error);
+  const QString described = storage::describe(error);
+  if (!resetMends(error)) return described;
+  // The store's own words first, as they name what failed; then what the user can do about it.
+  return described + (described.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". ")) + resetRemedy();
 }
 
 }  // namespace pellumar::app::HistoryStoreNotice
