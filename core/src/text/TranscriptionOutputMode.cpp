@@ -37,7 +37,7 @@ QString detail(TranscriptionOutputMode mode) {
     case TranscriptionOutputMode::spokenLanguage:
       return QCoreApplication::translate("TranscriptionOutputMode", "Keep the language and native writing system.");
     case TranscriptionOutputMode::englishTranslation:
-      return QCoreApplication::translate("TranscriptionOutputMode", "Translate the transcript to English on this Mac.");
+      return QCoreApplication::translate("TranscriptionOutputMode", "Translate the transcript to English on this computer.");
     case TranscriptionOutputMode::latinScript:
       return QCoreApplication::translate("TranscriptionOutputMode",
                                          "Keep the spoken language, written with Latin characters.");
