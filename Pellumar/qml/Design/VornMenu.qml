@@ -39,6 +39,10 @@ Popup {
     height: Math.min(fullHeight, Math.max(0, (opensBelow ? roomBelow : roomAbove) - gap))
     y: opensBelow ? parent.height + gap : -height - gap
     x: parent ? parent.width - width : 0
+    // Wherever its owner places it across, the menu stays 8 inside the window's sides: one opened
+    // from a control near an edge would be cut by the window there.
+    leftMargin: 8
+    rightMargin: 8
     padding: 4
     width: Math.max(minWidth, column.implicitWidth + 2 * padding)
     modal: false

@@ -34,6 +34,19 @@ Item {
         }
     }
     Component { id: tipButtonComponent; VornIconButton { x: 260; y: 200; systemImage: "square.on.square" } }
+    // A menu opened from a control at the window's right edge, placed to start under it (as a
+    // text menu is): it would reach past the edge.
+    Component {
+        id: edgeMenuComponent
+        Item {
+            x: root.width - 60
+            y: 40
+            width: 50
+            height: 24
+            property alias menu: edgeMenu
+            VornMenu { id: edgeMenu; x: 0; entries: [{ title: "Import snippets…" }, { title: "Export snippets…" }] }
+        }
+    }
 
     // The tip on screen for `control`: the engine's shared one while it shows that control's text.
     function toolTipOf(control) { return control.VornToolTip.popup }
@@ -41,6 +54,17 @@ Item {
     TestCase {
         name: "DesignControls"
         when: windowShown
+
+        function test_aMenuOpenedAtTheWindowsEdgeStaysInsideIt() {
+            const owner = createTemporaryObject(edgeMenuComponent, root)
+            owner.menu.open()
+            tryVerify(function() { return owner.menu.opened })
+            const left = owner.mapToItem(root, owner.menu.x, 0).x
+            verify(left >= 8, "the menu starts " + left + " from the window's left")
+            verify(left + owner.menu.width <= root.width - 8,
+                   "the menu ends at " + (left + owner.menu.width) + " in a window of " + root.width)
+            owner.menu.close()
+        }
 
         function test_searchFieldClearButtonAppearsAndEmptiesTheText() {
             const search = createTemporaryObject(searchComponent, root)
