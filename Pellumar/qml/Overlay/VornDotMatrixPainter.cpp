@@ -189,6 +189,10 @@ int VornDotMatrixPainter::fill(Batch batch, int level, const QColor& colour) {
   if (discs.empty() || alpha <= 0) return 0;
   const int width = layer_.width();
   const int height = layer_.height();
+  // Only the rows the batch's discs reach are blended: a small matrix or a batch of a few dots
+  // leaves most rows of the layer untouched.
+  int firstRow = height;
+  int lastRow = -1;
   for (const Disc& disc : discs) {
     const int x0 = std::max(static_cast<int>(std::floor(disc.x - disc.radius - 0.5f)), 0);
     const int x1 = std::min(static_cast<int>(std::ceil(disc.x + disc.radius + 0.5f)), width - 1);
@@ -197,6 +201,8 @@ int VornDotMatrixPainter::fill(Batch batch, int level, const QColor& colour) {
     if (x0 > x1 || y0 > y1) continue;
     mergeDisc(coverage_.data(), coverageStride_, marks_.data(), markWords_, disc.x, disc.y, disc.radius, x0, x1, y0,
               y1);
+    firstRow = std::min(firstRow, y0);
+    lastRow = std::max(lastRow, y1);
   }
   uchar* bits = layer_.bits();
   const auto stride = static_cast<std::size_t>(layer_.bytesPerLine());
@@ -204,7 +210,7 @@ int VornDotMatrixPainter::fill(Batch batch, int level, const QColor& colour) {
   const Blend blend{alpha,
                     {colour.blueF() * alpha * scale, colour.greenF() * alpha * scale, colour.redF() * alpha * scale,
                      alpha * scale}};
-  for (int y = 0; y < height; ++y) {
+  for (int y = firstRow; y <= lastRow; ++y) {
     blendRow(blend, coverage_.data() + static_cast<std::size_t>(y) * coverageStride_,
              reinterpret_cast<QRgb*>(bits + static_cast<std::size_t>(y) * stride), width,
              marks_.data() + static_cast<std::size_t>(y) * markWords_, markWords_);
@@ -222,6 +228,16 @@ const std::vector<VornDotLettering::Arrangement>& VornDotMatrixPainter::arrangem
 
 int VornDotMatrixPainter::paint(QPainter& painter, const VornDotMatrixFrame& frame, VornDotPlate& plate,
                                 const VornDotMatrixVoice& voice) {
+  const double pixelRatio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+  const int fills = render(frame, plate, voice, pixelRatio);
+  if (!layer_.isNull()) painter.drawImage(QRectF(0, 0, static_cast<double>(layer_.width()) / pixelRatio_,
+                                                 static_cast<double>(layer_.height()) / pixelRatio_),
+                                          layer_);
+  return fills;
+}
+
+int VornDotMatrixPainter::render(const VornDotMatrixFrame& frame, VornDotPlate& plate, const VornDotMatrixVoice& voice,
+                                 double pixelRatio) {
   const double w = frame.size.width();
   const double h = frame.size.height();
   const VornDotMatrixLayout drawn = Geometry::drawnLayout(frame.configured, frame.designHeight, frame.style, w, h);
@@ -252,7 +268,7 @@ int VornDotMatrixPainter::paint(QPainter& painter, const VornDotMatrixFrame& fra
   const double dotSize = drawn.dotSize;
 
   clearBatches();
-  pixelRatio_ = painter.device() != nullptr ? std::max(painter.device()->devicePixelRatioF(), 1.0) : 1.0;
+  pixelRatio_ = std::isfinite(pixelRatio) ? std::max(pixelRatio, 1.0) : 1.0;
   const QSize pixels(static_cast<int>(std::ceil(w * pixelRatio_)), static_cast<int>(std::ceil(h * pixelRatio_)));
   if (layer_.size() != pixels) {
     layer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -261,6 +277,7 @@ int VornDotMatrixPainter::paint(QPainter& painter, const VornDotMatrixFrame& fra
     markWords_ = (static_cast<std::size_t>(std::max(pixels.width(), 0)) + 64 * blockPixels - 1) / (64 * blockPixels);
     marks_.assign(markWords_ * static_cast<std::size_t>(std::max(pixels.height(), 0)), 0);
   }
+  layer_.setDevicePixelRatio(pixelRatio_);
   layer_.fill(Qt::transparent);
 
   // 3. Message placement and 4. letter dots.
@@ -363,10 +380,11 @@ int VornDotMatrixPainter::paint(QPainter& painter, const VornDotMatrixFrame& fra
       fills += fill(letterCores, k, withOpacity(letterColour, k / 32.0));
     }
   }
-  if (!layer_.isNull()) painter.drawImage(QRectF(0, 0, static_cast<double>(layer_.width()) / pixelRatio_,
-                                                 static_cast<double>(layer_.height()) / pixelRatio_),
-                                          layer_);
-  if (writeAsText) fills += drawText(painter, frame, shape.rect, plate.failedFor());
+  if (writeAsText && !layer_.isNull()) {
+    QPainter painter(&layer_);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    fills += drawText(painter, frame, shape.rect, plate.failedFor());
+  }
   return fills;
 }
 

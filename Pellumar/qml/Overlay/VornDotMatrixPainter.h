@@ -56,6 +56,10 @@ class VornDotMatrixPainter {
  public:
   // Returns the number of fills (paths and text) the frame drew.
   int paint(QPainter& painter, const VornDotMatrixFrame& frame, VornDotPlate& plate, const VornDotMatrixVoice& voice);
+  // The same frame drawn only into the painter's own picture, `pixelRatio` device pixels a point.
+  int render(const VornDotMatrixFrame& frame, VornDotPlate& plate, const VornDotMatrixVoice& voice, double pixelRatio);
+  // What the last frame drew: premultiplied, in device pixels, transparent where no dot is.
+  const QImage& picture() const { return layer_; }
 
   static QColor mix(const QColor& from, const QColor& toward, double amount);
 
