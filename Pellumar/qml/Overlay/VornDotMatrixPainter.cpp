@@ -116,50 +116,41 @@ __attribute__((target_clones("avx2", "default"))) void mergeDisc(float* coverage
 struct Blend {
   float alpha;
   std::array<float, 4> source;
-
-  QRgb over(QRgb destination, float c) const {
-    const auto keep = static_cast<std::uint32_t>(65536.0f * (1 - alpha * c));
-    QRgb out = 0;
-    for (unsigned channel = 0; channel < 4; ++channel) {
-      const std::uint32_t d = (destination >> (8 * channel)) & 0xffu;
-      const std::uint32_t value = (static_cast<std::uint32_t>(source[channel] * c) + d * keep + 32768u) >> 16;
-      out |= std::min(value, 255u) << (8 * channel);
-    }
-    return out;
-  }
 };
 
 typedef std::uint32_t WordBlock __attribute__((vector_size(32)));
 typedef std::int32_t SignedBlock __attribute__((vector_size(32)));
 
 // Blends the colour over the marked blocks of eight pixels of a row where its coverage is above 0,
-// and clears that coverage and the marks; a whole block at a time with the same integer steps as
-// `Blend::over`, a block cut by the row's end pixel by pixel.
+// and clears that coverage and the marks; a block of eight pixels at a time, in 16.16 fixed point
+// as `Blend` says, a block cut by the row's end as well.
 __attribute__((target_clones("avx2", "default"))) void blendRow(const Blend& blend, float* coverage, QRgb* pixels,
                                                                 int width, std::uint64_t* marks, std::size_t words) {
   for (std::size_t word = 0; word < words; ++word) {
     for (std::uint64_t bitsLeft = marks[word]; bitsLeft != 0; bitsLeft &= bitsLeft - 1) {
       const int x = static_cast<int>(64 * word + static_cast<std::size_t>(__builtin_ctzll(bitsLeft))) * blockPixels;
-      if (x + blockPixels > width) {
-        for (int tail = x; tail < width; ++tail) {
-          const float c = coverage[tail];
-          if (c <= 0) continue;
-          coverage[tail] = 0;
-          pixels[tail] = blend.over(pixels[tail], c);
-        }
-        continue;
-      }
+      // A block cut by the row's end is blended in a copy of its pixels, its lanes past the end
+      // given no coverage: what the padding of the coverage row holds is never drawn.
+      const int lanes = std::min(blockPixels, width - x);
       PixelBlock c;
       std::memcpy(&c, coverage + x, sizeof c);
+      for (int lane = lanes; lane < blockPixels; ++lane) c[lane] = 0;
       WordBlock covered;
       std::memcpy(&covered, &c, sizeof covered);
       // Coverage is never negative, so a block of zeros has no bit set.
       bool any = false;
       for (int lane = 0; lane < blockPixels; ++lane) any |= covered[lane] != 0;
       if (!any) continue;
-      WordBlock destination;
-      std::memcpy(&destination, pixels + x, sizeof destination);
-      std::memset(coverage + x, 0, sizeof c);
+      const bool whole = lanes == blockPixels;
+      const std::size_t bytes = sizeof(QRgb) * static_cast<std::size_t>(lanes);
+      WordBlock destination{};
+      if (whole) {
+        std::memcpy(&destination, pixels + x, sizeof destination);
+        std::memset(coverage + x, 0, sizeof c);
+      } else {
+        std::memcpy(&destination, pixels + x, bytes);
+        std::memset(coverage + x, 0, sizeof(float) * static_cast<std::size_t>(lanes));
+      }
       // Every value below lies in 0…2^24, where a signed conversion truncates as an unsigned one.
       const WordBlock keep = (WordBlock)__builtin_convertvector(65536.0f * (1 - blend.alpha * c), SignedBlock);
       WordBlock out{};
@@ -172,7 +163,11 @@ __attribute__((target_clones("avx2", "default"))) void blendRow(const Blend& ble
         out |= value << (8 * channel);
       }
       out = c > 0 ? out : destination;
-      std::memcpy(pixels + x, &out, sizeof out);
+      if (whole) {
+        std::memcpy(pixels + x, &out, sizeof out);
+      } else {
+        std::memcpy(pixels + x, &out, bytes);
+      }
     }
     marks[word] = 0;
   }
@@ -270,8 +265,12 @@ int VornDotMatrixPainter::render(const VornDotMatrixFrame& frame, VornDotPlate& 
   clearBatches();
   pixelRatio_ = std::isfinite(pixelRatio) ? std::max(pixelRatio, 1.0) : 1.0;
   const QSize pixels(static_cast<int>(std::ceil(w * pixelRatio_)), static_cast<int>(std::ceil(h * pixelRatio_)));
-  if (layer_.size() != pixels) {
-    layer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+  // The last picture is usually still held by the texture made from it: drawing into it would
+  // copy it first, so the frame is drawn into the one before, which nothing holds any more.
+  if (!layer_.isDetached()) std::swap(layer_, spareLayer_);
+  if (layer_.size() != pixels || !layer_.isDetached()) layer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+  if (coverageSize_ != pixels) {
+    coverageSize_ = pixels;
     coverageStride_ = static_cast<std::size_t>(std::max(pixels.width(), 0) + coveragePadding);
     coverage_.assign(coverageStride_ * static_cast<std::size_t>(std::max(pixels.height(), 0)), 0.0f);
     markWords_ = (static_cast<std::size_t>(std::max(pixels.width(), 0)) + 64 * blockPixels - 1) / (64 * blockPixels);

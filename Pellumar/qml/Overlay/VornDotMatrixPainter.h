@@ -84,6 +84,8 @@ class VornDotMatrixPainter {
   // `coverageStride_` values (a few beyond the layer's width, so that whole blocks of pixels can be
   // written), with a bit for each block of eight pixels of a row that the batch touched.
   QImage layer_;
+  QImage spareLayer_;
+  QSize coverageSize_;
   std::vector<float> coverage_;
   std::size_t coverageStride_ = 0;
   std::vector<std::uint64_t> marks_;
