@@ -116,50 +116,41 @@ __attribute__((target_clones("avx2", "default"))) void mergeDisc(float* coverage
 struct Blend {
   float alpha;
   std::array<float, 4> source;
-
-  QRgb over(QRgb destination, float c) const {
-    const auto keep = static_cast<std::uint32_t>(65536.0f * (1 - alpha * c));
-    QRgb out = 0;
-    for (unsigned channel = 0; channel < 4; ++channel) {
-      const std::uint32_t d = (destination >> (8 * channel)) & 0xffu;
-      const std::uint32_t value = (static_cast<std::uint32_t>(source[channel] * c) + d * keep + 32768u) >> 16;
-      out |= std::min(value, 255u) << (8 * channel);
-    }
-    return out;
-  }
 };
 
 typedef std::uint32_t WordBlock __attribute__((vector_size(32)));
 typedef std::int32_t SignedBlock __attribute__((vector_size(32)));
 
 // Blends the colour over the marked blocks of eight pixels of a row where its coverage is above 0,
-// and clears that coverage and the marks; a whole block at a time with the same integer steps as
-// `Blend::over`, a block cut by the row's end pixel by pixel.
+// and clears that coverage and the marks; a block of eight pixels at a time, in 16.16 fixed point
+// as `Blend` says, a block cut by the row's end as well.
 __attribute__((target_clones("avx2", "default"))) void blendRow(const Blend& blend, float* coverage, QRgb* pixels,
                                                                 int width, std::uint64_t* marks, std::size_t words) {
   for (std::size_t word = 0; word < words; ++word) {
     for (std::uint64_t bitsLeft = marks[word]; bitsLeft != 0; bitsLeft &= bitsLeft - 1) {
       const int x = static_cast<int>(64 * word + static_cast<std::size_t>(__builtin_ctzll(bitsLeft))) * blockPixels;
-      if (x + blockPixels > width) {
-        for (int tail = x; tail < width; ++tail) {
-          const float c = coverage[tail];
-          if (c <= 0) continue;
-          coverage[tail] = 0;
-          pixels[tail] = blend.over(pixels[tail], c);
-        }
-        continue;
-      }
+      // A block cut by the row's end is blended in a copy of its pixels, its lanes past the end
+      // given no coverage: what the padding of the coverage row holds is never drawn.
+      const int lanes = std::min(blockPixels, width - x);
       PixelBlock c;
       std::memcpy(&c, coverage + x, sizeof c);
+      for (int lane = lanes; lane < blockPixels; ++lane) c[lane] = 0;
       WordBlock covered;
       std::memcpy(&covered, &c, sizeof covered);
       // Coverage is never negative, so a block of zeros has no bit set.
       bool any = false;
       for (int lane = 0; lane < blockPixels; ++lane) any |= covered[lane] != 0;
       if (!any) continue;
-      WordBlock destination;
-      std::memcpy(&destination, pixels + x, sizeof destination);
-      std::memset(coverage + x, 0, sizeof c);
+      const bool whole = lanes == blockPixels;
+      const std::size_t bytes = sizeof(QRgb) * static_cast<std::size_t>(lanes);
+      WordBlock destination{};
+      if (whole) {
+        std::memcpy(&destination, pixels + x, sizeof destination);
+        std::memset(coverage + x, 0, sizeof c);
+      } else {
+        std::memcpy(&destination, pixels + x, bytes);
+        std::memset(coverage + x, 0, sizeof(float) * static_cast<std::size_t>(lanes));
+      }
       // Every value below lies in 0…2^24, where a signed conversion truncates as an unsigned one.
       const WordBlock keep = (WordBlock)__builtin_convertvector(65536.0f * (1 - blend.alpha * c), SignedBlock);
       WordBlock out{};
@@ -172,7 +163,11 @@ __attribute__((target_clones("avx2", "default"))) void blendRow(const Blend& ble
         out |= value << (8 * channel);
       }
       out = c > 0 ? out : destination;
-      std::memcpy(pixels + x, &out, sizeof out);
+      if (whole) {
+        std::memcpy(pixels + x, &out, sizeof out);
+      } else {
+        std::memcpy(pixels + x, &out, bytes);
+      }
     }
     marks[word] = 0;
   }
@@ -189,6 +184,10 @@ int VornDotMatrixPainter::fill(Batch batch, int level, const QColor& colour) {
   if (discs.empty() || alpha <= 0) return 0;
   const int width = layer_.width();
   const int height = layer_.height();
+  // Only the rows the batch's discs reach are blended: a small matrix or a batch of a few dots
+  // leaves most rows of the layer untouched.
+  int firstRow = height;
+  int lastRow = -1;
   for (const Disc& disc : discs) {
     const int x0 = std::max(static_cast<int>(std::floor(disc.x - disc.radius - 0.5f)), 0);
     const int x1 = std::min(static_cast<int>(std::ceil(disc.x + disc.radius + 0.5f)), width - 1);
@@ -197,6 +196,8 @@ int VornDotMatrixPainter::fill(Batch batch, int level, const QColor& colour) {
     if (x0 > x1 || y0 > y1) continue;
     mergeDisc(coverage_.data(), coverageStride_, marks_.data(), markWords_, disc.x, disc.y, disc.radius, x0, x1, y0,
               y1);
+    firstRow = std::min(firstRow, y0);
+    lastRow = std::max(lastRow, y1);
   }
   uchar* bits = layer_.bits();
   const auto stride = static_cast<std::size_t>(layer_.bytesPerLine());
@@ -204,7 +205,7 @@ int VornDotMatrixPainter::fill(Batch batch, int level, const QColor& colour) {
   const Blend blend{alpha,
                     {colour.blueF() * alpha * scale, colour.greenF() * alpha * scale, colour.redF() * alpha * scale,
                      alpha * scale}};
-  for (int y = 0; y < height; ++y) {
+  for (int y = firstRow; y <= lastRow; ++y) {
     blendRow(blend, coverage_.data() + static_cast<std::size_t>(y) * coverageStride_,
              reinterpret_cast<QRgb*>(bits + static_cast<std::size_t>(y) * stride), width,
              marks_.data() + static_cast<std::size_t>(y) * markWords_, markWords_);
@@ -222,6 +223,16 @@ const std::vector<VornDotLettering::Arrangement>& VornDotMatrixPainter::arrangem
 
 int VornDotMatrixPainter::paint(QPainter& painter, const VornDotMatrixFrame& frame, VornDotPlate& plate,
                                 const VornDotMatrixVoice& voice) {
+  const double pixelRatio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+  const int fills = render(frame, plate, voice, pixelRatio);
+  if (!layer_.isNull()) painter.drawImage(QRectF(0, 0, static_cast<double>(layer_.width()) / pixelRatio_,
+                                                 static_cast<double>(layer_.height()) / pixelRatio_),
+                                          layer_);
+  return fills;
+}
+
+int VornDotMatrixPainter::render(const VornDotMatrixFrame& frame, VornDotPlate& plate, const VornDotMatrixVoice& voice,
+                                 double pixelRatio) {
   const double w = frame.size.width();
   const double h = frame.size.height();
   const VornDotMatrixLayout drawn = Geometry::drawnLayout(frame.configured, frame.designHeight, frame.style, w, h);
@@ -252,15 +263,20 @@ int VornDotMatrixPainter::paint(QPainter& painter, const VornDotMatrixFrame& fra
   const double dotSize = drawn.dotSize;
 
   clearBatches();
-  pixelRatio_ = painter.device() != nullptr ? std::max(painter.device()->devicePixelRatioF(), 1.0) : 1.0;
+  pixelRatio_ = std::isfinite(pixelRatio) ? std::max(pixelRatio, 1.0) : 1.0;
   const QSize pixels(static_cast<int>(std::ceil(w * pixelRatio_)), static_cast<int>(std::ceil(h * pixelRatio_)));
-  if (layer_.size() != pixels) {
-    layer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+  // The last picture is usually still held by the texture made from it: drawing into it would
+  // copy it first, so the frame is drawn into the one before, which nothing holds any more.
+  if (!layer_.isDetached()) std::swap(layer_, spareLayer_);
+  if (layer_.size() != pixels || !layer_.isDetached()) layer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+  if (coverageSize_ != pixels) {
+    coverageSize_ = pixels;
     coverageStride_ = static_cast<std::size_t>(std::max(pixels.width(), 0) + coveragePadding);
     coverage_.assign(coverageStride_ * static_cast<std::size_t>(std::max(pixels.height(), 0)), 0.0f);
     markWords_ = (static_cast<std::size_t>(std::max(pixels.width(), 0)) + 64 * blockPixels - 1) / (64 * blockPixels);
     marks_.assign(markWords_ * static_cast<std::size_t>(std::max(pixels.height(), 0)), 0);
   }
+  layer_.setDevicePixelRatio(pixelRatio_);
   layer_.fill(Qt::transparent);
 
   // 3. Message placement and 4. letter dots.
@@ -363,10 +379,11 @@ int VornDotMatrixPainter::paint(QPainter& painter, const VornDotMatrixFrame& fra
       fills += fill(letterCores, k, withOpacity(letterColour, k / 32.0));
     }
   }
-  if (!layer_.isNull()) painter.drawImage(QRectF(0, 0, static_cast<double>(layer_.width()) / pixelRatio_,
-                                                 static_cast<double>(layer_.height()) / pixelRatio_),
-                                          layer_);
-  if (writeAsText) fills += drawText(painter, frame, shape.rect, plate.failedFor());
+  if (writeAsText && !layer_.isNull()) {
+    QPainter painter(&layer_);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    fills += drawText(painter, frame, shape.rect, plate.failedFor());
+  }
   return fills;
 }
 

@@ -56,6 +56,10 @@ class VornDotMatrixPainter {
  public:
   // Returns the number of fills (paths and text) the frame drew.
   int paint(QPainter& painter, const VornDotMatrixFrame& frame, VornDotPlate& plate, const VornDotMatrixVoice& voice);
+  // The same frame drawn only into the painter's own picture, `pixelRatio` device pixels a point.
+  int render(const VornDotMatrixFrame& frame, VornDotPlate& plate, const VornDotMatrixVoice& voice, double pixelRatio);
+  // What the last frame drew: premultiplied, in device pixels, transparent where no dot is.
+  const QImage& picture() const { return layer_; }
 
   static QColor mix(const QColor& from, const QColor& toward, double amount);
 
@@ -80,6 +84,8 @@ class VornDotMatrixPainter {
   // `coverageStride_` values (a few beyond the layer's width, so that whole blocks of pixels can be
   // written), with a bit for each block of eight pixels of a row that the batch touched.
   QImage layer_;
+  QImage spareLayer_;
+  QSize coverageSize_;
   std::vector<float> coverage_;
   std::size_t coverageStride_ = 0;
   std::vector<std::uint64_t> marks_;

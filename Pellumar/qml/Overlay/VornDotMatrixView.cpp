@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
 
 #include "VornTokens.h"
 #include "flow/state/AudioLevelModel.h"
@@ -52,13 +54,13 @@ constexpr std::pair<VornDotMatrixMode, const char*> modeNames[] = {
 }  // namespace
 
 VornDotMatrixView::VornDotMatrixView(QQuickItem* parent)
-    : QQuickPaintedItem(parent),
+    : QQuickItem(parent),
       tint_(darkColour(VornDesign::Semantic::textPrimary)),
       glow_(darkColour(VornDesign::Semantic::accent)),
       alarmTint_(darkColour(VornDesign::Semantic::danger)),
       ticker_([this] { onTick(); }) {
+  setFlag(ItemHasContents);
   setAntialiasing(true);
-  setOpaquePainting(false);
   wake_.setSingleShot(true);
   wake_.setTimerType(Qt::PreciseTimer);
   connect(&wake_, &QTimer::timeout, this, &VornDotMatrixView::keepTicking);
@@ -82,7 +84,7 @@ void VornDotMatrixView::useSettingsStore(std::shared_ptr<const SettingsStore> st
 QColor VornDotMatrixView::face() { return QColor::fromRgbF(0.085f, 0.085f, 0.085f, 1.0f); }
 
 void VornDotMatrixView::componentComplete() {
-  QQuickPaintedItem::componentComplete();
+  QQuickItem::componentComplete();
   followDesktopMotion();
   updateImplicitSize();
   redraw();
@@ -106,7 +108,7 @@ void VornDotMatrixView::followDesktopMotion() {
 }
 
 void VornDotMatrixView::itemChange(ItemChange change, const ItemChangeData& value) {
-  QQuickPaintedItem::itemChange(change, value);
+  QQuickItem::itemChange(change, value);
   if (change == ItemVisibleHasChanged) restartFrames();
 }
 
@@ -210,15 +212,78 @@ VornDotMatrixFrame VornDotMatrixView::frame() const {
   return frame;
 }
 
-void VornDotMatrixView::paint(QPainter* painter) {
+VornDotMatrixVoice VornDotMatrixView::voice() const {
+  static const std::vector<double> silence;
+  const std::vector<double>& bands = model_ ? model_->bands() : silence;
+  return {frameDate(), bands, model_ ? model_->level() : 0.0, schedule().still, !active_};
+}
+
+void VornDotMatrixView::framePainted() {
   framePending_ = false;
   voiceChanged_ = false;
   ++framesPainted_;
-  const VornDotFrameSchedule now = schedule();
-  static const std::vector<double> silence;
-  const std::vector<double>& bands = model_ ? model_->bands() : silence;
-  lastFills_ = painter_.paint(*painter, frame(), plate_,
-                              {frameDate(), bands, model_ ? model_->level() : 0.0, now.still, !active_});
+}
+
+void VornDotMatrixView::paint(QPainter* painter) {
+  framePainted();
+  lastFills_ = painter_.paint(*painter, frame(), plate_, voice());
+}
+
+namespace {
+
+// The frame's picture: an image node showing the texture this node owns. The node the window
+// makes does not say whether it deletes a texture it is given in place of another, so this one
+// holds each until the next replaces it, and the last until the scene graph deletes the node.
+class PictureNode final : public QSGNode {
+ public:
+  explicit PictureNode(QSGImageNode* image) : image_(image) {
+    image_->setFlag(QSGNode::OwnedByParent);
+    appendChildNode(image_);
+  }
+
+  void show(std::unique_ptr<QSGTexture> texture, const QRectF& rect, bool smooth) {
+    image_->setTexture(texture.get());
+    texture_ = std::move(texture);
+    image_->setSourceRect(QRectF(QPointF(0, 0), texture_->textureSize()));
+    image_->setRect(rect);
+    image_->setFiltering(smooth ? QSGTexture::Linear : QSGTexture::Nearest);
+    image_->markDirty(QSGNode::DirtyMaterial);
+  }
+
+ private:
+  QSGImageNode* image_;
+  std::unique_ptr<QSGTexture> texture_;
+};
+
+}  // namespace
+
+// Runs while the window synchronises its scene, with this thread waiting: the frame is drawn
+// here, where the painted item drew it, so a frame is still drawn only when the window renders.
+QSGNode* VornDotMatrixView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+  auto* node = static_cast<PictureNode*>(old);
+  QQuickWindow* shownIn = window();
+  if (shownIn == nullptr || width() <= 0 || height() <= 0) {
+    delete node;
+    return nullptr;
+  }
+  framePainted();
+  lastFills_ = painter_.render(frame(), plate_, voice(), shownIn->effectiveDevicePixelRatio());
+  const QImage& picture = painter_.picture();
+  if (picture.isNull()) {
+    delete node;
+    return nullptr;
+  }
+  std::unique_ptr<QSGTexture> texture(shownIn->createTextureFromImage(picture, QQuickWindow::TextureHasAlphaChannel));
+  if (!texture) {
+    delete node;
+    return nullptr;
+  }
+  if (node == nullptr) node = new PictureNode(shownIn->createImageNode());
+  node->show(std::move(texture),
+             QRectF(0, 0, static_cast<double>(picture.width()) / picture.devicePixelRatio(),
+                    static_cast<double>(picture.height()) / picture.devicePixelRatio()),
+             antialiasing());
+  return node;
 }
 
 void VornDotMatrixView::updateImplicitSize() {

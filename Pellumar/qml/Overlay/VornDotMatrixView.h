@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
@@ -44,11 +44,14 @@ class AudioLevelModel;
 // drawn only when the voice or what the view shows changes, at the schedule's pace (previews fed
 // by a voice of a known rate, which have nothing new to show between its frames).
 //
+// The picture is the painter's own image handed to the scene graph as a texture: no painter is
+// opened on a second image, cleared and blitted into at every frame, as a painted item would.
+//
 // Frames are taken on the steps of Qt's animation timer, so that every matrix of a window and the
 // window's other animations draw in one frame; a voice reporting faster than that is drawn at the
 // next step. A view that is hidden, or in a hidden window, asks for no frame at all: what changed
 // meanwhile is drawn when it shows again.
-class VornDotMatrixView : public QQuickPaintedItem {
+class VornDotMatrixView : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
@@ -84,7 +87,8 @@ class VornDotMatrixView : public QQuickPaintedItem {
   // The dark face the embedding views paint behind the matrix.
   static QColor face();
 
-  void paint(QPainter* painter) override;
+  // Draws the next frame with `painter` (a picture of the view outside a window).
+  void paint(QPainter* painter);
 
   QObject* model() const;
   void setModel(QObject* model);
@@ -150,6 +154,7 @@ class VornDotMatrixView : public QQuickPaintedItem {
  protected:
   void componentComplete() override;
   void itemChange(ItemChange change, const ItemChangeData& value) override;
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
 
  private:
   // Draws what changed at once, or when the view shows again.
@@ -164,6 +169,9 @@ class VornDotMatrixView : public QQuickPaintedItem {
   void followDesktopMotion();
   void updateImplicitSize();
   VornDotMatrixFrame frame() const;
+  VornDotMatrixVoice voice() const;
+  // Counts a frame as painted and clears what asked for it.
+  void framePainted();
   bool drawable() const;
 
   QPointer<AudioLevelModel> model_;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "DotMatrixScene.h"
+#include "screens/overlay/drawing/VornDotPlate.h"
 #include "screens/overlay/drawing/VornDotStyle.h"
 
 namespace pellumar::app {
@@ -85,6 +86,59 @@ TEST(VornDotMatrixPainter, ThePixelsOfFixedFramesAreUnchanged) {
       for (int x = 0; x < 4 * image.width(); ++x) hash = (hash ^ line[x]) * 1099511628211ull;
     }
     EXPECT_EQ(hash, c.hash);
+  }
+}
+
+// The picture a frame leaves for the scene graph is the frame a painter draws onto a clear image,
+// at 1x and 2x, for a small grid and the bar, with a message written as text, frame after frame
+// while the picture before is still held (as the texture made from it holds it).
+TEST(VornDotMatrixPainter, ThePictureLeftForTheSceneIsTheFramePainted) {
+  struct Case {
+    double width;
+    double height;
+    VornDotMatrixLayout grid;
+    const char* message;
+    double scale;
+  };
+  const Case cases[] = {
+      {15, 15, {5, 5, 3.2, 2.2}, "", 1},
+      {15, 15, {5, 5, 3.2, 2.2}, "", 2},
+      {268, 44, {0, 0, 3.2, 2.2}, "", 1},
+      {268, 44, {0, 0, 3.2, 2.2}, "Ready?", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " scale " << c.scale << " " << c.message);
+    VornDotMatrixFrame frame = DotMatrixScene::overlayFrame(c.width, c.height);
+    frame.configured = c.grid;
+    frame.message = QString::fromUtf8(c.message);
+    VornDotPlate renderedPlate;
+    VornDotPlate paintedPlate;
+    VornDotMatrixPainter rendering;
+    VornDotMatrixPainter painting;
+    QImage held;
+    for (int i = 0; i < 12; ++i) {
+      const double t = i / 60.0;
+      const std::vector<double> bands = DotMatrixScene::speechBands(t);
+      const VornDotMatrixVoice voice{787000000.0 + t, bands, DotMatrixScene::speechLevel(t), false, false};
+      rendering.render(frame, renderedPlate, voice, c.scale);
+      const QImage picture = rendering.picture();
+      const QImage keptBefore = held.copy();
+      QImage painted(picture.size(), QImage::Format_ARGB32_Premultiplied);
+      painted.setDevicePixelRatio(c.scale);
+      painted.fill(Qt::transparent);
+      {
+        QPainter painter(&painted);
+        painting.paint(painter, frame, paintedPlate, voice);
+      }
+      ASSERT_EQ(picture.size(), QSize(static_cast<int>(std::ceil(c.width * c.scale)),
+                                      static_cast<int>(std::ceil(c.height * c.scale))));
+      EXPECT_DOUBLE_EQ(picture.devicePixelRatio(), c.scale);
+      EXPECT_EQ(picture.convertToFormat(QImage::Format_ARGB32_Premultiplied), painted) << "frame " << i;
+      EXPECT_GT(litBox(picture, 60).width(), 0) << "frame " << i;
+      // Drawing this frame left the picture before it as it was.
+      EXPECT_EQ(held, keptBefore) << "frame " << i;
+      held = picture;
+    }
   }
 }
 
