@@ -8,18 +8,30 @@
 
 namespace pellumar::app::testing {
 
-namespace {
 
-constexpr int startPasses = 2;
+// Qt stops its driver when no animation runs, or when only pauses (QML's Timer) do, and counts
+// time on the wall clock meanwhile: an animation started after a wall-clock while would take that
+// while as its first step. An animation that never ends keeps the driver running from the start,
+// so the time animations see is only ever the time let pass here.
+class SteppedAnimationClock::KeepRunning final : public QAbstractAnimation {
+ public:
+  int duration() const override { return -1; }
 
-}  // namespace
+ protected:
+  void updateCurrentTime(int) override {}
+};
 
-SteppedAnimationClock::SteppedAnimationClock() { install(); }
+SteppedAnimationClock::SteppedAnimationClock() : keepRunning_(std::make_unique<KeepRunning>()) {
+  install();
+  keepRunning_->start();
+}
 
-SteppedAnimationClock::~SteppedAnimationClock() { uninstall(); }
+SteppedAnimationClock::~SteppedAnimationClock() {
+  keepRunning_->stop();
+  uninstall();
+}
 
-// Qt reads the time since the driver started; a start begins a new count, so the time the
-// animations see runs on without a jump from one run of them to the next.
+// Qt reads the time since the driver started: a start begins a new count.
 void SteppedAnimationClock::start() {
   elapsed_ = 0;
   QAnimationDriver::start();
@@ -31,21 +43,27 @@ qint64 SteppedAnimationClock::elapsed() const { return elapsed_; }
 
 void SteppedAnimationClock::advance() { step(frameMs); }
 
+// An animation asked to start registers with Qt's timer in two posted steps: both are taken
+// before a frame moves the animations, so that the frame counts for it.
+void SteppedAnimationClock::takePosted() {
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+}
+
 void SteppedAnimationClock::letPass(int ms) {
-  // An animation asked to start registers with Qt's timer in two posted steps: both are taken
-  // before the first frame, so that the frame counts for it.
-  for (int pass = 0; pass < startPasses; ++pass) QCoreApplication::processEvents();
+  takePosted();
   for (int left = ms; left > 0; left -= frameMs) {
     step(std::min(left, frameMs));
-    // What the frame posted (an animation that starts, a changed binding's queued work) runs
-    // before the window draws it, as between two frames of a display.
-    QCoreApplication::processEvents();
+    // What the frame posted (a changed binding's queued work) runs before the window draws it,
+    // and what the drawing set off (a move after a layout) starts before the next frame.
+    takePosted();
     renderShownWindows();
+    takePosted();
   }
 }
 
 bool SteppedAnimationClock::letPassUntil(const std::function<bool()>& condition, int limitMs) {
-  QCoreApplication::processEvents();
+  takePosted();
   for (int passed = 0; !condition(); passed += frameMs) {
     if (passed >= limitMs) return false;
     letPass(frameMs);

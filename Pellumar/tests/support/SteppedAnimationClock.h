@@ -1,16 +1,19 @@
 #pragma once
 
+#include <QAbstractAnimation>
 #include <QAnimationDriver>
 #include <functional>
+#include <memory>
 
 namespace pellumar::app::testing {
 
 // The clock of every Qt Quick animation in a program that draws pictures: while it is installed,
 // animations move only when the program lets time pass, by whole frames, never with the wall
 // clock. A picture taken after `letPass(ms)` shows what a user sees `ms` after the change, however
-// loaded the machine is, and without waiting that long. Timers are no animations: C++ timers (`QTimer`) and the controls' own delays keep the
-// wall clock, and so does QML's Timer while no animation runs beside it. A state that waits for
-// one is waited for by its condition.
+// loaded the machine is, and without waiting that long. QML's Timer, which Qt runs as an
+// animation, keeps this clock too; C++ timers (`QTimer`) and the controls' own delays (a tool
+// tip's, a press-and-hold's) keep the wall clock: a state that waits for one is waited for by its
+// condition.
 //
 // Installed on the GUI thread, before or after the windows are made. Qt Quick must render on that
 // thread (the basic render loop, which the offscreen platform and the software renderer use; a
@@ -36,7 +39,7 @@ class SteppedAnimationClock : public QAnimationDriver {
   // not hold after `limitMs` of animation time.
   bool letPassUntil(const std::function<bool()>& condition, int limitMs);
 
-  // The animation time since the animations last started moving.
+  // The animation time let pass since the clock started.
   qint64 elapsed() const override;
   // One frame, for whoever advances a driver by itself.
   void advance() override;
@@ -47,8 +50,11 @@ class SteppedAnimationClock : public QAnimationDriver {
 
  private:
   void step(int ms);
+  static void takePosted();
   static void renderShownWindows();
 
+  class KeepRunning;
+  std::unique_ptr<KeepRunning> keepRunning_;
   qint64 elapsed_ = 0;
 };
 

@@ -43,6 +43,9 @@ Rectangle {
         x: lead.width
         Behavior on x { NumberAnimation { duration: 200 } }
     }
+    property int ticks: 0
+    Timer { id: ticker; interval: 500; onTriggered: ticks += 1 }
+    function startTicker() { ticker.start() }
     Rectangle {
         id: faded
         y: 40; width: 10; height: 10; color: "green"
@@ -92,6 +95,29 @@ TEST_F(SteppedAnimationClockTest, TheWallClockDoesNotMoveAnAnimation) {
   QTimer::singleShot(120, [&fired] { fired = true; });
   ASSERT_TRUE(QTest::qWaitFor([&fired] { return fired; }, 10'000));
   EXPECT_DOUBLE_EQ(bar->width(), 100.0);
+}
+
+// Between two animations the clock stands still: the second moves only by the frames let pass,
+// however long the wall clock ran in between.
+TEST_F(SteppedAnimationClockTest, AnAnimationStartedAfterAWhileTakesNoneOfIt) {
+  QQuickItem* bar = child("bar");
+  QMetaObject::invokeMethod(bar, "grow");
+  clock.letPass(1000 + SteppedAnimationClock::frameMs);
+  ASSERT_DOUBLE_EQ(bar->width(), 1000.0);
+  bool fired = false;
+  QTimer::singleShot(150, [&fired] { fired = true; });
+  ASSERT_TRUE(QTest::qWaitFor([&fired] { return fired; }, 10'000));
+  QMetaObject::invokeMethod(bar, "grow");
+  clock.letPass(SteppedAnimationClock::frameMs);
+  EXPECT_DOUBLE_EQ(bar->width(), double(SteppedAnimationClock::frameMs));
+}
+
+TEST_F(SteppedAnimationClockTest, AQmlTimerFiresOnThisClock) {
+  QMetaObject::invokeMethod(root.get(), "startTicker");
+  clock.letPass(490);
+  EXPECT_EQ(root->property("ticks").toInt(), 0);
+  clock.letPass(10 + SteppedAnimationClock::frameMs);
+  EXPECT_EQ(root->property("ticks").toInt(), 1);
 }
 
 TEST_F(SteppedAnimationClockTest, AMoveALayoutSetsOffRunsWithinTheTimeLetPass) {

@@ -262,6 +262,11 @@ int main(int argc, char** argv) {
   controller.privacyPage()->requestUsageStats(true);
   save(QStringLiteral("privacy-usage-keep-alert"), QString());
   controller.privacyPage()->cancelUsageStats();
+  // Reset's "Deleted" gives way to its label on its own timer, on the wall clock: the pictures
+  // from here on show the button at rest, as a user coming back to the page sees it.
+  if (QQuickItem* reset = item(QStringLiteral("eraseEverything"));
+      !reset || !QTest::qWaitFor([reset] { return reset->property("state").toString() == QLatin1String("rest"); }, 10'000))
+    shots.fail(QStringLiteral("Reset never comes back to rest after the reset"));
   storedUsage = true;
   usage.refresh();
   controller.privacyPage()->requestUsageStats(false);
