@@ -271,7 +271,10 @@ int main(int argc, char** argv) {
   parser.process(app);
   if (parser.isSet(screenshot)) qInstallMessageHandler(countProblems);
   std::optional<pellumar::app::testing::SteppedAnimationClock> animations;
-  if (parser.isSet(screenshot)) animations.emplace();
+  if (parser.isSet(screenshot)) {
+    animations.emplace();
+    animations->keepPaceWithTheWallClockWhile(pellumar::app::testing::ShotFolder::showsAWallClockPainter);
+  }
 
   const auto all = shots();
   const auto found = all.find(parser.value(stateOption));
