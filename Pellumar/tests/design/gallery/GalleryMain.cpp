@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
     return app.exec();
   }
 
-  // The page is loaded in pieces on the event loop, with the wall clock: all of it, before any
+  // The page is loaded bit by bit on the event loop, with the wall clock: all of it, before any
   // of its motion is let run.
   if (!QTest::qWaitForWindowExposed(&view) ||
       !QTest::qWaitFor([&] { return pellumar::app::testing::ShotFolder::finishedLoading(&view); }, 20'000)) {
