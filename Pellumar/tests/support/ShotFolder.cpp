@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
@@ -44,7 +45,31 @@ bool stillLoading(const QQuickItem* item) {
   return std::any_of(children.begin(), children.end(), [](const QQuickItem* child) { return stillLoading(child); });
 }
 
+// By its C++ type, which a QML type made from it derives from.
+bool isAWallClockPainter(const QQuickItem* item) {
+  for (const QMetaObject* type = item->metaObject(); type; type = type->superClass()) {
+    const QByteArray name = type->className();
+    if (name.endsWith("::VornDotMatrixView") || name.endsWith("::OnboardingOrbitView")) return true;
+  }
+  return false;
+}
+
+bool showsAWallClockPainter(const QQuickItem* item) {
+  if (!item->isVisible()) return false;
+  if (isAWallClockPainter(item)) return true;
+  const auto children = item->childItems();
+  return std::any_of(children.begin(), children.end(), [](const QQuickItem* child) { return showsAWallClockPainter(child); });
+}
+
 }  // namespace
+
+bool ShotFolder::showsAWallClockPainter() {
+  const auto windows = QGuiApplication::topLevelWindows();
+  return std::any_of(windows.begin(), windows.end(), [](QWindow* window) {
+    auto* quick = qobject_cast<QQuickWindow*>(window);
+    return quick && quick->isVisible() && testing::showsAWallClockPainter(quick->contentItem());
+  });
+}
 
 ShotFolder::ShotFolder(const QCoreApplication& app) {
   QCommandLineParser parser;
@@ -67,6 +92,8 @@ void ShotFolder::open(const QString& folder, const QString& suffix) {
   QDir().mkpath(folder_.path());
   tail_ = suffix + QStringLiteral(".png");
   qInstallMessageHandler(countProblems);
+  clock_ = std::make_unique<SteppedAnimationClock>();
+  clock_->keepPaceWithTheWallClockWhile(showsAWallClockPainter);
 }
 
 bool ShotFolder::finishedLoading(const QQuickWindow* window) { return !stillLoading(window->contentItem()); }
@@ -100,10 +127,31 @@ bool ShotFolder::save(QQuickWindow* window, const QString& name, int settleMs) {
     fail(QStringLiteral("%1: the window was still loading after %2 ms").arg(name).arg(loadingLimitMs));
     return false;
   }
-  QTest::qWait(settleMs);
+  clock_->letPass(settleMs);
   const QImage picture = window->grabWindow();
   reportContrast(lowContrastTexts(window, picture), name);
   return writePicture(picture, name);
+}
+
+bool ShotFolder::waitForShownWindowsToLoad() {
+  const auto allLoaded = [] {
+    const auto windows = QGuiApplication::topLevelWindows();
+    return std::all_of(windows.begin(), windows.end(), [](QWindow* window) {
+      auto* quick = qobject_cast<QQuickWindow*>(window);
+      return !quick || !quick->isVisible() || finishedLoading(quick);
+    });
+  };
+  if (QTest::qWaitFor(allLoaded, loadingLimitMs)) return true;
+  fail(QStringLiteral("a window was still loading after %1 ms").arg(loadingLimitMs));
+  return false;
+}
+
+void ShotFolder::letPass(int ms) {
+  if (waitForShownWindowsToLoad()) clock_->letPass(ms);
+}
+
+bool ShotFolder::letPassUntil(const std::function<bool()>& condition, int limitMs) {
+  return waitForShownWindowsToLoad() && clock_->letPassUntil(condition, limitMs);
 }
 
 void ShotFolder::reportContrast(const QStringList& found, const QString& name) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "pellumar/testing/fakes/FakeDesktopAppearance.h"
+#include "support/SteppedAnimationClock.h"
 
 class QCoreApplication;
 class QQuickWindow;
@@ -18,6 +19,9 @@ namespace pellumar::app::testing {
 // desktop that prefers light; dark otherwise), every warning QML reports counted as a problem (a
 // screen that warns is not done), and pictures written as NAME + suffix + ".png".
 // A window is drawn as a user sees it: fully loaded, and at a size the user can give it.
+// While the folder is open, the program's animations run on its clock (SteppedAnimationClock):
+// they move only by the time the program lets pass, so a picture shows the same moment of a
+// motion on a loaded machine as on an idle one, and no picture waits for the wall clock.
 class ShotFolder {
  public:
   // Reads the command line of `app`, hands the design system the appearance, and starts counting
@@ -28,8 +32,8 @@ class ShotFolder {
   ShotFolder(const QString& folder, const QString& suffix);
   ~ShotFolder();
 
-  // Waits until everything the window loads (pages, images) has loaded, lets entrances and
-  // animations settle for `settleMs`, then writes the window's picture. A window smaller than its
+  // Waits until everything the window loads (pages, images) has loaded, lets `settleMs` of
+  // animation time pass (entrances and motions end), then writes the window's picture at once. A window smaller than its
   // minimum size or larger than its screen is no window a user sees: that fails the program.
   // Texts under their contrast minimum are listed on the output and in contrast/NAME+suffix.txt
   // beside the pictures, for a look: a dimmed, covered or decorative text may be meant so.
@@ -38,6 +42,12 @@ class ShotFolder {
   // For a program that grabs its pictures itself: the window they are grabbed from, whose texts a
   // picture of its size is checked for contrast as the window's own pictures are.
   void checkContrastOf(QQuickWindow* window) { grabbedWindow_ = window; }
+  // Waits until what the shown windows load has loaded (a page, a menu a loader makes), then
+  // lets `ms` of animation time pass, a frame at a time, with the windows drawing each frame:
+  // for a change the program makes between its pictures (a menu opened, a press held).
+  void letPass(int ms);
+  // The same, until `condition` holds, at most `limitMs` of animation time: false when it never did.
+  bool letPassUntil(const std::function<bool()>& condition, int limitMs);
   // A check of the program's own failed: the program fails, with this reason on its output.
   void fail(const QString& reason);
 
@@ -46,15 +56,21 @@ class ShotFolder {
 
   // Whether nothing in the window is still loading: no Loader and no image in the middle of it.
   static bool finishedLoading(const QQuickWindow* window);
+  // Whether a shown window shows a painter that keeps the wall clock (the voice's dot matrix, the
+  // welcome's orbit): time passes for it no faster than the wall clock.
+  static bool showsAWallClockPainter();
 
  private:
   void open(const QString& folder, const QString& suffix);
+  // Whether every shown window finished loading within the limit; a failure of the program if not.
+  bool waitForShownWindowsToLoad();
   void reportContrast(const QStringList& found, const QString& name);
   bool writePicture(const QImage& picture, const QString& name);
   // Why a user would never see the window as it stands; empty when one would.
   static QString unseenSize(const QQuickWindow* window);
 
   std::unique_ptr<platform::FakeDesktopAppearance> appearance_;
+  std::unique_ptr<SteppedAnimationClock> clock_;
   QDir folder_;
   QString tail_;
   bool ok_ = true;

@@ -47,17 +47,17 @@ pellumar::storage::AudioArchiveRecord recording(const QDateTime& started, double
   return r;
 }
 
-void settle() {
-  FakeAudioArchiveVault::settle();
-  QTest::qWait(50);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   QGuiApplication::setQuitOnLastWindowClosed(false);
   pellumar::app::testing::ShotFolder shots(app);
+  // The archive's work done, and the change it makes shown.
+  const auto settle = [&shots] {
+    FakeAudioArchiveVault::settle();
+    shots.letPass(50);
+  };
   const auto save = [&shots](QQuickWindow* window, const QString& name) { return shots.save(window, name, 600); };
   const auto expect = [&shots](bool holds, const char* what) {
     if (!holds) shots.fail(QString::fromLatin1(what));
@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
   pellumar::design::VornTokens::useDataFolders(pellumar::design::DesignSystem::dataFolders());
 
   pellumar::app::testing::HistoryPageRig rig;
+  rig.letPass = [&shots](int ms) { shots.letPass(ms); };
   FakeAudioArchiveVault archive;
   pellumar::platform::FakeAudioPlayback playback;
   AudioHistoryViewModel::Services audioServices{rig.identity, &playback, nullptr, nullptr};

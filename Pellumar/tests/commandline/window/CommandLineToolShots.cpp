@@ -101,16 +101,16 @@ int main(int argc, char** argv) {
     sections.push_back(std::make_unique<CommandLineToolSection>(installer, &pasteboard,
                                                                 [onPath](const QString&) { return onPath; }));
     window->setProperty("section", QVariant::fromValue<QObject*>(sections.back().get()));
-    QTest::qWait(50);
+    shots.letPass(50);
     return *sections.back();
   };
   const auto disk = [&]() -> ToolCopies& {
     disks.push_back(std::make_unique<ToolCopies>());
     return *disks.back();
   };
-  const auto settle = [](CommandLineToolSection& section) {
+  const auto settle = [&shots](CommandLineToolSection& section) {
     (void)QTest::qWaitFor([&] { return !section.isWorking(); }, 10'000);
-    QTest::qWait(50);
+    shots.letPass(50);
   };
 
   {
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
     auto held = std::make_shared<HeldRunner>();
     CommandLineToolSection& section = show(copies, true, held);
     section.trigger(CommandLineToolSection::installAction);
-    QTest::qWait(50);
+    shots.letPass(50);
     expect(visible(window, QStringLiteral("commandLineToolSpinner")), "no spinner while working");
     shots.save(window, QStringLiteral("cli-working"), 300);
     held->release.set_value();
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
     CommandLineToolSection& section = show(copies, false);
     (void)QTest::qWaitFor([&] { return section.showsPathHint(); }, 10'000);
     section.copy(section.exampleLine());
-    QTest::qWait(50);
+    shots.letPass(50);
     expect(visible(window, QStringLiteral("pathHintBanner")), "the PATH hint is not shown");
     expect(visible(window, QStringLiteral("pathLine")), "the PATH line is not shown");
     shots.save(window, QStringLiteral("cli-installed-user-path-hint"), 300);
@@ -184,6 +184,6 @@ int main(int argc, char** argv) {
   }
 
   window->setProperty("section", QVariant::fromValue<QObject*>(nullptr));
-  QTest::qWait(50);
+  shots.letPass(50);
   return shots.exitCode();
 }

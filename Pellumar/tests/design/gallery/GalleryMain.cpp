@@ -1,7 +1,7 @@
 // The design system's gallery: every token, text style, surface and control in the states the
 // screens use, one page at a time. A test program, never installed. With --screenshot it renders
-// the page once, writes the picture and fails when QML reported any warning or error; without,
-// it shows the page in a window.
+// the page once (its animations on a clock the program steps), writes the picture and fails when
+// QML reported any warning or error; without, it shows the page in a window.
 #include <QCommandLineParser>
 #include <QDir>
 #include <QGuiApplication>
@@ -12,14 +12,21 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "DesignSystem.h"
 #include "VornTokens.h"
 #include "pellumar/testing/fakes/FakeDesktopAppearance.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
+#include "support/ShotFolder.h"
+#include "support/SteppedAnimationClock.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 
@@ -98,6 +105,8 @@ int main(int argc, char** argv) {
 
   const bool capturing = parser.isSet(screenshot);
   if (capturing) qInstallMessageHandler(countProblems);
+  std::optional<pellumar::app::testing::SteppedAnimationClock> clock;
+  if (capturing) clock.emplace();
 
   QTemporaryDir artwork;
   pellumar::platform::FakeDisplayAccessibility accessibility(parser.isSet(contrast), parser.isSet(motion));
@@ -145,26 +154,59 @@ int main(int argc, char** argv) {
   };
   // One press after another, each 200 ms after the last, so that a hold begun earlier has moved
   // on (to deleting or done) before the next press takes the pointer from it.
-  int delay = 0;
-  for (const QString& name : parser.values(press)) {
-    QTimer::singleShot(delay, &app, [&, name] { if (!pointer(name, false)) app.exit(2); });
-    delay += 200;
-  }
-  for (const QString& name : parser.values(click)) {
-    QTimer::singleShot(delay, &app, [&, name] { if (!pointer(name, true)) app.exit(2); });
-    delay += 200;
-  }
-  if (!capturing) return app.exec();
-
-  // Let bindings, images and the focus ring's colour settle before the picture is taken.
-  QTimer::singleShot(delay + 800, &app, [&] {
-    const QImage picture = view.grabWindow();
-    if (picture.isNull() || !picture.save(parser.value(screenshot))) {
-      std::fprintf(stderr, "problem: could not write %s\n", qUtf8Printable(parser.value(screenshot)));
-      app.exit(3);
-      return;
+  const int pressGapMs = 200;
+  std::vector<std::pair<QString, bool>> pointings;
+  for (const QString& name : parser.values(press)) pointings.emplace_back(name, false);
+  for (const QString& name : parser.values(click)) pointings.emplace_back(name, true);
+  if (!capturing) {
+    int delay = 0;
+    for (const auto& [name, release] : pointings) {
+      QTimer::singleShot(delay, &app, [&, name = name, release = release] { if (!pointer(name, release)) app.exit(2); });
+      delay += pressGapMs;
     }
-    app.exit(qmlProblems == 0 ? 0 : 1);
-  });
-  return app.exec();
+    return app.exec();
+  }
+
+  // The page is loaded bit by bit on the event loop, with the wall clock: all of it, before any
+  // of its motion is let run.
+  if (!QTest::qWaitForWindowExposed(&view) ||
+      !QTest::qWaitFor([&] { return pellumar::app::testing::ShotFolder::finishedLoading(&view); }, 20'000)) {
+    std::fprintf(stderr, "problem: the gallery was never shown whole\n");
+    return 2;
+  }
+  // A tool tip the page places opens once its delay has passed, on the wall clock.
+  const auto toolTipsShown = [&] {
+    const auto objects = view.rootObject()->findChildren<QObject*>();
+    return std::none_of(objects.begin(), objects.end(), [](const QObject* object) {
+      return object->inherits("QQuickToolTip") && !object->property("visible").toBool();
+    });
+  };
+  if (!QTest::qWaitFor(toolTipsShown, 10'000)) {
+    std::fprintf(stderr, "problem: a tool tip of the page never showed\n");
+    return 2;
+  }
+  // A hold shorter than the gap ends on its own timer, which keeps the wall clock: its end is
+  // waited for, as a user holding that long would see it.
+  const auto holdEnded = [&](const QString& name) {
+    QQuickItem* target = findItem(view.rootObject(), name);
+    const QVariant hold = target ? target->property("holdDuration") : QVariant();
+    if (!hold.isValid() || hold.toDouble() * 1000 > pressGapMs) return true;
+    return QTest::qWaitFor([target] { return target->property("state").toString() != QLatin1String("holding"); }, 10'000);
+  };
+  for (const auto& [name, release] : pointings) {
+    if (!pointer(name, release)) return 2;
+    clock->letPass(pressGapMs);
+    if (!holdEnded(name)) {
+      std::fprintf(stderr, "problem: the hold of %s never ended\n", qUtf8Printable(name));
+      return 2;
+    }
+  }
+  // Let bindings, images and the focus ring's colour settle before the picture is taken.
+  clock->letPass(800);
+  const QImage picture = view.grabWindow();
+  if (picture.isNull() || !picture.save(parser.value(screenshot))) {
+    std::fprintf(stderr, "problem: could not write %s\n", qUtf8Printable(parser.value(screenshot)));
+    return 3;
+  }
+  return qmlProblems == 0 ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 #include "../../settingswindow/window/InertWindowHooks.h"
@@ -55,12 +56,20 @@ class HistoryPageRig {
   // Loads what the store holds now and waits for it to show.
   void reload() {
     history->refresh();
-    settle();
+    settleShown();
   }
   static void settle() {
     FakeHistoryVault::settle();
     QTest::qWait(50);
   }
+  // The store's work done, and `letPass` given the page's motion to show it.
+  void settleShown() {
+    FakeHistoryVault::settle();
+    letPass(50);
+  }
+  // How the page is given time to show a change: the wall clock, unless a program that draws the
+  // page steps its animations on a clock of its own.
+  std::function<void(int)> letPass = [](int ms) { QTest::qWait(ms); };
 
   // Opens the window on the History section, at the size the application opens it.
   QQuickWindow* show() {
@@ -68,7 +77,7 @@ class HistoryPageRig {
     QQuickWindow* window = controller->window();
     if (!window || !QTest::qWaitForWindowExposed(window)) return nullptr;
     notifications.postShowSettingsSection(QStringLiteral("History"));
-    settle();
+    settleShown();
     return window;
   }
 

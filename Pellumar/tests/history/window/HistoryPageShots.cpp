@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
   {
     // Before the user has answered: the consent card alone.
     HistoryPageRig rig(false);
+    rig.letPass = [&shots](int ms) { shots.letPass(ms); };
     QQuickWindow* window = rig.show();
     if (!window) return 2;
     expect(visible(window, QStringLiteral("historyConsentCard")), "the consent card is not shown");
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
   }
 
   HistoryPageRig rig;
+  rig.letPass = [&shots](int ms) { shots.letPass(ms); };
   QQuickWindow* window = rig.show();
   if (!window) return 2;
   pellumar::app::HistoryPageModel& page = rig.page();
@@ -71,12 +73,12 @@ int main(int argc, char** argv) {
   rig.store.fixes[records[1].id] = {pellumar::SoundAlikeFix{QStringLiteral("cube control"), QStringLiteral("kubectl")}};
   rig.store.holds = true;
   rig.history->refresh();
-  rig.settle();
+  rig.settleShown();
   expect(visible(window, QStringLiteral("historyLoading")), "the loading line is not shown");
   save(window, QStringLiteral("history-loading"));
   rig.store.holds = false;
   rig.store.completeAll();
-  rig.settle();
+  rig.settleShown();
 
   expect(visible(window, QStringLiteral("historyGroups")), "the day groups are not shown");
   // Nothing selected: no selection bar and no "Delete selected"; only the delete-all button.
@@ -86,11 +88,11 @@ int main(int argc, char** argv) {
 
   const QString longId = records[1].id.toString(QUuid::WithoutBraces);
   page.toggleExpanded(longId);
-  rig.settle();
+  rig.settleShown();
   scrollTo(window, QStringLiteral("historyRow-") + longId);
   save(window, QStringLiteral("history-long-expanded"));
   page.toggleExpanded(longId);
-  rig.settle();
+  rig.settleShown();
 
   // The sound-alike chip of the Parakeet record, and that row's menu.
   expect(findItem(window->contentItem(), QStringLiteral("soundAlikeChip")) != nullptr, "no sound-alike chip");
@@ -103,24 +105,24 @@ int main(int argc, char** argv) {
     QObject* menu = menuButton ? menuButton->property("current").value<QObject*>() : nullptr;
     expect(menu != nullptr, "the row's menu does not open");
     if (menu) QMetaObject::invokeMethod(menu, "close");
-    rig.settle();
+    rig.settleShown();
   }
 
   // Two records selected: the selection bar under the last day.
   page.toggleSelection(records[0].id.toString(QUuid::WithoutBraces));
   page.toggleSelection(records[2].id.toString(QUuid::WithoutBraces));
-  rig.settle();
+  rig.settleShown();
   scrollTo(window, QString());
   expect(visible(window, QStringLiteral("historySelectionBar")), "the selection bar is not shown");
   save(window, QStringLiteral("history-selection-bar"));
 
   page.askDeleteSelected();
-  rig.settle();
+  rig.settleShown();
   expect(page.showsAlert() && page.alertTitle() == QStringLiteral("Delete 2 dictations?"), "the delete-selected alert is not shown");
   save(window, QStringLiteral("history-alert-delete-selected"));
   page.dismissAlert();
   page.clearSelection();
-  rig.settle();
+  rig.settleShown();
   // "Clear" takes the bar away with the selection.
   scrollTo(window, QString());
   expect(!visible(window, QStringLiteral("historySelectionBar")), "the selection bar stays once the selection is cleared");
@@ -128,32 +130,32 @@ int main(int argc, char** argv) {
   scrollTo(window, QStringLiteral("historySearch"));
 
   page.askDeleteAll();
-  rig.settle();
+  rig.settleShown();
   save(window, QStringLiteral("history-alert-delete-all"));
   page.dismissAlert();
-  rig.settle();
+  rig.settleShown();
 
   page.askDeleteRecord(records[3].id.toString(QUuid::WithoutBraces));
-  rig.settle();
+  rig.settleShown();
   save(window, QStringLiteral("history-alert-delete-dictation"));
   page.dismissAlert();
-  rig.settle();
+  rig.settleShown();
 
   // The spelling sheet with the near misses of an existing rule, then a refused save.
   rig.store.suggestions = {pellumar::CorrectionSuggestion{QUuid::createUuid(), QStringLiteral("bild"),
                                                           QStringLiteral("build"), pellumar::CorrectionLanguageScope::english}};
   page.correctSpelling(records[2].id.toString(QUuid::WithoutBraces));
-  rig.settle();
+  rig.settleShown();
   expect(visible(window, QStringLiteral("possibleMatches")), "the sheet shows no suggestion");
   save(window, QStringLiteral("history-spelling-sheet"));
   page.setSpellingSource(QStringLiteral("nowhere"));
   page.setSpellingReplacement(QStringLiteral("Nowhere"));
   page.saveSpelling();
-  rig.settle();
+  rig.settleShown();
   expect(visible(window, QStringLiteral("spellingSaveError")), "a refused save shows no failure line");
   save(window, QStringLiteral("history-spelling-refused"));
   page.cancelSpelling();
-  rig.settle();
+  rig.settleShown();
   // The refusal's cause in the page's banner.
   expect(visible(window, QStringLiteral("historyErrorBanner")), "the error banner is not shown");
   save(window, QStringLiteral("history-error-banner"));
@@ -162,16 +164,16 @@ int main(int argc, char** argv) {
   for (const auto& record : pellumar::app::testing::sampleRecovery()) rig.store.recentRecords.push_back(record);
   rig.reload();
   page.selectTab(QStringLiteral("recovery"));
-  rig.settle();
+  rig.settleShown();
   save(window, QStringLiteral("history-recovery-inbox"));
   page.askDeleteAll();
-  rig.settle();
+  rig.settleShown();
   save(window, QStringLiteral("history-alert-clear-inbox"));
   page.dismissAlert();
-  rig.settle();
+  rig.settleShown();
 
   page.selectTab(QStringLiteral("audio"));
-  rig.settle();
+  rig.settleShown();
   save(window, QStringLiteral("history-audio-frame"));
 
   // Opened from Insights: the filter's card at the top, with Clear filter.
@@ -189,7 +191,7 @@ int main(int argc, char** argv) {
   page.selectTab(QStringLiteral("dictations"));
   page.toggleSelection(records[0].id.toString(QUuid::WithoutBraces));
   window->resize(window->minimumWidth(), window->height());
-  rig.settle();
+  rig.settleShown();
   scrollTo(window, QString());
   save(window, QStringLiteral("history-selection-bar-narrow"));
   return shots.exitCode();

@@ -102,8 +102,6 @@ std::vector<DictationInsightEvent> manyApplications() {
   return events;
 }
 
-void settle() { QTest::qWait(120); }
-
 // The text of the tool tip the page shows, empty while none shows. Every attached tool tip of a
 // QML engine is one shared pop-up, which the engine keeps once the first one has been asked for.
 QString shownToolTip(QQuickWindow* window) {
@@ -125,6 +123,8 @@ int main(int argc, char** argv) {
   QGuiApplication::setQuitOnLastWindowClosed(false);
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   pellumar::app::testing::ShotFolder shots(app);
+  // A change shows: its motion runs its course on the pictures' clock.
+  const auto settle = [&shots] { shots.letPass(120); };
   const auto expect = [&shots](bool holds, const QString& what) {
     if (!holds) shots.fail(what);
   };
@@ -285,6 +285,8 @@ int main(int argc, char** argv) {
   save(window, QStringLiteral("insights-breakdown-apps"));
   if (QQuickItem* row = findItem(window->contentItem(), QStringLiteral("breakdownRow-Slack"))) {
     QTest::mouseMove(window, row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+    // The row's tool tip opens after its delay on the wall clock.
+    expect(pellumar::app::testing::waitForToolTip(window), QStringLiteral("the hovered row shows no tool tip"));
     settle();
     saveHovered(window, QStringLiteral("insights-breakdown-apps-hover"));
     QTest::mouseClick(window, Qt::LeftButton, {}, row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());

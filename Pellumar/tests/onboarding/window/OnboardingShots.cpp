@@ -4,9 +4,11 @@
 // or error, and when two still pictures a second apart differ.
 #include <QCommandLineParser>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
 #include <cstdio>
 
 #include "OnboardingScreenRig.h"
@@ -20,19 +22,15 @@ Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_OnboardingPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_OverlayPlugin)
 
-namespace {
-
-QImage grab(QQuickWindow* window, int waitMs) {
-  QTest::qWait(waitMs);
-  return window->grabWindow();
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   QGuiApplication::setQuitOnLastWindowClosed(false);
   pellumar::app::testing::ShotFolder shots(app);
+  // The window after `ms` of its motion, on the pictures' clock.
+  const auto grab = [&shots](QQuickWindow* window, int ms) {
+    shots.letPass(ms);
+    return window->grabWindow();
+  };
 
   using pellumar::app::testing::OnboardingWindowRig;
   OnboardingWindowRig rig;
@@ -49,7 +47,13 @@ int main(int argc, char** argv) {
   // The desktop's animations off: the finished picture, standing still.
   pellumar::app::testing::displayAccessibility().setReduceMotion(true);
   const QImage still = grab(window, 400);
-  const QImage later = grab(window, 1000);
+  QElapsedTimer sinceStill;
+  sinceStill.start();
+  shots.letPass(1000);
+  // The orbit's tracks keep the wall clock, not the pictures' one: a second of it passes too, so
+  // a still welcome is still on both.
+  QTest::qWait(static_cast<int>(std::max<qint64>(0, 1000 - sinceStill.elapsed())));
+  const QImage later = window->grabWindow();
   shots.save(still, QStringLiteral("onboarding-welcome-still"));
   if (still != later) shots.fail(QStringLiteral("the still welcome changed within a second"));
   pellumar::app::testing::displayAccessibility().setReduceMotion(false);

@@ -1,7 +1,8 @@
 // The overlay in each state it shows, hosted the way the overlay's window hosts it: a
 // QQuickWindow with OverlayRoot over a view state this program drives. With --screenshot it
-// renders the state once the motion has settled, writes the picture and fails when QML reported
-// any warning or error; without, it shows the window.
+// renders the state once the motion has settled (its animations on a clock the program steps, so
+// the moment drawn is the same on a loaded machine), writes the picture and fails when QML
+// reported any warning or error; without, it shows the window.
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QImage>
@@ -9,6 +10,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "DesignSystem.h"
 #include "VornTokens.h"
@@ -32,6 +35,8 @@
 #include "pellumar/testing/InertHooks.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
 #include "support/PictureContrast.h"
+#include "support/ShotFolder.h"
+#include "support/SteppedAnimationClock.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_OverlayPlugin)
@@ -251,6 +256,9 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("DISPLAY") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
     qputenv("QT_QPA_PLATFORM", "wayland");
   }
+  // Qt Quick renders on this thread, so that every animation, the animators too, runs on the
+  // clock the pictures step (a threaded render loop keeps a clock of its own).
+  if (qEnvironmentVariableIsEmpty("QSG_RENDER_LOOP")) qputenv("QSG_RENDER_LOOP", "basic");
   QGuiApplication app(argc, argv);
   QCommandLineParser parser;
   parser.addHelpOption();
@@ -262,6 +270,11 @@ int main(int argc, char** argv) {
   parser.addOptions({stateOption, motion, screenshot});
   parser.process(app);
   if (parser.isSet(screenshot)) qInstallMessageHandler(countProblems);
+  std::optional<pellumar::app::testing::SteppedAnimationClock> animations;
+  if (parser.isSet(screenshot)) {
+    animations.emplace();
+    animations->keepPaceWithTheWallClockWhile(pellumar::app::testing::ShotFolder::showsAWallClockPainter);
+  }
 
   const auto all = shots();
   const auto found = all.find(parser.value(stateOption));
@@ -352,27 +365,42 @@ int main(int argc, char** argv) {
     if (placement.capsuleWidth) state.setHUDCapsuleWidth(*placement.capsuleWidth);
     window.resize(QSize(int(placement.frame.width), int(placement.frame.height)));
   }
-  if (parser.value(stateOption) == QLatin1String("copied")) {
-    QTimer::singleShot(300, &view, [&] {
-      if (QQuickItem* button = findItem(root, QStringLiteral("copyButton")))
-        QMetaObject::invokeMethod(button, "clicked");
-    });
+  const auto pressCopy = [&] {
+    if (QQuickItem* button = findItem(root, QStringLiteral("copyButton"))) QMetaObject::invokeMethod(button, "clicked");
+  };
+  // The copy button is pressed a moment after the peek shows.
+  const bool copied = parser.value(stateOption) == QLatin1String("copied");
+  const int pressCopyAfterMs = 300;
+  if (!parser.isSet(screenshot)) {
+    if (copied) QTimer::singleShot(pressCopyAfterMs, &view, pressCopy);
+    return app.exec();
   }
-  if (!parser.isSet(screenshot)) return app.exec();
 
+  // Every frame is drawn, from the first one a user would see, with all the window loads in it.
+  if (!QTest::qWaitForWindowExposed(&window) ||
+      !QTest::qWaitFor([&] { return pellumar::app::testing::ShotFolder::finishedLoading(&window); }, 20'000)) {
+    std::fprintf(stderr, "problem: the window was never shown whole\n");
+    return 2;
+  }
   // Long enough for every spring and staged entrance to settle.
   const int settled = 1500;
-  if (shot.then) QTimer::singleShot(settled, &app, [&] { shot.then(state); });
-  QTimer::singleShot(shot.then ? settled + shot.grabAfterThenMs : settled, &app, [&] {
-    const QImage image = window.grabWindow();
-    for (const QString& line : pellumar::app::testing::lowContrastTexts(&window, image))
-      std::printf("low contrast: %s\n", qUtf8Printable(line));
-    if (!image.save(parser.value(screenshot))) {
-      std::fprintf(stderr, "problem: cannot write %s\n", qUtf8Printable(parser.value(screenshot)));
-      app.exit(2);
-      return;
-    }
-    app.exit(qmlProblems == 0 ? 0 : 1);
-  });
-  return app.exec();
+  if (copied) {
+    animations->letPass(pressCopyAfterMs);
+    pressCopy();
+    animations->letPass(settled - pressCopyAfterMs);
+  } else {
+    animations->letPass(settled);
+  }
+  if (shot.then) {
+    shot.then(state);
+    animations->letPass(shot.grabAfterThenMs);
+  }
+  const QImage image = window.grabWindow();
+  for (const QString& line : pellumar::app::testing::lowContrastTexts(&window, image))
+    std::printf("low contrast: %s\n", qUtf8Printable(line));
+  if (!image.save(parser.value(screenshot))) {
+    std::fprintf(stderr, "problem: cannot write %s\n", qUtf8Printable(parser.value(screenshot)));
+    return 2;
+  }
+  return qmlProblems == 0 ? 0 : 1;
 }

@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   window->resize(pellumar::app::SettingsWindowFit::preferredContentSize);
   auto& root = rig.controller->root();
   const auto save = [&](const QString& name, const QString& scrolledTo) {
-    QTest::qWait(150);
+    shots.letPass(150);
     if (QQuickItem* flickable = pageFlickable(window)) flickable->setProperty("contentY", 0);
     if (!scrolledTo.isEmpty()) scrollTo(window, scrolledTo);
     return shots.save(window, name, 500);
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   rig.page().audio().toggleCheck();
   save(QStringLiteral("dictation-microphones-checking"), QStringLiteral("audioScreen"));
   rig.page().audio().toggleCheck();
-  QTest::qWait(200);
+  shots.letPass(200);
   save(QStringLiteral("dictation-microphones-check-cancelled"), QStringLiteral("audioScreen"));
   save(QStringLiteral("dictation-sounds"), QStringLiteral("soundsCard"));
   rig.page().sounds().chooseSet(QStringLiteral("wood"));
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   // No microphone at all: the system default alone and the row that says so.
   rig.settings.catalog->setDevices(std::nullopt, {});
   rig.settings.catalog->notifyChanged();
-  QTest::qWait(200);
+  shots.letPass(200);
   save(QStringLiteral("dictation-no-microphones"), QStringLiteral("audioScreen"));
   // A narrow window, as on a screen too small for the usual minimum: smaller tiles with two-line names.
   rig.settings.catalog->setDevices(

@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
   if (!window || !QTest::qWaitForWindowExposed(window)) return 2;
   window->resize(pellumar::app::SettingsWindowFit::preferredContentSize);
   const auto save = [&](const QString& name, const QString& scrolledTo) {
-    QTest::qWait(150);
+    shots.letPass(150);
     if (QQuickItem* flickable = pageFlickable(window)) flickable->setProperty("contentY", 0);
     if (!scrolledTo.isEmpty()) scrollTo(window, scrolledTo);
     return shots.save(window, name, 500);
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
   save(QStringLiteral("keyboard-languages-add-menu"), QStringLiteral("languagesCard"));
   QTest::keyClick(window, Qt::Key_Escape);
   if (QObject* menu = window->findChild<QObject*>(QStringLiteral("addLanguageMenu"));
-      !menu || !QTest::qWaitFor([menu] { return !menu->property("visible").toBool(); }, 2000))
+      !menu || !shots.letPassUntil([menu] { return !menu->property("visible").toBool(); }, 2000))
     shots.fail(QStringLiteral("Escape leaves the language list open"));
   window->resize(window->minimumWidth(), window->height());
   save(QStringLiteral("keyboard-languages-narrow"), QStringLiteral("languagesCard"));

@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
   int layoutProblems = 0;
   const auto save = [&](const QString& name, int contentWidth, const QString& scrolledTo) {
     window->resize(windowWidthFor(contentWidth), pellumar::app::SettingsWindowFit::preferredContentSize.height());
-    QTest::qWait(200);
+    shots.letPass(200);
     if (QQuickItem* flickable = pellumar::app::testing::pageFlickable(window)) flickable->setProperty("contentY", 0);
     if (!scrolledTo.isEmpty()) pellumar::app::testing::scrollTo(window, scrolledTo);
     QQuickItem* content = window->contentItem();

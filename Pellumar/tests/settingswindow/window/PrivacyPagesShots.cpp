@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
   if (!window || !QTest::qWaitForWindowExposed(window)) return 2;
   window->resize(pellumar::app::SettingsWindowFit::preferredContentSize);
   const auto save = [&](const QString& name, const QString& scrolledTo) {
-    QTest::qWait(150);
+    shots.letPass(150);
     pellumar::app::testing::FakeHistoryVault::settle();
     if (QQuickItem* flickable = pageFlickable(window)) flickable->setProperty("contentY", 0);
     if (!scrolledTo.isEmpty()) scrollTo(window, scrolledTo);
@@ -215,10 +215,10 @@ int main(int argc, char** argv) {
   // A delete button held half way.
   if (QQuickItem* button = item(QStringLiteral("deleteDictations"))) {
     scrollTo(window, QStringLiteral("savedCard"));
-    QTest::qWait(100);
+    shots.letPass(100);
     const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
     QTest::mousePress(window, Qt::LeftButton, {}, centre);
-    QTest::qWait(550);
+    shots.letPass(550);
     shots.save(window, QStringLiteral("privacy-held"), 0);
     QTest::mouseRelease(window, Qt::LeftButton, {}, centre);
   }
@@ -230,8 +230,10 @@ int main(int argc, char** argv) {
   // Reset, disabled while the dictation runs, hovered: its tool tip says why.
   if (QQuickItem* reset = item(QStringLiteral("eraseEverything")); reset && !reset->isEnabled()) {
     scrollTo(window, QStringLiteral("eraseRow"));
-    QTest::qWait(100);
+    shots.letPass(100);
     QTest::mouseMove(window, reset->mapToScene(QPointF(reset->width() / 2, reset->height() / 2)).toPoint());
+    // The tool tip waits for its delay on the wall clock, then comes in on the pictures' clock.
+    if (!pellumar::app::testing::waitForToolTip(window)) shots.fail(QStringLiteral("hovering Reset shows no tool tip"));
     shots.save(window, QStringLiteral("privacy-erase-disabled-tooltip"), 1000);
     QTest::mouseMove(window, QPoint(2, 2));
   } else {
@@ -245,10 +247,14 @@ int main(int argc, char** argv) {
   profile.deleteAllRules();
   if (QQuickItem* reset = item(QStringLiteral("eraseEverything"))) {
     scrollTo(window, QStringLiteral("eraseRow"));
-    QTest::qWait(100);
+    shots.letPass(100);
     const QPoint centre = reset->mapToScene(QPointF(reset->width() / 2, reset->height() / 2)).toPoint();
     QTest::mousePress(window, Qt::LeftButton, {}, centre);
-    QTest::qWait(1400);
+    // Held to its end: the hold's timer keeps the wall clock, and the button tells when it is over.
+    shots.letPass(static_cast<int>(reset->property("holdDuration").toDouble() * 1000));
+    if (!QTest::qWaitFor([reset] { return reset->property("state").toString() != QLatin1String("holding"); }, 10'000))
+      shots.fail(QStringLiteral("the held Reset never ends its hold"));
+    shots.letPass(300);
     QTest::mouseRelease(window, Qt::LeftButton, {}, centre);
     pellumar::app::testing::FakeHistoryVault::settle();
   }
@@ -256,6 +262,11 @@ int main(int argc, char** argv) {
   controller.privacyPage()->requestUsageStats(true);
   save(QStringLiteral("privacy-usage-keep-alert"), QString());
   controller.privacyPage()->cancelUsageStats();
+  // Reset's "Deleted" gives way to its label on its own timer, on the wall clock: the pictures
+  // from here on show the button at rest, as a user coming back to the page sees it.
+  if (QQuickItem* reset = item(QStringLiteral("eraseEverything"));
+      !reset || !QTest::qWaitFor([reset] { return reset->property("state").toString() == QLatin1String("rest"); }, 10'000))
+    shots.fail(QStringLiteral("Reset never comes back to rest after the reset"));
   storedUsage = true;
   usage.refresh();
   controller.privacyPage()->requestUsageStats(false);
@@ -309,12 +320,12 @@ int main(int argc, char** argv) {
   aboutModel->showWhatsNew();
   save(QStringLiteral("about-whats-new"), QString());
   QTest::keyClick(window, Qt::Key_Return);
-  QTest::qWait(200);
+  shots.letPass(200);
   if (aboutModel->showsWhatsNew()) shots.fail(QStringLiteral("Return did not close the sheet"));
   // "Check for Updates…" while the check runs: dimmed, and it cannot be pressed again.
   holdsCheck = true;
   click(QStringLiteral("checkForUpdates"));
-  QTest::qWait(100);
+  shots.letPass(100);
   if (!updates.updateInProgress()) shots.fail(QStringLiteral("the held check is not under way"));
   if (QQuickItem* check = findItem(window->contentItem(), QStringLiteral("checkForUpdates")); !check || check->isEnabled())
     shots.fail(QStringLiteral("Check for Updates… can be pressed while a check runs"));
@@ -322,11 +333,11 @@ int main(int argc, char** argv) {
   // Its answer: the updater's error, drawn over the page.
   holdsCheck = false;
   if (releaseCheck) releaseCheck();
-  QTest::qWait(100);
+  shots.letPass(100);
   if (!updater.showsAlert()) shots.fail(QStringLiteral("the check showed no alert"));
   save(QStringLiteral("about-update-error"), QString());
   click(QStringLiteral("updateAlertButton"));
-  QTest::qWait(200);
+  shots.letPass(200);
   if (updater.showsAlert()) shots.fail(QStringLiteral("OK did not dismiss the alert"));
   updates.setAutomaticEnabled(false);
   save(QStringLiteral("about-automatic-off"), QString());

@@ -1,8 +1,10 @@
 #pragma once
 
 // Finding the items of a settings page in its window, for the programs that draw the pages.
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 #include <QString>
 #include <algorithm>
 
@@ -45,6 +47,24 @@ inline void scrollTo(QQuickWindow* window, const QString& name) {
     }
   }
   flickable->setProperty("contentY", y);
+}
+
+// Whether a tool tip of the window's page shows: the design system's (one for the engine) or
+// Qt's attached one. Either opens once its delay has passed on the wall clock.
+inline bool showsToolTip(QQuickWindow* window) {
+  QQuickItem* page = findItem(window->contentItem(), QStringLiteral("settingsPage"));
+  const QQmlEngine* engine = page ? qmlEngine(page) : nullptr;
+  if (!engine) return false;
+  for (const char* shared : {"pellumarSharedToolTip", "_q_QQuickToolTip"}) {
+    const QObject* tip = engine->property(shared).value<QObject*>();
+    if (tip && tip->property("visible").toBool()) return true;
+  }
+  return false;
+}
+
+// Waits for the tool tip the pointer asked for to open, as long as a loaded machine may take.
+inline bool waitForToolTip(QQuickWindow* window) {
+  return QTest::qWaitFor([window] { return showsToolTip(window); }, 10'000);
 }
 
 }  // namespace pellumar::app::testing

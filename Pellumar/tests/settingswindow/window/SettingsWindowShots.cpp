@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
   root.select(QStringLiteral("Models"));
   root.modelMismatch()->raise(QStringLiteral("This model does not speak Hindi"),
                               QStringLiteral("Parakeet TDT transcribes English only. Choose a Whisper model for Hindi dictation."));
-  QTest::qWait(300);
+  shots.letPass(300);
   save(window, QStringLiteral("models-toast"));
   // The Models page in its states.
   {
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
     // The formatting card of the local text model, which this build runs.
     const QString qwen = QStringLiteral("qwen3-1.7b-4bit");
     root.modelMismatch()->setAlert(std::nullopt);
-    QTest::qWait(400);
+    shots.letPass(400);
     struct State {
       const char* name;
       std::function<void(pellumar::app::ModelsPageInputs&)> change;
@@ -265,7 +265,7 @@ int main(int argc, char** argv) {
       state.change(inputs);
       modelsPage.setInputs(inputs);
       if (modelsPage.expandedID() != state.expanded) modelsPage.toggle(state.expanded.isEmpty() ? modelsPage.expandedID() : state.expanded);
-      QTest::qWait(100);
+      shots.letPass(100);
       if (QQuickItem* flickable = pageFlickable(window)) flickable->setProperty("contentY", 0);
       if (!state.scrolledTo.isEmpty()) scrollTo(window, state.scrolledTo == QLatin1String("end") ? QString() : state.scrolledTo);
       save(window, QString::fromLatin1(state.name));
@@ -274,10 +274,10 @@ int main(int argc, char** argv) {
     if (QQuickItem* picker = findItem(window->contentItem(), QStringLiteral("spokenLanguagePicker"))) {
       scrollTo(window, QStringLiteral("languageSection"));
       QMetaObject::invokeMethod(picker, "clicked");
-      QTest::qWait(300);
+      shots.letPass(300);
       save(window, QStringLiteral("models-language-list"));
       QMetaObject::invokeMethod(picker, "clicked");
-      QTest::qWait(300);
+      shots.letPass(300);
     }
   }
   // A window shorter than the rows need: each keeps 34, and the list scrolls.

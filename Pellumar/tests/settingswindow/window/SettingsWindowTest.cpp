@@ -6,6 +6,7 @@
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -79,6 +80,13 @@ class SettingsWindowTest : public ::testing::Test {
   void settle() {
     for (int round = 0; round < 5; ++round) QCoreApplication::processEvents();
   }
+  // The window lays out its items before it draws them: once a frame is drawn, an item is where
+  // a click finds it.
+  bool waitForDrawnFrame() {
+    QSignalSpy drawn(controller->window(), &QQuickWindow::frameSwapped);
+    controller->window()->update();
+    return drawn.wait(30'000);
+  }
   int reloads() const { return counts.history; }
 
   InMemorySettingsStore store;
@@ -141,7 +149,7 @@ TEST_F(SettingsWindowTest, ClickingARowSelectsItsSection) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
   QQuickItem* row = item("sidebarRow-Snippets");
   ASSERT_NE(row, nullptr);
-  QTest::qWait(50);
+  ASSERT_TRUE(waitForDrawnFrame());
   const QPoint centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint();
   QTest::mouseClick(controller->window(), Qt::LeftButton, Qt::NoModifier, centre);
   EXPECT_TRUE(waitForPage("Snippets"));
@@ -157,7 +165,7 @@ TEST_F(SettingsWindowTest, TheSidebarsQuitAsksTheApplicationToQuit) {
   QQuickItem* quit = item("quitButton");
   ASSERT_NE(quit, nullptr);
   ASSERT_TRUE(quit->isVisible());
-  QTest::qWait(50);
+  ASSERT_TRUE(waitForDrawnFrame());
   const QPoint centre = quit->mapToScene(QPointF(quit->width() / 2, quit->height() / 2)).toPoint();
   QTest::mouseClick(controller->window(), Qt::LeftButton, Qt::NoModifier, centre);
   EXPECT_TRUE(QTest::qWaitFor([&] { return quits == 1; }, 5000));

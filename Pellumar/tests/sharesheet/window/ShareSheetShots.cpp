@@ -57,8 +57,6 @@ std::vector<DictationInsightEvent> history() {
   return events;
 }
 
-void settle() { QTest::qWait(150); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,6 +64,8 @@ int main(int argc, char** argv) {
   QGuiApplication::setQuitOnLastWindowClosed(false);
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   pellumar::app::testing::ShotFolder shots(app);
+  // A change shows: its motion runs its course on the pictures' clock.
+  const auto settle = [&shots] { shots.letPass(150); };
   const auto expect = [&shots](bool holds, const QString& what) {
     if (!holds) shots.fail(what);
   };

@@ -41,14 +41,14 @@ bool visible(QQuickWindow* window, const QString& name) {
 // The sheet is a popup: its items hang below the window's overlay, itself below the content item.
 bool sheetShown(QQuickWindow* window) { return visible(window, QStringLiteral("snippetEditorTitle")); }
 
-void settle() { QTest::qWait(80); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   QGuiApplication::setQuitOnLastWindowClosed(false);
   pellumar::app::testing::ShotFolder shots(app);
+  // A change shows: its motion runs its course on the pictures' clock.
+  const auto settle = [&shots] { shots.letPass(80); };
   const auto save = [&shots](QQuickWindow* window, const QString& name) { return shots.save(window, name, 600); };
   const auto expect = [&shots](bool holds, const char* what) {
     if (!holds) shots.fail(QString::fromLatin1(what));

@@ -50,8 +50,6 @@ bool popupShown(QQuickWindow* window, const QString& name) {
   return popup && popup->property("visible").toBool();
 }
 
-void settle() { QTest::qWait(80); }
-
 void collectRows(QQuickItem* item, const QString& prefix, std::vector<QQuickItem*>& rows) {
   if (!item || !item->isVisible()) return;
   if (item->objectName().startsWith(prefix)) rows.push_back(item);
@@ -119,6 +117,8 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   QGuiApplication::setQuitOnLastWindowClosed(false);
   pellumar::app::testing::ShotFolder shots(app);
+  // A change shows: its motion runs its course on the pictures' clock.
+  const auto settle = [&shots] { shots.letPass(80); };
   const auto save = [&shots](QQuickWindow* window, const QString& name) { return shots.save(window, name, 600); };
   const auto expect = [&shots](bool holds, const char* what) {
     if (!holds) shots.fail(QString::fromLatin1(what));
@@ -272,8 +272,10 @@ int main(int argc, char** argv) {
 
   // The export menu.
   click(window, findItem(window->contentItem(), QStringLiteral("transcribeExport")));
+  // The menu opens a moment after the click on the wall clock: it is waited for.
+  expect(QTest::qWaitFor([&] { return popupShown(window, QStringLiteral("transcribeExportMenu")); }, 10'000),
+         "the export menu does not open");
   settle();
-  expect(popupShown(window, QStringLiteral("transcribeExportMenu")), "the export menu does not open");
   save(window, QStringLiteral("transcribe-export-menu"));
   QTest::keyClick(window, Qt::Key_Escape);
   settle();
@@ -290,7 +292,7 @@ int main(int argc, char** argv) {
     QTest::keyClick(window, Qt::Key_Escape);
     QQuickItem* item = findItem(window->contentItem(), QString::fromLatin1(picker));
     QObject* list = item ? item->findChild<QObject*>(QStringLiteral("pickerList")) : nullptr;
-    expect(list && QTest::qWaitFor([list] { return !list->property("visible").toBool(); }, 2000),
+    expect(list && shots.letPassUntil([list] { return !list->property("visible").toBool(); }, 2000),
            "Escape leaves a picker's list open");
     setMenuOpen(window, QString::fromLatin1(picker), false);
     settle();
@@ -308,8 +310,9 @@ int main(int argc, char** argv) {
   expectWhole(QStringLiteral("transcribeHistoryCard"), QStringLiteral("transcribeHistory-"), 3);
   save(window, QStringLiteral("transcribe-history"));
   page.askToRemove(earlier[1].id.toString(QUuid::WithoutBraces));
+  expect(QTest::qWaitFor([&] { return popupShown(window, QStringLiteral("transcribeRemovalAlert")); }, 10'000),
+         "the removal alert is not shown");
   settle();
-  expect(popupShown(window, QStringLiteral("transcribeRemovalAlert")), "the removal alert is not shown");
   save(window, QStringLiteral("transcribe-removal-alert"));
   page.cancelRemoval();
   settle();

@@ -13,7 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "models/InertModelManagerCallbacks.h"
 #include "../../settings/InertSettingsCallbacks.h"
@@ -25,6 +27,7 @@
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
 #include "pellumar/testing/fakes/FakeFileLocations.h"
+#include "pellumar/testing/fakes/FakeOneShotTimer.h"
 #include "pellumar/testing/fakes/FakePreferredLanguages.h"
 #include "pellumar/testing/fixtures/PrivatePulseServer.h"
 #include "screens/settings/DesktopSettingsServices.h"
@@ -130,6 +133,14 @@ int main(int argc, char** argv) {
   tabs.settings = &settings;
   tabs.standardStore = std::make_shared<InMemorySettingsStore>();
   tabs.applications = platform::makeDesktopApplications({desktopData.path()}, platform::DesktopEntryReading::inBackgroundNow);
+  // The panel's feedback timers (a copy's, the clear-all's arming) run on a clock the program
+  // moves, so a picture never catches one ending on the wall clock.
+  std::vector<platform::FakeOneShotTimer*> timers;
+  tabs.makeTimer = [&timers]() -> std::unique_ptr<OneShotTimer> {
+    auto timer = std::make_unique<platform::FakeOneShotTimer>();
+    timers.push_back(timer.get());
+    return timer;
+  };
   app::testing::TrayPanelFixture panel(std::move(tabs));
   auto& controller = *panel.controller;
   const QDateTime now = QDateTime::currentDateTime();
@@ -164,16 +175,33 @@ int main(int argc, char** argv) {
   controller.nowTab().copyTranscript(1);
   shots.save(view, QStringLiteral("now-3-transcripts-c2-copied"), 450);
 
+  // The copy's feedback ends, as it does that long after the copy.
+  for (platform::FakeOneShotTimer* timer : timers) timer->advance(TrayPanelNowTab::copiedFeedbackSeconds);
+  shots.letPass(800);
+  // The sound server tells the catalogue of a source loaded or unloaded in its own time.
+  const auto listsSecondMicrophone = [&](bool listed) {
+    const bool told = QTest::qWaitFor(
+        [&] {
+          settings.refreshMicrophones();
+          const auto& devices = settings.microphones();
+          const bool found = std::any_of(devices.begin(), devices.end(),
+                                         [](const MicrophoneDevice& device) { return device.id == QLatin1String("second"); });
+          return found == listed && !devices.empty();
+        },
+        10'000);
+    if (!told) shots.fail(listed ? QStringLiteral("the second microphone is never listed")
+                                 : QStringLiteral("the unplugged microphone stays listed"));
+  };
   // The menus: two microphones with the second chosen, then the second unplugged.
-  QTest::qWait(800);
-  settings.refreshMicrophones();
+  if (second.ok) listsSecondMicrophone(true);
   controller.nowTab().chooseMicrophone(QStringLiteral("second"));
   openMenu(view, "inputDeviceRowMenu");
   shots.save(view, QStringLiteral("now-device-menu-two-microphones"), 450);
   closeMenu(view, "inputDeviceRowMenu");
-  if (second.ok) pulse.tool(QStringLiteral("pactl"), {QStringLiteral("unload-module"), second.output.trimmed()});
-  QTest::qWait(800);
-  settings.refreshMicrophones();
+  if (second.ok) {
+    pulse.tool(QStringLiteral("pactl"), {QStringLiteral("unload-module"), second.output.trimmed()});
+    listsSecondMicrophone(false);
+  }
   openMenu(view, "inputDeviceRowMenu");
   shots.save(view, QStringLiteral("now-device-menu-microphone-unplugged"), 450);
   closeMenu(view, "inputDeviceRowMenu");

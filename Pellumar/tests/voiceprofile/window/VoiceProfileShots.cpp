@@ -45,8 +45,6 @@ bool visible(QQuickWindow* window, const QString& name) {
   return item && item->isVisible();
 }
 
-void settle() { QTest::qWait(120); }
-
 QPoint centreOf(QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint(); }
 
 }  // namespace
@@ -55,6 +53,8 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   QGuiApplication::setQuitOnLastWindowClosed(false);
   pellumar::app::testing::ShotFolder shots(app);
+  // A change shows: its motion runs its course on the pictures' clock.
+  const auto settle = [&shots] { shots.letPass(120); };
   const auto save = [&shots](QQuickWindow* window, const QString& name) { return shots.save(window, name, 600); };
   const auto expect = [&shots](bool holds, const char* what) {
     if (!holds) shots.fail(QString::fromLatin1(what));
@@ -136,6 +136,8 @@ int main(int argc, char** argv) {
   // A chip, hovered: its tooltip says how often the word was used.
   if (QQuickItem* chip = findItem(window->contentItem(), QStringLiteral("termChip-Kafka"))) {
     QTest::mouseMove(window, centreOf(chip) - QPoint(int(chip->width() / 4), 0));
+    // The tool tip opens after its delay on the wall clock, then comes in on the pictures' clock.
+    if (!pellumar::app::testing::waitForToolTip(window)) shots.fail(QStringLiteral("the hovered chip shows no tool tip"));
     shots.save(window, QStringLiteral("dictionary-chip-tooltip"), 1000);
     QTest::mouseMove(window, QPoint(2, 2));
   } else {
@@ -144,6 +146,8 @@ int main(int argc, char** argv) {
   // Add, disabled while the field is blank, hovered: its tooltip says why.
   if (QQuickItem* add = findItem(window->contentItem(), QStringLiteral("addTerm")); add && !add->isEnabled()) {
     QTest::mouseMove(window, centreOf(add));
+    // The tool tip opens after its delay on the wall clock, then comes in on the pictures' clock.
+    if (!pellumar::app::testing::waitForToolTip(window)) shots.fail(QStringLiteral("the hovered Add shows no tool tip"));
     shots.save(window, QStringLiteral("dictionary-add-disabled-tooltip"), 1000);
     QTest::mouseMove(window, QPoint(2, 2));
   } else {
@@ -155,6 +159,8 @@ int main(int argc, char** argv) {
   // The replacement's Add, disabled while its fields are blank, hovered: its tooltip says why.
   if (QQuickItem* add = findItem(window->contentItem(), QStringLiteral("addRule")); add && !add->isEnabled()) {
     QTest::mouseMove(window, centreOf(add));
+    // The tool tip opens after its delay on the wall clock, then comes in on the pictures' clock.
+    if (!pellumar::app::testing::waitForToolTip(window)) shots.fail(QStringLiteral("the hovered replacement Add shows no tool tip"));
     shots.save(window, QStringLiteral("dictionary-add-rule-disabled-tooltip"), 1000);
     QTest::mouseMove(window, QPoint(2, 2));
   } else {
