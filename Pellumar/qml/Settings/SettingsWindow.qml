@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Window
 import Pellumar.Design
 
@@ -58,43 +57,25 @@ Window {
     color: VornTokens.primitive.base
     flags: Qt.Window
 
-    // A window given less room than its minimum (a tiling desktop such as sway sizes its windows
-    // itself) scrolls its content, which keeps the size it needs, instead of cutting it off; at
-    // its minimum or larger nothing scrolls here.
-    Flickable {
-        id: room
-        objectName: "settingsWindowRoom"
+    SettingsRoot {
+        id: content
+        visible: !window.showsOnboarding
         anchors.fill: parent
-        contentWidth: Math.max(width, window.windowLayout.minimumContentSize.width)
-        contentHeight: Math.max(height, window.windowLayout.minimumContentSize.height)
-        interactive: contentWidth > width + 0.5 || contentHeight > height + 0.5
-        boundsBehavior: Flickable.StopAtBounds
-        clip: interactive
-        ScrollBar.horizontal: ScrollBar { policy: room.contentWidth > room.width + 0.5 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff }
-        ScrollBar.vertical: ScrollBar { policy: room.contentHeight > room.height + 0.5 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff }
+        root: window.root
+        windowLayout: window.windowLayout
+        modelsPage: window.modelsPage
+        dictationPage: window.dictationPage
+        settings: window.settings
+        onScreen: window.presence.isOnScreen
+        transform: Translate { id: rise }
+    }
 
-        SettingsRoot {
-            id: content
-            visible: !window.showsOnboarding
-            width: room.contentWidth
-            height: room.contentHeight
-            root: window.root
-            windowLayout: window.windowLayout
-            modelsPage: window.modelsPage
-            dictationPage: window.dictationPage
-            settings: window.settings
-            onScreen: window.presence.isOnScreen
-            transform: Translate { id: rise }
-        }
-
-        Loader {
-            id: onboardingScreen
-            objectName: "onboardingScreen"
-            width: room.contentWidth
-            height: room.contentHeight
-            transform: Translate { y: rise.y }
-            onLoaded: item.onScreen = Qt.binding(function() { return window.presence.isOnScreen; })
-        }
+    Loader {
+        id: onboardingScreen
+        objectName: "onboardingScreen"
+        anchors.fill: parent
+        transform: Translate { y: rise.y }
+        onLoaded: item.onScreen = Qt.binding(function() { return window.presence.isOnScreen; })
     }
 
     NumberAnimation {

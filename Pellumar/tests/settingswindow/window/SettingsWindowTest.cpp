@@ -299,36 +299,6 @@ TEST_F(SettingsWindowTest, TheFirstShowFitsTheWindowInsideItsScreen) {
   EXPECT_LE(controller->layout().minimumContentSize().height(), 360);
 }
 
-// A tiling desktop (sway) sizes the window itself, below its minimum: the content keeps the size
-// it needs and scrolls in the window, rather than being cut at the window's edge; at its own size
-// it fills the window and nothing scrolls.
-TEST_F(SettingsWindowTest, AWindowGivenLessThanItsMinimumScrollsItsContentWhole) {
-  controller->show(false);
-  QQuickWindow* window = controller->window();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-  ASSERT_TRUE(waitForPage(QStringLiteral("General")));
-  const QSize minimum = controller->layout().minimumContentSize();
-  QQuickItem* room = item(QStringLiteral("settingsWindowRoom"));
-  ASSERT_NE(room, nullptr);
-  EXPECT_TRUE(QTest::qWaitFor([&] {
-    return !room->property("interactive").toBool() && room->property("contentWidth").toDouble() == window->width();
-  }, 30'000)) << "the window at its own size scrolls: " << window->width() << "x" << window->height() << " for a minimum of "
-      << minimum.width() << "x" << minimum.height();
-
-  // As sway tiles it beside a terminal.
-  window->setMinimumSize(QSize(1, 1));
-  window->resize(640, 560);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window->width() == 640 && window->height() == 560; }, 30'000));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return room->property("interactive").toBool(); }, 30'000))
-      << "a squeezed window does not scroll";
-  EXPECT_EQ(room->property("contentWidth").toDouble(), minimum.width());
-  EXPECT_EQ(room->property("contentHeight").toDouble(), minimum.height());
-  QQuickItem* page = item(QStringLiteral("sectionPage-General"));
-  ASSERT_NE(page, nullptr);
-  EXPECT_GE(page->mapToItem(room, QPointF(page->width(), 0)).x(), minimum.width() - 1.0)
-      << "the page ends before the content's own width: it was squeezed with the window";
-}
-
 // The first run ends in the same window, which grows to the settings' size where it stands: its
 // frame, title bar included, stays inside the screen (under a window manager the title bar was
 // placed above the screen's top edge).
