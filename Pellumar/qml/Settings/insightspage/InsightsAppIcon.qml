@@ -2,7 +2,7 @@ import QtQuick
 import Pellumar.Design
 
 // An application's icon in a breakdown row: its own icon when one was found, else a letter tile
-// (the name's initial, white, on a gradient of the row's hue). Hidden from assistive technologies:
+// (the name's initial, white, on a gradient of the row's hue, deep enough for it to read). Hidden from assistive technologies:
 // the row carries the label.
 Item {
     id: appIcon
@@ -33,9 +33,11 @@ Item {
         width: 26
         height: 26
         radius: 7
+        // The row's hue deepened just enough for the white letter to read on every part of the
+        // gradient (a yellow or cyan tile left it at under 2:1).
         gradient: Gradient {
-            GradientStop { position: 0; color: Qt.lighter(appIcon.hue, 1.18) }
-            GradientStop { position: 1; color: appIcon.hue }
+            GradientStop { position: 0; color: VornTokens.readableInk(Qt.lighter(appIcon.hue, 1.18), VornTokens.semantic.textOnAccent) }
+            GradientStop { position: 1; color: VornTokens.readableInk(appIcon.hue, VornTokens.semantic.textOnAccent) }
         }
         Text {
             anchors.centerIn: parent
