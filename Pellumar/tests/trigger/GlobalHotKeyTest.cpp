@@ -114,17 +114,21 @@ TEST(GlobalHotKeyX11, XdotoolKeyFiresTheRegisteredActionOnce) {
   ASSERT_TRUE(made.hasValue()) << qPrintable(made.error().description());
   ASSERT_TRUE(testing::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+space")}));
   EXPECT_TRUE(testing::waitUntil([&] { return runs > 0; }, 30'000));
-  testing::spinFor(300);
-  EXPECT_EQ(runs, 1);
 
   // Another combination is not ours; ours with Caps Lock on still is.
   ASSERT_TRUE(testing::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+v")}));
-  testing::spinFor(200);
-  EXPECT_EQ(runs, 1);
   ASSERT_TRUE(testing::xdotool({QStringLiteral("key"), QStringLiteral("Caps_Lock")}));
   ASSERT_TRUE(testing::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+space")}));
-  EXPECT_TRUE(testing::waitUntil([&] { return runs == 2; }, 30'000));
+  EXPECT_TRUE(testing::waitUntil([&] { return runs >= 2; }, 30'000));
   ASSERT_TRUE(testing::xdotool({QStringLiteral("key"), QStringLiteral("Caps_Lock")}));
+  // A second combination pressed last: the server sends our keys in order, so once its action has
+  // run, every earlier press has reached its action, and a second run of one would show.
+  int lastRuns = 0;
+  auto last = GlobalHotKey::make(service, HotKeyConfiguration::editSelectionDefault(), [&] { ++lastRuns; });
+  ASSERT_TRUE(last.hasValue()) << qPrintable(last.error().description());
+  ASSERT_TRUE(testing::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+e")}));
+  ASSERT_TRUE(testing::waitUntil([&] { return lastRuns == 1; }, 30'000));
+  EXPECT_EQ(runs, 2);
 
   // Suspended, the combination goes back to other programs: one of them can now grab it.
   ASSERT_TRUE((*made)->setSuspended(true).hasValue());

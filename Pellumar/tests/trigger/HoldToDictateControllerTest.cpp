@@ -290,8 +290,7 @@ TEST(HoldToDictateX11, HoldingTheKeyStartsAndFinishesAndADeadTapComesBack) {
     ++otherInputs;
     handler.holdKeyOtherInput();
   });
-  ASSERT_TRUE(controller.hasEventTap());
-  testing::spinFor(100);
+  ASSERT_TRUE(testing::waitUntil([&] { return controller.isListening(); }, 30'000));
 
   ASSERT_TRUE(testing::xdotool({QStringLiteral("keydown"), QStringLiteral("Control_L")}));
   ASSERT_TRUE(testing::waitUntil([&] { return !host.begins.empty(); }, 30'000));
@@ -312,11 +311,13 @@ TEST(HoldToDictateX11, HoldingTheKeyStartsAndFinishesAndADeadTapComesBack) {
   XTestFakeKeyEvent(display, shift, True, CurrentTime);
   XTestFakeKeyEvent(display, shift, False, CurrentTime);
   XSync(display, False);
+  // The key is held a while, as a user holds it: a release this soon after the press would be a tap.
   testing::spinFor(400);
-  EXPECT_EQ(otherInputs, 0);
 
   ASSERT_TRUE(testing::xdotool({QStringLiteral("keyup"), QStringLiteral("Control_L")}));
   ASSERT_TRUE(testing::waitUntil([&] { return host.finishes == 1; }, 30'000));
+  // The tap hands events on in the server's order, so the posted keys were seen before the release.
+  EXPECT_EQ(otherInputs, 0);
   EXPECT_TRUE(host.cancels.empty());
 
   // The server takes the tap away (its client is killed): the watcher says so and the tap is
@@ -329,10 +330,11 @@ TEST(HoldToDictateX11, HoldingTheKeyStartsAndFinishesAndADeadTapComesBack) {
   // (The server may hand the new connection the same window identifier as the old one.)
   ASSERT_TRUE(testing::waitUntil([&] { return platform::liveEventTapWindows().size() == 1; }, 1600));
   EXPECT_TRUE(testing::waitUntil([&] { return controller.hasEventTap(); }, 100));
-  testing::spinFor(100);
+  ASSERT_TRUE(testing::waitUntil([&] { return controller.isListening(); }, 30'000));
 
   ASSERT_TRUE(testing::xdotool({QStringLiteral("keydown"), QStringLiteral("Control_L")}));
   ASSERT_TRUE(testing::waitUntil([&] { return host.begins.size() == 2; }, 30'000));
+  // A shortcut typed some way into the hold, but within its first second.
   testing::spinFor(350);
   ASSERT_TRUE(testing::xdotool({QStringLiteral("key"), QStringLiteral("b")}));
   ASSERT_TRUE(testing::waitUntil([&] { return otherInputs == 1; }, 30'000));
@@ -360,7 +362,7 @@ TEST(HoldToDictateX11, TheDefaultKeyArrives) {
   int presses = 0, releases = 0;
   QObject::connect(&controller, &HoldToDictateController::pressed, [&](double) { ++presses; });
   QObject::connect(&controller, &HoldToDictateController::released, [&](double) { ++releases; });
-  testing::spinFor(100);
+  ASSERT_TRUE(testing::waitUntil([&] { return controller.isListening(); }, 30'000));
   Display* display = testing::openWithRetries([] { return XOpenDisplay(nullptr); });
   ASSERT_NE(display, nullptr);
   const KeyCode code = XKeysymToKeycode(display, keysym->second);

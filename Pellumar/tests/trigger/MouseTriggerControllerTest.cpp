@@ -150,15 +150,14 @@ TEST(MouseTriggerX11, TheChosenButtonIsConsumed) {
   PELLUMAR_REQUIRE_X11();
   PressCountingWindow window;
   ASSERT_TRUE(window.isOpen());
-  ASSERT_TRUE(testing::xdotool({QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("100")}));
-  testing::spinFor(100);
+  ASSERT_TRUE(testing::xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("100"), QStringLiteral("100")}));
   // The back button (X button 8) is the trigger; the forward button (9) is not.
   MouseTriggerController controller(true, MouseTrigger::back(), platform::makeEventTapService());
   ASSERT_TRUE(controller.hasEventTap());
   int presses = 0, releases = 0;
   QObject::connect(&controller, &MouseTriggerController::pressed, [&](double) { ++presses; });
   QObject::connect(&controller, &MouseTriggerController::released, [&](double) { ++releases; });
-  testing::spinFor(100);
+  ASSERT_TRUE(testing::waitUntil([&] { return controller.isListening(); }, 30'000));
 
   window.raise();
   ASSERT_TRUE(testing::xdotool({QStringLiteral("click"), QStringLiteral("8")}));
@@ -185,14 +184,13 @@ TEST(MouseTriggerX11, OtherButtonsDuringAHoldPassThrough) {
   PELLUMAR_REQUIRE_X11();
   PressCountingWindow window;
   ASSERT_TRUE(window.isOpen());
-  ASSERT_TRUE(testing::xdotool({QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("100")}));
-  testing::spinFor(100);
+  ASSERT_TRUE(testing::xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("100"), QStringLiteral("100")}));
   MouseTriggerController controller(true, MouseTrigger::back(), platform::makeEventTapService());
   ASSERT_TRUE(controller.hasEventTap());
   int presses = 0, releases = 0;
   QObject::connect(&controller, &MouseTriggerController::pressed, [&](double) { ++presses; });
   QObject::connect(&controller, &MouseTriggerController::released, [&](double) { ++releases; });
-  testing::spinFor(100);
+  ASSERT_TRUE(testing::waitUntil([&] { return controller.isListening(); }, 30'000));
 
   window.raise();
   ASSERT_TRUE(testing::xdotool({QStringLiteral("mousedown"), QStringLiteral("8")}));
@@ -204,7 +202,8 @@ TEST(MouseTriggerX11, OtherButtonsDuringAHoldPassThrough) {
   }
   ASSERT_TRUE(testing::waitUntil([&] { return window.presses().size() == 3; }, 30'000));
   EXPECT_EQ(window.presses(), (std::vector<unsigned int>{4, 1, 9}));
-  testing::spinFor(100);
+  // The grab saw each of them before the window did.
+  testing::deliverWhatTheTapsHaveSeen();
   EXPECT_EQ(presses, 1);
   EXPECT_EQ(releases, 0);
 

@@ -27,6 +27,9 @@ class TapTriggerController : public QObject {
   bool isSuspended() const { return isSuspended_; }
   void setSuspended(bool suspended);
   bool hasEventTap() const { return eventTap_ != nullptr; }
+  // Whether the tap sees input now: it is switched on asynchronously, on the event-tap thread,
+  // so a press made before this holds may pass unseen.
+  bool isListening() const { return eventTap_ && eventTap_->isEnabled(); }
 
   static constexpr int recoveryIntervalMs = 1000;
   // The recovery tick, as the timer runs it.

@@ -47,6 +47,8 @@ class ReviewAndCancelKeys final : public QObject {
   // Follows the phase: installs the watch for listening or reviewing, removes it otherwise.
   void phaseChanged(const DictationPhase& to);
   bool isWatching() const { return tap_ != nullptr; }
+  // Whether the watch sees keys now: its tap is switched on asynchronously, on the event-tap thread.
+  bool isListening() const { return tap_ && tap_->isEnabled(); }
   // Whether one of this application's windows has the keyboard focus: its keys are its own then.
   void setOwnWindowFocused(bool focused);
   bool isTaking() const { return !taken_.empty(); }

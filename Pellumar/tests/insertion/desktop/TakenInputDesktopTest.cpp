@@ -14,7 +14,6 @@
 namespace pellumar::app::testing {
 namespace {
 
-using pellumar::testing::spinFor;
 using pellumar::testing::waitUntil;
 using pellumar::testing::xdotool;
 
@@ -40,6 +39,8 @@ TEST(TakenInputDesktop, EscapeAndReturnOfADictationNeverReachTheTerminal) {
     const char* key;
     std::string action;
   };
+  // A letter typed after each key reaches the terminal after anything the key would have sent it.
+  QString letters;
   for (const Case& c : {Case{DictationPhase::reviewing(), "Return", "confirm"},
                         Case{DictationPhase::listening(), "Escape", "cancel"},
                         Case{DictationPhase::reviewing(), "Escape", "discard"}}) {
@@ -47,20 +48,22 @@ TEST(TakenInputDesktop, EscapeAndReturnOfADictationNeverReachTheTerminal) {
     acted.clear();
     keys.phaseChanged(c.phase);
     ASSERT_TRUE(keys.isTaking());
-    spinFor(100);
+    ASSERT_TRUE(waitUntil([&] { return keys.isListening(); }, 30'000));
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QString::fromLatin1(c.key)}));
     ASSERT_TRUE(waitUntil([&] { return !acted.empty(); }, 30'000));
     EXPECT_EQ(acted, std::vector<std::string>{c.action});
     keys.phaseChanged(DictationPhase::inserting());
-    spinFor(300);
-    EXPECT_EQ(xterm.received(), QString());
+    letters += QLatin1Char('a');
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("a")}));
+    ASSERT_TRUE(waitUntil([&] { return xterm.received().endsWith(QLatin1Char('a')); }, 30'000));
+    EXPECT_EQ(xterm.received(), letters);
   }
 
   // A Return still held when its review is confirmed: the text typed next reaches the terminal,
   // not the grab the press began.
   acted.clear();
   keys.phaseChanged(DictationPhase::reviewing());
-  spinFor(100);
+  ASSERT_TRUE(waitUntil([&] { return keys.isListening(); }, 30'000));
   ASSERT_TRUE(xdotool({QStringLiteral("keydown"), QStringLiteral("Return")}));
   ASSERT_TRUE(waitUntil([&] { return !acted.empty(); }, 30'000));
   keys.phaseChanged(DictationPhase::inserting());
@@ -68,8 +71,10 @@ TEST(TakenInputDesktop, EscapeAndReturnOfADictationNeverReachTheTerminal) {
   EXPECT_TRUE(waitUntil([&] { return xterm.received().contains(QStringLiteral("ok")); }, 30'000))
       << xterm.received().toStdString();
   ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("Return")}));
-  spinFor(100);
-  // (The held key may have repeated into the terminal once it was no longer taken.)
+  // (The held key may have repeated into the terminal once it was no longer taken; a letter typed
+  // after its release comes after any repeat.)
+  ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("b")}));
+  ASSERT_TRUE(waitUntil([&] { return xterm.received().endsWith(QLatin1Char('b')); }, 30'000));
   const QString typed = xterm.received();
 
   // Outside the phases the keys are the terminal's again.
@@ -89,9 +94,8 @@ TEST(TakenInputDesktop, TheMouseTriggerLeavesTheLineEditAsItWas) {
   auto user = platform::makeTargetWindow();
   ASSERT_TRUE(bringToFront(*user, lineEdit.processId()));
   // Over the line edit, away from the end of its text.
-  ASSERT_TRUE(xdotool({QStringLiteral("getactivewindow"), QStringLiteral("mousemove"), QStringLiteral("--window"),
-                       QStringLiteral("%1"), QStringLiteral("60"), QStringLiteral("40")}));
-  spinFor(100);
+  ASSERT_TRUE(xdotool({QStringLiteral("getactivewindow"), QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                       QStringLiteral("--window"), QStringLiteral("%1"), QStringLiteral("60"), QStringLiteral("40")}));
 
   {
     MouseTriggerController trigger(true, MouseTrigger::middle(), platform::makeEventTapService());
@@ -99,23 +103,22 @@ TEST(TakenInputDesktop, TheMouseTriggerLeavesTheLineEditAsItWas) {
     int presses = 0, releases = 0;
     QObject::connect(&trigger, &MouseTriggerController::pressed, [&](double) { ++presses; });
     QObject::connect(&trigger, &MouseTriggerController::released, [&](double) { ++releases; });
-    spinFor(100);
+    ASSERT_TRUE(waitUntil([&] { return trigger.isListening(); }, 30'000));
     for (int click = 1; click <= 2; ++click) {
       ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("2")}));
       ASSERT_TRUE(waitUntil([&] { return releases == click; }, 30'000)) << click;
     }
     EXPECT_EQ(presses, 2);
-    spinFor(300);
-    EXPECT_EQ(lineEdit.text(), before);
   }
 
-  // The selection is still whole: typing replaces it.
+  // The selection is still whole: typing replaces it. (A click that reached the line edit would
+  // have moved its caret or pasted there before the typed letter arrived.)
   ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("X")}));
   EXPECT_TRUE(waitUntil([&] { return lineEdit.text() == QStringLiteral("X"); }, 30'000)) << lineEdit.text().toStdString();
 
   // With the trigger gone, the middle button pastes the primary selection where it is clicked.
   QApplication::clipboard()->setText(QStringLiteral("primary"), QClipboard::Selection);
-  spinFor(100);
+  ASSERT_TRUE(QApplication::clipboard()->ownsSelection());
   ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("2")}));
   EXPECT_TRUE(waitUntil([&] { return lineEdit.text().contains(QStringLiteral("primary")); }, 30'000))
       << lineEdit.text().toStdString();
