@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <sys/stat.h>
 
 #include "filetranscription/CoordinatorRig.h"
@@ -176,7 +177,8 @@ TEST(FileTranscriptionCoordinator, DamagedAndForeignFilesAreSkippedAtLoadAndOnly
   write(folder.filePath(QStringLiteral("UPPER.JSON")), good);
   write(folder.filePath(QStringLiteral("truncated.json")), good.left(good.size() / 2));
   auto& coordinator = rig.make();
-  spinFor(200);
+  QSignalSpy read(&coordinator, &FileTranscriptionCoordinator::historyChanged);
+  ASSERT_TRUE(waitUntil([&] { return read.count() > 0; }, 30'000));
   EXPECT_TRUE(coordinator.history().empty());
   EXPECT_EQ(folder.entryList(QDir::Files).size(), 3) << "all three stay after the load";
 
@@ -204,7 +206,7 @@ TEST(FileTranscriptionCoordinator, LoadedAndNewTranscriptsAreListedOnceEachNewes
   auto& coordinator = rig.make();
   coordinator.enqueue({rig.recording(QStringLiteral("New.wav"))});
   ASSERT_TRUE(rig.settled());
-  spinFor(100);
+  ASSERT_TRUE(waitUntil([&] { return coordinator.history().size() >= 2; }, 30'000));
   ASSERT_EQ(coordinator.history().size(), 2u);
   EXPECT_EQ(coordinator.history()[0].transcript.sourceFileName, QStringLiteral("New.wav"));
   EXPECT_EQ(coordinator.history()[1].transcript.sourceFileName, QStringLiteral("Old.wav"));
@@ -225,7 +227,8 @@ TEST(FileTranscriptionCoordinator, DeletingAnEntryRemovesTheFileItWasLoadedFromA
 
   rig.coordinator.reset();
   auto& again = rig.make();
-  spinFor(200);
+  QSignalSpy read(&again, &FileTranscriptionCoordinator::historyChanged);
+  ASSERT_TRUE(waitUntil([&] { return read.count() > 0; }, 30'000));
   EXPECT_TRUE(again.history().empty()) << "the entry does not come back after a restart";
 }
 
