@@ -129,10 +129,15 @@ T.AbstractButton {
                                 }
                             }
                         }
+                        // Closing the list takes this row away (the rows live only while it is
+                        // open), and with it the names it sees: what the click does after the
+                        // close goes through what was read before it.
                         onClicked: {
-                            picker.selection = modelData
+                            const owner = picker
+                            const option = modelData
+                            owner.selection = option
                             list.close()
-                            picker.picked(modelData)
+                            owner.picked(option)
                         }
                     }
                 }

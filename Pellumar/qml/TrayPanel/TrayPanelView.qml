@@ -20,6 +20,16 @@ Item {
     focus: true
     Keys.onEscapePressed: panel.close()
 
+    // A menu that had the keyboard gives it to nobody when it closes, and a card's button that had
+    // it can go with its card: the panel takes it back, so that Escape still closes it.
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            const window = root.Window.window
+            if (window && (!window.activeFocusItem || window.activeFocusItem === window.contentItem)) root.forceActiveFocus()
+        }
+    }
+
     TrayPanelActions {
         id: panelActions
         panel: root.panel

@@ -51,6 +51,7 @@ set(PELLUMAR_ENDTOEND_CASES
   ALayoutSwitchedToMeanwhileIsUsed
   EscapeCancelsADictation
   CommitOnPauseTypesEachPhraseBeforeTheStop
+  CommitOnPauseTypesEachPhraseWhileTheHoldKeyIsHeld
   QuittingWhileRecordingClosesTheRecordWithinTheBound
   ADictationWhoseMicrophoneGoesAwayEndsWithItsErrorAndKeepsTheRecording)
 foreach(case IN LISTS PELLUMAR_ENDTOEND_CASES)

@@ -372,21 +372,28 @@ TEST_F(EndToEndDictation, EscapeCancelsADictation) {
 // With the live preview and commit on pause on, each phrase said before a pause is typed while
 // the user still speaks; the stop adds only what is left, and the field ends with the record's
 // text, no phrase doubled or lost. (The generated model writes its sentence for every phrase.)
-TEST_F(EndToEndDictation, CommitOnPauseTypesEachPhraseBeforeTheStop) {
-  Records::setBool(LiveDictationPreferences::previewKey, true);
-  Records::setBool(LiveDictationPreferences::commitOnPauseKey, true);
+// Three phrases with a pause after the first two, as one recording.
+std::optional<QString> threePhrases(const QString& sentence) {
   const auto speech = DesktopSession::spokenSentence(sentence, QStringLiteral("sentence"));
-  ASSERT_TRUE(speech) << "espeak-ng or sox could not make the sentence";
+  if (!speech) return std::nullopt;
   const QDir folder(DesktopSession::root());
   const QString paused = folder.filePath(QStringLiteral("sentence-pause.wav"));
   const QString phrases = folder.filePath(QStringLiteral("three-phrases.wav"));
-  ASSERT_TRUE(DesktopSession::run(QStringLiteral("sox"), {*speech, paused, QStringLiteral("pad"), QStringLiteral("0"),
-                                                          QStringLiteral("1.5")}).ok);
-  ASSERT_TRUE(DesktopSession::run(QStringLiteral("sox"), {paused, paused, *speech, phrases}).ok);
+  if (!DesktopSession::run(QStringLiteral("sox"), {*speech, paused, QStringLiteral("pad"), QStringLiteral("0"), QStringLiteral("1.5")}).ok ||
+      !DesktopSession::run(QStringLiteral("sox"), {paused, paused, *speech, phrases}).ok)
+    return std::nullopt;
+  return phrases;
+}
+
+TEST_F(EndToEndDictation, CommitOnPauseTypesEachPhraseBeforeTheStop) {
+  Records::setBool(LiveDictationPreferences::previewKey, true);
+  Records::setBool(LiveDictationPreferences::commitOnPauseKey, true);
+  const auto phrases = threePhrases(sentence);
+  ASSERT_TRUE(phrases) << "espeak-ng or sox could not make the phrases";
 
   ASSERT_NO_FATAL_FAILURE(launch());
   ASSERT_NO_FATAL_FAILURE(expectListeningAfter([] { ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok); }));
-  const auto played = DesktopSession::playIntoMicrophone(phrases);
+  const auto played = DesktopSession::playIntoMicrophone(*phrases);
   ASSERT_TRUE(played.ok) << qPrintable(played.output);
   // Two pauses: two phrases reach the field while the dictation still records.
   QString typed = target_.text();
@@ -434,6 +441,51 @@ TEST_F(EndToEndDictation, CommitOnPauseTypesEachPhraseBeforeTheStop) {
     EXPECT_LE(count, 3);
     EXPECT_EQ(words.size(), count * sentence.split(QLatin1Char(' ')).size()) << qPrintable(arrived);
   }
+}
+
+// The same while the hold key is held down: what is typed at each pause is this application's own
+// input, not the user's, so the hold goes on, and its release finishes the dictation.
+TEST_F(EndToEndDictation, CommitOnPauseTypesEachPhraseWhileTheHoldKeyIsHeld) {
+  Records::setBool(app::HotKeyPreferences::holdToDictateEnabledKey, true);
+  Records::setBool(LiveDictationPreferences::previewKey, true);
+  Records::setBool(LiveDictationPreferences::commitOnPauseKey, true);
+  {
+    auto defaults = RuntimeIdentity::userDefaults(platform::ProcessSettings::shared());
+    app::HotKeyPreferences::saveHoldKey(HoldKeyChoice::rightControl, *defaults);
+  }
+  const auto phrases = threePhrases(sentence);
+  ASSERT_TRUE(phrases) << "espeak-ng or sox could not make the phrases";
+
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_NO_FATAL_FAILURE(expectListeningAfter([] { ASSERT_TRUE(DesktopSession::holdKey(QStringLiteral("Control_R"), true).ok); }));
+  const auto played = DesktopSession::playIntoMicrophone(*phrases);
+  ASSERT_TRUE(played.ok) << qPrintable(played.output);
+  QString typed = target_.text();
+  QElapsedTimer waiting;
+  waiting.start();
+  while (typed.count(sentence) < 2 && waiting.elapsed() < 60'000)
+    typed = target_.waitForChangedText(typed, 60'000 - static_cast<int>(waiting.elapsed()), 300);
+  EXPECT_GE(typed.count(sentence), 2) << "typed while the key was held: " << qPrintable(typed) << "\n" << qPrintable(app_->log());
+  EXPECT_TRUE(Records::isDictationMarked()) << "the dictation ended while the key was held\n" << qPrintable(app_->log());
+  ASSERT_TRUE(DesktopSession::holdKey(QStringLiteral("Control_R"), false).ok);
+  ASSERT_TRUE(waitFor([] { return !Records::isDictationMarked(); }, 60'000)) << "the marker stayed";
+  const auto newest = Records::newestRecord();
+  ASSERT_TRUE(newest) << qPrintable(newest.error());
+  ASSERT_TRUE(newest->has_value()) << "no history record";
+  ASSERT_TRUE((*newest)->finalTranscript.has_value()) << "the dictation was not finished\n" << qPrintable(app_->log());
+  // The field ends with the record's text (the reading of the whole recording may replace the
+  // phrases), with nothing typed as a Control shortcut on the way.
+  QString expected = *(*newest)->finalTranscript;
+  QString arrived = target_.text().trimmed();
+  QElapsedTimer typing;
+  typing.start();
+  while (arrived != expected && typing.elapsed() < 60'000) {
+    arrived = target_.waitForChangedText(target_.text(), 1'000).trimmed();
+    if (const auto reread = Records::newestRecord(); reread && reread->has_value() && (*reread)->finalTranscript)
+      expected = *(*reread)->finalTranscript;
+  }
+  EXPECT_EQ(arrived, expected) << qPrintable(app_->log());
+  EXPECT_GE(arrived.count(sentence), 1) << qPrintable(arrived);
 }
 
 // Quitting while listening closes the dictation's record as unfinished, within the clean-up's bound.

@@ -2,7 +2,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSignalSpy>
 #include <sys/stat.h>
 
 #include "filetranscription/CoordinatorRig.h"
@@ -177,8 +176,9 @@ TEST(FileTranscriptionCoordinator, DamagedAndForeignFilesAreSkippedAtLoadAndOnly
   write(folder.filePath(QStringLiteral("UPPER.JSON")), good);
   write(folder.filePath(QStringLiteral("truncated.json")), good.left(good.size() / 2));
   auto& coordinator = rig.make();
-  QSignalSpy read(&coordinator, &FileTranscriptionCoordinator::historyChanged);
-  ASSERT_TRUE(waitUntil([&] { return read.count() > 0; }, 30'000));
+  int reads = 0;
+  QObject::connect(&coordinator, &FileTranscriptionCoordinator::historyChanged, [&] { ++reads; });
+  ASSERT_TRUE(waitUntil([&] { return reads > 0; }, 30'000));
   EXPECT_TRUE(coordinator.history().empty());
   EXPECT_EQ(folder.entryList(QDir::Files).size(), 3) << "all three stay after the load";
 
@@ -227,8 +227,9 @@ TEST(FileTranscriptionCoordinator, DeletingAnEntryRemovesTheFileItWasLoadedFromA
 
   rig.coordinator.reset();
   auto& again = rig.make();
-  QSignalSpy read(&again, &FileTranscriptionCoordinator::historyChanged);
-  ASSERT_TRUE(waitUntil([&] { return read.count() > 0; }, 30'000));
+  int reads = 0;
+  QObject::connect(&again, &FileTranscriptionCoordinator::historyChanged, [&] { ++reads; });
+  ASSERT_TRUE(waitUntil([&] { return reads > 0; }, 30'000));
   EXPECT_TRUE(again.history().empty()) << "the entry does not come back after a restart";
 }
 

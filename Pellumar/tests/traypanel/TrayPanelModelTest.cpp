@@ -246,6 +246,26 @@ TEST_F(TrayPanelModelTest, ARowGoesOnlyOnceTheStoreHasDeletedIt) {
   EXPECT_TRUE(model.deleteFailure().isEmpty());
 }
 
+// The week's words and the day bars follow a deletion or a clear made in the open panel.
+TEST_F(TrayPanelModelTest, TheDaysCountAgainAfterADeletionAndAClear) {
+  storeDictation(QStringLiteral("one two three"), now.addSecs(-600));
+  const QUuid gone = storeDictation(QStringLiteral("four five"), now.addSecs(-60));
+  model.reload();
+  history.settle();
+  ASSERT_EQ(model.wordsThisWeek(), 5);
+
+  model.deleteRecord(gone.toString());
+  history.settle();
+  history.settle();
+  EXPECT_EQ(model.wordsThisWeek(), 3);
+  EXPECT_EQ(wordsOn(now.date()), 3);
+
+  model.clearAll();
+  history.settle();
+  history.settle();
+  EXPECT_EQ(model.wordsThisWeek(), 0);
+}
+
 TEST_F(TrayPanelModelTest, AFailedDeletionKeepsTheRowAndIsShownInThePanel) {
   const QUuid id = storeDictation(QStringLiteral("stubborn"), now.addSecs(-60));
   model.reload();

@@ -181,6 +181,8 @@ void TrayPanelModel::deleteRecord(const QString& idText) {
         std::erase_if(records_, [&](const storage::DictationRecord& record) { return record.id == id; });
         emit recordsChanged();
         services_.historyChanged();
+        // The days' words are the store's own count: read again, with the panel still open.
+        reload();
       });
 }
 
@@ -205,6 +207,7 @@ void TrayPanelModel::clearAll() {
           emit recordsChanged();
         }
         services_.historyChanged();
+        reload();
       });
 }
 

@@ -81,13 +81,10 @@ Item {
             compare(clear.visible, false)
         }
 
-        function test_pickingTheSelectedOptionWritesItAgainAndCloses() {
-            const picker = createTemporaryObject(pickerComponent, root)
-            const writes = createTemporaryObject(signalSpyComponent, root, { target: picker, signalName: "selectionChanged" })
+        // The rows of an open picker: the popup's buttons, made as the list opens.
+        function openRows(picker) {
             mouseClick(picker)
             tryCompare(picker, "open", true)
-            verify(picker.open)
-            // The rows are the popup's buttons; the second is the selected "Friendly".
             const rows = []
             const collect = function(item) {
                 if (item.Accessible && item.Accessible.role === Accessible.MenuItem) rows.push(item)
@@ -95,11 +92,33 @@ Item {
             }
             collect(picker.Window.contentItem)
             compare(rows.length, 2)
-            // The rows are made as the list opens: laid out at the next polish.
+            // Laid out at the next polish.
             tryVerify(function() { return rows[1].height > 0 && rows[1].y > rows[0].y })
-            mouseClick(rows[1])
+            return rows
+        }
+
+        function test_pickingTheSelectedOptionWritesItAgainAndCloses() {
+            const picker = createTemporaryObject(pickerComponent, root)
+            const writes = createTemporaryObject(signalSpyComponent, root, { target: picker, signalName: "selectionChanged" })
+            const picks = createTemporaryObject(signalSpyComponent, root, { target: picker, signalName: "picked" })
+            // The second row is the selected "Friendly".
+            mouseClick(openRows(picker)[1])
             compare(picker.selection, "Friendly")
             compare(writes.count, 1)
+            compare(picks.count, 1)
+            compare(picks.signalArguments[0][0], "Friendly")
+            tryCompare(picker, "open", false)
+        }
+
+        // The page stores a choice when the picker says it was picked: the row that closes the list
+        // still says so.
+        function test_pickingAnotherOptionSaysWhichAndCloses() {
+            const picker = createTemporaryObject(pickerComponent, root)
+            const picks = createTemporaryObject(signalSpyComponent, root, { target: picker, signalName: "picked" })
+            mouseClick(openRows(picker)[0])
+            compare(picks.count, 1)
+            compare(picks.signalArguments[0][0], "Neutral")
+            compare(picker.selection, "Neutral")
             tryCompare(picker, "open", false)
         }
 

@@ -11,11 +11,13 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "DesignSystem.h"
 #include "VornTokens.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
+#include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/FakeEventTapService.h"
 #include "settings/SettingsModelRig.h"
 #include "traypanel/window/TrayPanelFixture.h"
@@ -295,6 +297,44 @@ QQuickItem* shownItem(QQuickView* view, const QString& name) {
 // The records the History tab shows as cards.
 int shownCards(QQuickView* view) {
   return static_cast<int>(shownItems(qobject_cast<QQuickItem*>(view->rootObject()), QStringLiteral("recordText")).size());
+}
+
+// A card's menu takes the keyboard while it is open; once a choice closes it, Escape still closes
+// the panel.
+TEST_F(TrayPanelWindowTest, EscapeClosesThePanelAfterACardsMenuWasUsed) {
+  ASSERT_TRUE(panel.storeDictation(QStringLiteral("copy me"), QDateTime::currentDateTime().addSecs(-60), QStringLiteral("Mail")));
+  panel.model.setTab(TrayPanelModel::historyTab);
+  controller.show(QRect(), QPoint(200, 200));
+  QQuickView* view = controller.window();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+  view->requestActivate();
+  const auto click = [&](QQuickItem* item) {
+    QTest::mouseClick(view, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+  };
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return shownItem(view, QStringLiteral("moreActions")) != nullptr; }, 30'000));
+  click(shownItem(view, QStringLiteral("moreActions")));
+  QObject* menu = shownItem(view, QStringLiteral("moreActions"))->findChild<QObject*>(QStringLiteral("recordActions"));
+  ASSERT_TRUE(menu);
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return menu->property("opened").toBool(); }, 30'000));
+  // Its first row, "Copy text", once laid out.
+  QQuickItem* copy = nullptr;
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] {
+    std::function<QQuickItem*(QQuickItem*)> firstRow = [&](QQuickItem* item) -> QQuickItem* {
+      if (!item) return nullptr;
+      if (item->inherits("QQuickAbstractButton") && item->height() > 0) return item;
+      for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = firstRow(child)) return found;
+      return nullptr;
+    };
+    copy = firstRow(menu->property("contentItem").value<QQuickItem*>());
+    return copy != nullptr;
+  }, 30'000));
+  click(copy);
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !menu->property("visible").toBool(); }, 30'000));
+  EXPECT_TRUE(pellumar::testing::waitUntil([&] { return panel.pasteboard->text() == QStringLiteral("copy me"); }, 30'000));
+
+  QTest::keyClick(view, Qt::Key_Escape);
+  EXPECT_FALSE(controller.isVisible());
 }
 
 TEST_F(TrayPanelWindowTest, ANewDictationAppearsInTheOpenHistoryTab) {
