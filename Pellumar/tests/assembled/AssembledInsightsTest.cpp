@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QTime>
 #include <QWindow>
+#include <algorithm>
 
 #include "AssembledApplicationFixture.h"
 #include "screens/insightspage/InsightsScreen.h"
@@ -246,6 +247,65 @@ TEST_F(AssembledApplicationTest, ShareOnTheInsightsPageCopiesAndSavesTheHighligh
 
   voice_profile_page::click(window, shown(QStringLiteral("shareDoneButton")));
   ASSERT_TRUE(waitUntil([&] { return !app->settingsWindow()->insightsPage()->showsShareCard(); }, longWaitMs));
+}
+
+// The Insights page's two sheets belong to the page on screen: when another section takes the
+// window (a notification or the tray opens it there) with the privacy sheet asking to confirm a
+// retention change, coming back to Insights shows the page alone, asks nothing and leaves the
+// store as it was; the same holds for the share sheet.
+TEST_F(AssembledApplicationTest, LeavingTheInsightsPageClosesItsSheetsAndDropsAnUnconfirmedRetentionChoice) {
+  using pellumar::app::testing::findItem;
+  ASSERT_NO_FATAL_FAILURE(launch());
+  app->onboarding().setPresented(false);
+  SettingsWindowController& settings = *app->settingsWindow();
+  settings.openSection(QStringLiteral("Insights"));
+  QQuickWindow* window = settings.window();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return window->isExposed(); }, longWaitMs));
+  const auto shown = [&](const QString& name) {
+    QQuickItem* item = findItem(window->contentItem(), name);
+    return item && item->isVisible() ? item : nullptr;
+  };
+  // Popups are objects of the window, drawn over its overlay rather than inside the page.
+  const auto popupOpen = [&](const char* name) {
+    const auto popups = window->findChildren<QObject*>(QString::fromLatin1(name));
+    return std::any_of(popups.begin(), popups.end(), [](const QObject* p) { return p->property("visible").toBool(); });
+  };
+  ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("privacyButton")) != nullptr; }, longWaitMs));
+  InsightsScreen& page = *settings.insightsPage();
+  InsightsPrivacySheet& privacy = *page.privacy();
+  const bool keptBefore = privacy.retainedUsageEnabled();
+
+  ASSERT_TRUE(QMetaObject::invokeMethod(shown(QStringLiteral("privacyButton")), "clicked"));
+  ASSERT_TRUE(waitUntil([&] { return popupOpen("insightsPrivacySheet"); }, longWaitMs));
+  privacy.flip(!keptBefore);
+  ASSERT_TRUE(waitUntil([&] { return popupOpen("retentionAlert"); }, longWaitMs));
+
+  settings.openSection(QStringLiteral("History"));
+  ASSERT_TRUE(waitUntil([&] { return settings.root().selectionName() == QStringLiteral("History"); }, longWaitMs));
+  ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("privacyButton")) == nullptr; }, longWaitMs));
+  settings.openSection(QStringLiteral("Insights"));
+  ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("privacyButton")) != nullptr; }, longWaitMs));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(page.showsPrivacy());
+  EXPECT_FALSE(privacy.hasPendingRetention());
+  EXPECT_FALSE(popupOpen("insightsPrivacySheet"));
+  EXPECT_FALSE(popupOpen("retentionAlert"));
+  EXPECT_EQ(privacy.retainedUsageEnabled(), keptBefore);
+
+  ASSERT_TRUE(QMetaObject::invokeMethod(shown(QStringLiteral("shareButton")), "clicked"));
+  ASSERT_TRUE(waitUntil([&] { return popupOpen("shareSheet"); }, longWaitMs));
+  settings.openSection(QStringLiteral("History"));
+  ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("shareButton")) == nullptr; }, longWaitMs));
+  settings.openSection(QStringLiteral("Insights"));
+  ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("shareButton")) != nullptr; }, longWaitMs));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(page.showsShareCard());
+  EXPECT_FALSE(popupOpen("shareSheet"));
+  // The page is usable as ever: Privacy opens its sheet again, with nothing waiting in it.
+  ASSERT_TRUE(QMetaObject::invokeMethod(shown(QStringLiteral("privacyButton")), "clicked"));
+  ASSERT_TRUE(waitUntil([&] { return popupOpen("insightsPrivacySheet"); }, longWaitMs));
+  EXPECT_FALSE(popupOpen("retentionAlert"));
 }
 
 }  // namespace

@@ -133,5 +133,28 @@ TEST(InsightsPrivacySheetTest, TheSheetNamesEverythingTheAlertSaysIsKept) {
   EXPECT_EQ(rig.asked(), std::vector<bool>{true});
 }
 
+// The sheets belong to the page on screen: a page that leaves the screen with the alert asking
+// drops the choice unasked, and both sheets are closed when the page is shown again.
+TEST(InsightsPrivacySheetTest, APageThatLeavesTheScreenDropsTheUnconfirmedChoiceAndClosesItsSheets) {
+  PrivacySheetRig rig;
+  auto& sheet = rig.sheet();
+  rig.page->setShowsPrivacy(true);
+  rig.page->setShowsShareCard(true);
+  sheet.flip(false);
+  ASSERT_TRUE(sheet.hasPendingRetention());
+  QSignalSpy sheets(rig.page.get(), &InsightsScreen::sheetsChanged);
+  rig.page->disappeared();
+  EXPECT_FALSE(sheet.hasPendingRetention());
+  EXPECT_FALSE(rig.page->showsPrivacy());
+  EXPECT_FALSE(rig.page->showsShareCard());
+  EXPECT_GE(sheets.count(), 1) << "the page's QML hears that the sheets are closed";
+  EXPECT_TRUE(rig.asked().empty()) << "nothing reaches the store";
+  EXPECT_TRUE(sheet.retainedUsageEnabled());
+  // Leaving with nothing open changes nothing.
+  sheets.clear();
+  rig.page->disappeared();
+  EXPECT_EQ(sheets.count(), 0);
+}
+
 }  // namespace
 }  // namespace pellumar::app

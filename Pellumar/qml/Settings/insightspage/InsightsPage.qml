@@ -19,6 +19,7 @@ Item {
     objectName: "sectionPage-Insights"
 
     Component.onCompleted: if (page) page.appeared()
+    Component.onDestruction: if (page) page.disappeared()
 
     Binding {
         target: insightsPage.page

@@ -257,6 +257,13 @@ void InsightsScreen::appeared() {
   services_.refresh();
 }
 
+void InsightsScreen::disappeared() {
+  // A sheet torn down with its page reports no closing of its own.
+  if (privacy_) privacy_->cancel();
+  setShowsShareCard(false);
+  setShowsPrivacy(false);
+}
+
 void InsightsScreen::selectRange(const QString& range) {
   const auto chosen = storage::insightsRangeFromString(range);
   if (chosen) services_.select(*chosen);

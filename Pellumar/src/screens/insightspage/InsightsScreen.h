@@ -159,6 +159,9 @@ class InsightsScreen final : public QObject {
 
   // The page came on screen: the model reloads the history.
   Q_INVOKABLE void appeared();
+  // The page left the screen (another section took the window): its sheets close and a retention
+  // choice still waiting for its confirmation is dropped, so that coming back shows the page alone.
+  Q_INVOKABLE void disappeared();
   // By raw value; a text that names nothing does nothing.
   Q_INVOKABLE void selectRange(const QString& range);
   Q_INVOKABLE void chooseMetric(const QString& metric);
