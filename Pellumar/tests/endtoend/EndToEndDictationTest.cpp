@@ -443,8 +443,9 @@ TEST_F(EndToEndDictation, CommitOnPauseTypesEachPhraseBeforeTheStop) {
   }
 }
 
-// The same while the hold key is held down: what is typed at each pause is this application's own
-// input, not the user's, so the hold goes on, and its release finishes the dictation.
+// The same while the hold key is held down: what is typed or pasted at each pause is this
+// application's own input, not the user's, for every key watch of the application (the hold key's
+// and Escape's), so the hold goes on, and its release finishes the dictation.
 TEST_F(EndToEndDictation, CommitOnPauseTypesEachPhraseWhileTheHoldKeyIsHeld) {
   Records::setBool(app::HotKeyPreferences::holdToDictateEnabledKey, true);
   Records::setBool(LiveDictationPreferences::previewKey, true);
@@ -458,7 +459,10 @@ TEST_F(EndToEndDictation, CommitOnPauseTypesEachPhraseWhileTheHoldKeyIsHeld) {
 
   ASSERT_NO_FATAL_FAILURE(launch());
   ASSERT_NO_FATAL_FAILURE(expectListeningAfter([] { ASSERT_TRUE(DesktopSession::holdKey(QStringLiteral("Control_R"), true).ok); }));
-  const auto played = DesktopSession::playIntoMicrophone(*phrases);
+  // The user holds the key a while before speaking, before speaking.
+  const QString late = QDir(DesktopSession::root()).filePath(QStringLiteral("late-phrases.wav"));
+  ASSERT_TRUE(DesktopSession::run(QStringLiteral("sox"), {*phrases, late, QStringLiteral("pad"), QStringLiteral("3"), QStringLiteral("0")}).ok);
+  const auto played = DesktopSession::playIntoMicrophone(late);
   ASSERT_TRUE(played.ok) << qPrintable(played.output);
   QString typed = target_.text();
   QElapsedTimer waiting;

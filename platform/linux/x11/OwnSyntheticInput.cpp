@@ -1,8 +1,10 @@
 #include "pellumar/platform/input/OwnSyntheticInput.h"
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 namespace pellumar::platform::OwnSyntheticInput {
 
@@ -13,6 +15,8 @@ struct Note {
   quint32 code;
   bool press;
   std::chrono::steady_clock::time_point at;
+  // The taps that have taken it.
+  std::vector<const void*> takenBy;
 };
 
 std::mutex notesMutex;
@@ -28,18 +32,18 @@ void note(Kind kind, quint32 code, bool press) {
   const auto now = std::chrono::steady_clock::now();
   std::lock_guard lock(notesMutex);
   dropStale(now);
-  notes.push_back({kind, code, press, now});
+  notes.push_back({kind, code, press, now, {}});
 }
 
-bool take(Kind kind, quint32 code, bool press) {
+bool take(const void* tap, Kind kind, quint32 code, bool press) {
   const auto now = std::chrono::steady_clock::now();
   std::lock_guard lock(notesMutex);
   dropStale(now);
-  for (auto it = notes.begin(); it != notes.end(); ++it) {
-    if (it->kind == kind && it->code == code && it->press == press) {
-      notes.erase(it);
-      return true;
-    }
+  for (Note& note : notes) {
+    if (note.kind != kind || note.code != code || note.press != press) continue;
+    if (std::find(note.takenBy.begin(), note.takenBy.end(), tap) != note.takenBy.end()) continue;
+    note.takenBy.push_back(tap);
+    return true;
   }
   return false;
 }

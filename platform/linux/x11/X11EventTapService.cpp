@@ -222,7 +222,7 @@ class X11EventTap final : public EventTap, public std::enable_shared_from_this<X
         if (xKey < 0 || xKey > 255) return;
         const bool press = type == XI_RawKeyPress;
         event.keyCode = keyCodeOf(xKey);
-        event.postedByThisProcess = OwnSyntheticInput::take(OwnSyntheticInput::Kind::key, xKey, press);
+        event.postedByThisProcess = OwnSyntheticInput::take(this, OwnSyntheticInput::Kind::key, xKey, press);
         if (isModifier(event.keyCode)) {
           if (press && heldModifiers_[xKey]) return;  // a modifier held down changes nothing
           heldModifiers_[xKey] = press;
@@ -247,7 +247,7 @@ class X11EventTap final : public EventTap, public std::enable_shared_from_this<X
         const auto number = x11::buttonNumberForXButton(static_cast<unsigned int>(xKey));
         if (!number) return;
         const bool press = type == XI_RawButtonPress;
-        event.postedByThisProcess = OwnSyntheticInput::take(OwnSyntheticInput::Kind::button, xKey, press);
+        event.postedByThisProcess = OwnSyntheticInput::take(this, OwnSyntheticInput::Kind::button, xKey, press);
         event.buttonNumber = *number;
         event.flags = currentFlags();
         if (press) {
@@ -288,10 +288,10 @@ class X11EventTap final : public EventTap, public std::enable_shared_from_this<X
     event.flags = currentFlags();
     if (xEvent.type == ButtonPress) {
       event.type = TappedEventType::otherMouseDown;
-      event.postedByThisProcess = OwnSyntheticInput::take(OwnSyntheticInput::Kind::button, xEvent.xbutton.button, true);
+      event.postedByThisProcess = OwnSyntheticInput::take(this, OwnSyntheticInput::Kind::button, xEvent.xbutton.button, true);
     } else if (xEvent.type == ButtonRelease) {
       event.type = TappedEventType::otherMouseUp;
-      event.postedByThisProcess = OwnSyntheticInput::take(OwnSyntheticInput::Kind::button, xEvent.xbutton.button, false);
+      event.postedByThisProcess = OwnSyntheticInput::take(this, OwnSyntheticInput::Kind::button, xEvent.xbutton.button, false);
     } else {
       event.type = TappedEventType::otherMouseDragged;
     }
