@@ -271,10 +271,7 @@ int main(int argc, char** argv) {
   parser.process(app);
   if (parser.isSet(screenshot)) qInstallMessageHandler(countProblems);
   std::optional<pellumar::app::testing::SteppedAnimationClock> animations;
-  if (parser.isSet(screenshot)) {
-    animations.emplace();
-    animations->keepPaceWithTheWallClockWhile(pellumar::app::testing::ShotFolder::showsAWallClockPainter);
-  }
+  if (parser.isSet(screenshot)) animations.emplace();
 
   const auto all = shots();
   const auto found = all.find(parser.value(stateOption));
