@@ -379,6 +379,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "problem: the window was never shown whole\n");
     return 2;
   }
+  // The review's header and actions come in on the dictation clock, which keeps the wall clock:
+  // they are waited for by their condition, and their fades then run on the stepped one.
+  if (state.phase().kind == DictationPhase::Kind::reviewing &&
+      !QTest::qWaitFor([&] { return view.reviewAppeared() && view.reviewActionsAppeared(); }, 20'000)) {
+    std::fprintf(stderr, "problem: the review's actions never came in\n");
+    return 2;
+  }
   // Long enough for every spring and staged entrance to settle.
   const int settled = 1500;
   if (copied) {
