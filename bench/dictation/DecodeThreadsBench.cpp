@@ -41,6 +41,7 @@
 #include "pellumar/testing/fixtures/TestCatalogue.h"
 #include "pellumar/testing/fixtures/TinyWhisperModel.h"
 
+#include "support/BenchWhisperModel.h"
 #include "support/Brief.h"
 #include "support/Percentiles.h"
 #include "support/Verdict.h"
@@ -179,15 +180,16 @@ int run() {
     std::printf("DecodeThreadsBench: cannot measure: %s\n", qPrintable(fixtures.problem));
     return 1;
   }
-  // The real tiny widths with a decoder that writes a short sentence (one token a word) and ends.
-  testing::TinyWhisperShape shape = testing::TinyWhisperShape::tiny();
+  // The real tiny widths (narrow ones in a brief run) with a decoder that writes a short sentence
+  // (one token a word) and ends.
+  std::vector<std::string> words;
   for (const QString& word : QStringLiteral("please send the report to the whole team today").split(u' ')) {
     // Appended, not " " + word: GCC 12 at -O3 reports a false overlap in that operator (-Wrestrict).
     std::string token(1, ' ');
     token += word.toStdString();
-    shape.vocabularyTokens.push_back(std::move(token));
+    words.push_back(std::move(token));
   }
-  shape.decodedTokens = static_cast<int32_t>(shape.vocabularyTokens.size());
+  const testing::TinyWhisperShape shape = bench::whisperModelShape(words);
   const QString model = folder.filePath(QStringLiteral("ggml-generated-tiny-sentence.bin"));
   if (!testing::writeTinyWhisperModel(model, shape)) {
     std::printf("DecodeThreadsBench: cannot write the model\n");

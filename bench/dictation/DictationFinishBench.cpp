@@ -30,6 +30,7 @@
 #include "pellumar/testing/fixtures/SpeechFixtures.h"
 #include "pellumar/testing/fixtures/TestCatalogue.h"
 #include "pellumar/testing/fixtures/TinyWhisperModel.h"
+#include "support/BenchWhisperModel.h"
 #include "support/Brief.h"
 #include "support/IdleControllerHooks.h"
 #include "support/Verdict.h"
@@ -55,7 +56,10 @@ struct Setup {
       return;
     }
     model = folder.path() + QStringLiteral("/ggml-generated-tiny-shapes.bin");
-    if (!pellumar::testing::writeTinyWhisperModel(model, pellumar::testing::TinyWhisperShape::tiny())) {
+    // A brief run decodes with a narrow model that writes a phrase and ends.
+    const auto shape = pellumar::bench::brief() ? pellumar::bench::whisperModelShape({" please", " send", " the", " report"})
+                                                : pellumar::testing::TinyWhisperShape::tiny();
+    if (!pellumar::testing::writeTinyWhisperModel(model, shape)) {
       problem = QStringLiteral("cannot write the model");
       return;
     }

@@ -44,8 +44,11 @@ using namespace pellumar::endtoend;
 constexpr double goalRatio = 1.3;
 // Counted rounds, after one warm-up round; each runs the application's dictation and then the
 // bare decode of what it captured, so the two sides alternate.
-// A brief run counts one.
+// A brief run counts one, without a warm-up, of a shorter recording: the recording is played in
+// real time, which was most of its time.
 const int rounds = pellumar::bench::unlessBrief(7, 1);
+const int warmUpRounds = pellumar::bench::unlessBrief(1, 0);
+const int recordingSeconds = pellumar::bench::unlessBrief(5, 2);
 
 QString loadAverage() {
   QFile file(QStringLiteral("/proc/loadavg"));
@@ -61,10 +64,10 @@ int notWired(const char* where, const QString& detail = {}) {
 // The benchmark reruns itself inside a desktop session of its own.
 int runInsideASession(char** argv) {
   qputenv("PELLUMAR_MODEL_WRITER", PELLUMAR_SESSION_MODEL_WRITER);
-  // The real tiny widths, for a realistic decode cost, and a decoder that ends after the
-  // sentence, unless the caller chose otherwise.
+  // The real tiny widths, for a realistic decode cost (narrow ones in a brief run), and a decoder
+  // that ends after the sentence, unless the caller chose otherwise.
   if (qEnvironmentVariableIsEmpty("PELLUMAR_SESSION_MODEL_SHAPE")) {
-    qputenv("PELLUMAR_SESSION_MODEL_SHAPE", "tiny-sentence");
+    qputenv("PELLUMAR_SESSION_MODEL_SHAPE", pellumar::bench::brief() ? "sentence" : "tiny-sentence");
   }
   qputenv("PELLUMAR_BENCH_IN_SESSION", "1");
   const char* script = PELLUMAR_WITH_DESKTOP_SESSION;
@@ -73,17 +76,17 @@ int runInsideASession(char** argv) {
   return 1;
 }
 
-// Exactly five seconds of the sentence (padded with silence), 16 kHz mono.
-std::optional<QString> fiveSecondRecording() {
+// Exactly `recordingSeconds` of the sentence (padded with silence), 16 kHz mono.
+std::optional<QString> sentenceRecording() {
   const auto spoken = DesktopSession::spokenSentence(sessionModelSentence, QStringLiteral("bench-sentence"));
   if (!spoken) return std::nullopt;
-  const QString five = QFileInfo(*spoken).dir().filePath(QStringLiteral("bench-5s.wav"));
-  if (!DesktopSession::run(QStringLiteral("sox"), {*spoken, five, QStringLiteral("pad"), QStringLiteral("0"),
-                                                   QStringLiteral("5"), QStringLiteral("trim"), QStringLiteral("0"),
-                                                   QStringLiteral("5")}).ok) {
+  const QString seconds = QString::number(recordingSeconds);
+  const QString cut = QFileInfo(*spoken).dir().filePath(QStringLiteral("bench-%1s.wav").arg(seconds));
+  if (!DesktopSession::run(QStringLiteral("sox"), {*spoken, cut, QStringLiteral("pad"), QStringLiteral("0"), seconds,
+                                                   QStringLiteral("trim"), QStringLiteral("0"), seconds}).ok) {
     return std::nullopt;
   }
-  return five;
+  return cut;
 }
 
 struct BareDecode {
@@ -159,7 +162,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("PELLUMAR_BENCH_IN_SESSION")) return runInsideASession(argv);
     return notWired("no desktop session", *DesktopSession::unavailableReason());
   }
-  const auto recording = fiveSecondRecording();
+  const auto recording = sentenceRecording();
   if (!recording) return notWired("no recording", QStringLiteral("espeak-ng or sox failed"));
   // Wall time on a shared machine swings with its load (and the engine's decode deadline with it):
   // the rounds alternate the two sides, so that both meet the same load, and the result is the
@@ -181,8 +184,8 @@ int main(int argc, char** argv) {
   std::vector<qint64> decodes;
   std::vector<qint64> dictations;
   // A round that did not finish on both sides says why and is made up for, a few times at most.
-  for (int round = 0; static_cast<int>(decodes.size()) < rounds && round <= rounds + 3; ++round) {
-    const bool warmUp = round == 0;
+  for (int round = 0; static_cast<int>(decodes.size()) < rounds && round <= rounds + warmUpRounds + 3; ++round) {
+    const bool warmUp = round < warmUpRounds;
     const QString before = target.text();
     if (!DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok) return notWired("xdotool failed");
     if (!waitFor([] { return ApplicationRecords::isDictationMarked(); }, 5'000)) {

@@ -38,6 +38,7 @@
 #include "pellumar/testing/fakes/FakeActivityMarkers.h"
 #include "pellumar/testing/fixtures/TestCatalogue.h"
 #include "pellumar/testing/fixtures/TinyWhisperModel.h"
+#include "support/BenchWhisperModel.h"
 #include "support/Brief.h"
 #include "support/IdleControllerHooks.h"
 #include "support/Verdict.h"
@@ -61,10 +62,7 @@ struct Setup {
 
   Setup() {
     const QString model = folder.path() + QStringLiteral("/ggml-generated-tiny-shapes.bin");
-    auto shape = pellumar::testing::TinyWhisperShape::tiny();
-    // A decoder that writes a few words and ends, as a real model does for a phrase.
-    for (const char* word : {" please", " send", " the", " report"}) shape.vocabularyTokens.push_back(word);
-    shape.decodedTokens = static_cast<int32_t>(shape.vocabularyTokens.size());
+    const auto shape = pellumar::bench::whisperModelShape({" please", " send", " the", " report"});
     if (!pellumar::testing::writeTinyWhisperModel(model, shape)) {
       problem = QStringLiteral("cannot write the model");
       return;

@@ -34,7 +34,9 @@
 namespace {
 
 constexpr int kRate = 16000;
-constexpr double kSeconds = 10.0;
+// The peer decodes all the audio so far at every feed, so the run grows with the square of the
+// length: a brief run streams 4 s, enough for words to be committed while it is fed.
+const double kSeconds = pellumar::bench::unlessBrief(10.0, 4.0);
 constexpr std::size_t kPiece = kRate / 10;
 constexpr double kFeedGoalMs = 100.0;
 constexpr double kLagGoalMs = 1500.0;

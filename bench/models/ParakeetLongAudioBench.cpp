@@ -36,8 +36,9 @@ using pellumar::bench::number;
 using namespace pellumar::parakeetruntime;
 
 constexpr int64_t kRate = 16000;
-// The recording's length: an hour, or two minutes in a brief run (whose figures then mean nothing).
-const int64_t kRecordingSeconds = pellumar::bench::unlessBrief<int64_t>(3600, 120);
+// The recording's length: an hour, or 45 seconds in a brief run, still several windows (whose
+// figures then mean nothing).
+const int64_t kRecordingSeconds = pellumar::bench::unlessBrief<int64_t>(3600, 45);
 const int64_t kHourSamples = kRecordingSeconds * kRate;
 constexpr double kFlatGoalMiB = 16;
 

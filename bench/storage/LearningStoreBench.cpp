@@ -16,6 +16,7 @@
 #include "pellumar/storage/crypto/SecretStoreVaultKeyProvider.h"
 #include "pellumar/storage/vault/DictationVault.h"
 #include "pellumar/testing/fakes/FakeSecretStore.h"
+#include "support/Brief.h"
 #include "support/Verdict.h"
 
 namespace {
@@ -23,6 +24,13 @@ namespace {
 using pellumar::CorrectionLanguageScope;
 using pellumar::CorrectionRuleOrigin;
 using pellumar::storage::DictationVault;
+
+// The store's sizes. A brief run fills a tenth of the rules and a fiftieth of the candidates and
+// dictations, where filling the store was most of its time: every measure still runs on them.
+const int fewRules = pellumar::bench::unlessBrief(100, 10);
+const int manyRules = pellumar::bench::unlessBrief(1'000, 100);
+const int storedCandidates = pellumar::bench::unlessBrief(1'000, 20);
+const int learnedDictations = pellumar::bench::unlessBrief(500, 10);
 
 const QString dictation = QStringLiteral(
     "Please ask word17 to deploy the new build of word42 to the staging cluster before Friday, and tell word999 "
@@ -68,8 +76,9 @@ void judge(const benchmark::State& state, const std::string& name, double millis
   if (name == "BM_ApplyCorrections" || name == "BM_PreferredVocabulary") {
     const int rules = static_cast<int>(state.range(0));
     byRules[name + std::to_string(rules)] = milliseconds;
-    if (rules != 1'000 || byRules.count(name + "100") == 0) return;
-    const double hundred = byRules[name + "100"];
+    const std::string few = name + std::to_string(fewRules);
+    if (rules != manyRules || byRules.count(few) == 0) return;
+    const double hundred = byRules[few];
     pellumar::bench::verdict(name.substr(3) + " with 1,000 rules, median", number("%.3f ms", milliseconds),
                              number("against the same with 100 rules %.3f ms", hundred),
                              "under 5 ms and at most twice the 100-rule time",
@@ -107,7 +116,7 @@ void BM_ApplyCorrections(benchmark::State& state) {
   }
   judge(state, "BM_ApplyCorrections", times.median());
 }
-BENCHMARK(BM_ApplyCorrections)->Arg(100)->Arg(1'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyCorrections)->Arg(fewRules)->Arg(manyRules)->Unit(benchmark::kMillisecond);
 
 void BM_PreferredVocabulary(benchmark::State& state) {
   auto& store = withRules(static_cast<int>(state.range(0)));
@@ -125,12 +134,12 @@ void BM_PreferredVocabulary(benchmark::State& state) {
   }
   judge(state, "BM_PreferredVocabulary", times.median());
 }
-BENCHMARK(BM_PreferredVocabulary)->Arg(100)->Arg(1'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreferredVocabulary)->Arg(fewRules)->Arg(manyRules)->Unit(benchmark::kMillisecond);
 
 // A copied spelling among 1,000 stored candidates: the lookup opens every candidate until it
 // finds its own (here the last), then writes it.
 void BM_RecordPastedCorrectionAmong1000Candidates(benchmark::State& state) {
-  static LearningStore store(0, 1'000);
+  static LearningStore store(0, storedCandidates);
   if (!store.vault) {
     state.SkipWithError("the store could not be filled");
     return;
@@ -138,7 +147,8 @@ void BM_RecordPastedCorrectionAmong1000Candidates(benchmark::State& state) {
   pellumar::bench::IterationTimes times;
   for (auto _ : state) {
     times.start();
-    auto recorded = store.vault->recordPastedCorrection(QStringLiteral("heard999"), QStringLiteral("Spelling999"));
+    const QString last = QString::number(storedCandidates - 1);
+    auto recorded = store.vault->recordPastedCorrection(QStringLiteral("heard") + last, QStringLiteral("Spelling") + last);
     times.stop();
     if (!recorded) state.SkipWithError("recordPastedCorrection failed");
     benchmark::DoNotOptimize(recorded);
@@ -150,11 +160,11 @@ BENCHMARK(BM_RecordPastedCorrectionAmong1000Candidates)->Unit(benchmark::kMillis
 // Learning from the newest 500 dictations among 1,000 stored candidates: 40 terms and the spelling
 // fixes, each looked up among the candidates before it is written.
 void BM_LearnFromHistoryAmong1000Candidates(benchmark::State& state) {
-  static LearningStore store(0, 1'000);
+  static LearningStore store(0, storedCandidates);
   static const bool filled = [] {
     if (!store.vault) return false;
     const QStringList names{"Siobhan", "Grafana", "Kubernetes", "Priyanka", "Postgres", "Firebase"};
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < learnedDictations; ++i) {
       pellumar::storage::DictationDraft draft;
       draft.id = QUuid::createUuid();
       draft.startedAt = QDateTime::fromSecsSinceEpoch(1'000'000 + 60 * i, Qt::UTC);
@@ -178,7 +188,7 @@ void BM_LearnFromHistoryAmong1000Candidates(benchmark::State& state) {
   pellumar::bench::IterationTimes times;
   for (auto _ : state) {
     times.start();
-    auto learned = store.vault->learnFromHistory(500);
+    auto learned = store.vault->learnFromHistory(learnedDictations);
     times.stop();
     if (!learned) state.SkipWithError("learnFromHistory failed");
     benchmark::DoNotOptimize(learned);

@@ -28,8 +28,9 @@ using namespace pellumar;
 using Clock = std::chrono::steady_clock;
 
 // 150 words a minute: five minutes are 29 sentences of 26 words; a 60-second window holds 6 of
-// them and the 15 s after the last draft 2 (rounded up).
-constexpr int sentencesSpoken = 29;
+// them and the 15 s after the last draft 2 (rounded up). A brief run speaks one window and a half
+// (8), which polishes ahead, after the stop and one window alike.
+const int sentencesSpoken = pellumar::bench::unlessBrief(29, 8);
 constexpr int sentencesPerWindow = 6;
 constexpr int sentencesAfterLastDraft = 2;
 // A brief run takes one.

@@ -4,5 +4,5 @@
 add_executable(TextModelRunnerBench ${CMAKE_CURRENT_LIST_DIR}/TextModelRunnerBench.cpp)
 target_include_directories(TextModelRunnerBench PRIVATE $<TARGET_PROPERTY:PellumarTextModel,PELLUMAR_PRIVATE_ROOT>)
 target_link_libraries(TextModelRunnerBench PRIVATE PellumarTextModel PellumarTinyQwen3Model PellumarPlatform
-                      pellumar_llama benchmark::benchmark)
+                      PellumarTesting pellumar_llama benchmark::benchmark)
 pellumar_warnings(TextModelRunnerBench)

@@ -21,6 +21,7 @@
 
 #include "pellumar/platform/time/BootTimeClock.h"
 #include "pellumar/runtime/textmodel/VornPolishTextModelRunner.h"
+#include "pellumar/testing/fakes/FakeContinuousClock.h"
 #include "pellumar/testing/textmodel/TinyQwen3Model.h"
 #include "support/BenchTextModel.h"
 #include "support/Brief.h"
@@ -116,12 +117,13 @@ struct Runner {
   std::unique_ptr<VornPolishTextModelRunner> model;
 };
 
-Runner runner(MemoryMode mode) {
+// The idle time counts on `clock`, the platform's boot-time clock unless a benchmark moves one by hand.
+Runner runner(MemoryMode mode, std::shared_ptr<const ContinuousClock> clock = std::make_shared<platform::BootTimeClock>()) {
   VornPolishRuntimeSettings settings{.threadCount = threads()};
   settings.pinnedFiles = [](const QString&) { return std::optional<std::vector<ModelArtifactVerifier::BundleFile>>(); };
   settings.memoryMode = [mode] { return mode; };
   auto gate = std::make_shared<ModelJobGate>();
-  auto runtime = std::make_shared<VornPolishRuntime>(std::move(settings), gate, std::make_shared<platform::BootTimeClock>());
+  auto runtime = std::make_shared<VornPolishRuntime>(std::move(settings), gate, std::move(clock));
   VornPolishTextModelRunnerSettings runnerSettings{.prewarmInstructions = request(1).instructions};
   runnerSettings.installedFolder = [] { return std::optional<QString>(modelFolder()); };
   auto model = std::make_unique<VornPolishTextModelRunner>(std::move(runnerSettings), runtime);
@@ -247,8 +249,10 @@ BENCHMARK(BM_RunnerAgainstBareLoop)->Iterations(pellumar::bench::unlessBrief(6, 
 void BM_MemoryAcrossIdleUnload(benchmark::State& state) {
   (void)modelFolder();
   for (auto _ : state) {
-    // The lowest memory mode's idle time, the runtime's shortest (15 s).
-    Runner side = runner(MemoryMode::lowest);
+    // The lowest memory mode's idle time, the runtime's shortest (15 s). A brief run lets it pass on
+    // a clock of its own, where waiting for it was most of the run.
+    auto idleClock = std::make_shared<platform::FakeContinuousClock>();
+    Runner side = bench::brief() ? runner(MemoryMode::lowest, idleClock) : runner(MemoryMode::lowest);
     const double before = residentMiB();
     // The generated model never ends an answer by itself: an answer cut off at its limit is whole.
     const auto answer = side.model->generate(request(8), {});
@@ -257,6 +261,7 @@ void BM_MemoryAcrossIdleUnload(benchmark::State& state) {
     // The runtime forgets the folder first and frees the model after, both inside the unload's job
     // at the gate: the memory is back once the folder is gone and the gate is free.
     while (side.runtime->loadedDirectory() || side.gate->isBusy()) {
+      if (idleClock->sleeperCount() > 0) idleClock->advance(1);
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     const double after = residentMiB();

@@ -5,10 +5,20 @@
 
 namespace pellumar::app {
 
-OnboardingOrbitView::OnboardingOrbitView(QQuickItem* parent) : QQuickPaintedItem(parent) {
+// An animation that never ends: its current time is the animation time it has run for, which
+// stands while it is paused.
+class OnboardingOrbitView::Tracks final : public QAbstractAnimation {
+ public:
+  using QAbstractAnimation::QAbstractAnimation;
+  int duration() const override { return -1; }
+
+ protected:
+  void updateCurrentTime(int) override {}
+};
+
+OnboardingOrbitView::OnboardingOrbitView(QQuickItem* parent) : QQuickPaintedItem(parent), tracks_(new Tracks(this)) {
   setAntialiasing(true);
   setOpaquePainting(false);
-  start_.start();
 }
 
 void OnboardingOrbitView::setSize(double size) {
@@ -23,6 +33,7 @@ void OnboardingOrbitView::setReduceMotion(bool reduceMotion) {
   if (reduceMotion == reduceMotion_) return;
   reduceMotion_ = reduceMotion;
   emit reduceMotionChanged();
+  followMotion();
   update();
 }
 
@@ -30,7 +41,7 @@ void OnboardingOrbitView::setOnScreen(bool onScreen) {
   if (onScreen == onScreen_) return;
   onScreen_ = onScreen;
   emit onScreenChanged();
-  // Time keeps running meanwhile: the tracks resume where the elapsed time puts them.
+  followMotion();
   if (animates()) update();
 }
 
@@ -53,12 +64,23 @@ bool OnboardingOrbitView::animates() const { return isVisible() && window() && o
 void OnboardingOrbitView::itemChange(ItemChange change, const ItemChangeData& value) {
   QQuickPaintedItem::itemChange(change, value);
   if (change == ItemSceneChange) followWindow(value.window);
-  if (change == ItemVisibleHasChanged && value.boolValue) restart();
+  if (change == ItemVisibleHasChanged) {
+    if (value.boolValue) {
+      restart();
+    } else {
+      followMotion();
+    }
+  }
 }
 
 void OnboardingOrbitView::followWindow(QQuickWindow* window) {
   disconnect(frameConnection_);
-  if (!window) return;
+  disconnect(visibleConnection_);
+  if (!window) {
+    followMotion();
+    return;
+  }
+  visibleConnection_ = connect(window, &QWindow::visibleChanged, this, &OnboardingOrbitView::followMotion);
   // After each frame the window showed, the next one, for as long as the picture moves.
   frameConnection_ = connect(
       window, &QQuickWindow::frameSwapped, this,
@@ -70,8 +92,22 @@ void OnboardingOrbitView::followWindow(QQuickWindow* window) {
 }
 
 void OnboardingOrbitView::restart() {
-  start_.restart();
+  tracks_->stop();
+  tracks_->setCurrentTime(0);
+  followMotion();
   update();
+}
+
+// A running animation keeps Qt's animation timer stepping, and a shown window drawing at its every
+// step: the tracks run only while the window shows them moving.
+void OnboardingOrbitView::followMotion() {
+  const bool moves = animates() && window()->isVisible();
+  if (moves) {
+    if (tracks_->state() == QAbstractAnimation::Stopped) tracks_->start();
+    if (tracks_->state() == QAbstractAnimation::Paused) tracks_->resume();
+  } else if (tracks_->state() == QAbstractAnimation::Running) {
+    tracks_->pause();
+  }
 }
 
 void OnboardingOrbitView::loadArtwork() {
@@ -87,7 +123,7 @@ void OnboardingOrbitView::paint(QPainter* painter) {
   loadArtwork();
   OnboardingOrbit::Parameters parameters;
   parameters.size = size_;
-  parameters.elapsed = static_cast<double>(start_.nsecsElapsed()) / 1e9;
+  parameters.elapsed = static_cast<double>(tracks_->currentTime()) / 1000.0;
   parameters.reduceMotion = reduceMotion_;
   painter->translate((width() - size_) / 2, (height() - size_) / 2);
   OnboardingOrbitPainter::paint(*painter, OnboardingOrbit::frame(parameters), artwork_, colours_);

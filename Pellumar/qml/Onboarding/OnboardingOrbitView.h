@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QColor>
-#include <QElapsedTimer>
+#include <QAbstractAnimation>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
@@ -13,6 +13,10 @@ namespace pellumar::app {
 // window is on screen and motion is not reduced it asks for a frame after every frame the window
 // shows; otherwise it asks for none and keeps its last picture (with reduced motion, the finished
 // still one). The entrance replays each time the item becomes visible.
+//
+// Its tracks move with Qt's animation time, the time the window's other animations move by: they
+// stand still while the orbit draws nothing and go on from there, and a program that steps the
+// animations (the pictures' clock) steps the orbit with them.
 class OnboardingOrbitView : public QQuickPaintedItem {
   Q_OBJECT
   QML_ELEMENT
@@ -54,6 +58,8 @@ class OnboardingOrbitView : public QQuickPaintedItem {
   bool animates() const;
   void followWindow(QQuickWindow* window);
   void restart();
+  // Runs the tracks' time while the picture moves, and holds it otherwise.
+  void followMotion();
   void loadArtwork();
 
   double size_ = 0;
@@ -63,8 +69,11 @@ class OnboardingOrbitView : public QQuickPaintedItem {
   OnboardingOrbitPainter::Artwork artwork_;
   double artworkScale_ = 0;
   double artworkSize_ = -1;
-  QElapsedTimer start_;
+  // The animation time the orbit has moved by since it came on screen.
+  class Tracks;
+  Tracks* tracks_;
   QMetaObject::Connection frameConnection_;
+  QMetaObject::Connection visibleConnection_;
   int framesPainted_ = 0;
 };
 

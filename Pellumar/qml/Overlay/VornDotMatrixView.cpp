@@ -32,10 +32,12 @@ QColor darkColour(const AdaptiveColor& token) {
                           static_cast<float>(colour.blue), static_cast<float>(colour.opacity));
 }
 
-// Seconds since 1 January 2001 UTC, the time every step of the plate is measured in.
-double frameDate() {
+// Seconds since 1 January 2001 UTC, the time every step of the plate is measured in, when the
+// first matrix began: the animation time counts on from there.
+double startDate() {
   constexpr double referenceDate = 978307200.0;
-  return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - referenceDate;
+  static const double date = static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - referenceDate;
+  return date;
 }
 
 // How much earlier than its interval a frame may be taken: the timer's steps wander by a few
@@ -61,11 +63,11 @@ VornDotMatrixView::VornDotMatrixView(QQuickItem* parent)
       ticker_([this] { onTick(); }) {
   setFlag(ItemHasContents);
   setAntialiasing(true);
-  wake_.setSingleShot(true);
-  wake_.setTimerType(Qt::PreciseTimer);
-  connect(&wake_, &QTimer::timeout, this, &VornDotMatrixView::keepTicking);
+  connect(&wake_, &QAbstractAnimation::finished, this, [this] {
+    countWaitTime();
+    keepTicking();
+  });
   connect(this, &QQuickItem::windowChanged, this, &VornDotMatrixView::followWindow);
-  sinceFrame_.invalidate();
 }
 
 VornDotMatrixView::~VornDotMatrixView() {
@@ -74,6 +76,7 @@ VornDotMatrixView::~VornDotMatrixView() {
   disconnect(this, &QQuickItem::windowChanged, this, &VornDotMatrixView::followWindow);
   disconnect(visibleConnection_);
   ticker_.stop();
+  disconnect(&wake_, nullptr, this, nullptr);
   wake_.stop();
 }
 
@@ -112,6 +115,13 @@ void VornDotMatrixView::itemChange(ItemChange change, const ItemChangeData& valu
   if (change == ItemVisibleHasChanged) restartFrames();
 }
 
+// A view asked to draw before it had a size (a plate whose width springs open from nothing) starts
+// its frames once it has one.
+void VornDotMatrixView::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+  QQuickItem::geometryChange(newGeometry, oldGeometry);
+  if (stale_ && drawable()) redraw();
+}
+
 void VornDotMatrixView::followWindow(QQuickWindow* window) {
   disconnect(visibleConnection_);
   if (window != nullptr) visibleConnection_ = connect(window, &QWindow::visibleChanged, this, &VornDotMatrixView::restartFrames);
@@ -141,16 +151,32 @@ void VornDotMatrixView::redraw() {
   if (!drawable()) {
     // A hidden item asked to update still costs its window a frame (and a paint of its own).
     stale_ = true;
+    countTickerTime();
     ticker_.stop();
-    wake_.stop();
+    stopWaiting();
     return;
   }
-  wake_.stop();
+  stopWaiting();
   stale_ = false;
   framePending_ = true;
-  sinceFrame_.start();
+  frameAskedAt_ = animationTime_;
   update();
   keepTicking();
+}
+
+void VornDotMatrixView::countTickerTime() {
+  if (ticker_.state() != QAbstractAnimation::Running) return;
+  animationTime_ += (ticker_.currentTime() - tickerMs_) / 1000.0;
+  tickerMs_ = ticker_.currentTime();
+}
+
+void VornDotMatrixView::countWaitTime() { animationTime_ += wake_.currentTime() / 1000.0; }
+
+// A wait cut short counts for the time it ran.
+void VornDotMatrixView::stopWaiting() {
+  if (wake_.state() != QAbstractAnimation::Running) return;
+  countWaitTime();
+  wake_.stop();
 }
 
 void VornDotMatrixView::voiceChanged() {
@@ -159,11 +185,14 @@ void VornDotMatrixView::voiceChanged() {
 }
 
 void VornDotMatrixView::keepTicking() {
-  const bool wanted = drawable() && (voiceChanged_ || drawsContinuously()) && !wake_.isActive();
+  const bool wanted =
+      drawable() && (voiceChanged_ || drawsContinuously()) && wake_.state() != QAbstractAnimation::Running;
   if (wanted == (ticker_.state() == QAbstractAnimation::Running)) return;
   if (wanted) {
+    tickerMs_ = 0;
     ticker_.start();
   } else {
+    countTickerTime();
     ticker_.stop();
   }
 }
@@ -173,22 +202,24 @@ void VornDotMatrixView::keepTicking() {
 // neither stops its ticker until there is something to draw, and one whose next frame is more
 // than a step away waits for it without.
 void VornDotMatrixView::onTick() {
+  countTickerTime();
   if (!drawable() || !(voiceChanged_ || drawsContinuously())) {
     ticker_.stop();
     return;
   }
   if (framePending_) return;
   const double interval = schedule().interval;
-  const double elapsed = sinceFrame_.isValid() ? static_cast<double>(sinceFrame_.nsecsElapsed()) / 1e9 : interval;
+  const double elapsed = frameAskedAt_ ? animationTime_ - *frameAskedAt_ : interval;
   const double remaining = interval - std::min(stepSlack, interval / 4) - elapsed;
   if (remaining > oneStep) {
     ticker_.stop();
-    wake_.start(static_cast<int>(std::ceil((remaining - oneStep) * 1000)));
+    wake_.setDuration(static_cast<int>(std::ceil((remaining - oneStep) * 1000)));
+    wake_.start();
     return;
   }
   if (remaining > 0) return;
   framePending_ = true;
-  sinceFrame_.start();
+  frameAskedAt_ = animationTime_;
   update();
 }
 
@@ -215,7 +246,7 @@ VornDotMatrixFrame VornDotMatrixView::frame() const {
 VornDotMatrixVoice VornDotMatrixView::voice() const {
   static const std::vector<double> silence;
   const std::vector<double>& bands = model_ ? model_->bands() : silence;
-  return {frameDate(), bands, model_ ? model_->level() : 0.0, schedule().still, !active_};
+  return {startDate() + animationTime_, bands, model_ ? model_->level() : 0.0, schedule().still, !active_};
 }
 
 void VornDotMatrixView::framePainted() {

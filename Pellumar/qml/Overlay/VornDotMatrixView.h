@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QColor>
-#include <QElapsedTimer>
+#include <QPauseAnimation>
 #include <QPointer>
 #include <QQuickItem>
-#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "FrameTicker.h"
 #include "VornDotMatrixPainter.h"
@@ -51,6 +51,10 @@ class AudioLevelModel;
 // window's other animations draw in one frame; a voice reporting faster than that is drawn at the
 // next step. A view that is hidden, or in a hidden window, asks for no frame at all: what changed
 // meanwhile is drawn when it shows again.
+//
+// The picture moves with Qt's animation time, the time the window's other animations move by (the
+// ticker's steps and the waits between them): it stands still while the view draws nothing, and a
+// program that steps the animations (the pictures' clock) steps the matrix with them.
 class VornDotMatrixView : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
@@ -154,6 +158,7 @@ class VornDotMatrixView : public QQuickItem {
  protected:
   void componentComplete() override;
   void itemChange(ItemChange change, const ItemChangeData& value) override;
+  void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
   QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
 
  private:
@@ -163,6 +168,10 @@ class VornDotMatrixView : public QQuickItem {
   void onTick();
   // Runs the ticker while there is something to draw and the view is on screen.
   void keepTicking();
+  // Adds the animation time the ticker or the wait has run for since it was last counted.
+  void countTickerTime();
+  void countWaitTime();
+  void stopWaiting();
   bool drawsContinuously() const;
   void restartFrames();
   void followWindow(QQuickWindow* window);
@@ -197,10 +206,15 @@ class VornDotMatrixView : public QQuickItem {
   QMetaObject::Connection visibleConnection_;
   FrameTicker ticker_;
   // Wakes the ticker when the next frame is due more than a step away: a running ticker keeps a
-  // render loop that follows the display drawing at its every step.
-  QTimer wake_;
-  // Since the last frame was asked for: frames are paced from the step that asked.
-  QElapsedTimer sinceFrame_;
+  // render loop that follows the display drawing at its every step, where a lone pause runs on a
+  // timer of Qt's animations without it.
+  QPauseAnimation wake_;
+  // The animation time, in seconds, the view has let pass: the ticker's steps and the waits.
+  double animationTime_ = 0;
+  // The ticker's time at its last step, in its current run.
+  int tickerMs_ = 0;
+  // When the last frame was asked for, in animation time: frames are paced from the step that asked.
+  std::optional<double> frameAskedAt_;
   // A frame was asked for and not painted yet.
   bool framePending_ = false;
   // Something changed while the view could not draw it.

@@ -122,6 +122,19 @@ TEST(VornDotMatrixView, AHiddenWindowOrAnOffScreenViewDrawsNothing) {
   EXPECT_LE(framesDuring(*shown.matrix(), 200), 1);
 }
 
+// The overlay's plate springs open from no width: a matrix asked to draw while it had none keeps
+// drawing once it has one, and not only while its size changes.
+TEST(VornDotMatrixView, AMatrixAskedToDrawBeforeItHadASizeDrawsOnceItHasOne) {
+  ShownMatrix shown("mode: \"working\"; active: true");
+  ASSERT_TRUE(shown.matrix());
+  shown.show();
+  shown.matrix()->setWidth(0);
+  shown.matrix()->setTint(Qt::red);
+  shown.matrix()->setWidth(268);
+  framesDuring(*shown.matrix(), 50);
+  EXPECT_GE(framesDuring(*shown.matrix(), 500), 3);
+}
+
 TEST(VornDotMatrixView, ReducedMotionDrawsAtMostTwelveStillPicturesASecond) {
   AudioLevelModel levels;
   ShownMatrix shown("reduceMotion: true; active: true");

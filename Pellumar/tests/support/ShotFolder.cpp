@@ -45,31 +45,7 @@ bool stillLoading(const QQuickItem* item) {
   return std::any_of(children.begin(), children.end(), [](const QQuickItem* child) { return stillLoading(child); });
 }
 
-// By its C++ type, which a QML type made from it derives from.
-bool isAWallClockPainter(const QQuickItem* item) {
-  for (const QMetaObject* type = item->metaObject(); type; type = type->superClass()) {
-    const QByteArray name = type->className();
-    if (name.endsWith("::VornDotMatrixView") || name.endsWith("::OnboardingOrbitView")) return true;
-  }
-  return false;
-}
-
-bool showsAWallClockPainter(const QQuickItem* item) {
-  if (!item->isVisible()) return false;
-  if (isAWallClockPainter(item)) return true;
-  const auto children = item->childItems();
-  return std::any_of(children.begin(), children.end(), [](const QQuickItem* child) { return showsAWallClockPainter(child); });
-}
-
 }  // namespace
-
-bool ShotFolder::showsAWallClockPainter() {
-  const auto windows = QGuiApplication::topLevelWindows();
-  return std::any_of(windows.begin(), windows.end(), [](QWindow* window) {
-    auto* quick = qobject_cast<QQuickWindow*>(window);
-    return quick && quick->isVisible() && testing::showsAWallClockPainter(quick->contentItem());
-  });
-}
 
 ShotFolder::ShotFolder(const QCoreApplication& app) {
   QCommandLineParser parser;
@@ -93,7 +69,6 @@ void ShotFolder::open(const QString& folder, const QString& suffix) {
   tail_ = suffix + QStringLiteral(".png");
   qInstallMessageHandler(countProblems);
   clock_ = std::make_unique<SteppedAnimationClock>();
-  clock_->keepPaceWithTheWallClockWhile(showsAWallClockPainter);
 }
 
 bool ShotFolder::finishedLoading(const QQuickWindow* window) { return !stillLoading(window->contentItem()); }

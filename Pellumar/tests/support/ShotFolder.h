@@ -56,9 +56,6 @@ class ShotFolder {
 
   // Whether nothing in the window is still loading: no Loader and no image in the middle of it.
   static bool finishedLoading(const QQuickWindow* window);
-  // Whether a shown window shows a painter that keeps the wall clock (the voice's dot matrix, the
-  // welcome's orbit): time passes for it no faster than the wall clock.
-  static bool showsAWallClockPainter();
 
  private:
   void open(const QString& folder, const QString& suffix);

@@ -1,11 +1,9 @@
 #include "support/SteppedAnimationClock.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QQuickWindow>
-#include <QTest>
 #include <algorithm>
 
 namespace pellumar::app::testing {
@@ -54,13 +52,7 @@ void SteppedAnimationClock::takePosted() {
 
 void SteppedAnimationClock::letPass(int ms) {
   takePosted();
-  QElapsedTimer wall;
-  wall.start();
   for (int left = ms; left > 0; left -= frameMs) {
-    if (wallClockPainter_ && wallClockPainter_()) {
-      const qint64 ahead = (ms - left) - wall.elapsed();
-      if (ahead > 0) QTest::qWait(static_cast<int>(ahead));
-    }
     step(std::min(left, frameMs));
     // What the frame posted (a changed binding's queued work) runs before the window draws it,
     // and what the drawing set off (a move after a layout) starts before the next frame.

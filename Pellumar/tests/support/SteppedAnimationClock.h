@@ -38,10 +38,6 @@ class SteppedAnimationClock : public QAnimationDriver {
   // state a motion brings about (a menu closed once its exit has run). False when it still does
   // not hold after `limitMs` of animation time.
   bool letPassUntil(const std::function<bool()>& condition, int limitMs);
-  // While `onScreen` holds, time is let pass no faster than the wall clock: for a screen that
-  // shows a painter keeping the wall clock (the voice's dot matrix, the welcome's orbit), whose
-  // frames a picture could not otherwise have.
-  void keepPaceWithTheWallClockWhile(std::function<bool()> onScreen) { wallClockPainter_ = std::move(onScreen); }
 
   // The animation time let pass since the clock started.
   qint64 elapsed() const override;
@@ -60,7 +56,6 @@ class SteppedAnimationClock : public QAnimationDriver {
   class KeepRunning;
   std::unique_ptr<KeepRunning> keepRunning_;
   qint64 elapsed_ = 0;
-  std::function<bool()> wallClockPainter_;
 };
 
 }  // namespace pellumar::app::testing

@@ -4,7 +4,6 @@
 // or error, and when two still pictures a second apart differ.
 #include <QCommandLineParser>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -47,13 +46,7 @@ int main(int argc, char** argv) {
   // The desktop's animations off: the finished picture, standing still.
   pellumar::app::testing::displayAccessibility().setReduceMotion(true);
   const QImage still = grab(window, 400);
-  QElapsedTimer sinceStill;
-  sinceStill.start();
-  shots.letPass(1000);
-  // The orbit's tracks keep the wall clock, not the pictures' one: a second of it passes too, so
-  // a still welcome is still on both.
-  QTest::qWait(static_cast<int>(std::max<qint64>(0, 1000 - sinceStill.elapsed())));
-  const QImage later = window->grabWindow();
+  const QImage later = grab(window, 1000);
   shots.save(still, QStringLiteral("onboarding-welcome-still"));
   if (still != later) shots.fail(QStringLiteral("the still welcome changed within a second"));
   pellumar::app::testing::displayAccessibility().setReduceMotion(false);

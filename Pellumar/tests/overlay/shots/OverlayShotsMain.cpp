@@ -271,10 +271,7 @@ int main(int argc, char** argv) {
   parser.process(app);
   if (parser.isSet(screenshot)) qInstallMessageHandler(countProblems);
   std::optional<pellumar::app::testing::SteppedAnimationClock> animations;
-  if (parser.isSet(screenshot)) {
-    animations.emplace();
-    animations->keepPaceWithTheWallClockWhile(pellumar::app::testing::ShotFolder::showsAWallClockPainter);
-  }
+  if (parser.isSet(screenshot)) animations.emplace();
 
   const auto all = shots();
   const auto found = all.find(parser.value(stateOption));
@@ -380,6 +377,13 @@ int main(int argc, char** argv) {
   if (!QTest::qWaitForWindowExposed(&window) ||
       !QTest::qWaitFor([&] { return pellumar::app::testing::ShotFolder::finishedLoading(&window); }, 20'000)) {
     std::fprintf(stderr, "problem: the window was never shown whole\n");
+    return 2;
+  }
+  // The review's header and actions come in on the dictation clock, which keeps the wall clock:
+  // they are waited for by their condition, and their fades then run on the stepped one.
+  if (state.phase().kind == DictationPhase::Kind::reviewing &&
+      !QTest::qWaitFor([&] { return view.reviewAppeared() && view.reviewActionsAppeared(); }, 20'000)) {
+    std::fprintf(stderr, "problem: the review's actions never came in\n");
     return 2;
   }
   // Long enough for every spring and staged entrance to settle.
