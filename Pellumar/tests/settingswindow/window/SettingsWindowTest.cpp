@@ -299,6 +299,56 @@ TEST_F(SettingsWindowTest, TheFirstShowFitsTheWindowInsideItsScreen) {
   EXPECT_LE(controller->layout().minimumContentSize().height(), 360);
 }
 
+// A tiling desktop (sway) sizes the window itself, below its minimum too: the page then keeps the
+// width the minimum leaves it and scrolls sideways, its far edge reachable, while the sidebar
+// keeps its own; at the minimum the page fills what there is and nothing scrolls.
+TEST_F(SettingsWindowTest, APageNarrowerThanItsMinimumScrollsSidewaysAndOnlyThen) {
+  controller->show(false);
+  QQuickWindow* window = controller->window();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  ASSERT_TRUE(waitForPage(QStringLiteral("General")));
+  // Placed once it is on the screen (a queued fit, which sets the minimum again): sized after that.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return controller->presence().isOnScreen(); }, 30'000));
+  settle();
+  const int minimum = controller->layout().minimumContentSize().width();
+  QQuickItem* room = item(QStringLiteral("settingsPageRoom"));
+  ASSERT_NE(room, nullptr);
+  QQuickItem* bar = item(QStringLiteral("settingsPageScrollBar"));
+  ASSERT_NE(bar, nullptr);
+  const struct {
+    const char* what;
+    int width;
+    bool scrolls;
+  } cases[] = {
+      {"at its minimum", minimum, false},
+      {"beside a terminal", 640, true},
+      {"a little narrower", minimum - 10, true},
+      {"back at its minimum", minimum, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // As a tiling desktop does, whatever the window asks for.
+    window->setMinimumSize(QSize(1, 1));
+    window->resize(c.width, 560);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->contentItem()->width() == c.width; }, 30'000));
+    ASSERT_TRUE(waitForDrawnFrame());
+    EXPECT_EQ(room->property("scrolls").toBool(), c.scrolls);
+    EXPECT_EQ(room->property("interactive").toBool(), c.scrolls);
+    EXPECT_EQ(bar->isVisible(), c.scrolls);
+    const QPointF roomLeft = room->mapToScene(QPointF(0, 0));
+    EXPECT_EQ(roomLeft.x(), 233) << "the sidebar and its hairline keep their width";
+    EXPECT_EQ(roomLeft.x() + room->width(), c.width) << "the room ends at the window's edge";
+    QQuickItem* page = item(QStringLiteral("sectionPage-General"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->width(), std::max<double>(c.width, minimum) - 233);
+    // Scrolled to its end, the page's far edge is at the window's.
+    room->setProperty("contentX", room->property("contentWidth").toDouble() - room->width());
+    EXPECT_EQ(page->mapToScene(QPointF(page->width(), 0)).x(), c.width);
+    EXPECT_EQ(room->property("contentX").toDouble() > 0, c.scrolls);
+  }
+  EXPECT_EQ(room->property("contentX").toDouble(), 0) << "widened again, the page is left scrolled";
+}
+
 // The first run ends in the same window, which grows to the settings' size where it stands: its
 // frame, title bar included, stays inside the screen (under a window manager the title bar was
 // placed above the screen's top edge).
