@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QProcess>
 #include <QQmlProperty>
 #include <QQuickItem>
+#include <QQuickView>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -347,6 +349,33 @@ TEST_F(SettingsWindowTest, APageNarrowerThanItsMinimumScrollsSidewaysAndOnlyThen
     EXPECT_EQ(room->property("contentX").toDouble() > 0, c.scrolls);
   }
   EXPECT_EQ(room->property("contentX").toDouble(), 0) << "widened again, the page is left scrolled";
+}
+
+// On sway the window is tiled: beside another window on a screen 1280 wide, it takes the tile's
+// 640 (Qt's Wayland client held it at its minimum, and sway cropped it at the tile's edge), and
+// the page scrolls sideways in it. Run by SettingsWindow.TiledOnSway on a headless sway of its own.
+TEST_F(SettingsWindowTest, ATiledWindowNarrowerThanItsMinimumTakesTheTilesWidth) {
+  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")) || qEnvironmentVariableIsEmpty("SWAYSOCK"))
+    GTEST_SKIP() << "runs on sway only";
+  QProcess swaymsg;
+  swaymsg.start(QStringLiteral("swaymsg"), {QStringLiteral("output * mode 1280x800")});
+  ASSERT_TRUE(swaymsg.waitForFinished(30'000));
+  ASSERT_EQ(swaymsg.exitCode(), 0) << swaymsg.readAllStandardError().toStdString();
+  controller->show(false);
+  QQuickWindow* window = controller->window();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  ASSERT_TRUE(waitForPage(QStringLiteral("General")));
+  // The terminal beside it.
+  QQuickView beside;
+  beside.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&beside));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->width() == 640; }, 30'000))
+      << "the window stays " << window->width() << " wide in a tile 640 wide";
+  QQuickItem* room = item(QStringLiteral("settingsPageRoom"));
+  ASSERT_NE(room, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return room->property("scrolls").toBool(); }, 30'000));
+  ASSERT_TRUE(waitForDrawnFrame());
+  EXPECT_EQ(room->mapToScene(QPointF(room->width(), 0)).x(), 640) << "the page area runs past the window's edge";
 }
 
 // The first run ends in the same window, which grows to the settings' size where it stands: its
