@@ -143,6 +143,8 @@ int main(int argc, char** argv) {
         {"models-nothing-installed", [](auto&) {}, QString(), QString()},
         {"models-downloading", [&](auto& in) { in.downloads[small] = {0.42, false, false}; }, QStringLiteral("voiceModels"), QString()},
         {"models-verifying", [&](auto& in) { in.downloads[small] = {1.0, true, false}; }, QStringLiteral("voiceModels"), QString()},
+        // The last stage of a download that makes the engine ready for this computer.
+        {"models-preparing", [&](auto& in) { in.downloads[small] = {1.0, false, true}; }, QStringLiteral("voiceModels"), QString()},
         {"models-in-use",
          [&](auto& in) {
            in.installedModelIDs = {small, large};

@@ -537,6 +537,14 @@ TEST_F(ModelsPageWindowTest, ADownloadShowsItsProgressAndCancels) {
   ASSERT_NE(progress, nullptr);
   EXPECT_TRUE(progress->isVisible());
   EXPECT_DOUBLE_EQ(progress->property("value").toDouble(), 0.42);
+  EXPECT_FALSE(texts(small).contains("Preparing for this computer\u2026 This takes up to a minute, once."));
+
+  // The last stage: the bar stands full and the row says what it waits for.
+  inputs.downloads[EngineIdentifiers::whisperSmall] = {1.0, false, true};
+  controller->modelsPage()->setInputs(inputs);
+  settle();
+  EXPECT_DOUBLE_EQ(findItem(small, "modelRowProgress")->property("value").toDouble(), 1.0);
+  EXPECT_TRUE(texts(small).contains("Preparing for this computer\u2026 This takes up to a minute, once."));
   QQuickItem* cancel = findItem(small, "modelRowAction");
   EXPECT_EQ(cancel->property("text").toString(), "Cancel");
   click(cancel);
