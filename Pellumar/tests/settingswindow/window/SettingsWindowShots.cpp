@@ -288,6 +288,21 @@ int main(int argc, char** argv) {
   root.select(QStringLiteral("General"));
   save(window, QStringLiteral("sidebar-short-window"));
 
+  // Tiled beside a terminal, as sway does at any width: the page keeps the width the minimum
+  // leaves it and scrolls sideways, with its bar, to its far edge.
+  window->setMinimumSize(QSize(1, 1));
+  window->resize(640, 560);
+  for (const QString& section : {QStringLiteral("General"), QStringLiteral("Models")}) {
+    root.select(section);
+    shots.letPass(300);
+    QQuickItem* room = findItem(window->contentItem(), QStringLiteral("settingsPageRoom"));
+    if (!room) return 2;
+    const QString name = QStringLiteral("squeezed-") + section.toLower();
+    save(window, name);
+    room->setProperty("contentX", room->property("contentWidth").toDouble() - room->width());
+    save(window, name + QStringLiteral("-scrolled"));
+  }
+
   QTemporaryDir scratch;
   QFile source(scratch.filePath(QStringLiteral("Components.qml")));
   if (!source.open(QIODevice::WriteOnly) || source.write(componentsPage) < 0) return 2;
