@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Pellumar.Design
 import Pellumar.History
 
@@ -12,42 +13,68 @@ Item {
     property QtObject modelsPage: null
     property QtObject dictationPage: null
     property QtObject settings: null
+    // The narrowest a page is laid out. A tiling desktop (sway) gives the window any width, below
+    // its minimum too: the page then keeps this width and scrolls sideways in the room there is,
+    // instead of being cut at the window's edge. Pages scroll up and down on their own.
+    property real minimumPageWidth: 0
 
     clip: true
 
-    Loader {
-        id: page
-        objectName: "settingsPage"
-        width: parent.width
-        height: parent.height
-        sourceComponent: column.root.selection === "Models" ? modelsPage
-                       : column.root.selection === "Keyboard" ? keyboardPage
-                       : column.root.selection === "Personalisation" ? personalisationPage
-                       : column.root.selection === "Dictation" ? dictationPage
-                       : column.root.selection === "Permissions" ? permissionsPage
-                       : column.root.selection === "General" ? generalPage
-                       : column.root.selection === "History" ? historyPage
-                       : column.root.selection === "Settings" ? privacySettingsPage
-                       : column.root.selection === "Insertions" ? insertionsPage
-                       : column.root.selection === "About" ? aboutPage
-                       : column.root.selection === "Snippets" ? snippetsPage
-                       : column.root.selection === "Transcribe" ? transcribePage
-                       : column.root.selection === "Insights" ? insightsPage : sectionPage
-        property string section: column.root.selection
-        // While the page fades and moves in; a click lands where it will stand only after.
-        readonly property bool entering: enter.running
-        // The section the page was built for; the first page appears without an entrance.
-        property string builtSection: ""
-        Component.onCompleted: builtSection = section
-        onSectionChanged: {
-            if (section === builtSection) return;
-            builtSection = section;
-            // The same component for a new section is built anew, so page state starts afresh.
-            active = false;
-            active = true;
-            enter.restart();
+    Flickable {
+        id: room
+        objectName: "settingsPageRoom"
+        anchors.fill: parent
+        contentWidth: Math.max(width, column.minimumPageWidth)
+        contentHeight: height
+        flickableDirection: Flickable.HorizontalFlick
+        // Only while the page is wider than the room: otherwise every press and wheel turn goes
+        // straight to the page, as without a room.
+        readonly property bool scrolls: contentWidth > width + 0.5
+        interactive: scrolls
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.horizontal: ScrollBar {
+            objectName: "settingsPageScrollBar"
+            policy: room.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         }
-        transform: Translate { id: offset }
+        // Widened back to the room, a page is never left scrolled out of it.
+        onScrollsChanged: if (!scrolls) contentX = 0
+
+        Loader {
+            id: page
+            objectName: "settingsPage"
+            width: room.contentWidth
+            height: room.height
+            sourceComponent: column.root.selection === "Models" ? modelsPage
+                           : column.root.selection === "Keyboard" ? keyboardPage
+                           : column.root.selection === "Personalisation" ? personalisationPage
+                           : column.root.selection === "Dictation" ? dictationPage
+                           : column.root.selection === "Permissions" ? permissionsPage
+                           : column.root.selection === "General" ? generalPage
+                           : column.root.selection === "History" ? historyPage
+                           : column.root.selection === "Settings" ? privacySettingsPage
+                           : column.root.selection === "Insertions" ? insertionsPage
+                           : column.root.selection === "About" ? aboutPage
+                           : column.root.selection === "Snippets" ? snippetsPage
+                           : column.root.selection === "Transcribe" ? transcribePage
+                           : column.root.selection === "Insights" ? insightsPage : sectionPage
+            property string section: column.root.selection
+            // While the page fades and moves in; a click lands where it will stand only after.
+            readonly property bool entering: enter.running
+            // The section the page was built for; the first page appears without an entrance.
+            property string builtSection: ""
+            Component.onCompleted: builtSection = section
+            onSectionChanged: {
+                if (section === builtSection) return;
+                builtSection = section;
+                // The same component for a new section is built anew, so page state starts afresh.
+                active = false;
+                active = true;
+                // A new page starts at its leading edge.
+                room.contentX = 0;
+                enter.restart();
+            }
+            transform: Translate { id: offset }
+        }
     }
 
     ParallelAnimation {

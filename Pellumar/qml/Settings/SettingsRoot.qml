@@ -15,6 +15,9 @@ Item {
     // False while the window cannot be seen: pages that draw without end pause.
     property bool onScreen: true
 
+    // The sidebar and the hairline beside it keep their width; the page has what is left.
+    readonly property real sidebarWidth: 232
+
     implicitWidth: windowLayout.minimumContentSize.width
     implicitHeight: windowLayout.minimumContentSize.height
 
@@ -25,7 +28,7 @@ Item {
         spacing: 0
 
         SettingsSidebar {
-            Layout.preferredWidth: 232
+            Layout.preferredWidth: settingsRoot.sidebarWidth
             Layout.fillHeight: true
             root: settingsRoot.root
         }
@@ -42,6 +45,8 @@ Item {
             dictationPage: settingsRoot.dictationPage
             settings: settingsRoot.settings
             onScreen: settingsRoot.onScreen
+            // What the window's minimum leaves beside the sidebar and its hairline.
+            minimumPageWidth: Math.max(0, settingsRoot.windowLayout.minimumContentSize.width - settingsRoot.sidebarWidth - 1)
         }
     }
 }

@@ -171,6 +171,32 @@ TEST(ModelsPageRules, TheRowActionFollowsTheState) {
   }
 }
 
+// An engine made ready for this computer after its download stands full and busy, and says what
+// it is doing; a download under way, or one whose file is being checked, has no such line.
+TEST(ModelsPageRules, AnEngineBeingPreparedSaysSoUnderItsFullBar) {
+  const struct {
+    const char* name;
+    ModelManagerViewModel::EngineDownloadState state;
+    const char* note;
+  } cases[] = {
+      {"downloading", {0.4, false, false}, ""},
+      {"verifying", {1.0, true, false}, ""},
+      {"preparing", {1.0, false, true}, "Preparing for this computer\u2026 This takes up to a minute, once."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto inputs = nothingInstalled();
+    inputs.downloads[small] = c.state;
+    const auto page = evaluate(inputs);
+    const auto* found = row(page, small);
+    ASSERT_NE(found, nullptr);
+    EXPECT_TRUE(found->downloading);
+    EXPECT_EQ(found->action, ModelRowAction::cancel);
+    EXPECT_DOUBLE_EQ(found->progress, c.state.progress);
+    EXPECT_EQ(found->preparingNote, QString::fromUtf8(c.note));
+  }
+}
+
 // Apple's speech recogniser is part of macOS: the page lists no row of it, however the inputs
 // speak of it, and the engine in use is still shown by its row.
 TEST(ModelsPageRules, TheSpeechRecogniserOfAnotherSystemIsNeverListed) {

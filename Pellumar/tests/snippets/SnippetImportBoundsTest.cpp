@@ -120,13 +120,25 @@ INSTANTIATE_TEST_SUITE_P(
                          return writeIn(d, "[{\"id\":\"11111111-1111-1111-1111-111111111111\",\"name\":\"Cafe\","
                                            "\"trigger\":\"insert ca");
                        },
-                       "Could not import snippets: the data is not JSON (unterminated string at byte 81)"},
+                       "Could not import snippets: the file ends in the middle of a snippet, so it was cut short. "
+                       "Choose the whole file, or export the snippets again."},
+        // Cut between two values, where the reader still waited for a name: cut short all the same.
+        ImportFileCase{"aFileCutAfterAKey",
+                       [](const QDir& d) { return writeIn(d, "[{\"id\": \n"); },
+                       "Could not import snippets: the file ends in the middle of a snippet, so it was cut short. "
+                       "Choose the whole file, or export the snippets again."},
+        ImportFileCase{"anEmptyFile", [](const QDir& d) { return writeIn(d, " \n"); },
+                       "Could not import snippets: the file is empty."},
+        ImportFileCase{"aFileWithTextAfterTheSnippets", [](const QDir& d) { return writeIn(d, "[] and more"); },
+                       "Could not import snippets: the file is not a snippets file (it stops reading as one at byte 4). "
+                       "Choose a snippets file exported from Pellumar."},
         ImportFileCase{"aFileThatIsNotUtf8",
                        [](const QDir& d) {
                          return writeIn(d, QByteArray("[{\"id\":\"11111111-1111-1111-1111-111111111111\",\"name\":\"Caf\xe9\","
                                                       "\"trigger\":\"insert cafe\",\"content\":\"x\",\"enabled\":true}]"));
                        },
-                       "Could not import snippets: the data is not JSON (invalid UTF8 string at byte 57)"}),
+                       // The é in Latin-1, the 58th byte.
+                       "Could not import snippets: the file is not UTF-8 text (byte 58 is not part of a character)."}),
     [](const ::testing::TestParamInfo<ImportFileCase>& info) { return std::string(info.param.name); });
 
 // The bound leaves room for every file the store could hold: one of exactly its size is read.

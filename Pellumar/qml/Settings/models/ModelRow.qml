@@ -16,7 +16,7 @@ Item {
     readonly property var shown: row && row.id !== undefined ? row : ({
         id: "", title: "", summary: "", facts: "", badge: "", glyph: "", iconSource: "", lightHue: "transparent", darkHue: "transparent", lightInk: "transparent", darkInk: "transparent",
         sizeText: "", accuracyFill: -1, speedFill: -1, qualitySource: "", qualitySpoken: "", action: "",
-        unsupportedReason: "", selected: false, downloading: false, verifying: false, progress: 0, failure: "",
+        unsupportedReason: "", selected: false, downloading: false, verifying: false, progress: 0, preparingNote: "", failure: "",
         benchmarkLine: "", benchmarkSource: "" })
     property QtObject page: null
     property bool showsMeters: true
@@ -276,10 +276,24 @@ Item {
             Layout.bottomMargin: 12
             active: modelRow.shown.downloading
             visible: active
-            sourceComponent: VornProgressBar {
-                objectName: "modelRowProgress"
-                value: modelRow.shown.progress
-                showsPercentage: true
+            sourceComponent: ColumnLayout {
+                spacing: 6
+                VornProgressBar {
+                    objectName: "modelRowProgress"
+                    Layout.fillWidth: true
+                    value: modelRow.shown.progress
+                    showsPercentage: true
+                }
+                // The last stage of the download: the bar stands full while the engine is made ready.
+                Text {
+                    objectName: "modelRowPreparing"
+                    Layout.fillWidth: true
+                    visible: text.length > 0
+                    text: modelRow.shown.preparingNote
+                    wrapMode: Text.Wrap
+                    font: VornTokens.typography.caption
+                    color: VornTokens.semantic.textSecondary
+                }
             }
         }
     }

@@ -89,6 +89,7 @@ ModelRowContent row(const EngineCardSpec& card, bool formatting, const ModelsPag
     content.downloading = true;
     content.verifying = found->second.isVerifying;
     content.progress = std::clamp(found->second.progress, 0.0, 1.0);
+    if (found->second.isPreparing) content.preparingNote = text("Preparing for this computer… This takes up to a minute, once.");
   }
   if (formatting && inputs.downloadingFormattingID == id) {
     const auto state = inputs.formattingDownload.value_or(ModelManagerViewModel::EngineDownloadState{});

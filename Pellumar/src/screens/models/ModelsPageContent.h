@@ -63,6 +63,9 @@ struct ModelRowContent {
   bool downloading = false;
   bool verifying = false;
   double progress = 0;  // 0...1, while downloading
+  // Under the full progress bar while the engine just downloaded is made ready for this computer
+  // (a first load that takes a while); empty otherwise.
+  QString preparingNote;
   // How its last download failed, shown in the row until it is tried again.
   std::optional<EngineDownloadFailure> failure;
   ModelRowAction action = ModelRowAction::download;

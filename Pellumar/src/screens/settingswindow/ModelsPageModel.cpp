@@ -222,6 +222,7 @@ QVariantMap ModelsPageModel::rowMap(const ModelRowContent& row) {
       {QStringLiteral("downloading"), row.downloading},
       {QStringLiteral("verifying"), row.verifying},
       {QStringLiteral("progress"), row.progress},
+      {QStringLiteral("preparingNote"), row.preparingNote},
       // How the row's last download failed, in its own words; empty when it did not.
       {QStringLiteral("failure"), row.failure ? row.failure->message : QString()},
       {QStringLiteral("benchmarkLine"), row.benchmarkLine},

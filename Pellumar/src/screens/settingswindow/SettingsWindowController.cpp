@@ -178,7 +178,10 @@ void SettingsWindowController::updateMinimumWindowSize() {
   const QSize minimum = SettingsWindowFit::minimumContentSize(screen->availableGeometry(), window_->frameMargins(),
                                                               root_->onboardingPresented());
   layout_.setMinimumContentSize(minimum);
-  window_->setMinimumSize(minimum);
+  // Qt's Wayland client holds a window at its minimum size whatever the compositor configures, and
+  // a tiling compositor (sway) then crops the surface at the tile's edge: there the page scrolls in
+  // the size the compositor gives instead, and the minimum stays the layout's only.
+  window_->setMinimumSize(QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ? QSize(0, 0) : minimum);
 }
 
 void SettingsWindowController::fit(QSize preferredFrameSize, bool center) {

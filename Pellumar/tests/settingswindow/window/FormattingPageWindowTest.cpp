@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTranslator>
 #include <QtQml/qqmlextensionplugin.h>
@@ -85,6 +86,43 @@ TEST_F(FormattingPageWindowTest, PressingALevelCardStoresItsLevel) {
   QTest::mouseClick(controller->window(), Qt::LeftButton, {}, centre.toPoint());
   EXPECT_TRUE(QTest::qWaitFor([&] { return verbatim->property("selected").toBool(); }, 30'000));
   EXPECT_EQ(defaults->stringValue(TranscriptFormattingPreferences::preferenceKey), "off");
+}
+
+// A tiling desktop (sway) gives the window less than its minimum, 640 wide beside a terminal: the
+// page keeps its width and scrolls sideways, and a card is still pressed where it is drawn, the
+// one scrolled into view from past the window's edge included.
+TEST_F(FormattingPageWindowTest, PressingALevelCardInASqueezedWindowStoresItsLevel) {
+  ASSERT_TRUE(showPage());
+  QQuickWindow* window = controller->window();
+  // Placed once it is on the screen (a queued fit, which sets the minimum again): sized after that.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return controller->presence().isOnScreen(); }, 30'000));
+  for (int round = 0; round < 5; ++round) QCoreApplication::processEvents();
+  window->setMinimumSize(QSize(1, 1));
+  window->resize(640, 560);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->contentItem()->width() == 640; }, 30'000));
+  QQuickItem* room = item(QStringLiteral("settingsPageRoom"));
+  ASSERT_NE(room, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return room->property("scrolls").toBool(); }, 30'000));
+  const struct {
+    const char* mode;
+    bool scrolledToTheEnd;
+  } presses[] = {{"off", false}, {"smart", true}, {"clean", false}};
+  for (const auto& press : presses) {
+    SCOPED_TRACE(press.mode);
+    const double end = room->property("contentWidth").toDouble() - room->width();
+    room->setProperty("contentX", press.scrolledToTheEnd ? end : 0.0);
+    QSignalSpy drawn(window, &QQuickWindow::frameSwapped);
+    window->update();
+    ASSERT_TRUE(drawn.wait(30'000));
+    QQuickItem* card = item(QStringLiteral("levelCard-") + QLatin1String(press.mode));
+    ASSERT_NE(card, nullptr);
+    const QPointF centre = card->mapToScene(QPointF(card->width() / 2, card->height() / 2));
+    const QPointF roomCorner = room->mapToScene(QPointF(room->width(), room->height()));
+    ASSERT_LT(centre.x(), roomCorner.x()) << "the card is not in view: the click would miss it";
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card->property("selected").toBool(); }, 30'000));
+    EXPECT_EQ(defaults->stringValue(TranscriptFormattingPreferences::preferenceKey), press.mode);
+  }
 }
 
 // The menu's selection follows what is installed; only a pick is written.

@@ -25,6 +25,14 @@ add_test(NAME SettingsWindow.PlacementUnderAWindowManager
 set_tests_properties(SettingsWindow.PlacementUnderAWindowManager PROPERTIES
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_QUICK_BACKEND=software")
 
+# Tiled on a headless sway of its own, on a screen narrower than the window's minimum.
+add_test(NAME SettingsWindow.TiledOnSway
+  COMMAND ${PROJECT_SOURCE_DIR}/testing/data/with-sway.sh $<TARGET_FILE:PellumarSettingsWindowTests>
+          --gtest_filter=SettingsWindowTest.ATiledWindow*)
+set_tests_properties(SettingsWindow.TiledOnSway PROPERTIES
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} ENVIRONMENT "QT_QPA_PLATFORM=wayland;QT_QUICK_BACKEND=software"
+  SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+
 add_executable(PellumarSettingsWindowShots ${PELLUMAR_SETTINGS_WINDOW_DIR}/SettingsWindowShots.cpp)
 target_include_directories(PellumarSettingsWindowShots PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>)
 target_link_libraries(PellumarSettingsWindowShots PRIVATE PellumarApp PellumarSettingsplugin PellumarOverlayplugin

@@ -143,6 +143,8 @@ int main(int argc, char** argv) {
         {"models-nothing-installed", [](auto&) {}, QString(), QString()},
         {"models-downloading", [&](auto& in) { in.downloads[small] = {0.42, false, false}; }, QStringLiteral("voiceModels"), QString()},
         {"models-verifying", [&](auto& in) { in.downloads[small] = {1.0, true, false}; }, QStringLiteral("voiceModels"), QString()},
+        // The last stage of a download that makes the engine ready for this computer.
+        {"models-preparing", [&](auto& in) { in.downloads[small] = {1.0, false, true}; }, QStringLiteral("voiceModels"), QString()},
         {"models-in-use",
          [&](auto& in) {
            in.installedModelIDs = {small, large};
@@ -285,6 +287,21 @@ int main(int argc, char** argv) {
   window->resize(900, 420);
   root.select(QStringLiteral("General"));
   save(window, QStringLiteral("sidebar-short-window"));
+
+  // Tiled beside a terminal, as sway does at any width: the page keeps the width the minimum
+  // leaves it and scrolls sideways, with its bar, to its far edge.
+  window->setMinimumSize(QSize(1, 1));
+  window->resize(640, 560);
+  for (const QString& section : {QStringLiteral("General"), QStringLiteral("Models")}) {
+    root.select(section);
+    shots.letPass(300);
+    QQuickItem* room = findItem(window->contentItem(), QStringLiteral("settingsPageRoom"));
+    if (!room) return 2;
+    const QString name = QStringLiteral("squeezed-") + section.toLower();
+    save(window, name);
+    room->setProperty("contentX", room->property("contentWidth").toDouble() - room->width());
+    save(window, name + QStringLiteral("-scrolled"));
+  }
 
   QTemporaryDir scratch;
   QFile source(scratch.filePath(QStringLiteral("Components.qml")));

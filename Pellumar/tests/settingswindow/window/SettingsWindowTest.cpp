@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QProcess>
 #include <QQmlProperty>
 #include <QQuickItem>
+#include <QQuickView>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -299,6 +301,83 @@ TEST_F(SettingsWindowTest, TheFirstShowFitsTheWindowInsideItsScreen) {
   EXPECT_LE(controller->layout().minimumContentSize().height(), 360);
 }
 
+// A tiling desktop (sway) sizes the window itself, below its minimum too: the page then keeps the
+// width the minimum leaves it and scrolls sideways, its far edge reachable, while the sidebar
+// keeps its own; at the minimum the page fills what there is and nothing scrolls.
+TEST_F(SettingsWindowTest, APageNarrowerThanItsMinimumScrollsSidewaysAndOnlyThen) {
+  controller->show(false);
+  QQuickWindow* window = controller->window();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  ASSERT_TRUE(waitForPage(QStringLiteral("General")));
+  // Placed once it is on the screen (a queued fit, which sets the minimum again): sized after that.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return controller->presence().isOnScreen(); }, 30'000));
+  settle();
+  const int minimum = controller->layout().minimumContentSize().width();
+  QQuickItem* room = item(QStringLiteral("settingsPageRoom"));
+  ASSERT_NE(room, nullptr);
+  QQuickItem* bar = item(QStringLiteral("settingsPageScrollBar"));
+  ASSERT_NE(bar, nullptr);
+  const struct {
+    const char* what;
+    int width;
+    bool scrolls;
+  } cases[] = {
+      {"at its minimum", minimum, false},
+      {"beside a terminal", 640, true},
+      {"a little narrower", minimum - 10, true},
+      {"back at its minimum", minimum, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // As a tiling desktop does, whatever the window asks for.
+    window->setMinimumSize(QSize(1, 1));
+    window->resize(c.width, 560);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->contentItem()->width() == c.width; }, 30'000));
+    ASSERT_TRUE(waitForDrawnFrame());
+    EXPECT_EQ(room->property("scrolls").toBool(), c.scrolls);
+    EXPECT_EQ(room->property("interactive").toBool(), c.scrolls);
+    EXPECT_EQ(bar->isVisible(), c.scrolls);
+    const QPointF roomLeft = room->mapToScene(QPointF(0, 0));
+    EXPECT_EQ(roomLeft.x(), 233) << "the sidebar and its hairline keep their width";
+    EXPECT_EQ(roomLeft.x() + room->width(), c.width) << "the room ends at the window's edge";
+    QQuickItem* page = item(QStringLiteral("sectionPage-General"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->width(), std::max<double>(c.width, minimum) - 233);
+    // Scrolled to its end, the page's far edge is at the window's.
+    room->setProperty("contentX", room->property("contentWidth").toDouble() - room->width());
+    EXPECT_EQ(page->mapToScene(QPointF(page->width(), 0)).x(), c.width);
+    EXPECT_EQ(room->property("contentX").toDouble() > 0, c.scrolls);
+  }
+  EXPECT_EQ(room->property("contentX").toDouble(), 0) << "widened again, the page is left scrolled";
+}
+
+// On sway the window is tiled: beside another window on a screen 1280 wide, it takes the tile's
+// 640 (Qt's Wayland client held it at its minimum, and sway cropped it at the tile's edge), and
+// the page scrolls sideways in it. Run by SettingsWindow.TiledOnSway on a headless sway of its own.
+TEST_F(SettingsWindowTest, ATiledWindowNarrowerThanItsMinimumTakesTheTilesWidth) {
+  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")) || qEnvironmentVariableIsEmpty("SWAYSOCK"))
+    GTEST_SKIP() << "runs on sway only";
+  QProcess swaymsg;
+  swaymsg.start(QStringLiteral("swaymsg"), {QStringLiteral("output * mode 1280x800")});
+  ASSERT_TRUE(swaymsg.waitForFinished(30'000));
+  ASSERT_EQ(swaymsg.exitCode(), 0) << swaymsg.readAllStandardError().toStdString();
+  controller->show(false);
+  QQuickWindow* window = controller->window();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  ASSERT_TRUE(waitForPage(QStringLiteral("General")));
+  // The terminal beside it.
+  QQuickView beside;
+  beside.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&beside));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->width() == 640; }, 30'000))
+      << "the window stays " << window->width() << " wide in a tile 640 wide";
+  QQuickItem* room = item(QStringLiteral("settingsPageRoom"));
+  ASSERT_NE(room, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return room->property("scrolls").toBool(); }, 30'000));
+  ASSERT_TRUE(waitForDrawnFrame());
+  EXPECT_EQ(room->mapToScene(QPointF(room->width(), 0)).x(), 640) << "the page area runs past the window's edge";
+}
+
 // The first run ends in the same window, which grows to the settings' size where it stands: its
 // frame, title bar included, stays inside the screen (under a window manager the title bar was
 // placed above the screen's top edge).
@@ -458,6 +537,14 @@ TEST_F(ModelsPageWindowTest, ADownloadShowsItsProgressAndCancels) {
   ASSERT_NE(progress, nullptr);
   EXPECT_TRUE(progress->isVisible());
   EXPECT_DOUBLE_EQ(progress->property("value").toDouble(), 0.42);
+  EXPECT_FALSE(texts(small).contains("Preparing for this computer\u2026 This takes up to a minute, once."));
+
+  // The last stage: the bar stands full and the row says what it waits for.
+  inputs.downloads[EngineIdentifiers::whisperSmall] = {1.0, false, true};
+  controller->modelsPage()->setInputs(inputs);
+  settle();
+  EXPECT_DOUBLE_EQ(findItem(small, "modelRowProgress")->property("value").toDouble(), 1.0);
+  EXPECT_TRUE(texts(small).contains("Preparing for this computer\u2026 This takes up to a minute, once."));
   QQuickItem* cancel = findItem(small, "modelRowAction");
   EXPECT_EQ(cancel->property("text").toString(), "Cancel");
   click(cancel);

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <cctype>
 
 namespace pellumar::VoiceSnippetJson {
 
@@ -53,6 +54,32 @@ Expected<QStringList, QString> optionalStrings(const QJsonObject& object, const 
     strings.append(element.toString());
   }
   return strings;
+}
+
+// Why data did not read as JSON, in the words of someone choosing a file rather than of the JSON
+// reader: a file cut short says so (where it ends tells nothing more), a byte that is not UTF-8
+// text is placed (counted from 1, as an editor counts), and anything else is not a snippets file.
+QString parseRefusal(const QJsonParseError& error, const QByteArray& data) {
+  const QString cutShort = QStringLiteral(
+      "the file ends in the middle of a snippet, so it was cut short. Choose the whole file, or export the "
+      "snippets again.");
+  qsizetype contentEnd = data.size();
+  while (contentEnd > 0 && std::isspace(static_cast<unsigned char>(data.at(contentEnd - 1)))) --contentEnd;
+  if (contentEnd == 0) return QStringLiteral("the file is empty.");
+  switch (error.error) {
+    case QJsonParseError::UnterminatedString:
+    case QJsonParseError::UnterminatedObject:
+    case QJsonParseError::UnterminatedArray:
+      return cutShort;
+    case QJsonParseError::IllegalUTF8String:
+      return QStringLiteral("the file is not UTF-8 text (byte %1 is not part of a character).").arg(error.offset + 1);
+    default:
+      break;
+  }
+  // The reader stopped where the text does: a value or a separator it still waited for.
+  if (error.offset >= contentEnd) return cutShort;
+  return QStringLiteral("the file is not a snippets file (it stops reading as one at byte %1). Choose a snippets file "
+                        "exported from Pellumar.").arg(error.offset + 1);
 }
 
 QJsonArray toArray(const QStringList& strings) {
@@ -126,7 +153,7 @@ Expected<DecodedSnippets, QString> decode(const QByteArray& data) {
   QJsonParseError error{};
   const QJsonDocument document = QJsonDocument::fromJson(data, &error);
   if (error.error != QJsonParseError::NoError) {
-    return unexpected(QStringLiteral("the data is not JSON (%1 at byte %2)").arg(error.errorString()).arg(error.offset));
+    return unexpected(parseRefusal(error, data));
   }
   if (!document.isArray()) return unexpected(QStringLiteral("the JSON is not an array"));
 
