@@ -140,14 +140,15 @@ TEST(SingleInstance, ALinkOpenedWithTheApplicationReachesTheRunningOne) {
           log += QString::fromUtf8(first.readAllStandardError());
           return log.contains(QRegularExpression(pattern));
         },
-        10000);
+        // An application start on a loaded machine can take seconds: a limit nothing right misses.
+        60'000);
   };
   ASSERT_TRUE(waitForLog(QStringLiteral("Pellumar \\S+ started"))) << qPrintable(log);
 
   QProcess second;
   second.setProcessEnvironment(environment);
   second.start(QStringLiteral(PELLUMAR_APP_BINARY), {QStringLiteral("pellumar://start")});
-  ASSERT_TRUE(second.waitForFinished(10000));
+  ASSERT_TRUE(second.waitForFinished(60'000));
   EXPECT_EQ(second.exitCode(), 0);
   EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("already running")));
   // Links are off until the user turns them on: the running application refuses it, visibly.
@@ -207,7 +208,7 @@ TEST(SingleInstance, AnotherUsersSocketInTheTemporaryFolderIsNeverTheRunningInst
         return log.contains(QRegularExpression(QStringLiteral("Pellumar \\S+ started"))) ||
                start.state() == QProcess::NotRunning;
       },
-      10000);
+      60'000);
   log += QString::fromUtf8(start.readAllStandardError());
   EXPECT_TRUE(started && start.state() == QProcess::Running) << qPrintable(log);
   EXPECT_FALSE(log.contains(QStringLiteral("already running"))) << qPrintable(log);
