@@ -98,50 +98,65 @@ std::optional<QColor> groundUnder(const QImage& picture, const QRect& pixels, co
   return QColor::fromRgb(mostFrequent(counts, [inkPixel](QRgb pixel) { return isNear(pixel, inkPixel); }));
 }
 
-// The items a modal's dimming lies over: every item of the window but those of the popups stacked
-// above the topmost dimming of the window's popup layer. A text under a dimming is meant to recede
-// and has no ground of its own to read on.
-QSet<const QQuickItem*> itemsInFrontOfTheDimming(QQuickItem* item, bool& dimmed) {
-  QSet<const QQuickItem*> front;
-  if (item->inherits("QQuickOverlay")) {
-    QList<QQuickItem*> layer = item->childItems();
-    std::stable_sort(layer.begin(), layer.end(), [](QQuickItem* a, QQuickItem* b) { return a->z() < b->z(); });
-    qsizetype topDimming = -1;
-    for (qsizetype i = 0; i < layer.size(); ++i) {
-      const QQuickItem* child = layer[i];
-      const bool coversTheLayer = child->width() >= 0.9 * item->width() && child->height() >= 0.9 * item->height();
-      if (!child->inherits("QQuickPopupItem") && child->isVisible() && child->opacity() > 0.01 && coversTheLayer)
-        topDimming = i;
-    }
-    if (topDimming >= 0) {
-      dimmed = true;
-      for (qsizetype i = topDimming + 1; i < layer.size(); ++i) front.insert(layer[i]);
-    }
-    return front;
+// The window's popup layer, its items in the order they are drawn: a modal's dimming, which lies
+// over everything drawn before it, and the popups, each over what it covers. A text under a
+// dimming is meant to recede, and one under a popup (a tool tip over a button) is not seen: neither
+// is a text on its ground.
+struct PopupLayer {
+  QList<const QQuickItem*> items;
+  QList<bool> dims;
+  QList<QRectF> popupBoxes;  // empty for a dimming or an item hidden
+  QHash<const QQuickItem*, qsizetype> index;
+};
+
+void findPopupLayer(QQuickItem* item, PopupLayer& layer) {
+  if (!item->inherits("QQuickOverlay")) {
+    for (QQuickItem* child : item->childItems()) findPopupLayer(child, layer);
+    return;
   }
-  for (QQuickItem* child : item->childItems()) front.unite(itemsInFrontOfTheDimming(child, dimmed));
-  return front;
+  QList<QQuickItem*> children = item->childItems();
+  std::stable_sort(children.begin(), children.end(), [](QQuickItem* a, QQuickItem* b) { return a->z() < b->z(); });
+  for (QQuickItem* child : children) {
+    const bool shown = child->isVisible() && child->opacity() > 0.01;
+    const bool popup = child->inherits("QQuickPopupItem");
+    const bool coversTheLayer = child->width() >= 0.9 * item->width() && child->height() >= 0.9 * item->height();
+    layer.index.insert(child, layer.items.size());
+    layer.items << child;
+    layer.dims << (shown && !popup && coversTheLayer);
+    layer.popupBoxes << (shown && popup ? child->mapRectToScene(QRectF(0, 0, child->width(), child->height())) : QRectF());
+  }
 }
 
 struct Visit {
   const QQuickWindow* window;
   const QImage& picture;
-  QSet<const QQuickItem*> inFrontOfTheDimming;
+  PopupLayer layer;
   QStringList& found;
 };
 
-void visit(QQuickItem* item, double opacity, bool underTheDimming, const Visit& v) {
+// Whether what the layer draws after position `drawnAt` (-1: the page under the whole layer) dims
+// the text or covers the middle of its box.
+bool hiddenByTheLayer(const PopupLayer& layer, qsizetype drawnAt, const QRectF& box) {
+  for (qsizetype later = drawnAt + 1; later < layer.items.size(); ++later) {
+    if (layer.dims[later]) return true;
+    if (layer.popupBoxes[later].contains(box.center())) return true;
+  }
+  return false;
+}
+
+void visit(QQuickItem* item, double opacity, qsizetype drawnAt, const Visit& v) {
   if (!item->isVisible() || !item->isEnabled()) return;
   opacity *= item->opacity();
   if (opacity <= 0.01) return;
-  if (v.inFrontOfTheDimming.contains(item)) underTheDimming = false;
-  if (!underTheDimming && item->inherits("QQuickText") && !item->property("text").toString().trimmed().isEmpty()) {
+  if (const auto inLayer = v.layer.index.constFind(item); inLayer != v.layer.index.constEnd()) drawnAt = *inLayer;
+  if (item->inherits("QQuickText") && !item->property("text").toString().trimmed().isEmpty()) {
     const QRectF shown = shownBox(item, textBox(item), v.window);
     const double scale = double(v.picture.width()) / v.window->width();
     const QRect pixels = QRectF(shown.topLeft() * scale, shown.size() * scale).toAlignedRect();
     const QColor colour = item->property("color").value<QColor>();
-    const auto ground =
-        pixels.width() >= 4 && pixels.height() >= 4 ? groundUnder(v.picture, pixels, colour, opacity) : std::nullopt;
+    const bool seen = !shown.isEmpty() && !hiddenByTheLayer(v.layer, drawnAt, shown);
+    const auto ground = seen && pixels.width() >= 4 && pixels.height() >= 4 ? groundUnder(v.picture, pixels, colour, opacity)
+                                                                          : std::nullopt;
     if (ground) {
       const VornColor under = vorn(*ground);
       const VornColor ink = ContrastRatio::composited(vorn(colour, opacity), under);
@@ -157,7 +172,7 @@ void visit(QQuickItem* item, double opacity, bool underTheDimming, const Visit& 
       }
     }
   }
-  for (QQuickItem* child : item->childItems()) visit(child, opacity, underTheDimming, v);
+  for (QQuickItem* child : item->childItems()) visit(child, opacity, drawnAt, v);
 }
 
 }  // namespace
@@ -165,10 +180,10 @@ void visit(QQuickItem* item, double opacity, bool underTheDimming, const Visit& 
 QStringList lowContrastTexts(QQuickWindow* window, const QImage& picture) {
   QStringList found;
   if (!window || picture.isNull() || window->width() <= 0) return found;
-  bool dimmed = false;
-  QSet<const QQuickItem*> front = itemsInFrontOfTheDimming(window->contentItem(), dimmed);
+  PopupLayer layer;
+  findPopupLayer(window->contentItem(), layer);
   const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
-  visit(window->contentItem(), 1.0, dimmed, Visit{window, pixels, std::move(front), found});
+  visit(window->contentItem(), 1.0, -1, Visit{window, pixels, std::move(layer), found});
   return found;
 }
 

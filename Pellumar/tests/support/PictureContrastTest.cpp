@@ -90,12 +90,13 @@ TEST_F(PictureContrastTest, TextsUnderAModalsDimmingAreLeftOutAndThePopupsOwnAre
   EXPECT_TRUE(found[0].contains(QStringLiteral("\"Faint in the alert\""))) << found[0].toStdString();
 }
 
-// Without a dimming a popup's page texts are checked as any other.
-TEST_F(PictureContrastTest, APopupThatDoesNotDimLeavesThePageChecked) {
+// Without a dimming a popup's page texts are checked as any other, but for the one it covers.
+TEST_F(PictureContrastTest, APopupThatDoesNotDimLeavesThePageCheckedButForWhatItCovers) {
   const QStringList found = lowContrastIn(R"(
     property bool settled: menu.opened
     function start() { menu.open() }
     Text { x: 10; y: 10; text: "A faint page text"; color: "#DDDDDD"; font.pixelSize: 13 }
+    Text { x: 90; y: 90; text: "Under the menu"; color: "white"; font.pixelSize: 13 }
     Popup {
         id: menu
         x: 60; y: 60; width: 200; height: 80

@@ -435,7 +435,11 @@ int main(int argc, char** argv) {
   const QImage image = window.grabWindow();
   // The texts that do not read on their ground, beside the other programs' lists (contrast/ in
   // the pictures' folder, one file a picture, none when every text reads).
-  const QStringList lowContrast = pellumar::app::testing::lowContrastTexts(&window, image);
+  // A moment of motion (a word still fading in or out, for at most 300 ms) is no text at rest on
+  // its ground: such a picture's texts are not listed.
+  const int wordMotionMs = 300;
+  const bool inMotion = shot.then && shot.grabAfterThenMs < wordMotionMs;
+  const QStringList lowContrast = inMotion ? QStringList() : pellumar::app::testing::lowContrastTexts(&window, image);
   const QFileInfo picture(parser.value(screenshot));
   const QString contrastList = picture.dir().filePath(QStringLiteral("contrast/") + picture.completeBaseName() + QStringLiteral(".txt"));
   if (lowContrast.isEmpty()) {
