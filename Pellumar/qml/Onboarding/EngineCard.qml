@@ -21,6 +21,17 @@ Rectangle {
     signal usePressed()
     signal cancelPressed()
 
+    // A download pressed from the keyboard takes its button away with it; when it fails, Retry
+    // takes the focus, so that a keyboard user tries again from where they were.
+    property bool downloadPressedByKeyboard: false
+    readonly property string footerKind: root.card.footer.kind
+    onFooterKindChanged: {
+        if (footerKind === "failed" && downloadPressedByKeyboard)
+            retryButton.forceActiveFocus(Qt.TabFocusReason)
+        if (footerKind !== "downloadStatus")
+            downloadPressedByKeyboard = false
+    }
+
     implicitHeight: column.implicitHeight + 2 * inset
     radius: 14
     color: VornTokens.insights.card
@@ -158,11 +169,15 @@ Rectangle {
             color: VornTokens.semantic.textSecondary
         }
         VornSecondaryButton {
+            id: retryButton
             objectName: "retryDownload"
             visible: root.card.footer.kind === "failed"
             text: qsTr("Retry")
             faceHeight: 32
-            onClicked: root.downloadPressed()
+            onClicked: {
+                root.downloadPressedByKeyboard = activeFocus
+                root.downloadPressed()
+            }
         }
         // A choice this computer cannot run: why, and no download.
         Text {
@@ -180,7 +195,14 @@ Rectangle {
             visible: root.card.footer.kind === "download" || root.card.footer.kind === "use"
             text: root.card.footer.label
             faceHeight: 32
-            onClicked: root.card.footer.kind === "download" ? root.downloadPressed() : root.usePressed()
+            onClicked: {
+                if (root.card.footer.kind !== "download") {
+                    root.usePressed()
+                    return
+                }
+                root.downloadPressedByKeyboard = activeFocus
+                root.downloadPressed()
+            }
         }
     }
 }

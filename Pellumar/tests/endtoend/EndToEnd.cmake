@@ -118,8 +118,18 @@ set_tests_properties(EndToEndTrayPanel.ALeftClickOpensThePanel PROPERTIES
 # The first run of a fresh home, from the launch to a second start, in a session of its own: the
 # session's sentence model is downloaded from a loopback model server during the flow.
 add_test(NAME EndToEndFirstRun.ANewUserDownloadsAModelAndDictatesIntoTheTestBox
-  COMMAND ${PELLUMAR_WITH_DESKTOP_SESSION} $<TARGET_FILE:PellumarEndToEndTests> --gtest_filter=EndToEndFirstRun.*)
+  COMMAND ${PELLUMAR_WITH_DESKTOP_SESSION} $<TARGET_FILE:PellumarEndToEndTests>
+    --gtest_filter=EndToEndFirstRun.ANewUserDownloadsAModelAndDictatesIntoTheTestBoxBeforeStartingToUsePellumar)
 set_tests_properties(EndToEndFirstRun.ANewUserDownloadsAModelAndDictatesIntoTheTestBox PROPERTIES
+  ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>;PELLUMAR_SESSION_MODEL_SHAPE=sentence;PELLUMAR_DECODE_THREADS=2"
+  ${PELLUMAR_ENDTOEND_SCHEDULING}
+  TIMEOUT 300)
+# The same first run with the model server unreachable, in a session of its own: the model file is
+# put by hand into the folder the failed download names, and Retry finds it.
+add_test(NAME EndToEndFirstRun.OfflineAFilePutInTheShownFolderAndRetryLeadToATestDictation
+  COMMAND ${PELLUMAR_WITH_DESKTOP_SESSION} $<TARGET_FILE:PellumarEndToEndTests>
+    --gtest_filter=EndToEndFirstRun.WithTheModelServerUnreachableAFilePutInTheShownFolderAndRetryLeadToATestDictation)
+set_tests_properties(EndToEndFirstRun.OfflineAFilePutInTheShownFolderAndRetryLeadToATestDictation PROPERTIES
   ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>;PELLUMAR_SESSION_MODEL_SHAPE=sentence;PELLUMAR_DECODE_THREADS=2"
   ${PELLUMAR_ENDTOEND_SCHEDULING}
   TIMEOUT 300)

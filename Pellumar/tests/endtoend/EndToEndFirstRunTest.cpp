@@ -1,7 +1,8 @@
 // The first run as a new user meets it: a fresh home in a private desktop session, the application
 // opening on the first-run flow, every step passed with the keyboard, the session's generated
 // model downloaded from a loopback model server, a test dictation whose text lands in the flow's
-// own box, and the flow finished so that the next start stays in the tray.
+// own box, and the flow finished so that the next start stays in the tray. Offline, the model's
+// file put by hand into the folder the failed download names, and Retry, lead to the same.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -129,6 +130,72 @@ TEST(EndToEndFirstRun, ANewUserDownloadsAModelAndDictatesIntoTheTestBoxBeforeSta
   QThread::msleep(2000);
   EXPECT_TRUE(visiblePellumarWindows().isEmpty()) << qPrintable(again.log());
   EXPECT_TRUE(again.quit(RunningApplication::unhurriedQuitMs)) << qPrintable(again.log());
+}
+
+// No model server answers: the download fails and says which file to put into which folder; the
+// user puts the model there, presses Retry (which has the keyboard, as the failed Download had)
+// and the engine is ready, then dictates the test.
+TEST(EndToEndFirstRun, WithTheModelServerUnreachableAFilePutInTheShownFolderAndRetryLeadToATestDictation) {
+  if (const auto reason = DesktopSession::unavailableReason()) {
+    if (qEnvironmentVariableIntValue("PELLUMAR_REQUIRE_DISPLAY") == 1) FAIL() << qPrintable(*reason);
+    GTEST_SKIP() << qPrintable(*reason);
+  }
+  const QString modelPath = DesktopSession::generatedModel();
+  QFile modelFile(modelPath);
+  ASSERT_TRUE(modelFile.open(QIODevice::ReadOnly)) << qPrintable(modelPath);
+  const QByteArray model = modelFile.readAll();
+  modelFile.close();
+  {
+    // The catalogue names a server that is gone by the time anything asks it.
+    pellumar::testing::LoopbackHttpsServer server(model);
+    ASSERT_TRUE(server.isListening());
+    ASSERT_TRUE(pointCatalogueAt(server));
+  }
+  ASSERT_TRUE(QFile::remove(modelPath));
+
+  RunningApplication app({}, {}, RunningApplication::Home::firstRun);
+  const auto unfocused = focusFirstRunWindow();
+  ASSERT_FALSE(unfocused) << qPrintable(unfocused.value_or(QString())) << "\n" << qPrintable(app.log());
+  for (const FirstRunStep next : {FirstRunStep::permissions, FirstRunStep::shortcut, FirstRunStep::language, FirstRunStep::model}) {
+    ASSERT_TRUE(key(QStringLiteral("Return")));
+    ASSERT_TRUE(firstRunReaches(next)) << "the flow did not move to step " << static_cast<int>(next) << "\n"
+                                       << qPrintable(app.log());
+  }
+  ASSERT_TRUE(key(QStringLiteral("Tab")) && key(QStringLiteral("Tab")) && key(QStringLiteral("space")));
+  const QRegularExpression failed(QStringLiteral("The download of \\S+ failed"));
+  ASSERT_TRUE(app.waitForLine(failed, 60'000).hasMatch()) << "the download did not fail\n" << qPrintable(app.log());
+  shot(QStringLiteral("offline-failed"));
+  EXPECT_EQ(app.log().count(prepared), 0) << qPrintable(app.log());
+
+  // The file, by hand, where the failure said (the models folder, under the catalogue's name).
+  QSaveFile placed(modelPath);
+  ASSERT_TRUE(placed.open(QIODevice::WriteOnly) && placed.write(model) == model.size() && placed.commit());
+  ASSERT_TRUE(key(QStringLiteral("space")));
+  EXPECT_TRUE(app.waitForLine(prepared, 60'000).hasMatch()) << "Retry did not find the file\n" << qPrintable(app.log());
+  shot(QStringLiteral("offline-ready"));
+  EXPECT_EQ(app.log().count(failed), 1) << "Retry went to the server again\n" << qPrintable(app.log());
+
+  for (const FirstRunStep next : {FirstRunStep::formatting, FirstRunStep::hud, FirstRunStep::test}) {
+    ASSERT_TRUE(key(QStringLiteral("Return")));
+    ASSERT_TRUE(firstRunReaches(next)) << "the flow did not move to step " << static_cast<int>(next) << "\n"
+                                       << qPrintable(app.log());
+  }
+  EXPECT_TRUE(pollUntil([&] { return app.log().count(prepared) >= 2; }, 60'000)) << qPrintable(app.log());
+  const auto speech = DesktopSession::spokenSentence(sessionModelSentence, QStringLiteral("offline-first-run"));
+  ASSERT_TRUE(speech.has_value());
+  {
+    SinkRecorder sink;
+    ASSERT_TRUE(sink.isRecording());
+    ASSERT_TRUE(key(QStringLiteral("ctrl+alt+space")));
+    ASSERT_TRUE(pollUntil(recording, 15'000)) << "the shortcut started no test dictation\n" << qPrintable(app.log());
+    EXPECT_TRUE(sink.stopOnceACueIsHeard()) << "the start cue did not reach the sink";
+  }
+  ASSERT_TRUE(DesktopSession::playIntoMicrophone(*speech).ok);
+  ASSERT_TRUE(key(QStringLiteral("ctrl+alt+space")));
+  const auto took = app.waitForLine(testTookText, 60'000);
+  ASSERT_TRUE(took.hasMatch()) << "the test box got no text\n" << qPrintable(app.log());
+  EXPECT_GT(took.captured(1).toInt(), 0);
+  EXPECT_TRUE(app.quit(RunningApplication::unhurriedQuitMs)) << qPrintable(app.log());
 }
 
 }  // namespace

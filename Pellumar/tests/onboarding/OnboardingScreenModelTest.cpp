@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "screens/onboarding/OnboardingScreenModel.h"
 #include "OnboardingStubs.h"
+#include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/InertHooks.h"
@@ -13,7 +18,9 @@ namespace {
 
 // The screen model over a real settings model whose permissions and languages the test sets.
 struct ScreenRig {
-  explicit ScreenRig(QStringList system = {QStringLiteral("fr-FR")}) {
+  // `adjust` gives the sources a test reads in place of the inert ones.
+  explicit ScreenRig(QStringList system = {QStringLiteral("fr-FR")},
+                     const std::function<void(OnboardingFlow::Sources&)>& adjust = {}) {
     settings = testing::settingsModel(identity, standard, permissions);
     OnboardingFlow::Sources sources;
     sources.languageProfile = [this] { return settings->languageProfile(); };
@@ -33,6 +40,7 @@ struct ScreenRig {
                                 sources.isVerifyingEnhancement, sources.enhancementProgress, sources.downloadEnhancement,
                                 sources.cancelEnhancementDownload, sources.formattingBundleBytes, sources.audioLevel,
                                 sources.shortcutName);
+    if (adjust) adjust(sources);
     onboarding.setCancelTest([] {});
     screen = std::make_unique<OnboardingScreenModel>(OnboardingScreenModel::Services{
         sources, onboarding, *standard, *identity, *settings, testing::systemLanguages(std::move(system))});
@@ -147,11 +155,42 @@ TEST(OnboardingScreenModel, NorwegianBokmalShowsTheCataloguesNorwegian) {
   EXPECT_EQ(rig.settings->languageProfile().inputLanguageCode, QStringLiteral("no"));
 }
 
-TEST(OnboardingScreenModel, OrbitReadsAsOneElementNamingSixteenModels) {
-  ScreenRig rig;
-  EXPECT_EQ(rig.screen->orbitLabel(), QStringLiteral("Pellumar runs 16 on-device models"));
-  EXPECT_TRUE(rig.screen->orbitValue().startsWith(QStringLiteral("Apple Speech, Parakeet V3, ")));
-  EXPECT_TRUE(rig.screen->orbitValue().endsWith(QStringLiteral("Velloc Ondrel, Velloc Cavrel")));
+// The emblem is read as one element that counts and names only the models the Models page runs
+// on this computer: never the other platform's recogniser or text model, nor a model without a
+// runner here.
+TEST(OnboardingScreenModel, OrbitReadsAsOneElementNamingOnlyTheModelsThatRunHere) {
+  struct Case {
+    QSet<QString> runningEngines;
+    std::vector<VornPolishModelChoice> runningFormatting;
+    QString label;
+    QString value;
+  };
+  using Choice = VornPolishModelChoice;
+  const std::vector<Case> cases{
+      // This build: Parakeet V3 and the Whisper models, the local text model and the taggers.
+      {{EngineIdentifiers::parakeetTDTv3, EngineIdentifiers::whisperLargeV3Turbo, EngineIdentifiers::whisperSmall},
+       {Choice::qwen3_1_7b, Choice::vellocOndrel, Choice::vellocCavrel},
+       QStringLiteral("Pellumar runs 6 on-device models"),
+       QStringLiteral("Parakeet V3, Whisper Turbo, Whisper Small, Qwen3 1.7B, Velloc Ondrel, Velloc Cavrel")},
+      // Without the text model's and the taggers' runners.
+      {{EngineIdentifiers::parakeetTDTv3, EngineIdentifiers::whisperSmall}, {},
+       QStringLiteral("Pellumar runs 2 on-device models"), QStringLiteral("Parakeet V3, Whisper Small")},
+      {{EngineIdentifiers::whisperSmall}, {}, QStringLiteral("Pellumar runs 1 on-device model"),
+       QStringLiteral("Whisper Small")},
+  };
+  for (const Case& c : cases) {
+    ScreenRig rig({QStringLiteral("fr-FR")}, [&c](OnboardingFlow::Sources& sources) {
+      sources.engineUnsupportedReason = [&c](const QString& id) {
+        return c.runningEngines.contains(id) ? QString() : QStringLiteral("Not supported on this computer.");
+      };
+      sources.formattingUnsupportedReason = [&c](Choice choice) {
+        return std::ranges::find(c.runningFormatting, choice) != c.runningFormatting.end() ? QString() : QStringLiteral("Not supported on this computer.");
+      };
+    });
+    EXPECT_EQ(rig.screen->orbitLabel(), c.label);
+    EXPECT_EQ(rig.screen->orbitValue(), c.value);
+    EXPECT_FALSE(rig.screen->orbitValue().contains(QStringLiteral("Apple")));
+  }
 }
 
 }  // namespace

@@ -92,6 +92,17 @@ OverlayPlacement::Request withError(OverlayPlacement::Request r, int words, bool
   return r;
 }
 
+// A notice `textWidth` wide on one line in the notice's font, whose detail has `words` words, each
+// 50 pt wide in the detail's font, 5 pt apart.
+OverlayPlacement::Request withNotice(OverlayPlacement::Request r, double textWidth, int words) {
+  r.widths.noticeTextWidth = textWidth;
+  ErrorMeasure detail;
+  detail.wordWidths.assign(std::size_t(words), 50);
+  detail.spaceWidth = 5;
+  r.widths.noticeDetail = detail;
+  return r;
+}
+
 OverlayPlacement::Request peek(OverlayPlacement::Request r, std::optional<OverlayScreen> screen) {
   r.notchPeekVisible = true;
   r.notchPeekScreen = std::move(screen);
@@ -153,6 +164,18 @@ TEST(OverlayPlacement, PlacesThePanelForEveryStylePhaseAndScreen) {
        {516, 888, 480, 94}, 448, std::nullopt},
       {"an error's measure outside the error phase changes nothing",
        withError(request(PhaseKind::transcribing, Style::notch, plainScreen), 12, true), {510, 823, 420, 44}, 268, floating},
+      {"flat tab, a notice on one line", withNotice(request(PhaseKind::idle, Style::notch, plainScreen), 200, 3),
+       {510, 823, 420, 44}, 268, std::nullopt},
+      {"flat tab, a notice too wide for one line stacks its one line of detail in the same height",
+       withNotice(request(PhaseKind::idle, Style::notch, plainScreen), 480, 6), {510, 823, 420, 44}, 420, std::nullopt},
+      {"flat tab, a notice's detail of two lines grows the tab downward from the top",
+       withNotice(request(PhaseKind::idle, Style::notch, plainScreen), 480, 12), {510, 809, 420, 58}, 420, std::nullopt},
+      {"floating, a notice's detail of two lines", withNotice(request(PhaseKind::idle, Style::floatingPanel, plainScreen), 480, 12),
+       {488, -6, 464, 102}, 420, std::nullopt},
+      {"notch, a notice's detail of two lines hangs lower", withNotice(request(PhaseKind::idle, Style::notch, notchedScreen), 480, 12),
+       {516, 888, 480, 94}, 448, std::nullopt},
+      {"a notice's measure outside idle changes nothing",
+       withNotice(request(PhaseKind::transcribing, Style::notch, plainScreen), 480, 12), {510, 823, 420, 44}, 268, floating},
       {"housing wider than 364 pt", request(PhaseKind::listening, Style::notch, wideHousingScreen), {510, 902, 492, 80},
        460, WidthRange{460, 460}},
       {"housing wider than 364 pt, live words",
@@ -229,6 +252,20 @@ TEST(CapsuleWidths, MeasuresNoticesNoSpeechAndLiveWords) {
   EXPECT_FALSE(CapsuleWidths::noticeWidth(inputs, open)) << "a notice sizes the capsule only at idle";
   inputs.phase = PhaseKind::idle;
   EXPECT_EQ(CapsuleWidths::noticeWidth(inputs, open), 145);
+
+  // Too wide for the range, a notice stacks its title above its detail, whose lines decide the
+  // height; one without a detail stays on its line.
+  const WidthRange flat{268, 420};
+  inputs.noticeTextWidth = 420 - 64 + 0.5;
+  EXPECT_FALSE(CapsuleWidths::noticeStacks(inputs, flat));
+  inputs.noticeDetail = ErrorMeasure{std::vector<double>(20, 50), 5, false, 4};
+  EXPECT_TRUE(CapsuleWidths::noticeStacks(inputs, flat));
+  EXPECT_DOUBLE_EQ(CapsuleWidths::noticeHeight(inputs, flat, 420), 14 + 3 * 14 + 16);
+  inputs.noticeDetail->wordWidths.assign(60, 50);
+  EXPECT_DOUBLE_EQ(CapsuleWidths::noticeHeight(inputs, flat, 420), 14 + 4 * 14 + 16) << "at most the line limit";
+  inputs.noticeTextWidth = 420 - 64;
+  EXPECT_FALSE(CapsuleWidths::noticeStacks(inputs, flat));
+  EXPECT_DOUBLE_EQ(CapsuleWidths::noticeHeight(inputs, flat, 420), 44);
 }
 
 TEST(CapsuleWidths, LiveWordsNeverNarrowTheCapsuleWithinOneListeningPhase) {

@@ -61,7 +61,6 @@ FlatCard {
             color: VornTokens.insights.well
             border.width: 1
             border.color: VornTokens.semantic.border
-            opacity: card.model.linksEnabled ? 1 : 0.55
             ColumnLayout {
                 id: linkColumn
                 anchors.left: parent.left
@@ -88,7 +87,11 @@ FlatCard {
                                 text: entry.modelData.title
                                 elide: Text.ElideRight
                                 font: VornTokens.typography.body
-                                color: VornTokens.semantic.textPrimary
+                                // Off, the links recede but stay readable: they can be copied now,
+                                // as the line under them says (the whole list faded to 0.55 read at
+                                // 3.8:1 in the light appearance).
+                                color: card.model.linksEnabled ? VornTokens.semantic.textPrimary
+                                                               : VornTokens.semantic.textSecondary
                             }
                             // Selectable, and cut at the edge rather than pushing the button out.
                             TextEdit {

@@ -125,7 +125,9 @@ ColumnLayout {
             Layout.fillWidth: true
             Layout.preferredHeight: 96
             radius: 10
+            // Dimmed and disabled together: a pill that cannot be sized here is a control that is off.
             opacity: section.model.adjustable ? 1 : 0.55
+            enabled: section.model.adjustable
             gradient: Gradient {
                 orientation: VornTokens.gradient.hudPreview.endX !== VornTokens.gradient.hudPreview.startX
                              && VornTokens.gradient.hudPreview.endY === VornTokens.gradient.hudPreview.startY

@@ -7,7 +7,10 @@
 
 #include "screens/models/ModelManagerViewModel.h"
 #include "pellumar/core/base/FileDigest.h"
+#include "pellumar/core/base/Log.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
+
+PELLUMAR_LOG_CATEGORY(modelDownloadsLog, "ModelDownloads")
 
 namespace pellumar::app {
 
@@ -250,6 +253,7 @@ void ModelManagerViewModel::finishDownload(const QString& id, const QUuid& downl
     setErrorMessage(description(result.error()));
     EngineDownloadFailure failure = EngineDownloadFailure::of(result.error());
     failure.byHand = byHandInstruction(id);
+    qCInfo(modelDownloadsLog, "The download of %s failed: %s", qUtf8Printable(id), qUtf8Printable(failure.detail));
     setDownloadFailure(id, failure);
     // Nothing is left waiting for a download that failed.
     if (pendingEngineSelectionID_ == id) setPendingEngineSelectionID(std::nullopt);

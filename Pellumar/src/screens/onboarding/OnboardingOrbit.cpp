@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "pellumar/core/engine/EngineIdentifiers.h"
+
 namespace pellumar::app::OnboardingOrbit {
 
 namespace {
@@ -11,23 +13,25 @@ constexpr double pi = std::numbers::pi;
 }
 
 const std::array<Model, 16>& models() {
+  using Choice = VornPolishModelChoice;
+  namespace Ids = EngineIdentifiers;
   static const std::array<Model, 16> table{{
-      {0, QStringLiteral("Apple Speech"), ModelBrand::apple, false, 0},
-      {1, QStringLiteral("Parakeet V3"), ModelBrand::nvidia, false, 1},
-      {2, QStringLiteral("Parakeet V2"), ModelBrand::nvidia, false, 2},
-      {3, QStringLiteral("Nemotron 3.5"), ModelBrand::nvidia, false, 3},
-      {4, QStringLiteral("Qwen3-ASR 0.6B"), ModelBrand::qwen, false, 4},
-      {5, QStringLiteral("Cohere Transcribe"), ModelBrand::cohere, false, 5},
-      {6, QStringLiteral("Whisper Turbo"), ModelBrand::whisper, false, 6},
-      {7, QStringLiteral("Whisper Small"), ModelBrand::whisper, false, 7},
-      {8, QStringLiteral("Parakeet Ultra"), ModelBrand::nvidia, true, 0},
-      {9, QStringLiteral("Voxtral Realtime"), ModelBrand::mistral, true, 1},
-      {10, QStringLiteral("Parakeet Unified"), ModelBrand::nvidia, true, 2},
-      {11, QStringLiteral("Omnilingual ASR"), ModelBrand::meta, true, 3},
-      {12, QStringLiteral("Qwen3 1.7B"), ModelBrand::qwen, true, 4},
-      {13, QStringLiteral("Apple Intelligence"), ModelBrand::apple, true, 5},
-      {14, QStringLiteral("Velloc Ondrel"), ModelBrand::ondrel, true, 6},
-      {15, QStringLiteral("Velloc Cavrel"), ModelBrand::cavrel, true, 7},
+      {0, QStringLiteral("Apple Speech"), ModelBrand::apple, false, 0, Ids::appleSpeech},
+      {1, QStringLiteral("Parakeet V3"), ModelBrand::nvidia, false, 1, Ids::parakeetTDTv3},
+      {2, QStringLiteral("Parakeet V2"), ModelBrand::nvidia, false, 2, Ids::parakeetTDTv2},
+      {3, QStringLiteral("Nemotron 3.5"), ModelBrand::nvidia, false, 3, Ids::nemotronSpeech},
+      {4, QStringLiteral("Qwen3-ASR 0.6B"), ModelBrand::qwen, false, 4, Ids::qwen3ASR},
+      {5, QStringLiteral("Cohere Transcribe"), ModelBrand::cohere, false, 5, Ids::cohereTranscribe},
+      {6, QStringLiteral("Whisper Turbo"), ModelBrand::whisper, false, 6, Ids::whisperLargeV3Turbo},
+      {7, QStringLiteral("Whisper Small"), ModelBrand::whisper, false, 7, Ids::whisperSmall},
+      {8, QStringLiteral("Parakeet Ultra"), ModelBrand::nvidia, true, 0, Ids::parakeetUltra},
+      {9, QStringLiteral("Voxtral Realtime"), ModelBrand::mistral, true, 1, Ids::voxtralRealtime},
+      {10, QStringLiteral("Parakeet Unified"), ModelBrand::nvidia, true, 2, Ids::parakeetUnified},
+      {11, QStringLiteral("Omnilingual ASR"), ModelBrand::meta, true, 3, Ids::omnilingualASR},
+      {12, QStringLiteral("Qwen3 1.7B"), ModelBrand::qwen, true, 4, Choice::qwen3_1_7b},
+      {13, QStringLiteral("Apple Intelligence"), ModelBrand::apple, true, 5, Choice::appleIntelligence},
+      {14, QStringLiteral("Velloc Ondrel"), ModelBrand::ondrel, true, 6, Choice::vellocOndrel},
+      {15, QStringLiteral("Velloc Cavrel"), ModelBrand::cavrel, true, 7, Choice::vellocCavrel},
   }};
   return table;
 }

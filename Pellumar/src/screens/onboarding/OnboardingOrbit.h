@@ -3,8 +3,10 @@
 #include <QPointF>
 #include <QString>
 #include <array>
+#include <variant>
 #include <vector>
 
+#include "pellumar/core/catalog/VornPolishModelChoice.h"
 #include "screens/models/ModelBrand.h"
 
 // The welcome page's emblem: the logo under a soft glow, two dashed rings that draw themselves,
@@ -19,6 +21,9 @@ struct Model {
   ModelBrand brand;
   bool inner;
   int slot;
+  // What the Models page lists it as: a voice model's engine identifier or a formatting model,
+  // so that what is said of the icons counts only what runs on this computer.
+  std::variant<QString, VornPolishModelChoice> entry;
 };
 
 // The sixteen icons: the outer track's eight (ids 0 to 7), then the inner track's (8 to 15).

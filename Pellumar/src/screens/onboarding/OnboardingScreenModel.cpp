@@ -5,6 +5,7 @@
 #include <QVariantMap>
 #include <algorithm>
 #include <array>
+#include <variant>
 
 #include "screens/onboarding/OnboardingEngineCards.h"
 #include "screens/onboarding/OnboardingFormattingCards.h"
@@ -146,15 +147,26 @@ QVariantList OnboardingScreenModel::languageMenu() const {
 
 QString OnboardingScreenModel::languageError() const { return services_.settings.languageErrorText(); }
 
-QString OnboardingScreenModel::orbitLabel() const {
-  return text("Pellumar runs %1 on-device models").arg(OnboardingOrbit::models().size());
+QStringList OnboardingScreenModel::orbitModelsThatRunHere() const {
+  // The emblem draws the families of every model; what it says counts only those the Models page
+  // runs here, by the page's own reasons, so that the system recogniser and text model of
+  // another platform are not promised.
+  QStringList names;
+  for (const auto& model : OnboardingOrbit::models()) {
+    const bool runs = std::holds_alternative<QString>(model.entry)
+                          ? services_.sources.engineUnsupportedReason(std::get<QString>(model.entry)).isEmpty()
+                          : services_.sources.formattingUnsupportedReason(std::get<VornPolishModelChoice>(model.entry)).isEmpty();
+    if (runs) names << model.name;
+  }
+  return names;
 }
 
-QString OnboardingScreenModel::orbitValue() const {
-  QStringList names;
-  for (const auto& model : OnboardingOrbit::models()) names << model.name;
-  return names.join(QStringLiteral(", "));
+QString OnboardingScreenModel::orbitLabel() const {
+  const qsizetype count = orbitModelsThatRunHere().size();
+  return count == 1 ? text("Pellumar runs 1 on-device model") : text("Pellumar runs %1 on-device models").arg(count);
 }
+
+QString OnboardingScreenModel::orbitValue() const { return orbitModelsThatRunHere().join(QStringLiteral(", ")); }
 
 void OnboardingScreenModel::appear() {
   const OnboardingStep before = flow_.step();

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 #include <memory>
@@ -36,8 +37,10 @@ class OnboardingScreenModel final : public QObject {
   // Items of {code, title}.
   Q_PROPERTY(QVariantList languageMenu READ languageMenu NOTIFY changed)
   Q_PROPERTY(QString languageError READ languageError NOTIFY changed)
-  Q_PROPERTY(QString orbitLabel READ orbitLabel CONSTANT)
-  Q_PROPERTY(QString orbitValue READ orbitValue CONSTANT)
+  // The welcome emblem read as one element: how many of its models run on this computer, and
+  // their names.
+  Q_PROPERTY(QString orbitLabel READ orbitLabel NOTIFY changed)
+  Q_PROPERTY(QString orbitValue READ orbitValue NOTIFY changed)
   // The speech-engine step: its heading's detail and cards of {id, icon, glyph, iconSource, hue,
   // title, maker, badge, badgeKind, detail, selected, footer: {kind, label, hasProgress, progress}};
   // a footer of kind "failed" has the failure's sentence as its label, and offers Retry.
@@ -154,6 +157,7 @@ class OnboardingScreenModel final : public QObject {
   void levelChanged();
 
  private:
+  QStringList orbitModelsThatRunHere() const;
   void stepDidChange(OnboardingStep from);
   void startPreparationIfNeeded();
   void updateSystemModelWatch();

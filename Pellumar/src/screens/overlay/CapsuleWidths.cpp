@@ -52,6 +52,18 @@ std::optional<double> noticeWidth(const CapsuleWidthInputs& inputs, const WidthR
   return range.clamp(std::ceil(*inputs.noticeTextWidth) + 64);
 }
 
+bool noticeStacks(const CapsuleWidthInputs& inputs, const WidthRange& range) {
+  if (inputs.phase != DictationPhase::Kind::idle || !inputs.noticeTextWidth || !inputs.noticeDetail) return false;
+  return std::ceil(*inputs.noticeTextWidth) + 64 > range.maximum;
+}
+
+double noticeHeight(const CapsuleWidthInputs& inputs, const WidthRange& range, double capsuleWidth) {
+  if (!noticeStacks(inputs, range)) return ErrorCapsule::standardHeight;
+  const int lines = ErrorCapsule::linesIn(*inputs.noticeDetail, capsuleWidth - noticeSideRoom);
+  return std::max(ErrorCapsule::standardHeight,
+                  noticeTitleLineHeight + lines * noticeDetailLineHeight + noticeVerticalRoom);
+}
+
 std::optional<double> noSpeechWidth(const CapsuleWidthInputs& inputs, double plateHeight, const WidthRange& range) {
   if (inputs.phase != DictationPhase::Kind::error || !inputs.errorIsNoSpeech) return std::nullopt;
   const bool loops = inputs.dotStyle == QStringLiteral("loops");

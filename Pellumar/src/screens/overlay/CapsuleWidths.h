@@ -25,6 +25,9 @@ struct CapsuleWidthInputs {
   DictationPhase::Kind phase = DictationPhase::Kind::idle;
   // The width of `noticeText` of the notice shown, when there is one.
   std::optional<double> noticeTextWidth;
+  // The notice's detail word by word in the detail's font (the error row's), for the lines it
+  // wraps into below the title when the notice is too wide for one line; none without a detail.
+  std::optional<ErrorMeasure> noticeDetail;
   bool errorIsNoSpeech = false;
   // The message of an error other than no speech, measured.
   std::optional<ErrorMeasure> error;
@@ -54,6 +57,17 @@ namespace CapsuleWidths {
 QString noticeText(const HUDNotice& notice);
 // Only at idle with a notice.
 std::optional<double> noticeWidth(const CapsuleWidthInputs& inputs, const WidthRange& range);
+// A notice's title above its detail, stacked when the notice is wider than the widest capsule
+// of the range; the detail then wraps over lines of the capsule's width less `noticeSideRoom`.
+inline constexpr double noticeSideRoom = 32;
+inline constexpr double noticeTitleLineHeight = 14;
+inline constexpr double noticeDetailLineHeight = 14;
+// Above and below the stacked lines.
+inline constexpr double noticeVerticalRoom = 16;
+bool noticeStacks(const CapsuleWidthInputs& inputs, const WidthRange& range);
+// The capsule's height for the notice at that width: the standard height, or that of the title's
+// line and the detail's lines when they need more, so that the whole detail shows.
+double noticeHeight(const CapsuleWidthInputs& inputs, const WidthRange& range, double capsuleWidth);
 // Only for the no-speech error: the width of its one-line dot lettering on a plate of that height.
 std::optional<double> noSpeechWidth(const CapsuleWidthInputs& inputs, double plateHeight, const WidthRange& range);
 // Only for an error other than no speech, when its message was measured.

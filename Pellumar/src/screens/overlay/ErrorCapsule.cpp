@@ -27,8 +27,10 @@ double width(const ErrorMeasure& measure, const WidthRange& range) {
   return range.clamp(std::ceil(oneLine) + fixedWidth + (measure.hasAction ? actionWidth : 0));
 }
 
-int lineCount(const ErrorMeasure& measure, double capsuleWidth) {
-  const double room = textRoom(measure, capsuleWidth);
+int lineCount(const ErrorMeasure& measure, double capsuleWidth) { return linesIn(measure, textRoom(measure, capsuleWidth)); }
+
+int linesIn(const ErrorMeasure& measure, double givenRoom) {
+  const double room = std::max(givenRoom, 1.0);
   int lines = 1;
   double used = 0;
   for (const double word : measure.wordWidths) {

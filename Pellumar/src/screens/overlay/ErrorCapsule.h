@@ -43,6 +43,8 @@ double width(const ErrorMeasure& measure, const WidthRange& range);
 // The lines the message wraps into at that width (a word wider than the line breaks inside it),
 // at most the limit.
 int lineCount(const ErrorMeasure& measure, double capsuleWidth);
+// The same for lines of `room` points, whatever stands beside them.
+int linesIn(const ErrorMeasure& measure, double room);
 double height(const ErrorMeasure& measure, double capsuleWidth);
 
 }  // namespace ErrorCapsule

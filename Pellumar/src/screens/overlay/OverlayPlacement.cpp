@@ -20,10 +20,12 @@ OverlayRect floatingFrame(RecordingHUDPosition position, const OverlayScreen& sc
   return {inside.x - floatingInset, inside.y - floatingInset, width + 2 * floatingInset, height + 2 * floatingInset};
 }
 
-// How much taller than the standard capsule an error's wrapped message makes it.
-double errorGrowth(const Request& request, double capsuleWidth) {
+// How much taller than the standard capsule an error's wrapped message, or a notice's wrapped
+// detail, makes it.
+double growth(const Request& request, double capsuleWidth, const WidthRange& range) {
   const ErrorMeasure* error = CapsuleWidths::errorMeasure(request.widths);
-  return error ? ErrorCapsule::height(*error, capsuleWidth) - capsuleHeight : 0;
+  const double errorGrowth = error ? ErrorCapsule::height(*error, capsuleWidth) - capsuleHeight : 0;
+  return errorGrowth + CapsuleWidths::noticeHeight(request.widths, range, capsuleWidth) - capsuleHeight;
 }
 
 // A rectangle of that size whose top is the housing's top, centred on it.
@@ -52,12 +54,12 @@ Placement notch(const Request& request) {
     const WidthRange range = notchWidths(*housing);
     const CapsuleWidth width = CapsuleWidths::choose(request.widths, 26, range);
     const OverlayRect frame = hangingFrom(*housing, range.maximum + notchSideRoom,
-                                          housing->height + 40 + errorGrowth(request, width.width) + 8);
+                                          housing->height + 40 + growth(request, width.width, range) + 8);
     return {frame, FrameChange::immediate, 0, width.width, std::nullopt, width.liveWidthBounds, housing};
   }
   // A flat tab at the top centre, kept inside the frame by the panel's current size.
   const CapsuleWidth width = CapsuleWidths::choose(request.widths, 42, floatingWidths);
-  const double height = capsuleHeight + errorGrowth(request, width.width);
+  const double height = capsuleHeight + growth(request, width.width, floatingWidths);
   const OverlayRect& frame = screen.frame;
   const double x = std::min(std::max(frame.minX(), frame.maxX() - request.panelFrame.width),
                             std::max(frame.minX(), frame.midX() - capsuleWidth / 2));
@@ -77,7 +79,7 @@ std::optional<Placement> notchPeek(const OverlayScreen& screen) {
 
 Placement floating(const Request& request) {
   const CapsuleWidth width = CapsuleWidths::choose(request.widths, 42, floatingWidths);
-  const double height = capsuleHeight + errorGrowth(request, width.width);
+  const double height = capsuleHeight + growth(request, width.width, floatingWidths);
   Placement placement{floatingFrame(request.position, request.screen, capsuleWidth, height),
                       FrameChange::immediate, 0, width.width, request.position, width.liveWidthBounds,
                       std::nullopt};

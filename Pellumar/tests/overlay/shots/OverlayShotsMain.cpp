@@ -1,9 +1,13 @@
 // The overlay in each state it shows, hosted the way the overlay's window hosts it: a
-// QQuickWindow with OverlayRoot over a view state this program drives. With --screenshot it
+// QQuickWindow with OverlayRoot over a view state this program drives, drawn dark whatever the
+// desktop prefers (--light: a desktop that prefers light, behind a light desktop's colour). With --screenshot it
 // renders the state once the motion has settled (its animations on a clock the program steps, so
 // the moment drawn is the same on a loaded machine), writes the picture and fails when QML
 // reported any warning or error; without, it shows the window.
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlComponent>
@@ -33,6 +37,7 @@
 #include "screens/overlay/view/OverlayContent.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/InertHooks.h"
+#include "pellumar/testing/fakes/FakeDesktopAppearance.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
 #include "support/PictureContrast.h"
 #include "support/ShotFolder.h"
@@ -212,6 +217,23 @@ std::map<QString, Shot> shots() {
     s.setReviewDraft(QStringLiteral("Let's move the design review to Thursday afternoon."));
     s.setPhase(DictationPhase::reviewing());
   };
+  // A recording that could not be transcribed, told while the Transcribe page is not in front.
+  all["notice-file-error"] = {{420, 44}, false, false, [](AppState& s) {
+                                s.setHUDNotice(pellumar::app::HUDNotice{
+                                    QUuid::createUuid(), std::nullopt, QStringLiteral("Recording not transcribed"),
+                                    QStringLiteral("No on-device model is ready for English. Download one in Models.")});
+                              }, {}, 0, true};
+  all["notice-file-error-long"] = {{420, 44}, false, false, [](AppState& s) {
+                                     s.setHUDNotice(pellumar::app::HUDNotice{
+                                         QUuid::createUuid(), std::nullopt, QStringLiteral("Recording not transcribed"),
+                                         QStringLiteral("Quarterly planning interview with the design team.m4a could "
+                                                        "not be read: the file ends before its audio does.")});
+                                   }, {}, 0, true};
+  all["floating-notice-file-error"] = {{464, 88}, true, false, [](AppState& s) {
+                                         s.setHUDNotice(pellumar::app::HUDNotice{
+                                             QUuid::createUuid(), std::nullopt, QStringLiteral("Recording not transcribed"),
+                                             QStringLiteral("No on-device model is ready for English. Download one in Models.")});
+                                       }, {}, 0, true};
   all["review-tab"] = {{480, 220}, false, false, review};
   all["review-card"] = {{524, 264}, true, false, review};
   all["floating-listening"] = {{312, 88}, true, false, phase(DictationPhase::listening())};
@@ -265,9 +287,10 @@ int main(int argc, char** argv) {
   const QCommandLineOption stateOption({QStringLiteral("state")}, QStringLiteral("The state to show."),
                                        QStringLiteral("name"), QStringLiteral("listening"));
   const QCommandLineOption motion({QStringLiteral("reduce-motion")}, QStringLiteral("Reduce motion on."));
+  const QCommandLineOption light({QStringLiteral("light")}, QStringLiteral("The desktop prefers the light appearance."));
   const QCommandLineOption screenshot({QStringLiteral("screenshot")},
                                       QStringLiteral("Write the state to a PNG and quit."), QStringLiteral("file"));
-  parser.addOptions({stateOption, motion, screenshot});
+  parser.addOptions({stateOption, motion, light, screenshot});
   parser.process(app);
   if (parser.isSet(screenshot)) qInstallMessageHandler(countProblems);
   std::optional<pellumar::app::testing::SteppedAnimationClock> animations;
@@ -283,6 +306,9 @@ int main(int argc, char** argv) {
 
   pellumar::platform::FakeDisplayAccessibility accessibility(false, parser.isSet(motion));
   pellumar::design::VornTokens::useDisplayAccessibility(&accessibility);
+  pellumar::platform::FakeDesktopAppearance appearance(parser.isSet(light) ? pellumar::platform::DesktopColorScheme::light
+                                                                           : pellumar::platform::DesktopColorScheme::dark);
+  pellumar::design::VornTokens::useDesktopAppearance(&appearance);
   pellumar::design::VornTokens::useDataFolders(pellumar::design::DesignSystem::dataFolders());
 
   pellumar::InMemorySettingsStore defaults;
@@ -300,10 +326,13 @@ int main(int argc, char** argv) {
                                              std::move(actions));
 
   QQuickWindow window;
-  window.setColor(QColor(0x3A, 0x4A, 0x5E));
+  // The desktop behind the overlay: a light one when it prefers light.
+  window.setColor(parser.isSet(light) ? QColor(0xE4, 0xE8, 0xEE) : QColor(0x3A, 0x4A, 0x5E));
   window.resize(shot.panel);
   QQmlEngine engine;
   pellumar::design::DesignSystem::addImportPath(engine);
+  // As the overlay's window draws it.
+  pellumar::design::DesignSystem::drawInDarkAppearance(engine);
   QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Pellumar/Overlay/OverlayRoot.qml")));
   if (!component.isReady()) {
     std::fprintf(stderr, "problem: %s\n", qUtf8Printable(component.errorString()));
@@ -357,6 +386,14 @@ int main(int argc, char** argv) {
     if (const auto& notice = state.hudNotice()) {
       request.widths.noticeTextWidth = pellumar::app::RecordingOverlay::measure(
           pellumar::app::CapsuleWidths::noticeText(*notice), Style::notice);
+      if (notice->detail) {
+        pellumar::app::ErrorMeasure detail;
+        for (const QString& word : pellumar::app::ErrorCapsule::words(*notice->detail))
+          detail.wordWidths.push_back(pellumar::app::RecordingOverlay::measure(word, Style::error));
+        detail.spaceWidth = pellumar::app::RecordingOverlay::measure(QStringLiteral(" "), Style::error);
+        detail.lineLimit = pellumar::app::ErrorCapsule::lineLimit(pellumar::app::OverlayKind::livePreviewPill);
+        request.widths.noticeDetail = detail;
+      }
     }
     const auto placement = pellumar::app::OverlayPlacement::place(request);
     if (placement.capsuleWidth) state.setHUDCapsuleWidth(*placement.capsuleWidth);
@@ -400,8 +437,23 @@ int main(int argc, char** argv) {
     animations->letPass(shot.grabAfterThenMs);
   }
   const QImage image = window.grabWindow();
-  for (const QString& line : pellumar::app::testing::lowContrastTexts(&window, image))
-    std::printf("low contrast: %s\n", qUtf8Printable(line));
+  // The texts that do not read on their ground, beside the other programs' lists (contrast/ in
+  // the pictures' folder, one file a picture, none when every text reads).
+  // A moment of motion (a word still fading in or out, for at most 300 ms) is no text at rest on
+  // its ground: such a picture's texts are not listed.
+  const int wordMotionMs = 300;
+  const bool inMotion = shot.then && shot.grabAfterThenMs < wordMotionMs;
+  const QStringList lowContrast = inMotion ? QStringList() : pellumar::app::testing::lowContrastTexts(&window, image);
+  const QFileInfo picture(parser.value(screenshot));
+  const QString contrastList = picture.dir().filePath(QStringLiteral("contrast/") + picture.completeBaseName() + QStringLiteral(".txt"));
+  if (lowContrast.isEmpty()) {
+    QFile::remove(contrastList);
+  } else {
+    QDir().mkpath(QFileInfo(contrastList).path());
+    QFile list(contrastList);
+    if (list.open(QIODevice::WriteOnly | QIODevice::Truncate)) list.write(lowContrast.join(QLatin1Char('\n')).toUtf8() + '\n');
+  }
+  for (const QString& line : lowContrast) std::printf("low contrast: %s\n", qUtf8Printable(line));
   if (!image.save(parser.value(screenshot))) {
     std::fprintf(stderr, "problem: cannot write %s\n", qUtf8Printable(parser.value(screenshot)));
     return 2;

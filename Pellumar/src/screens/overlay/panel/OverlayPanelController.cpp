@@ -243,6 +243,14 @@ CapsuleWidthInputs OverlayPanelController::widthInputs() const {
   inputs.phase = state.phase().kind;
   if (state.hudNotice()) {
     inputs.noticeTextWidth = services_.measure(CapsuleWidths::noticeText(*state.hudNotice()), TextStyle::notice);
+    if (const auto& detail = state.hudNotice()->detail) {
+      // The notice row draws its detail in the error row's font.
+      ErrorMeasure words;
+      for (const QString& word : ErrorCapsule::words(*detail)) words.wordWidths.push_back(services_.measure(word, TextStyle::error));
+      words.spaceWidth = services_.measure(QStringLiteral(" "), TextStyle::error);
+      words.lineLimit = ErrorCapsule::lineLimit(kind_);
+      inputs.noticeDetail = std::move(words);
+    }
   }
   inputs.errorIsNoSpeech = state.errorIsNoSpeech();
   if (state.phase().kind == Phase::error && !state.errorIsNoSpeech()) {
