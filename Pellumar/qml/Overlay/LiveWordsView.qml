@@ -16,6 +16,10 @@ Item {
     readonly property bool overflowing: row.contentWidth > row.width + 0.5
     // How far in from the leading edge the oldest words fade in when they do not fit.
     readonly property real fadeWidth: 18
+    // The blur and the leading fade are shader effects, which Qt Quick's software renderer cannot
+    // draw: there a layer for them would cost a picture of its words at every frame and show
+    // nothing at all in their place, so the words are drawn sharp and cut at the edge instead.
+    readonly property bool effectsDrawn: GraphicsInfo.api !== GraphicsInfo.Software
 
     implicitHeight: 16
     clip: true
@@ -43,6 +47,8 @@ Item {
         orientation: ListView.Horizontal
         spacing: 3.5
         interactive: false
+        // A word that left is kept for the next to arrive: a new word then costs no new item.
+        reuseItems: true
         model: LiveWordsModel { transcript: strip.transcript }
         onContentWidthChanged: keepNewestInView()
         onWidthChanged: keepNewestInView()
@@ -52,7 +58,7 @@ Item {
             enabled: !strip.reduceMotion
             NumberAnimation { duration: strip.duration; easing.type: Easing.OutCubic }
         }
-        layer.enabled: strip.overflowing
+        layer.enabled: strip.overflowing && strip.effectsDrawn
         layer.effect: OpacityMask { maskSource: leadingFade }
 
         delegate: Text {
@@ -62,7 +68,16 @@ Item {
             property real slide: 0
             property real blur: 0
             text: model.text
-            layer.enabled: blur > 0.05
+            // A kept word comes back as it was when it left: faded, slid, shrunk and blurred.
+            ListView.onReused: {
+                opacity = 1
+                scale = 1
+                rise = 0
+                slide = 0
+                blur = 0
+                transformOrigin = Item.Bottom
+            }
+            layer.enabled: strip.effectsDrawn && blur > 0.05
             layer.effect: FastBlur { radius: blur; transparentBorder: true }
             transformOrigin: Item.Bottom
             transform: Translate { x: slide; y: rise }

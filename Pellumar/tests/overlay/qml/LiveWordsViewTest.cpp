@@ -7,8 +7,10 @@
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 #include <memory>
+#include <optional>
 
 #include "DesignSystem.h"
+#include "support/SteppedAnimationClock.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_OverlayPlugin)
@@ -27,6 +29,8 @@ class ShownStrip {
     EXPECT_TRUE(root_) << component.errorString().toStdString();
     view_.setContent(QUrl(), nullptr, root_.get());
     view_.resize(200, 16);
+    // The strip stands on the overlay's black surface, in the light words of the dark appearance.
+    view_.setColor(Qt::black);
     view_.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&view_));
   }
@@ -34,8 +38,41 @@ class ShownStrip {
   // Sets the transcript and lets every transition settle.
   void show(const QString& transcript) {
     root_->setProperty("transcript", transcript);
-    QTest::qWait(500);
+    if (clock_) clock_->letPass(500);
+    else QTest::qWait(500);
   }
+  // From now on the strip's animations move only by the time `letPass` lets pass.
+  void stepAnimations() { clock_.emplace(); }
+  void set(const QString& transcript) { root_->setProperty("transcript", transcript); }
+  void letPass(int ms) { clock_->letPass(ms); }
+  // The word shown with `text`, or none.
+  QQuickItem* word(const QString& text) const {
+    QQuickItem* list = row();
+    if (!list) return nullptr;
+    for (QQuickItem* item : list->property("contentItem").value<QQuickItem*>()->childItems()) {
+      if (item->property("text").toString() == text) return item;
+    }
+    return nullptr;
+  }
+  // The pixels of the strip as drawn now, in the strip's own points, that differ from the
+  // window's background: the ink of the words.
+  int inkWithin(const QRectF& area) {
+    const QImage picture = view_.grabWindow();
+    const qreal scale = picture.devicePixelRatio();
+    const QRect pixels = QRectF(area.topLeft() * scale, area.size() * scale).toAlignedRect() & picture.rect();
+    const QColor background = view_.color();
+    int ink = 0;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+      for (int x = pixels.left(); x <= pixels.right(); ++x) {
+        const QColor pixel = picture.pixelColor(x, y);
+        if (std::abs(pixel.red() - background.red()) + std::abs(pixel.green() - background.green()) +
+                std::abs(pixel.blue() - background.blue()) > 60)
+          ++ink;
+      }
+    }
+    return ink;
+  }
+  QRectF bounds() const { return QRectF(0, 0, root_->width(), root_->height()); }
   QQuickItem* placeholder() const {
     for (QQuickItem* child : root_->childItems()) {
       if (child->property("text").toString() == QStringLiteral("Listening…")) return child;
@@ -46,6 +83,7 @@ class ShownStrip {
   QString accessibleName() const { return root_->property("accessibleLabel").toString(); }
 
  private:
+  std::optional<testing::SteppedAnimationClock> clock_;
   QQuickView view_;
   std::unique_ptr<QQuickItem> root_;
 };
@@ -88,6 +126,55 @@ TEST(LiveWordsView, TheNewestWordStaysInViewWhenTheWordsAreWiderThanTheStrip) {
   const double contentWidth = row->property("contentWidth").toDouble();
   EXPECT_GT(contentX, 0) << "the oldest words are cut at the leading edge";
   EXPECT_DOUBLE_EQ(contentX + row->width(), contentWidth) << "the newest word ends at the trailing edge";
+}
+
+TEST(LiveWordsView, AWordArrivingAfterOthersLeftStandsWhereAFreshWordWould) {
+  ShownStrip strip;
+  strip.show(QStringLiteral("one two three four five"));
+  // A new first word: all five leave, and once they have gone a second word arrives in an item
+  // one of them left behind.
+  strip.show(QStringLiteral("alpha"));
+  strip.show(QStringLiteral("alpha beta"));
+  for (const QString& text : {QStringLiteral("alpha"), QStringLiteral("beta")}) {
+    SCOPED_TRACE(qPrintable(text));
+    QQuickItem* word = strip.word(text);
+    ASSERT_TRUE(word);
+    EXPECT_DOUBLE_EQ(word->opacity(), 1);
+    EXPECT_DOUBLE_EQ(word->scale(), 1);
+    EXPECT_DOUBLE_EQ(word->property("slide").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(word->property("blur").toDouble(), 0);
+    EXPECT_EQ(word->transformOrigin(), QQuickItem::Bottom);
+  }
+  EXPECT_EQ(strip.row()->property("count").toInt(), 2);
+}
+
+// The tests draw with Qt Quick's software renderer, which has no shader effects: the words must be
+// drawn there without the blur and the fade, never left out for want of them.
+TEST(LiveWordsView, WordsThatOverflowTheStripAreDrawnByARendererWithoutShaders) {
+  ShownStrip strip;
+  strip.show(QStringLiteral("internationalization requirements notwithstanding extraordinarily comprehensive"));
+  ASSERT_TRUE(strip.row());
+  ASSERT_GT(strip.row()->property("contentWidth").toDouble(), strip.row()->width()) << "the words fit";
+  // Words of 12 px across a strip of 200 pt leave hundreds of pixels of ink.
+  EXPECT_GT(strip.inkWithin(strip.bounds()), 200);
+}
+
+TEST(LiveWordsView, AnArrivingWordIsDrawnByARendererWithoutShaders) {
+  ShownStrip strip;
+  strip.stepAnimations();
+  strip.show(QStringLiteral("meet me"));
+  strip.set(QStringLiteral("meet me there"));
+  // A third of the way into its arrival the word is still blurred where shaders are drawn.
+  strip.letPass(96);
+  QQuickItem* arriving = strip.word(QStringLiteral("there"));
+  ASSERT_TRUE(arriving);
+  ASSERT_GT(arriving->property("blur").toDouble(), 0.5);
+  ASSERT_GT(arriving->opacity(), 0.3);
+  const QRectF place = arriving->mapRectToScene(QRectF(0, 0, arriving->width(), arriving->height()));
+  EXPECT_GT(strip.inkWithin(place), 10) << "the arriving word is not drawn";
+  // Settled, it is drawn the same way.
+  strip.letPass(500);
+  EXPECT_GT(strip.inkWithin(place), 10);
 }
 
 }  // namespace
