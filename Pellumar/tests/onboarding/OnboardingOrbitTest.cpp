@@ -66,8 +66,8 @@ TEST(OnboardingOrbit, ReducedMotionShowsTheFinishedStillPicture) {
     EXPECT_EQ(icon.side, 53);
   }
   // Slot 0 of each track at the top.
-  EXPECT_NEAR(f.icons[8].center.x(), 210, 1e-9);
-  EXPECT_NEAR(f.icons[8].center.y(), 210 - 420 * 0.2775, 1e-9);
+  EXPECT_NEAR(f.icons[7].center.x(), 210, 1e-9);
+  EXPECT_NEAR(f.icons[7].center.y(), 210 - 420 * 0.2775, 1e-9);
 }
 
 TEST(OnboardingOrbit, EntranceCascadesAndTheTracksTurnApart) {
@@ -76,26 +76,29 @@ TEST(OnboardingOrbit, EntranceCascadesAndTheTracksTurnApart) {
   EXPECT_NEAR(start.logoSide, 97 * 0.55, 1e-9);
   EXPECT_EQ(start.icons[0].opacity, 0);
   EXPECT_NEAR(start.icons[0].side, 53 * 0.6, 1e-9);
-  // At 0.825 s the last icon has just arrived, the rings are not finished until 1.2 s.
-  const Frame late = frame({420, 0.825, false});
-  EXPECT_NEAR(late.icons[15].opacity, 1, 1e-12);
+  // At 0.775 s the last icon has just arrived, the rings are not finished until 1.2 s.
+  const Frame late = frame({420, 0.775, false});
+  EXPECT_NEAR(late.icons[13].opacity, 1, 1e-12);
+  EXPECT_LT(frame({420, 0.77, false}).icons[13].opacity, 1);
   EXPECT_LT(late.smallRing.trim, 1);
   EXPECT_NEAR(frame({420, 1.2, false}).smallRing.trim, 1, 1e-12);
   // Later, the outer slot 0 has moved clockwise and the inner one the other way.
   const Frame turning = frame({420, 10, false});
   EXPECT_GT(turning.icons[0].center.x(), 210);
-  EXPECT_LT(turning.icons[8].center.x(), 210);
+  EXPECT_LT(turning.icons[7].center.x(), 210);
 }
 
-TEST(OnboardingOrbit, SixteenModelsOnTwoTracksOfEight) {
-  ASSERT_EQ(models().size(), 16u);
+// The families of the models Pellumar can run: none of another system's own.
+TEST(OnboardingOrbit, FourteenModelsOnTwoTracksOfSeven) {
+  ASSERT_EQ(models().size(), 14u);
   for (const Model& model : models()) {
-    EXPECT_EQ(model.inner, model.id >= 8);
-    EXPECT_EQ(model.slot, model.id % 8);
+    EXPECT_EQ(model.inner, model.id >= 7);
+    EXPECT_EQ(model.slot, model.id % 7);
+    EXPECT_NE(model.brand, ModelBrand::apple) << model.name.toStdString();
   }
-  EXPECT_EQ(models()[0].name, QStringLiteral("Apple Speech"));
-  EXPECT_EQ(models()[15].name, QStringLiteral("Velloc Cavrel"));
-  EXPECT_EQ(brands().size(), 9u);
+  EXPECT_EQ(models()[0].name, QStringLiteral("Parakeet V3"));
+  EXPECT_EQ(models()[13].name, QStringLiteral("Velloc Cavrel"));
+  EXPECT_EQ(brands().size(), 8u);
 }
 
 }  // namespace

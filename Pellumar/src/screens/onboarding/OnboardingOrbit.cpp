@@ -12,26 +12,26 @@ namespace {
 constexpr double pi = std::numbers::pi;
 }
 
-const std::array<Model, 16>& models() {
+const std::array<Model, 14>& models() {
   using Choice = VornPolishModelChoice;
   namespace Ids = EngineIdentifiers;
-  static const std::array<Model, 16> table{{
-      {0, QStringLiteral("Apple Speech"), ModelBrand::apple, false, 0, Ids::appleSpeech},
-      {1, QStringLiteral("Parakeet V3"), ModelBrand::nvidia, false, 1, Ids::parakeetTDTv3},
-      {2, QStringLiteral("Parakeet V2"), ModelBrand::nvidia, false, 2, Ids::parakeetTDTv2},
-      {3, QStringLiteral("Nemotron 3.5"), ModelBrand::nvidia, false, 3, Ids::nemotronSpeech},
-      {4, QStringLiteral("Qwen3-ASR 0.6B"), ModelBrand::qwen, false, 4, Ids::qwen3ASR},
-      {5, QStringLiteral("Cohere Transcribe"), ModelBrand::cohere, false, 5, Ids::cohereTranscribe},
-      {6, QStringLiteral("Whisper Turbo"), ModelBrand::whisper, false, 6, Ids::whisperLargeV3Turbo},
-      {7, QStringLiteral("Whisper Small"), ModelBrand::whisper, false, 7, Ids::whisperSmall},
-      {8, QStringLiteral("Parakeet Ultra"), ModelBrand::nvidia, true, 0, Ids::parakeetUltra},
-      {9, QStringLiteral("Voxtral Realtime"), ModelBrand::mistral, true, 1, Ids::voxtralRealtime},
-      {10, QStringLiteral("Parakeet Unified"), ModelBrand::nvidia, true, 2, Ids::parakeetUnified},
-      {11, QStringLiteral("Omnilingual ASR"), ModelBrand::meta, true, 3, Ids::omnilingualASR},
-      {12, QStringLiteral("Qwen3 1.7B"), ModelBrand::qwen, true, 4, Choice::qwen3_1_7b},
-      {13, QStringLiteral("Apple Intelligence"), ModelBrand::apple, true, 5, Choice::appleIntelligence},
-      {14, QStringLiteral("Velloc Ondrel"), ModelBrand::ondrel, true, 6, Choice::vellocOndrel},
-      {15, QStringLiteral("Velloc Cavrel"), ModelBrand::cavrel, true, 7, Choice::vellocCavrel},
+  // The other platform's own recogniser and text model are parts of its system, not models
+  // Pellumar could run here: the emblem leaves them and their maker's mark out.
+  static const std::array<Model, 14> table{{
+      {0, QStringLiteral("Parakeet V3"), ModelBrand::nvidia, false, 0, Ids::parakeetTDTv3},
+      {1, QStringLiteral("Parakeet V2"), ModelBrand::nvidia, false, 1, Ids::parakeetTDTv2},
+      {2, QStringLiteral("Nemotron 3.5"), ModelBrand::nvidia, false, 2, Ids::nemotronSpeech},
+      {3, QStringLiteral("Qwen3-ASR 0.6B"), ModelBrand::qwen, false, 3, Ids::qwen3ASR},
+      {4, QStringLiteral("Cohere Transcribe"), ModelBrand::cohere, false, 4, Ids::cohereTranscribe},
+      {5, QStringLiteral("Whisper Turbo"), ModelBrand::whisper, false, 5, Ids::whisperLargeV3Turbo},
+      {6, QStringLiteral("Whisper Small"), ModelBrand::whisper, false, 6, Ids::whisperSmall},
+      {7, QStringLiteral("Parakeet Ultra"), ModelBrand::nvidia, true, 0, Ids::parakeetUltra},
+      {8, QStringLiteral("Voxtral Realtime"), ModelBrand::mistral, true, 1, Ids::voxtralRealtime},
+      {9, QStringLiteral("Parakeet Unified"), ModelBrand::nvidia, true, 2, Ids::parakeetUnified},
+      {10, QStringLiteral("Omnilingual ASR"), ModelBrand::meta, true, 3, Ids::omnilingualASR},
+      {11, QStringLiteral("Qwen3 1.7B"), ModelBrand::qwen, true, 4, Choice::qwen3_1_7b},
+      {12, QStringLiteral("Velloc Ondrel"), ModelBrand::ondrel, true, 5, Choice::vellocOndrel},
+      {13, QStringLiteral("Velloc Cavrel"), ModelBrand::cavrel, true, 6, Choice::vellocCavrel},
   }};
   return table;
 }

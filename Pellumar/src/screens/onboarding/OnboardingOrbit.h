@@ -26,10 +26,10 @@ struct Model {
   std::variant<QString, VornPolishModelChoice> entry;
 };
 
-// The sixteen icons: the outer track's eight (ids 0 to 7), then the inner track's (8 to 15).
-const std::array<Model, 16>& models();
-inline constexpr int outerCount = 8;
-inline constexpr int innerCount = 8;
+// The fourteen icons: the outer track's seven (ids 0 to 6), then the inner track's (7 to 13).
+const std::array<Model, 14>& models();
+inline constexpr int outerCount = 7;
+inline constexpr int innerCount = 7;
 // Each brand once, in the order of first appearance in `models()`.
 std::vector<ModelBrand> brands();
 
