@@ -61,6 +61,22 @@ class EndToEndDictation : public ::testing::Test {
     ASSERT_TRUE(target_.waitUntilFocused(10'000)) << "the target window never got the focus";
   }
 
+  // After commit on pause, what is left after the last pause may still be on its way into the
+  // field, and the reading of the whole recording that follows may replace the text in the field
+  // and in the record alike: both are read until they agree, for up to a minute. The field's text,
+  // then the record's.
+  std::pair<QString, QString> fieldAndRecordOnceTheyAgree(QString expected) {
+    QString arrived = target_.text().trimmed();
+    QElapsedTimer typing;
+    typing.start();
+    while (arrived != expected && typing.elapsed() < 60'000) {
+      arrived = target_.waitForChangedText(target_.text(), 1'000).trimmed();
+      if (const auto reread = Records::newestRecord(); reread && reread->has_value() && (*reread)->finalTranscript)
+        expected = *(*reread)->finalTranscript;
+    }
+    return {arrived, expected};
+  }
+
   // Starts the application and waits for its icon in the tray.
   void launch(QStringList arguments = {}) {
     app_ = std::make_unique<RunningApplication>(std::move(arguments));
@@ -419,18 +435,7 @@ TEST_F(EndToEndDictation, CommitOnPauseTypesEachPhraseBeforeTheStop) {
   ASSERT_TRUE(newest) << qPrintable(newest.error());
   ASSERT_TRUE(newest->has_value()) << "no history record";
   ASSERT_TRUE((*newest)->finalTranscript.has_value());
-  // What is left after the last pause may still be on its way into the field, and the reading of
-  // the whole recording that follows may replace the text in the field and in the record alike:
-  // both are read until they agree, for up to a minute.
-  QString expected = *(*newest)->finalTranscript;
-  QString arrived = target_.text().trimmed();
-  QElapsedTimer typing;
-  typing.start();
-  while (arrived != expected && typing.elapsed() < 60'000) {
-    arrived = target_.waitForChangedText(target_.text(), 1'000).trimmed();
-    if (const auto reread = Records::newestRecord(); reread && reread->has_value() && (*reread)->finalTranscript)
-      expected = *(*reread)->finalTranscript;
-  }
+  const auto [arrived, expected] = fieldAndRecordOnceTheyAgree(*(*newest)->finalTranscript);
   EXPECT_EQ(arrived, expected) << "field: " << qPrintable(arrived) << "\nrecord: " << qPrintable(expected) << "\n"
                                << qPrintable(app_->log());
   if (!RunningApplication::usesRealModel()) {
@@ -477,17 +482,8 @@ TEST_F(EndToEndDictation, CommitOnPauseTypesEachPhraseWhileTheHoldKeyIsHeld) {
   ASSERT_TRUE(newest) << qPrintable(newest.error());
   ASSERT_TRUE(newest->has_value()) << "no history record";
   ASSERT_TRUE((*newest)->finalTranscript.has_value()) << "the dictation was not finished\n" << qPrintable(app_->log());
-  // The field ends with the record's text (the reading of the whole recording may replace the
-  // phrases), with nothing typed as a Control shortcut on the way.
-  QString expected = *(*newest)->finalTranscript;
-  QString arrived = target_.text().trimmed();
-  QElapsedTimer typing;
-  typing.start();
-  while (arrived != expected && typing.elapsed() < 60'000) {
-    arrived = target_.waitForChangedText(target_.text(), 1'000).trimmed();
-    if (const auto reread = Records::newestRecord(); reread && reread->has_value() && (*reread)->finalTranscript)
-      expected = *(*reread)->finalTranscript;
-  }
+  // The field ends with the record's text, with nothing typed as a Control shortcut on the way.
+  const auto [arrived, expected] = fieldAndRecordOnceTheyAgree(*(*newest)->finalTranscript);
   EXPECT_EQ(arrived, expected) << qPrintable(app_->log());
   EXPECT_GE(arrived.count(sentence), 1) << qPrintable(arrived);
 }
