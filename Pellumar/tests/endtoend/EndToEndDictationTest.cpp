@@ -45,14 +45,6 @@ const QString& sentence = sessionModelSentence;
 const QRegularExpression started(QStringLiteral("Pellumar \\S+ started"));
 const QRegularExpression previewChanged(QStringLiteral("LivePreviewChanged: (\\d+) characters"));
 
-#define REQUIRE_DESKTOP_SESSION()                                                                  \
-  do {                                                                                             \
-    if (const auto reason = DesktopSession::unavailableReason()) {                                 \
-      if (qEnvironmentVariableIntValue("PELLUMAR_REQUIRE_DISPLAY") == 1) FAIL() << qPrintable(*reason); \
-      GTEST_SKIP() << qPrintable(*reason);                                                         \
-    }                                                                                              \
-  } while (false)
-
 // The application running with its tray icon beside a focused target window.
 class EndToEndDictation : public ::testing::Test {
  protected:

@@ -15,10 +15,7 @@ namespace {
 // The desktop opens a recording with Pellumar through its installed desktop entry: the second
 // start hands the file to the running instance, which transcribes it into a text file.
 TEST(EndToEndFileTranscription, GioOpenOfARecordingReachesTheRunningInstanceAndItsTextFileAppears) {
-  if (const auto reason = DesktopSession::unavailableReason()) {
-    if (qEnvironmentVariableIntValue("PELLUMAR_REQUIRE_DISPLAY") == 1) FAIL() << qPrintable(*reason);
-    GTEST_SKIP() << qPrintable(*reason);
-  }
+  REQUIRE_DESKTOP_SESSION();
   if (QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty()) GTEST_SKIP() << "gio is not installed";
   // The build tree's desktop entry, installed for this session's user and made the default for WAV.
   const QString applications = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications");

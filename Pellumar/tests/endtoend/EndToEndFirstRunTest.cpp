@@ -46,10 +46,7 @@ void shot(const QString& name) {
 bool key(const QString& keys) { return DesktopSession::pressKeys(keys).ok; }
 
 TEST(EndToEndFirstRun, ANewUserDownloadsAModelAndDictatesIntoTheTestBoxBeforeStartingToUsePellumar) {
-  if (const auto reason = DesktopSession::unavailableReason()) {
-    if (qEnvironmentVariableIntValue("PELLUMAR_REQUIRE_DISPLAY") == 1) FAIL() << qPrintable(*reason);
-    GTEST_SKIP() << qPrintable(*reason);
-  }
+  REQUIRE_DESKTOP_SESSION();
   // The generated model is served by a loopback hub and is not on this computer yet.
   const QString modelPath = DesktopSession::generatedModel();
   QFile modelFile(modelPath);
@@ -136,10 +133,7 @@ TEST(EndToEndFirstRun, ANewUserDownloadsAModelAndDictatesIntoTheTestBoxBeforeSta
 // user puts the model there, presses Retry (which has the keyboard, as the failed Download had)
 // and the engine is ready, then dictates the test.
 TEST(EndToEndFirstRun, WithTheModelServerUnreachableAFilePutInTheShownFolderAndRetryLeadToATestDictation) {
-  if (const auto reason = DesktopSession::unavailableReason()) {
-    if (qEnvironmentVariableIntValue("PELLUMAR_REQUIRE_DISPLAY") == 1) FAIL() << qPrintable(*reason);
-    GTEST_SKIP() << qPrintable(*reason);
-  }
+  REQUIRE_DESKTOP_SESSION();
   const QString modelPath = DesktopSession::generatedModel();
   QFile modelFile(modelPath);
   ASSERT_TRUE(modelFile.open(QIODevice::ReadOnly)) << qPrintable(modelPath);

@@ -162,10 +162,7 @@ bool waitUntilStill(const QString& window) {
 }
 
 TEST(EndToEndSettingsWindow, OpenPellumarInTheTrayMenuShowsTheWindowAndClosingItKeepsTheTray) {
-  if (const auto reason = DesktopSession::unavailableReason()) {
-    if (qEnvironmentVariableIntValue("PELLUMAR_REQUIRE_DISPLAY") == 1) FAIL() << qPrintable(*reason);
-    GTEST_SKIP() << qPrintable(*reason);
-  }
+  REQUIRE_DESKTOP_SESSION();
   RunningApplication app;
   ASSERT_TRUE(app.waitForLine(trayShown, 20'000).hasMatch()) << qPrintable(app.log());
   EXPECT_TRUE(visiblePellumarWindows().isEmpty()) << "a window before anything asked for one";
@@ -191,10 +188,7 @@ int listeningCount(RunningApplication& app) {
 // The Keyboard page's Hands-free tile: Change, then Ctrl+Alt+D makes it the dictation shortcut at
 // once; the old Ctrl+Alt+Space no longer dictates, and the new one still does after a restart.
 TEST(EndToEndSettingsWindow, ACapturedShortcutDictatesAtOnceAndAfterARestart) {
-  if (const auto reason = DesktopSession::unavailableReason()) {
-    if (qEnvironmentVariableIntValue("PELLUMAR_REQUIRE_DISPLAY") == 1) FAIL() << qPrintable(*reason);
-    GTEST_SKIP() << qPrintable(*reason);
-  }
+  REQUIRE_DESKTOP_SESSION();
   // A user who has finished the first run: the window shows its pages, not the first-run flow.
   ApplicationRecords::setBool(OnboardingPreferences::completionKey, true);
   {
@@ -239,10 +233,7 @@ TEST(EndToEndSettingsWindow, ACapturedShortcutDictatesAtOnceAndAfterARestart) {
 }
 
 TEST(EndToEndTrayPanelTest, ALeftClickOnTheTrayIconOpensThePanelAndEscapeClosesIt) {
-  if (const auto reason = DesktopSession::unavailableReason()) {
-    if (qEnvironmentVariableIntValue("PELLUMAR_REQUIRE_DISPLAY") == 1) FAIL() << qPrintable(*reason);
-    GTEST_SKIP() << qPrintable(*reason);
-  }
+  REQUIRE_DESKTOP_SESSION();
   RunningApplication app;
   ASSERT_TRUE(app.waitForLine(trayShown, 20'000).hasMatch()) << qPrintable(app.log());
 
@@ -288,10 +279,7 @@ TEST(EndToEndTrayPanelTest, ALeftClickOnTheTrayIconOpensThePanelAndEscapeClosesI
 // closes the open panel; a click on the tray icon while the panel is open closes it once, and the
 // next one opens it.
 TEST(EndToEndTrayPanelTest, AClickOnAWindowThatTakesNoFocusClosesThePanelAndTheTrayIconStillToggles) {
-  if (const auto reason = DesktopSession::unavailableReason()) {
-    if (qEnvironmentVariableIntValue("PELLUMAR_REQUIRE_DISPLAY") == 1) FAIL() << qPrintable(*reason);
-    GTEST_SKIP() << qPrintable(*reason);
-  }
+  REQUIRE_DESKTOP_SESSION();
   // At the bottom right, clear of the panel under the tray at the top.
   QProcess clock;
   clock.start(QStringLiteral("xclock"), {QStringLiteral("-geometry"), QStringLiteral("150x150-40-40")});

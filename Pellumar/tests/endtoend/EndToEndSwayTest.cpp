@@ -113,10 +113,7 @@ bool swayFocusesPellumarWindow() {
 class EndToEndSway : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (const auto reason = DesktopSession::unavailableReason()) {
-      if (qEnvironmentVariableIntValue("PELLUMAR_REQUIRE_DISPLAY") == 1) FAIL() << qPrintable(*reason);
-      GTEST_SKIP() << qPrintable(*reason);
-    }
+    REQUIRE_DESKTOP_SESSION();
     PELLUMAR_REQUIRE_SWAY();
     ASSERT_TRUE(qEnvironmentVariableIsEmpty("DISPLAY")) << "a Wayland session with no X display";
     // A keyboard on the seat before any window maps: a window that maps before the seat has one

@@ -113,10 +113,7 @@ namespace {
 using namespace textmodelwalk;
 
 TEST(EndToEndTextModel, TheFirstRunDownloadsTheTextModelAndAPolishedDictationAndAVoiceEditAskIt) {
-  if (const auto reason = DesktopSession::unavailableReason()) {
-    if (qEnvironmentVariableIntValue("PELLUMAR_REQUIRE_DISPLAY") == 1) FAIL() << qPrintable(*reason);
-    GTEST_SKIP() << qPrintable(*reason);
-  }
+  REQUIRE_DESKTOP_SESSION();
   ASSERT_FALSE(qEnvironmentVariable("PELLUMAR_SESSION_MODEL_SENTENCE").isEmpty())
       << "needs the session model that writes a spoken instruction";
 

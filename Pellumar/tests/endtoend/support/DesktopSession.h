@@ -5,6 +5,15 @@
 #include <QStringList>
 #include <optional>
 
+// Inside a test: fails where a display is required (CI) and no usable session runs, else skips.
+#define REQUIRE_DESKTOP_SESSION()                                                                      \
+  do {                                                                                                 \
+    if (const auto reason = ::pellumar::endtoend::DesktopSession::unavailableReason()) {               \
+      if (qEnvironmentVariableIntValue("PELLUMAR_REQUIRE_DISPLAY") == 1) FAIL() << qPrintable(*reason); \
+      GTEST_SKIP() << qPrintable(*reason);                                                             \
+    }                                                                                                  \
+  } while (false)
+
 namespace pellumar::endtoend {
 
 // The private desktop session testing/data/with-desktop-session.sh started around this process:
