@@ -141,9 +141,12 @@ TEST_F(SnippetsPageTest, ARefusedSaveKeepsTheSheetOpenAndASuccessfulOneClosesIt)
   editor->save();
   EXPECT_EQ(page.editor(), editor) << "the library refused it";
   EXPECT_EQ(page.message(), QStringLiteral("A trigger is already used by \u2018Late\u2019."));
+  // The sheet covers the page's message: it says why itself, until the copy is changed.
+  EXPECT_EQ(editor->shownErrors(), QStringList{QStringLiteral("A trigger is already used by \u2018Late\u2019.")});
   EXPECT_EQ(editor->name(), QStringLiteral("Other"));
 
   editor->setTrigger(QStringLiteral("insert something else"));
+  EXPECT_TRUE(editor->shownErrors().isEmpty());
   editor->save();
   EXPECT_EQ(page.editor(), nullptr);
   EXPECT_EQ(library.snippets().size(), 3);

@@ -129,6 +129,18 @@ void SnippetEditorModel::chooseEveryApp() {
   emit changed();
 }
 
+QStringList SnippetEditorModel::shownErrors() const {
+  QStringList shown = attemptedSave_ ? errors() : QStringList{};
+  if (!refusal_.isEmpty()) shown << refusal_;
+  return shown;
+}
+
+void SnippetEditorModel::refuse(const QString& why) {
+  if (why == refusal_) return;
+  refusal_ = why;
+  emit changed();
+}
+
 void SnippetEditorModel::save() {
   if (!attemptedSave_) {
     attemptedSave_ = true;

@@ -76,8 +76,12 @@ class SnippetEditorModel final : public QObject {
   QStringList warnings() const;
   // Every error of the copy, the over-long texts included.
   QStringList errors() const;
-  // The errors, once Save was pressed.
-  QStringList shownErrors() const { return attemptedSave_ ? errors() : QStringList{}; }
+  // The errors, once Save was pressed, then why the library refused the last Save, if it did.
+  QStringList shownErrors() const;
+  // The library refused the finished snippet (another snippet took its trigger meanwhile, or its
+  // store could not be written): the sheet, which covers the page's own message, says why until
+  // the copy is changed.
+  void refuse(const QString& why);
   QString appMenuTitle() const;
   QString chosenAppNames() const;
   QVariantList appEntries() const;
@@ -98,6 +102,7 @@ class SnippetEditorModel final : public QObject {
   void assign(T& field, const T& value) {
     if (field == value) return;
     field = value;
+    refusal_.clear();
     emit changed();
   }
 
@@ -114,6 +119,7 @@ class SnippetEditorModel final : public QObject {
   bool usesDateVariable_ = false;
   bool showsOptions_ = false;
   bool attemptedSave_ = false;
+  QString refusal_;
 };
 
 }  // namespace pellumar::app

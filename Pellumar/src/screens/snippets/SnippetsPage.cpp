@@ -143,8 +143,12 @@ void SnippetsPage::openEditor(const VoiceSnippet& snippet) {
   editor_ = std::make_unique<SnippetEditorModel>(snippet, library_.snippets(), isNew, std::move(apps),
                                                  [this] { return library_.now(); });
   connect(editor_.get(), &SnippetEditorModel::saveRequested, this, [this](const VoiceSnippet& edited) {
-    // A refused save keeps the sheet open; the message says why.
-    if (library_.save(edited)) closeEditor();
+    // A refused save keeps the sheet open, and the sheet says why: it covers the page's message.
+    if (library_.save(edited)) {
+      closeEditor();
+    } else if (editor_) {
+      editor_->refuse(library_.message().value_or(QString()));
+    }
   });
   connect(editor_.get(), &SnippetEditorModel::cancelRequested, this, &SnippetsPage::closeEditor);
   emit editorChanged();

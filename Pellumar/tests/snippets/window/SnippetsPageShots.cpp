@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
   }
 
   // The library refuses what the editor let through (another snippet took the trigger since):
-  // the sheet stays open, and the page's banner says why.
+  // the sheet stays open and says why, over the page's banner, which says it too.
   page.addSnippet();
   settle();
   if (SnippetEditorModel* late = page.editor()) {
@@ -180,6 +180,7 @@ int main(int argc, char** argv) {
     settle();
     expect(page.editor() == late && sheetShown(window), "a refused save closed the sheet");
     expect(visible(window, QStringLiteral("snippetMessage")), "a refused save shows no banner");
+    expect(visible(window, QStringLiteral("snippetError")), "the sheet does not say why its save was refused");
     save(window, QStringLiteral("snippets-refused-save"));
     late->cancel();
     settle();
