@@ -53,6 +53,16 @@ class EndToEndDictation : public ::testing::Test {
     ASSERT_TRUE(target_.waitUntilFocused(10'000)) << "the target window never got the focus";
   }
 
+  // The field's text once the session model's sentence stands in it twice, or after a minute.
+  QString fieldOnceItHoldsTwoSentences() {
+    QString typed = target_.text();
+    QElapsedTimer waiting;
+    waiting.start();
+    while (typed.count(sentence) < 2 && waiting.elapsed() < 60'000)
+      typed = target_.waitForChangedText(typed, 60'000 - static_cast<int>(waiting.elapsed()), 300);
+    return typed;
+  }
+
   // After commit on pause, what is left after the last pause may still be on its way into the
   // field, and the reading of the whole recording that follows may replace the text in the field
   // and in the record alike: both are read until they agree, for up to a minute. The field's text,
@@ -404,11 +414,7 @@ TEST_F(EndToEndDictation, CommitOnPauseTypesEachPhraseBeforeTheStop) {
   const auto played = DesktopSession::playIntoMicrophone(*phrases);
   ASSERT_TRUE(played.ok) << qPrintable(played.output);
   // Two pauses: two phrases reach the field while the dictation still records.
-  QString typed = target_.text();
-  QElapsedTimer waiting;
-  waiting.start();
-  while (typed.count(sentence) < 2 && waiting.elapsed() < 60'000)
-    typed = target_.waitForChangedText(typed, 60'000 - static_cast<int>(waiting.elapsed()), 300);
+  const QString typed = fieldOnceItHoldsTwoSentences();
   ASSERT_GE(typed.count(sentence), 2) << "typed before the stop: " << qPrintable(typed) << "\n" << qPrintable(app_->log());
   EXPECT_TRUE(Records::isDictationMarked()) << "the phrases came only after the dictation ended";
   // The overlay's words followed the speech while it was recorded: the preview took more than one
@@ -456,16 +462,12 @@ TEST_F(EndToEndDictation, CommitOnPauseTypesEachPhraseWhileTheHoldKeyIsHeld) {
 
   ASSERT_NO_FATAL_FAILURE(launch());
   ASSERT_NO_FATAL_FAILURE(expectListeningAfter([] { ASSERT_TRUE(DesktopSession::holdKey(QStringLiteral("Control_R"), true).ok); }));
-  // The user holds the key a while before speaking, before speaking.
+  // The user holds the key a while before speaking.
   const QString late = QDir(DesktopSession::root()).filePath(QStringLiteral("late-phrases.wav"));
   ASSERT_TRUE(DesktopSession::run(QStringLiteral("sox"), {*phrases, late, QStringLiteral("pad"), QStringLiteral("3"), QStringLiteral("0")}).ok);
   const auto played = DesktopSession::playIntoMicrophone(late);
   ASSERT_TRUE(played.ok) << qPrintable(played.output);
-  QString typed = target_.text();
-  QElapsedTimer waiting;
-  waiting.start();
-  while (typed.count(sentence) < 2 && waiting.elapsed() < 60'000)
-    typed = target_.waitForChangedText(typed, 60'000 - static_cast<int>(waiting.elapsed()), 300);
+  const QString typed = fieldOnceItHoldsTwoSentences();
   EXPECT_GE(typed.count(sentence), 2) << "typed while the key was held: " << qPrintable(typed) << "\n" << qPrintable(app_->log());
   EXPECT_TRUE(Records::isDictationMarked()) << "the dictation ended while the key was held\n" << qPrintable(app_->log());
   ASSERT_TRUE(DesktopSession::holdKey(QStringLiteral("Control_R"), false).ok);
