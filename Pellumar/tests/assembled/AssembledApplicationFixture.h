@@ -389,6 +389,15 @@ class AssembledApplicationTest : public ::testing::Test {
     };
   }
 
+  // Lets what is already on its way land: the work queued on this thread, the history work it hands
+  // on, and what that hands back. A test that shows something was not saved, erased or told waits
+  // for this instead of a fixed time.
+  bool queuedWorkHasLanded() {
+    if (!pellumar::testing::runWorkQueuedBefore()) return false;
+    app->history().runAndWait([](storage::DictationVault*) {});
+    return pellumar::testing::runWorkQueuedBefore();
+  }
+
   std::vector<storage::DictationRecord> records() {
     auto* vault = app->history().openVault();
     if (!vault) return {};

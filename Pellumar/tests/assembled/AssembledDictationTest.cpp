@@ -269,7 +269,7 @@ TEST_F(AssembledApplicationTest, HistorySwitchedOffDuringAReviewKeepsThatDictati
   ASSERT_TRUE(waitUntil([&] { return app->state().phase().kind == DictationPhase::Kind::success; }, longWaitMs))
       << qPrintable(app->state().phase().message);
   ASSERT_TRUE(waitUntil([&] { return !app->state().isBusy(); }, longWaitMs));
-  pellumar::testing::spinFor(200);
+  ASSERT_TRUE(queuedWorkHasLanded());
   EXPECT_EQ(app->state().lastTranscript(), QStringLiteral("Only for the review."));
   EXPECT_TRUE(records().empty()) << "the record under review is not kept";
 }

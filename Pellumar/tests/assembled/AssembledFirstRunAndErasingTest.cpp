@@ -246,7 +246,7 @@ TEST_F(AssembledApplicationTest, ErasingEverythingFromTheSettingsPageEmptiesTheS
     EXPECT_TRUE(privacy->banners().contains(QStringLiteral("Finish or cancel any dictation before resetting your data.")));
   }
   app->state().setPhase(DictationPhase::idle());
-  pellumar::testing::spinFor(200);
+  ASSERT_TRUE(queuedWorkHasLanded());
   EXPECT_EQ(records().size(), 1u) << "nothing was erased";
   EXPECT_EQ(posts, 0);
 
@@ -260,7 +260,7 @@ TEST_F(AssembledApplicationTest, ErasingEverythingFromTheSettingsPageEmptiesTheS
   ASSERT_TRUE(waitUntil([&] { return erased.has_value(); }, longWaitMs));
   EXPECT_TRUE(*erased) << qPrintable(privacy->banners().join(u'\n'));
   EXPECT_EQ(postsWhenDone, 1) << "posted before the button shows Deleted";
-  pellumar::testing::spinFor(200);
+  ASSERT_TRUE(queuedWorkHasLanded());
   EXPECT_EQ(posts, 1);
   EXPECT_TRUE(records().empty());
   EXPECT_EQ(archivedCount(), 0);

@@ -10,8 +10,16 @@
 namespace pellumar::app {
 namespace {
 
-using pellumar::testing::spinFor;
 using pellumar::testing::waitUntil;
+
+// Waits until a card shown now has had two frames from its timer (its first frame comes at once).
+// The cards' frame timers are precise and of one interval on this thread: a card whose timer ran
+// since before then would have had a frame by the witness's first.
+bool twoFramesHavePassed() {
+  BarAnimationCard witness(std::make_shared<InMemorySettingsStore>());
+  witness.setOnScreen(true);
+  return waitUntil([&] { return witness.framesSpoken() >= 3; }, 30'000);
+}
 
 // The band of a frame as the voice's formula gives it, from its amplitude.
 double band(double g, double f, int i) {
@@ -77,7 +85,7 @@ TEST(BarAnimationCard, ChoosingAStyleStoresItsRawValueForTheOverlay) {
 
 TEST(BarAnimationCard, TheVoiceSpeaksOnlyWhileTheCardCanBeSeen) {
   BarAnimationCard card(std::make_shared<InMemorySettingsStore>());
-  spinFor(120);
+  ASSERT_TRUE(twoFramesHavePassed());
   EXPECT_EQ(card.framesSpoken(), 0) << "not on screen yet";
   card.setOnScreen(true);
   EXPECT_TRUE(card.running());
@@ -86,7 +94,7 @@ TEST(BarAnimationCard, TheVoiceSpeaksOnlyWhileTheCardCanBeSeen) {
   EXPECT_FALSE(card.running());
   const int stoppedAt = card.framesSpoken();
   const double level = card.voice().level();
-  spinFor(200);
+  ASSERT_TRUE(twoFramesHavePassed());
   EXPECT_EQ(card.framesSpoken(), stoppedAt) << "a hidden window gets no frames";
   EXPECT_EQ(card.voice().level(), level) << "the voice keeps its last values";
   // Shown again, the cycle starts over: its first frame is the one at 0.

@@ -15,7 +15,7 @@
 namespace pellumar::app {
 namespace {
 
-using pellumar::testing::spinFor;
+using pellumar::testing::runWorkQueuedBefore;
 using pellumar::testing::waitUntil;
 
 class SoundsCardTest : public ::testing::Test {
@@ -82,8 +82,9 @@ TEST_F(SoundsCardTest, ASetIsStoredAndPreviewedAndAnotherChoiceCancelsTheRestOfT
   ASSERT_TRUE(waitUntil([&] { return played().size() >= 1; }, 30'000));
   EXPECT_EQ(played().first(), QStringLiteral("wood/start"));
   card().chooseSet(QStringLiteral("click"));
-  ASSERT_TRUE(waitUntil([&] { return played().size() >= 4; }, 30'000));
-  spinFor(700);
+  // The cancelled preview's cues were due before the same cues of the one that replaced it, on
+  // the same thread: by the new one's last cue, any of them that still ran would have played.
+  ASSERT_TRUE(waitUntil([&] { return played().contains(QStringLiteral("click/done")); }, 30'000));
   EXPECT_EQ(played(), (QStringList{QStringLiteral("wood/start"), QStringLiteral("click/start"),
                                    QStringLiteral("click/stop"), QStringLiteral("click/done")}));
   // The chosen set again: stored again, previewed again.
@@ -97,7 +98,8 @@ TEST_F(SoundsCardTest, SwitchingOffIsSilentAndSwitchingOnPlaysTheChosenSet) {
   store->setString(DictationSoundPreferences::setKey, QStringLiteral("soft"));
   card().setEnabled(false);
   EXPECT_EQ(store->boolValue(DictationSoundPreferences::enabledKey), false);
-  spinFor(100);
+  // A preview's first cue would come on a timer without delay, which has run by now.
+  ASSERT_TRUE(runWorkQueuedBefore());
   EXPECT_TRUE(played().isEmpty());
   card().setEnabled(true);
   EXPECT_EQ(store->boolValue(DictationSoundPreferences::enabledKey), true);
@@ -109,13 +111,13 @@ TEST_F(SoundsCardTest, DraggingPlaysNothingAndLettingGoPlaysOneStartCueAtTheNewL
   card().volumeEditingChanged(true);
   card().setVolume(0.2);
   card().setVolume(0.8);
-  spinFor(100);
+  ASSERT_TRUE(runWorkQueuedBefore());
   EXPECT_TRUE(played().isEmpty());
   EXPECT_EQ(store->doubleValue(DictationSoundPreferences::volumeKey), 0.5) << "stored as editing began";
   card().volumeEditingChanged(false);
   EXPECT_EQ(store->doubleValue(DictationSoundPreferences::volumeKey), 0.8);
   ASSERT_TRUE(waitUntil([&] { return !output->played().empty(); }, 30'000));
-  spinFor(100);
+  ASSERT_TRUE(runWorkQueuedBefore());
   ASSERT_EQ(output->played().size(), 1u);
   EXPECT_EQ(played().first(), QStringLiteral("vorn/start"));
   EXPECT_FLOAT_EQ(output->played().front().volume, 0.8f);

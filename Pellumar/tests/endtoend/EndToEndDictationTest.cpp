@@ -315,7 +315,7 @@ TEST_F(EndToEndDictation, TheToggleLinkDictatesWhenLinksAreOn) {
   ASSERT_NO_FATAL_FAILURE(launch());
   const auto toggle = [] {
     RunningApplication second({QStringLiteral("pellumar://toggle")});
-    ASSERT_TRUE(second.waitForLine(QRegularExpression(QStringLiteral("already running")), 10'000).hasMatch())
+    ASSERT_TRUE(second.waitForLine(QRegularExpression(QStringLiteral("already running")), 60'000).hasMatch())
         << qPrintable(second.log());
   };
   ASSERT_NO_FATAL_FAILURE(expectListeningAfter(toggle));

@@ -162,7 +162,7 @@ struct CoordinatorRig {
   }
 
   // Until no job is queued or running, and the drain (with its engine releases) has ended.
-  bool settled(int timeoutMs = 5000) {
+  bool settled(int timeoutMs = 30'000) {
     return pellumar::testing::waitUntil([&] { return !coordinator->isWorking(); }, timeoutMs) &&
            (pellumar::testing::spinFor(20), true);
   }

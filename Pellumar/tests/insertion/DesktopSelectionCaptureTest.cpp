@@ -105,7 +105,8 @@ TEST(DesktopSelectionCaptureTest, EndingWhileACopyIsAwaitedAnswersNobody) {
   rig.capture->capture([&](QString) { answered = true; });
   ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !rig.keyboard.postings().empty(); }, 30'000));
   rig.capture.reset();
-  pellumar::testing::spinFor(500);
+  // The end joins the capture's thread: whatever it still sent this thread is queued by now.
+  ASSERT_TRUE(pellumar::testing::runWorkQueuedBefore());
   EXPECT_FALSE(answered);
   EXPECT_EQ(rig.pasteboard.items(), std::vector<Item>{usersCopy});
 }

@@ -402,7 +402,6 @@ TEST_F(ModelManagerTest, OnlyTheNewestOfTwoRefreshesPublishes) {
   // Answers land in the order they were sent: once the second is in, the first has been handled.
   ASSERT_TRUE(waitUntil([&] { return manager().installedModelIDs().contains(small.id); }, 30'000))
       << "the second check never published";
-  pellumar::testing::spinFor(50);
   EXPECT_EQ(savedModelID(), small.id) << "the older answer was published";
   EXPECT_EQ(manager().errorMessage(), std::nullopt);
   EXPECT_TRUE(manager().installedModelIDs().contains(small.id));

@@ -269,7 +269,7 @@ TEST(ApplicationLifecycle, WithoutASessionBusTheBusAndKeyringItNeedsEndWithIt) {
   // Whatever this run starts inherits its private runtime folder.
   const QByteArray marker = "XDG_RUNTIME_DIR=" + environment.value(QStringLiteral("XDG_RUNTIME_DIR")).toLocal8Bit();
   RunningApp app(environment);
-  ASSERT_TRUE(app.waitForLine(startedLine, 10'000).hasMatch()) << qPrintable(app.log());
+  ASSERT_TRUE(app.waitForLine(startedLine, startWaitMs).hasMatch()) << qPrintable(app.log());
   const qint64 pid = app.pid();
   EXPECT_TRUE(pellumar::testing::waitUntil([&] { return !processesWithEnvironment(marker, pid).isEmpty(); }, 30'000))
       << "no bus was started";
@@ -301,7 +301,7 @@ Finished runToEnd(const QStringList& arguments, const QProcessEnvironment& envir
   process.setProcessEnvironment(environment);
   process.start(QStringLiteral(PELLUMAR_APP_BINARY), arguments);
   Finished finished;
-  if (!process.waitForFinished(10'000)) {
+  if (!process.waitForFinished(startWaitMs)) {
     process.kill();
     process.waitForFinished();
     return finished;

@@ -64,7 +64,8 @@ TEST(LaunchRecovery, TheNextStartRecoversAKilledRecordingAndSweepsOldDownloadPar
         log += QString::fromUtf8(application.readAllStandardError());
         return log.contains(QRegularExpression(QStringLiteral("Pellumar \\S+ started")));
       },
-      10000);
+      // A start can take over ten seconds on a loaded machine; the wait ends once it has started.
+      60'000);
   application.terminate();
   application.waitForFinished(5000);
   ASSERT_TRUE(started) << qPrintable(log);

@@ -10,11 +10,12 @@
 namespace pellumar::app {
 namespace {
 
-using pellumar::testing::spinFor;
 using pellumar::testing::waitUntil;
 
 const QString languageKey = QStringLiteral("Pellumar.language");
 const QString otherKey = QStringLiteral("Pellumar.other");
+// A value of its own that only the test writes, to show when a round of reading has passed.
+const QString markKey = QStringLiteral("Pellumar.mark");
 
 // The settings file of a running application, and another writer of the same file.
 struct LiveSettingsRig {
@@ -23,8 +24,22 @@ struct LiveSettingsRig {
     LiveSettings::Reaction language;
     language.read = [this] { return running.object(languageKey).value_or(QVariant()); };
     language.apply = [this] { ++applied; };
-    live = std::make_unique<LiveSettings>(QStringList{file}, std::vector<LiveSettings::Reaction>{std::move(language)});
+    LiveSettings::Reaction mark;
+    mark.read = [this] { return running.object(markKey).value_or(QVariant()); };
+    mark.apply = [this] { ++marks; };
+    std::vector<LiveSettings::Reaction> reactions;
+    reactions.push_back(std::move(language));
+    reactions.push_back(std::move(mark));
+    live = std::make_unique<LiveSettings>(QStringList{file}, std::move(reactions));
     live->start();
+  }
+
+  // Writes a new mark and waits until it is applied: the folder's changes reach the application in
+  // the order they were made, so every change written before it has been read and applied by then.
+  bool everyEarlierChangeRead() {
+    const int before = marks;
+    editor.setObject(markKey, before + 1);
+    return waitUntil([&] { return marks > before; }, 30'000);
   }
 
   QTemporaryDir home;
@@ -34,6 +49,7 @@ struct LiveSettingsRig {
   platform::JsonFileSettingsStore editor{file};
   std::unique_ptr<LiveSettings> live;
   int applied = 0;
+  int marks = 0;
 };
 
 TEST(LiveSettings, AnEditedValueAppliesOnceItsBurstOfWritesHasSettled) {
@@ -41,7 +57,7 @@ TEST(LiveSettings, AnEditedValueAppliesOnceItsBurstOfWritesHasSettled) {
   ASSERT_TRUE(rig.live->isWatching());
   for (const char* language : {"de", "fr", "es"}) rig.editor.setObject(languageKey, QString::fromLatin1(language));
   ASSERT_TRUE(waitUntil([&] { return rig.applied > 0; }, 30'000));
-  spinFor(2 * LiveSettings::settleMilliseconds);
+  ASSERT_TRUE(rig.everyEarlierChangeRead());
   EXPECT_EQ(rig.applied, 1);
 }
 
@@ -52,7 +68,7 @@ TEST(LiveSettings, WritesThatLeaveTheValueAsItWasApplyNothing) {
   rig.running.setObject(otherKey, 1);
   rig.running.setObject(languageKey, QStringLiteral("en"));
   rig.editor.setObject(otherKey, 2);
-  spinFor(3 * LiveSettings::settleMilliseconds);
+  ASSERT_TRUE(rig.everyEarlierChangeRead());
   EXPECT_EQ(rig.applied, 0);
 }
 

@@ -159,11 +159,13 @@ TEST_F(ShortcutWiringTest, PressesDoNothingWhileAShortcutIsCaptured) {
   wiring->shortcutCaptureDidChange(true);
   service->press(spaceKey, controlOption);
   EXPECT_FALSE(service->isRegistered(spaceKey, controlOption));
-  pellumar::testing::spinFor(50);
   wiring->shortcutCaptureDidChange(false);
   capturing = false;
   service->press(spaceKey, controlOption);
-  EXPECT_TRUE(pellumar::testing::waitUntil([this] { return toggles == 1; }, 30'000));
+  ASSERT_TRUE(pellumar::testing::waitUntil([this] { return toggles >= 1; }, 30'000));
+  // Actions are queued on this thread: once what was queued by now has run, each press has had its say.
+  ASSERT_TRUE(pellumar::testing::runWorkQueuedBefore());
+  EXPECT_EQ(toggles, 1) << "the press during the capture toggled too";
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "flow/sound/DictationSoundPlayer.h"
 #include "pellumar/core/dictation/DictationSoundPreferences.h"
 #include "pellumar/platform/audio/UnavailableSoundPlayer.h"
@@ -175,9 +177,18 @@ TEST_F(DictationSoundPlayerTest, NewPreviewCancelsTheOneUnderWay) {
   // The preview ignores the switch and the quiet-after-stop rule, and leaves the stop time alone.
   store->setBool(DictationSoundPreferences::enabledKey, false);
   player().preview(DictationSoundSet::click);
-  testing::spinFor(300);
+  // The second preview comes once the first has begun, long before the first's next cue is due.
+  ASSERT_TRUE(testing::waitUntil([&] { return !output->played().empty(); }, 30'000));
   player().preview(DictationSoundSet::analog);
-  testing::spinFor(1500);
+  // The first preview's remaining cues were due before the same cues of the second, on the same
+  // thread: by the second's last cue, any of them that still ran would have played.
+  const QString lastCue = resourceSound(DictationSoundSet::analog, Cue::done);
+  ASSERT_TRUE(testing::waitUntil(
+      [&] {
+        const auto sounds = output->played();
+        return std::any_of(sounds.begin(), sounds.end(), [&](const Played& p) { return p.file == lastCue; });
+      },
+      30'000));
   std::vector<QString> played;
   for (const Played& p : takePlayed()) played.push_back(QDir(resources.path()).relativeFilePath(p.file));
   EXPECT_EQ(played, (std::vector<QString>{"click/start.wav", "analog/start.wav", "analog/stop.wav", "analog/done.wav"}));

@@ -89,8 +89,9 @@ TEST_F(HoldHandlerTest, ASecondTapLocksAndALaterPressFinishes) {
   EXPECT_EQ(host.hint, QStringLiteral("Locked \u00b7 tap Right Alt to finish"));
   EXPECT_EQ(host.reveals, 1);
   release(HoldSource::key, 0.4);
-  testing::spinFor(450);
-  EXPECT_TRUE(host.cancels.empty()) << "the expiry was cancelled by the lock";
+  // Only the expiry's timer could cancel now; a stopped timer never times out.
+  EXPECT_FALSE(handler->isDoubleTapExpiryPending()) << "the expiry was cancelled by the lock";
+  EXPECT_TRUE(host.cancels.empty());
   press(HoldSource::key, 7);
   EXPECT_EQ(host.finishes, 0);
   release(HoldSource::key, 7.1);

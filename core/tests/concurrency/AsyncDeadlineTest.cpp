@@ -51,6 +51,7 @@ TEST(CancellableResult, FirstResolutionWinsAndEveryReaderSeesIt) {
 TEST(CancellableResult, WaiterIsWokenByResolutionFromAnotherThread) {
   auto result = CancellableResult<int, TestError>::create();
   std::thread resolver([result] {
+    // Mostly lets the reader block first; the test holds whichever comes first.
     std::this_thread::sleep_for(50ms);
     result->resolve(42);
   });
@@ -64,6 +65,7 @@ TEST(CancellableResult, CancelledWaiterResolvesForEveryReader) {
   auto result = CancellableResult<int, TestError>::create();
   std::stop_source waiterTask;
   std::thread canceller([&waiterTask] {
+    // Mostly lets the reader block first; the test holds whichever comes first.
     std::this_thread::sleep_for(50ms);
     waiterTask.request_stop();
   });
@@ -167,7 +169,8 @@ TEST_F(AsyncDeadlineRace, SlowOperationThatIgnoresCancellationDoesNotHoldTheCall
   released = true;
 
   ASSERT_TRUE(waitFor([&] { return finished.load(); }));
-  std::this_thread::sleep_for(20ms);
+  // The operations share one queue: the next one runs once the late one's result has been dealt with.
+  ASSERT_TRUE(deadline.run(30.0, [](std::stop_token) -> Expected<int, OperationError> { return 0; }));
   EXPECT_TRUE(askedToStop);
   EXPECT_EQ(completions, 1);  // the late 99 went nowhere
 }
@@ -208,13 +211,16 @@ TEST_F(AsyncDeadlineRace, CancellationDuringTheRaceWinsOverALaterValue) {
 TEST_F(AsyncDeadlineRace, CooperativeOperationIsStoppedByTheCaller) {
   std::stop_source caller;
   std::atomic<bool> sawStop{false};
-  std::thread canceller([&caller] {
-    std::this_thread::sleep_for(50ms);
+  std::atomic<bool> started{false};
+  // Stopped while it runs: a caller stopped before the race begins never starts the operation.
+  std::thread canceller([&caller, &started] {
+    while (!started) std::this_thread::sleep_for(1ms);
     caller.request_stop();
   });
   auto outcome = deadline.run(
       30.0,
       [&](std::stop_token stop) -> Expected<int, OperationError> {
+        started = true;
         while (!stop.stop_requested()) std::this_thread::sleep_for(2ms);
         sawStop = true;
         return unexpected(OperationError{1});
@@ -262,6 +268,7 @@ TEST_F(AsyncDeadlineRace, MainThreadStartsARaceAndGetsTheOutcomeBackOnItsLoop) {
       5.0,
       [&](std::stop_token) -> Expected<int, OperationError> {
         operationOnMain = QThread::currentThread() == mainThread;
+        // Work that takes a while, so the outcome comes back after the start has returned.
         std::this_thread::sleep_for(30ms);
         return 8;
       },

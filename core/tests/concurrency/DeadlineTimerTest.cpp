@@ -37,9 +37,15 @@ TEST(DeadlineTimerTest, FiresEachEntryOnceInTheOrderOfItsTimeNotOfItsScheduling)
     std::lock_guard guard(lock);
     return fired.size() == 3;
   }));
-  std::this_thread::sleep_for(50ms);
+  // The one thread calls entries in the order of their times: an entry due after the last one is
+  // called only once every earlier call, a second one of any entry included, has been made.
+  timer.schedule(0.01, {}, record(4));
+  ASSERT_TRUE(waitFor([&] {
+    std::lock_guard guard(lock);
+    return fired.size() >= 4 && fired.back() == 4;
+  }));
   std::lock_guard guard(lock);
-  EXPECT_EQ(fired, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(fired, (std::vector<int>{1, 2, 3, 4}));
 }
 
 TEST(DeadlineTimerTest, CancelledEntryIsDroppedAtOnceAndNeverFires) {
@@ -57,7 +63,11 @@ TEST(DeadlineTimerTest, CancelledEntryIsDroppedAtOnceAndNeverFires) {
   std::stop_source early;
   timer.schedule(0.05, early.get_token(), [&fired] { fired = true; });
   early.request_stop();
-  std::this_thread::sleep_for(150ms);
+  // Entries are called in the order of their times: once a later one has been called, the
+  // cancelled one would have been called before it.
+  std::atomic<bool> later{false};
+  timer.schedule(0.10, {}, [&later] { later = true; });
+  ASSERT_TRUE(waitFor([&] { return later.load(); }));
   EXPECT_FALSE(fired);
 }
 

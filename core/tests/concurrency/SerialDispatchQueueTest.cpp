@@ -21,6 +21,7 @@ TEST(SerialDispatchQueueTest, RunsJobsOneAtATimeInOrderOffTheCallersThread) {
     for (int i = 0; i < 20; ++i) {
       queue.post([&, i] {
         if (running.fetch_add(1) != 0) ++overlaps;
+        // Each task lasts long enough that two run at once if the queue let them.
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         order.push_back(i);
         EXPECT_TRUE(queue.isCurrent());

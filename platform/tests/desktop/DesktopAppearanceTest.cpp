@@ -287,13 +287,16 @@ TEST_F(PortalColorSchemeTest, ReadsThePreferenceAndFollowsItsChanges) {
 
 TEST_F(PortalColorSchemeTest, NoPortalOnTheBusSaysNothing) {
   PortalColorScheme scheme(connect(QStringLiteral("application")));
-  // The bus answers that no one has the portal's name; what it answers is nothing.
-  QDBusConnection probe = connect(QStringLiteral("probe"));
-  const QDBusMessage ping = probe.call(QDBusMessage::createMethodCall(
+  // The bus answers that no one has the portal's name; what it answers is nothing. It answers
+  // one connection in order: once a ping sent after the question is answered, the question's
+  // answer is on its way to this thread's event loop, and has been handled once the work queued
+  // there by then has run.
+  QDBusConnection sameConnection = connect(QStringLiteral("application"));
+  const QDBusMessage ping = sameConnection.call(QDBusMessage::createMethodCall(
       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus.Peer"),
       QStringLiteral("Ping")));
   ASSERT_EQ(ping.type(), QDBusMessage::ReplyMessage);
-  testing::spinFor(200);
+  ASSERT_TRUE(testing::runWorkQueuedBefore());
   EXPECT_EQ(scheme.value(), std::nullopt);
 }
 

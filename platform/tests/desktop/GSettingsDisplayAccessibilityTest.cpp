@@ -99,7 +99,8 @@ TEST_F(GSettingsDisplayAccessibilityTest, SignalsEachChangeOnce) {
   write("org.gnome.desktop.interface", "enable-animations", true);
   ASSERT_TRUE(testing::waitUntil([&] { return motion.count() == 2; }, 30'000));
   EXPECT_FALSE(accessibility.reduceMotion());
-  testing::spinFor(50);
+  // A change is told as it is read; anything it queued on this thread has run after this.
+  ASSERT_TRUE(testing::runWorkQueuedBefore());
   EXPECT_EQ(contrast.count(), 1);
 }
 

@@ -37,7 +37,8 @@ class TranscriptNoticeBus : public ::testing::Test {
     server.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--template"),
                                              QStringLiteral("notification_daemon")});
     if (!server.waitForStarted(5000)) GTEST_SKIP() << "/usr/bin/python3 cannot be started";
-    const bool named = waitUntil([] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(service).value(); }, 10000);
+    // A start can take over ten seconds on a loaded machine; the wait ends once the name is there.
+    const bool named = waitUntil([] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(service).value(); }, 60'000);
     if (!named) GTEST_SKIP() << "python3-dbusmock is not installed (see scripts/setup)";
   }
 
@@ -120,11 +121,13 @@ TEST_F(TranscriptNoticeBus, TheServerShowsTheNoticeReplacesItForTheSameTranscrip
   ASSERT_TRUE(waitUntil([&] { return notifyCalls().size() == 2; }, 30'000));
   EXPECT_EQ(notifyCalls()[1].replacesID, 1u);
 
+  // The server's signals arrive in the order it sent them: once the default action has opened
+  // the transcript, the action before it has been handled.
   sendActionInvoked(1, QStringLiteral("dismissed-elsewhere"));
-  pellumar::testing::spinFor(200);
-  EXPECT_EQ(opened, 0) << "only the default action opens";
   sendActionInvoked(1, QStringLiteral("default"));
-  ASSERT_TRUE(waitUntil([&] { return opened == 1; }, 30'000));
+  ASSERT_TRUE(waitUntil([&] { return opened >= 1; }, 30'000));
+  ASSERT_TRUE(pellumar::testing::runWorkQueuedBefore());
+  EXPECT_EQ(opened, 1) << "only the default action opens";
   EXPECT_EQ(shownInstead, 0) << "the server took every notice";
 }
 

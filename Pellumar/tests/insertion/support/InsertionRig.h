@@ -98,8 +98,10 @@ struct InsertionRig {
              std::optional<QString> historySaveError, std::optional<qint64> target) {
     bool done = false;
     insertion->pasteTranscript(text, historyID, shouldPersist, historySaveError, target, behavior, [&] { done = true; });
-    // The paste keys go out on the inserter's own thread, in real time.
-    for (int step = 0; step < 400 && !done; ++step) {
+    // The paste keys go out on the inserter's own thread, in real time, which a loaded machine
+    // stretches: the clock moves on until the insertion ends, however long that takes.
+    const QDeadlineTimer deadline(60'000);
+    while (!done && !deadline.hasExpired()) {
       pellumar::testing::spinFor(2);
       clock.advance(0.025);
     }

@@ -8,7 +8,9 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "DictationPageRig.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "screens/overlay/OverlayPreferences.h"
+#include "screens/settings/BarAnimationCard.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)
@@ -61,7 +63,12 @@ TEST_F(DictationPageTest, ThePreviewsSpeakOnlyWhileThePageCanBeSeen) {
   rig->controller->window()->hide();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !card.running(); }, 30'000));
   const int hiddenAt = card.framesSpoken();
-  QTest::qWait(300);
+  // A card shown now has two frames from its timer (its first comes at once). The cards' frame
+  // timers are precise and of one interval on this thread: had the hidden card's still run, it
+  // would have had a frame by the witness's first.
+  BarAnimationCard witness(std::make_shared<InMemorySettingsStore>());
+  witness.setOnScreen(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return witness.framesSpoken() >= 3; }, 30'000));
   EXPECT_EQ(card.framesSpoken(), hiddenAt) << "a hidden window gets no frames";
 
   rig->controller->show(false);

@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QFuture>
 #include <QThread>
+#include <QTimer>
 #include <functional>
 
 namespace pellumar::testing {
@@ -22,7 +23,23 @@ inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
   return true;
 }
 
-// Keeps the event loop running for `ms`, for tests that show that something does not happen.
+// Runs what this thread's event loop already holds: every call posted to it and every zero-delay
+// timer started on it before this call (both kinds run in the order they were queued). A test that
+// shows that a reaction queued this way did not come waits for this instead of a fixed time.
+inline bool runWorkQueuedBefore(int timeoutMs = 30'000) {
+  bool posted = false;
+  bool timed = false;
+  QObject context;
+  QMetaObject::invokeMethod(&context, [&posted] { posted = true; }, Qt::QueuedConnection);
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, &context, [&timed] { timed = true; });
+  timer.start(0);
+  return waitUntil([&] { return posted && timed; }, timeoutMs);
+}
+
+// Keeps the event loop running for `ms`, for tests that show that something does not happen
+// where the behaviour itself is a duration (a dwell, a hold); anywhere else, wait for a barrier.
 inline void spinFor(int ms) {
   waitUntil([] { return false; }, ms);
 }

@@ -57,7 +57,10 @@ class LineEditWindow {
   }
   ~LineEditWindow() { close(); }
 
-  bool started() { return process_.waitForStarted(5000) && pellumar::testing::waitUntil([this] { return text_.has_value(); }, 5000); }
+  // A start can take over ten seconds on a loaded machine; the wait ends once the field is up.
+  bool started() {
+    return process_.waitForStarted(60'000) && pellumar::testing::waitUntil([this] { return text_.has_value(); }, 60'000);
+  }
   qint64 processId() const { return process_.processId(); }
   QString text() const { return text_.value_or(QString()); }
   void close() {
@@ -145,8 +148,8 @@ class BashXtermWindow {
 
   // The shell has read its start-up file and waits for input.
   bool started() {
-    return process_.waitForStarted(5000) &&
-           pellumar::testing::waitUntil([this] { return QFile::exists(path(QStringLiteral("ready"))); }, 10000);
+    return process_.waitForStarted(60'000) &&
+           pellumar::testing::waitUntil([this] { return QFile::exists(path(QStringLiteral("ready"))); }, 60'000);
   }
   qint64 processId() const { return process_.processId(); }
   QString workFolder() const { return path(QStringLiteral("work")); }
