@@ -232,7 +232,10 @@ TEST_F(AssembledApplicationTest, ShareOnTheInsightsPageCopiesAndSavesTheHighligh
   ASSERT_NE(app->shareSheet(), nullptr);
   EXPECT_EQ(app->shareSheet()->details().rangeTitle, QStringLiteral("Last 30 days"));
 
+  // The card is drawn and saved on the sheet's own thread; its answers come back to this one.
+  ASSERT_TRUE(waitUntil([&] { return !app->shareSheet()->isDrawingPreview(); }, longWaitMs));
   voice_profile_page::click(window, shown(QStringLiteral("shareCopyButton")));
+  ASSERT_TRUE(waitUntil([&] { return !app->shareSheet()->isBusy(); }, longWaitMs));
   const auto items = pasteboard->items();
   ASSERT_EQ(items.size(), 1u);
   ASSERT_EQ(items.front().size(), 1u);
@@ -241,6 +244,7 @@ TEST_F(AssembledApplicationTest, ShareOnTheInsightsPageCopiesAndSavesTheHighligh
   EXPECT_EQ(app->shareSheet()->savedMessage(), QStringLiteral("Image copied"));
 
   voice_profile_page::click(window, shown(QStringLiteral("shareSaveButton")));
+  ASSERT_TRUE(waitUntil([&] { return !app->shareSheet()->isBusy(); }, longWaitMs));
   EXPECT_EQ(proposed, QStringList{QStringLiteral("Pellumar-Highlights.png")});
   EXPECT_EQ(QImage(destination, "PNG").size(), QSize(2400, 1260));
   EXPECT_EQ(app->shareSheet()->savedMessage(), QStringLiteral("Saved Highlights.png"));

@@ -12,6 +12,7 @@
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/fakes/FakeAudioPlayback.h"
 #include "pellumar/testing/fakes/desktop/FakeFileManager.h"
+#include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
 
 namespace pellumar::app {
@@ -380,6 +381,10 @@ TEST_F(AudioHistoryViewModelTest, SavingACopyWritesThePlainRecordingWhereTheUser
   model->saveCopy(at(*model, 0));
   ASSERT_EQ(panels.size(), 1u);
   EXPECT_EQ(panels[0].proposedName, QStringLiteral("Mail-Notes 2026-03-08.wav")) << "the UTC date";
+  // The copy is written on the model's own thread, then told here.
+  EXPECT_FALSE(model->statusMessage()) << "the copy was written before the main thread's loop ran again: "
+                                       << model->statusMessageText().toStdString();
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return model->statusMessage().has_value(); }, 60'000));
   QFile written(*chosenPath);
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
   EXPECT_EQ(written.readAll(), store.audio[at(*model, 0).id]);
@@ -388,6 +393,30 @@ TEST_F(AudioHistoryViewModelTest, SavingACopyWritesThePlainRecordingWhereTheUser
   chosenPath.reset();
   model->saveCopy(at(*model, 0));
   EXPECT_EQ(store.count(QStringLiteral("archiveAudioData")), 1) << "cancelled: nothing is read";
+}
+
+// A copy that cannot be written says why, and one on its way when the model goes is still written.
+TEST_F(AudioHistoryViewModelTest, ACopyThatCannotBeWrittenSaysWhyAndOneUnderWayOutlivesTheModel) {
+  fill(1);
+  auto model = makeModel();
+  QTemporaryDir folder;
+  QFile blocker(folder.filePath(QStringLiteral("file")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  chosenPath = folder.filePath(QStringLiteral("file/copy.wav"));
+  model->saveCopy(at(*model, 0));
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return model->errorMessage().has_value(); }, 60'000));
+  EXPECT_TRUE(model->errorMessage()->startsWith(QStringLiteral("The recording could not be saved: ")))
+      << model->errorMessage()->toStdString();
+  EXPECT_FALSE(model->statusMessage());
+
+  chosenPath = folder.filePath(QStringLiteral("late.wav"));
+  model->saveCopy(at(*model, 0));
+  model.reset();
+  FakeAudioArchiveVault::settle();
+  QFile written(*chosenPath);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(written.readAll(), store.audio[store.archive[0].id]);
 }
 
 TEST_F(AudioHistoryViewModelTest, ExportingAnEmptyArchiveAsksForNoDestination) {

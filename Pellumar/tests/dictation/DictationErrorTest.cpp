@@ -46,7 +46,7 @@ TEST(DictationErrorTest, AnErrorDuringARecordingIsShownBesideItAndTheRecordingGo
 
 TEST(DictationErrorTest, TheRecordingMicrophoneUnpluggedKeepsTheAudioAndSaysSo) {
   const QString message =
-      QStringLiteral("The selected microphone disconnected. Reconnect it or choose another microphone in Audio.");
+      QStringLiteral("The selected microphone disconnected. Reconnect it or choose another microphone in Dictation.");
   DictationControllerRig rig;
   rig.startListening();
   const QUuid id = *rig.controller->activeHistoryID();

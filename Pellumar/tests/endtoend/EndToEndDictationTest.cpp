@@ -513,7 +513,7 @@ TEST_F(EndToEndDictation, ADictationWhoseMicrophoneGoesAwayEndsWithItsErrorAndKe
   const auto removed = DesktopSession::run(QStringLiteral("pactl"), {QStringLiteral("unload-module"), QStringLiteral("module-null-sink")});
   ASSERT_TRUE(removed.ok) << qPrintable(removed.output);
   const QString message =
-      QStringLiteral("The selected microphone disconnected. Reconnect it or choose another microphone in Audio.");
+      QStringLiteral("The selected microphone disconnected. Reconnect it or choose another microphone in Dictation.");
   EXPECT_TRUE(app_->waitForLine(QRegularExpression(QRegularExpression::escape(message)), 15'000).hasMatch())
       << qPrintable(app_->log());
   ASSERT_TRUE(waitFor([] { return !Records::isDictationMarked(); }, 10'000)) << "the marker stayed";

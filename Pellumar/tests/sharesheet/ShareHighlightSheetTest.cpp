@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "ShareSheetFixture.h"
 #include "pellumar/testing/QtPrinters.h"
@@ -67,16 +70,20 @@ TEST(ShareHighlightSheet, AChoiceIsStoredAtOnceAndTheNextPictureAndSheetUseIt) {
   EXPECT_EQ(graphite.pixelColor(0, 0), graphiteBackground);
 
   sheet->chooseTheme(QStringLiteral("paper"));
+  ASSERT_TRUE(testing::settled(*sheet));
   sheet->chooseChartStyle(QStringLiteral("line"));
+  ASSERT_TRUE(testing::settled(*sheet));
   EXPECT_EQ(rig.store.stringValue(QStringLiteral("share.cardTheme")), QStringLiteral("paper"));
   EXPECT_EQ(rig.store.stringValue(QStringLiteral("share.chart")), QStringLiteral("line"));
   EXPECT_EQ(sheet->preview().pixelColor(0, 0), paperBackground);
 
   sheet->copyImage();
+  ASSERT_TRUE(testing::settled(*sheet));
   EXPECT_EQ(clipboardPicture(rig.clipboard).pixelColor(0, 0), paperBackground);
 
   // A text that names no theme is ignored, and the choice survives the sheet.
   sheet->chooseTheme(QStringLiteral("Graphite"));
+  ASSERT_TRUE(testing::settled(*sheet));
   EXPECT_EQ(sheet->theme(), ShareCardTheme::paper);
   EXPECT_EQ(rig.store.stringValue(QStringLiteral("share.cardTheme")), QStringLiteral("paper"));
   const auto reopened = rig.sheet();
@@ -89,6 +96,7 @@ TEST(ShareHighlightSheet, CopyPutsThePngAloneOnTheClipboardInPlaceOfWhatWasThere
   rig.clipboard.copyFromAnotherApplication({{{QStringLiteral("text/plain"), "notes"}}});
   const auto sheet = rig.sheet();
   sheet->copyImage();
+  ASSERT_TRUE(testing::settled(*sheet));
 
   const auto items = rig.clipboard.items();
   ASSERT_EQ(items.size(), 1u);
@@ -107,12 +115,14 @@ TEST(ShareHighlightSheet, ARefusedCopyLeavesWhatTheUserHadCopiedAndSaysSo) {
   rig.savePanel.answer = folder.filePath(QStringLiteral("Week.png"));
   const auto sheet = rig.sheet();
   sheet->savePNG();
+  ASSERT_TRUE(testing::settled(*sheet));
   ASSERT_EQ(sheet->savedMessage(), QStringLiteral("Saved Week.png"));
 
   const std::vector<platform::Pasteboard::Item> copied{{{QStringLiteral("text/plain"), "notes"}}};
   rig.clipboard.copyFromAnotherApplication(copied);
   rig.clipboard.refuseEveryWrite();
   sheet->copyImage();
+  ASSERT_TRUE(testing::settled(*sheet));
 
   EXPECT_EQ(rig.clipboard.items(), copied);
   EXPECT_EQ(sheet->errorMessage(), QStringLiteral("Pellumar could not copy the highlight image."));
@@ -121,6 +131,7 @@ TEST(ShareHighlightSheet, ARefusedCopyLeavesWhatTheUserHadCopiedAndSaysSo) {
 
   // A new choice clears both.
   sheet->chooseChartStyle(QStringLiteral("line"));
+  ASSERT_TRUE(testing::settled(*sheet));
   EXPECT_EQ(sheet->errorMessage(), QString());
   EXPECT_EQ(sheet->savedMessage(), QString());
 }
@@ -132,11 +143,13 @@ TEST(ShareHighlightSheet, APictureThatCannotBeRenderedIsNeitherCopiedNorOfferedF
   const int writes = rig.clipboard.writes();
 
   sheet->copyImage();
+  ASSERT_TRUE(testing::settled(*sheet));
   EXPECT_EQ(rig.clipboard.writes(), writes);
   EXPECT_EQ(rig.clipboard.text(), QStringLiteral("notes"));
   EXPECT_EQ(sheet->errorMessage(), QStringLiteral("Pellumar could not render the highlight image."));
 
   sheet->savePNG();
+  ASSERT_TRUE(testing::settled(*sheet));
   EXPECT_TRUE(rig.savePanel.asked.empty());
 }
 
@@ -154,9 +167,11 @@ TEST(ShareHighlightSheet, SaveProposesTheNameAndReplacesTheChosenFileWhole) {
   rig.clipboard.copyFromAnotherApplication({{{QStringLiteral("text/plain"), "notes"}}});
   rig.clipboard.refuseEveryWrite();
   sheet->copyImage();
+  ASSERT_TRUE(testing::settled(*sheet));
   ASSERT_NE(sheet->errorMessage(), QString());
 
   sheet->savePNG();
+  ASSERT_TRUE(testing::settled(*sheet));
   ASSERT_EQ(rig.savePanel.asked.size(), 1u);
   EXPECT_EQ(rig.savePanel.asked.front().proposedName, QStringLiteral("Pellumar-Highlights.png"));
   EXPECT_EQ(rig.savePanel.asked.front().suffix, QStringLiteral("png"));
@@ -173,8 +188,10 @@ TEST(ShareHighlightSheet, ACancelledSaveChangesNothing) {
   ShareSheetRig rig;
   const auto sheet = rig.sheet();
   sheet->copyImage();
+  ASSERT_TRUE(testing::settled(*sheet));
   rig.savePanel.answer = std::nullopt;
   sheet->savePNG();
+  ASSERT_TRUE(testing::settled(*sheet));
   EXPECT_EQ(rig.savePanel.asked.size(), 1u);
   EXPECT_EQ(sheet->savedMessage(), QStringLiteral("Image copied"));
   EXPECT_EQ(sheet->errorMessage(), QString());
@@ -200,6 +217,7 @@ TEST_P(ShareSheetSaveFailureTest, KeepsTheOldFileAndShowsWhy) {
   }
   const auto sheet = rig.sheet();
   sheet->copyImage();
+  ASSERT_TRUE(testing::settled(*sheet));
   std::optional<FileSizeLimit> limit;
   if (GetParam().fault == SaveFault::belowAFile) {
     rig.savePanel.answer = oldFile + QStringLiteral("/Pellumar-Highlights.png");
@@ -208,6 +226,7 @@ TEST_P(ShareSheetSaveFailureTest, KeepsTheOldFileAndShowsWhy) {
     limit.emplace(64);
   }
   sheet->savePNG();
+  ASSERT_TRUE(testing::settled(*sheet));
   limit.reset();
 
   QFile old(oldFile);
@@ -227,11 +246,138 @@ TEST(ShareHighlightSheet, OpeningAgainStartsWithoutMessagesOverTheNewFigures) {
   ShareSheetRig rig;
   const auto sheet = rig.sheet();
   sheet->copyImage();
+  ASSERT_TRUE(testing::settled(*sheet));
   ShareCardDetails month = testing::shareDetails();
   month.rangeTitle = QStringLiteral("Last 30 days");
   sheet->present(testing::shareSummary(), month);
+  ASSERT_TRUE(testing::settled(*sheet));
   EXPECT_EQ(sheet->savedMessage(), QString());
   EXPECT_EQ(sheet->subtitle(), QStringLiteral("Last 30 days · words, speed, streak and your most used apps"));
+}
+
+
+// A drawing of the card that waits while the test holds it shut, and notes the threads it ran on.
+struct HeldDrawing {
+  std::mutex mutex;
+  std::condition_variable opened;
+  bool open = true;
+  int started = 0;
+  std::vector<std::thread::id> threads;
+
+  void shut() {
+    std::lock_guard lock(mutex);
+    open = false;
+  }
+  void release() {
+    {
+      std::lock_guard lock(mutex);
+      open = true;
+    }
+    opened.notify_all();
+  }
+  int startedCount() {
+    std::lock_guard lock(mutex);
+    return started;
+  }
+  std::vector<std::thread::id> threadsSeen() {
+    std::lock_guard lock(mutex);
+    return threads;
+  }
+  ShareHighlightSheet::RenderCard render() {
+    return [this](const ShareCardSummary& summary, const ShareCardDetails& details, ShareCardTheme theme,
+                  ShareCardChartStyle style, qreal scale) {
+      {
+        std::unique_lock lock(mutex);
+        ++started;
+        threads.push_back(std::this_thread::get_id());
+        opened.wait(lock, [this] { return open; });
+      }
+      return renderShareHighlightCard(summary, details, theme, style, scale);
+    };
+  }
+};
+
+// The card is 2400 x 1260 pixels: drawing, encoding and writing it would hold the screens for as
+// long, so none of it runs on the main thread, and the sheet says meanwhile that it works.
+TEST(ShareHighlightSheet, DrawsCopiesAndSavesOffTheMainThreadAndShowsItWorks) {
+  ShareSheetRig rig;
+  HeldDrawing drawing;
+  QTemporaryDir folder;
+  rig.savePanel.answer = folder.filePath(QStringLiteral("Week.png"));
+  const auto sheet = rig.sheet(drawing.render());
+  ASSERT_EQ(sheet->preview().pixelColor(0, 0), graphiteBackground);
+
+  drawing.shut();
+  sheet->chooseTheme(QStringLiteral("paper"));
+  EXPECT_TRUE(sheet->isDrawingPreview());
+  EXPECT_EQ(sheet->preview().pixelColor(0, 0), graphiteBackground) << "the last picture stays until the new one";
+  drawing.release();
+  ASSERT_TRUE(testing::settled(*sheet));
+  EXPECT_EQ(sheet->preview().pixelColor(0, 0), paperBackground);
+
+  drawing.shut();
+  sheet->savePNG();
+  EXPECT_TRUE(sheet->isBusy());
+  const int writes = rig.clipboard.writes();
+  sheet->copyImage();
+  sheet->savePNG();
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return drawing.startedCount() >= 3; }, 60'000));
+  drawing.release();
+  ASSERT_TRUE(testing::settled(*sheet));
+  EXPECT_EQ(rig.savePanel.asked.size(), 1u) << "a second save waits for none: it is refused";
+  EXPECT_EQ(rig.clipboard.writes(), writes) << "a copy during a save is refused";
+  EXPECT_EQ(drawing.startedCount(), 3) << "the first preview, the new theme's and the one save";
+  EXPECT_EQ(decodedPng([&] {
+              QFile saved(*rig.savePanel.answer);
+              return saved.open(QIODevice::ReadOnly) ? saved.readAll() : QByteArray();
+            }()).pixelColor(0, 0),
+            paperBackground);
+  EXPECT_EQ(sheet->savedMessage(), QStringLiteral("Saved Week.png"));
+
+  for (const std::thread::id thread : drawing.threadsSeen())
+    EXPECT_NE(thread, std::this_thread::get_id()) << "a card was drawn on the main thread";
+}
+
+// A newer choice wins over an older picture that arrives after it.
+TEST(ShareHighlightSheet, APictureOfAnEarlierChoiceNeverReplacesTheLatest) {
+  ShareSheetRig rig;
+  HeldDrawing drawing;
+  const auto sheet = rig.sheet(drawing.render());
+  drawing.shut();
+  sheet->chooseTheme(QStringLiteral("paper"));
+  sheet->chooseTheme(QStringLiteral("graphite"));
+  drawing.release();
+  ASSERT_TRUE(testing::settled(*sheet));
+  EXPECT_EQ(sheet->theme(), ShareCardTheme::graphite);
+  EXPECT_EQ(sheet->preview().pixelColor(0, 0), graphiteBackground);
+}
+
+// The settings window may go with the sheet's model while a save is on its way: the file the user
+// chose is still written whole, and the answer meant for the model reaches nothing.
+TEST(ShareHighlightSheet, ASaveUnderWayWhenTheSheetGoesIsStillWritten) {
+  ShareSheetRig rig;
+  QTemporaryDir folder;
+  const QString chosen = folder.filePath(QStringLiteral("Late.png"));
+  rig.savePanel.holds = true;
+  auto sheet = rig.sheet();
+  sheet->savePNG();
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return bool(rig.savePanel.held); }, 60'000));
+  rig.savePanel.held(chosen);
+  sheet.reset();
+  pellumar::testing::spinFor(50);
+
+  QFile saved(chosen);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(decodedPng(saved.readAll()).size(), QSize(2400, 1260));
+}
+
+// The preview that fails to draw is said in words; the placeholder stays.
+TEST(ShareHighlightSheet, APreviewThatCannotBeDrawnSaysSo) {
+  ShareSheetRig rig;
+  const auto sheet = rig.sheet([](const auto&, const auto&, auto, auto, qreal) { return QImage(); });
+  EXPECT_TRUE(sheet->preview().isNull());
+  EXPECT_FALSE(sheet->isDrawingPreview());
+  EXPECT_EQ(sheet->errorMessage(), QStringLiteral("Pellumar could not render the highlight image."));
 }
 
 }  // namespace

@@ -40,7 +40,9 @@ TEST(ShareSheetClipboardDesktop, AnotherApplicationPastesThePictureAt2400By1260)
   pellumar::testing::setInert(services.chooseSaveLocation);
   ShareHighlightSheet sheet(std::move(services));
   sheet.present(testing::shareSummary(), testing::shareDetails());
+  ASSERT_TRUE(testing::settled(sheet));
   sheet.copyImage();
+  ASSERT_TRUE(testing::settled(sheet));
   ASSERT_EQ(sheet.errorMessage(), QString());
 
   const QImage pasted = testing::decodedPng(readFromAnotherProcess(QStringLiteral("image/png")));

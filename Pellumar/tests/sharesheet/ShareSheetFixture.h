@@ -8,6 +8,7 @@
 
 #include "screens/audiohistory/SaveLocationChooser.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
 #include "sharecard/ShareCardFixtures.h"
 #include "screens/sharesheet/ShareHighlightSheet.h"
@@ -19,18 +20,26 @@ inline ShareCardSummary shareSummary() { return sharecardtest::weekSummary(); }
 inline ShareCardDetails shareDetails() { return sharecardtest::weekDetails(); }
 
 // A save panel that answers at once with the path the test chose (none: cancelled), and keeps
-// what it was asked.
+// what it was asked; a held panel keeps its answer until the test gives it.
 struct ScriptedSavePanel {
   std::optional<QString> answer;
   std::vector<SaveLocationRequest> asked;
+  bool holds = false;
+  std::function<void(std::optional<QString>)> held;
 
   ChooseSaveLocation chooser() {
     return [this](const SaveLocationRequest& request, std::function<void(std::optional<QString>)> done) {
       asked.push_back(request);
-      done(answer);
+      if (holds) held = std::move(done);
+      else done(answer);
     };
   }
 };
+
+// The sheet has drawn its preview and ended its copy or save: its thread has answered.
+inline bool settled(const ShareHighlightSheet& sheet) {
+  return pellumar::testing::waitUntil([&] { return !sheet.isDrawingPreview() && !sheet.isBusy(); }, 60'000);
+}
 
 // The picture in PNG bytes, decoded; null when they are no PNG.
 inline QImage decodedPng(const QByteArray& bytes) {
@@ -53,6 +62,7 @@ struct ShareSheetRig {
     services.render = std::move(render);
     auto made = std::make_unique<ShareHighlightSheet>(std::move(services));
     made->present(shareSummary(), shareDetails());
+    EXPECT_TRUE(settled(*made)) << "the first preview was never drawn";
     return made;
   }
 };

@@ -304,9 +304,11 @@ Expected<qint64, VaultError> DictationVault::audioArchiveCount() {
 }
 
 Expected<PrivacyInventory, VaultError> DictationVault::privacyInventory() {
+  // The saved dictations are those the History lists and its "Delete all" removes: a failed or
+  // partial one waits in the Recovery Inbox for a retry, and only its recording is counted.
   auto statement = database_->prepare(
-      "SELECT COALESCE(SUM(final_transcript IS NOT NULL), 0), COALESCE(SUM(recovery_audio_path IS NOT NULL), 0) "
-      "FROM dictations;");
+      "SELECT COALESCE(SUM(final_transcript IS NOT NULL AND status != 'failed' AND is_partial = 0), 0), "
+      "COALESCE(SUM(recovery_audio_path IS NOT NULL), 0) FROM dictations;");
   if (!statement) return unexpected(statement.error());
   auto row = statement->step();
   if (!row) return unexpected(row.error());

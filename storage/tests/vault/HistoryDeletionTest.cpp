@@ -254,6 +254,37 @@ INSTANTIATE_TEST_SUITE_P(Scopes, HistoryScopeTest,
                          ::testing::Values(ScopeCase{"standard", true, 2, 3}, ScopeCase{"recovery", false, 2, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The privacy page's "saved" count and the History's "Delete all" speak of the same dictations: a
+// dictation whose text was kept but whose insertion failed waits in the Recovery Inbox, as does a
+// partial one, and neither is a saved dictation.
+TEST_F(HistoryDeletionTest, TheSavedCountIsWhatDeletingTheStandardHistoryRemoves) {
+  finishedDictation(*vault, 100, 110);
+  const QUuid failedWithText = QUuid::createUuid();
+  ASSERT_TRUE(vault->begin(testing::draftFor(*vault, failedWithText, 200)));
+  writeBytes(vault->recoveryAudioPath(failedWithText), fakeWav);
+  ASSERT_TRUE(vault->markTranscribing(failedWithText, 1.0));
+  ASSERT_TRUE(vault->storeTranscript(failedWithText, QStringLiteral("kept"), QStringLiteral("Kept."), at(205), 0,
+                                     false, 2));
+  ASSERT_TRUE(vault->markFailed(failedWithText, QStringLiteral("Nothing took the text."), true, at(206)));
+  const QUuid partial = QUuid::createUuid();
+  ASSERT_TRUE(vault->begin(testing::draftFor(*vault, partial, 300)));
+  writeBytes(vault->recoveryAudioPath(partial), fakeWav);
+  ASSERT_TRUE(vault->markTranscribing(partial, 1.0));
+  ASSERT_TRUE(vault->storeTranscript(partial, QStringLiteral("half"), QStringLiteral("Half"), at(310), 0, true, 2));
+  ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM dictations WHERE final_transcript IS NOT NULL;")), 3)
+      << "every row of this history holds a text";
+
+  auto before = vault->privacyInventory();
+  ASSERT_TRUE(before);
+  EXPECT_EQ(before->savedTranscriptCount, 1);
+  EXPECT_EQ(before->recoveryAudioCount, 2);
+  ASSERT_TRUE(vault->deleteStandardHistory());
+  auto after = vault->privacyInventory();
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->savedTranscriptCount, 0) << "nothing the History lists is left";
+  EXPECT_EQ(after->recoveryAudioCount, 2) << "the Recovery Inbox keeps its recordings";
+}
+
 TEST_F(HistoryDeletionTest, ErasingTranscriptsKeepsAFailedRowWithItsRecordingAndAsksForCompaction) {
   keepUsage();
   const QUuid ready = finishedDictation(*vault, 100, 110);

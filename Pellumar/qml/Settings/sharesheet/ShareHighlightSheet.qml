@@ -91,8 +91,17 @@ Popup {
             objectName: "sharePreview"
             Layout.preferredWidth: sheet.previewWidth
             Layout.preferredHeight: sheet.previewWidth / 1200 * 630
+            // The placeholder until the first picture is drawn; a new choice dims the last one
+            // until its own picture replaces it.
+            Rectangle {
+                objectName: "sharePreviewPlaceholder"
+                anchors.fill: parent
+                radius: 10
+                color: VornTokens.semantic.surfaceRaised
+            }
             ShareCardPreview {
                 anchors.fill: parent
+                opacity: sheet.share.isDrawingPreview ? 0.5 : 1
                 image: sheet.share.preview
                 radius: 10
                 Accessible.role: Accessible.Graphic
@@ -208,12 +217,14 @@ Popup {
                 objectName: "shareCopyButton"
                 text: qsTr("Copy")
                 faceHeight: 32
+                enabled: !sheet.share.isBusy
                 onClicked: sheet.share.copyImage()
             }
             VornPrimaryButton {
                 objectName: "shareSaveButton"
                 text: qsTr("Save PNG")
                 faceHeight: 32
+                enabled: !sheet.share.isBusy
                 onClicked: sheet.share.savePNG()
             }
         }

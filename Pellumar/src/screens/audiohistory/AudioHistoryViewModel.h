@@ -12,6 +12,7 @@
 
 #include "screens/audiohistory/AudioArchiveVault.h"
 #include "screens/audiohistory/SaveLocationChooser.h"
+#include "screens/work/ScreenWorkQueue.h"
 #include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/storage/preferences/AudioHistoryPreferences.h"
 
@@ -106,6 +107,7 @@ class AudioHistoryViewModel final : public QObject {
   Q_INVOKABLE void deleteSelected();
   Q_INVOKABLE void deleteAll();
   void revealInFiles(const storage::AudioArchiveRecord& record);
+  // The copy is written on the model's own thread; the status or error message tells when it is.
   void saveCopy(const storage::AudioArchiveRecord& record);
   // Asks for a destination and exports the selected recordings, or all of them; `done` runs when
   // the export has ended or was abandoned.
@@ -171,6 +173,8 @@ class AudioHistoryViewModel final : public QObject {
   // Raised by every start and every stop: a load or a finish of an older playback is stale.
   quint64 playbackGeneration_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // Last, so that a copy being written is finished before the rest of the model goes.
+  ScreenWorkQueue saves_{QStringLiteral("com.pellumar.app.audioSaves")};
 };
 
 template <class F>

@@ -105,13 +105,20 @@ void AudioHistoryViewModel::writeCopy(const storage::AudioArchiveRecord& record,
   withVault([this, id = record.id, path](AudioArchiveVault& vault) {
     vault.archiveAudioData(id, guarded([this, path](Expected<QByteArray, HistoryFailure> audio) {
       if (!audio) return report(audio.error());
-      // Written whole beside the target and renamed over it: a failure leaves no partial file.
-      if (auto written = writeFileAtomically(path, *audio); !written) {
-        return setErrorMessage(
-            AudioHistoryTexts::text("The recording could not be saved: %1").arg(written.error().message));
-      }
-      setStatusMessage(AudioHistoryTexts::text("Saved %1.").arg(QFileInfo(path).fileName()));
-      setErrorMessage(std::nullopt);
+      // A recording may be long: it is written on the model's own thread, not the screens'.
+      saves_.run<std::optional<QString>>(
+          this,
+          [path, audio = std::move(*audio)]() -> std::optional<QString> {
+            PELLUMAR_ASSERT_OFF_MAIN_THREAD();
+            // Written whole beside the target and renamed over it: a failure leaves no partial file.
+            if (auto written = writeFileAtomically(path, audio); !written) return written.error().message;
+            return std::nullopt;
+          },
+          [this, path](std::optional<QString> failure) {
+            if (failure) return setErrorMessage(AudioHistoryTexts::text("The recording could not be saved: %1").arg(*failure));
+            setStatusMessage(AudioHistoryTexts::text("Saved %1.").arg(QFileInfo(path).fileName()));
+            setErrorMessage(std::nullopt);
+          });
     }));
   });
 }

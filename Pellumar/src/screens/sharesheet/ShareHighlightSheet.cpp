@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QVariantMap>
+#include <map>
 
 #include "pellumar/core/base/AtomicFile.h"
 
@@ -34,13 +35,7 @@ ShareHighlightSheet::ShareHighlightSheet(Services services, QObject* parent)
     : QObject(parent),
       services_(std::move(services)),
       theme_(storedTheme(services_.standardStore)),
-      chartStyle_(storedChartStyle(services_.standardStore)) {
-  if (!services_.render) services_.render = [this](const ShareCardSummary& summary, const ShareCardDetails& details,
-                                                   ShareCardTheme theme, ShareCardChartStyle style, qreal scale) {
-    return renderShareHighlightCard(summary, details, theme, style, scale,
-                                    services_.surroundings());
-  };
-}
+      chartStyle_(storedChartStyle(services_.standardStore)) {}
 
 void ShareHighlightSheet::present(const ShareCardSummary& summary, const ShareCardDetails& details) {
   summary_ = summary;
@@ -112,24 +107,64 @@ void ShareHighlightSheet::choiceChanged() {
   refreshPreview();
 }
 
-QImage ShareHighlightSheet::render(qreal scale) const {
-  return services_.render(summary_, details_, theme_, chartStyle_, scale);
+std::function<QImage()> ShareHighlightSheet::rendering() const {
+  // The icons come from the icon theme, which only the main thread may ask: the card's are looked
+  // up here and the drawing gets them as pictures.
+  ShareCardSurroundings around = services_.surroundings();
+  if (around.appIcon) {
+    std::map<QString, std::optional<QImage>> icons;
+    for (const ShareCardApp& app : details_.topApps) icons[app.bundleIdentifier] = around.appIcon(app.bundleIdentifier);
+    around.appIcon = [icons = std::move(icons)](const QString& bundleIdentifier) -> std::optional<QImage> {
+      const auto found = icons.find(bundleIdentifier);
+      return found == icons.end() ? std::nullopt : found->second;
+    };
+  }
+  return [render = services_.render, around = std::move(around), summary = summary_, details = details_, theme = theme_,
+          chartStyle = chartStyle_] {
+    PELLUMAR_ASSERT_OFF_MAIN_THREAD();
+    if (render) return render(summary, details, theme, chartStyle, exportScale);
+    return renderShareHighlightCard(summary, details, theme, chartStyle, exportScale, around);
+  };
 }
 
 void ShareHighlightSheet::refreshPreview() {
-  preview_ = render(exportScale);
+  const quint64 generation = ++previewGeneration_;
   emit previewChanged();
+  work_.run<QImage>(this, rendering(), [this, generation](QImage image) {
+    // A newer choice or figures are being drawn: this picture is already out of date.
+    if (generation != previewGeneration_) return;
+    preview_ = std::move(image);
+    shownPreviewGeneration_ = generation;
+    if (preview_.isNull()) setMessages(renderFailedMessage(), savedMessage_);
+    emit previewChanged();
+  });
 }
 
-std::optional<QByteArray> ShareHighlightSheet::renderPNG() {
-  if (auto png = shareHighlightCardPNG(render(exportScale))) return png;
-  setMessages(renderFailedMessage(), savedMessage_);
-  return std::nullopt;
+void ShareHighlightSheet::setBusy(bool busy) {
+  if (busy == busy_) return;
+  busy_ = busy;
+  emit busyChanged();
 }
+
+namespace {
+
+// The card drawn and encoded, both on the sheet's thread.
+std::function<std::optional<QByteArray>()> encoding(std::function<QImage()> rendering) {
+  return [rendering = std::move(rendering)] { return shareHighlightCardPNG(rendering()); };
+}
+
+}  // namespace
 
 void ShareHighlightSheet::copyImage() {
-  const auto png = renderPNG();
-  if (!png) return;
+  if (busy_) return;
+  setBusy(true);
+  work_.run<std::optional<QByteArray>>(this, encoding(rendering()),
+                                       [this](std::optional<QByteArray> png) { copied(std::move(png)); });
+}
+
+void ShareHighlightSheet::copied(std::optional<QByteArray> png) {
+  setBusy(false);
+  if (!png) return setMessages(renderFailedMessage(), savedMessage_);
   // What the user had copied stays on the clipboard when it refuses the picture.
   if (services_.pasteboard && platform::copyPngImage(*services_.pasteboard, *png)) {
     setMessages(std::nullopt, copiedMessage());
@@ -139,22 +174,37 @@ void ShareHighlightSheet::copyImage() {
 }
 
 void ShareHighlightSheet::savePNG() {
-  const auto png = renderPNG();
-  if (!png) return;
-  QPointer<ShareHighlightSheet> self(this);
-  services_.chooseSaveLocation(
-      SaveLocationRequest{tr("Save Highlights"), proposedFileName, tr("PNG images (*.png)"), QStringLiteral("png")},
-      [self, png = *png](std::optional<QString> path) {
-        if (self && path && !path->isEmpty()) self->write(*path, png);
-      });
+  if (busy_) return;
+  setBusy(true);
+  // The picture is drawn before the panel asks where: one that cannot be drawn is not offered.
+  work_.run<std::optional<QByteArray>>(this, encoding(rendering()), [this](std::optional<QByteArray> png) {
+    if (!png) {
+      setBusy(false);
+      return setMessages(renderFailedMessage(), savedMessage_);
+    }
+    QPointer<ShareHighlightSheet> self(this);
+    services_.chooseSaveLocation(
+        SaveLocationRequest{tr("Save Highlights"), proposedFileName, tr("PNG images (*.png)"), QStringLiteral("png")},
+        [self, png = std::move(*png)](std::optional<QString> path) {
+          if (!self) return;
+          if (!path || path->isEmpty()) return self->setBusy(false);
+          self->work_.run<std::optional<QString>>(
+              self, [path = *path, png]() -> std::optional<QString> {
+                PELLUMAR_ASSERT_OFF_MAIN_THREAD();
+                // A failed write keeps the picture that was there.
+                if (auto written = writeFileAtomically(path, png); !written) return written.error().message;
+                return std::nullopt;
+              },
+              [self, path = *path](std::optional<QString> failure) {
+                if (self) self->written(path, std::move(failure));
+              });
+        });
+  });
 }
 
-void ShareHighlightSheet::write(const QString& path, const QByteArray& png) {
-  // A failed write keeps the picture that was there.
-  if (auto written = writeFileAtomically(path, png); !written) {
-    setMessages(written.error().message, savedMessage_);
-    return;
-  }
+void ShareHighlightSheet::written(const QString& path, std::optional<QString> failure) {
+  setBusy(false);
+  if (failure) return setMessages(std::move(failure), savedMessage_);
   setMessages(std::nullopt, savedFileMessage(QFileInfo(path).fileName()));
 }
 

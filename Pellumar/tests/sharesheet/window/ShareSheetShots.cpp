@@ -2,6 +2,8 @@
 // themes with both charts, the line after a copy and after a refused copy. A test program, never
 // installed; it fails on any QML warning or error and on a state that does not show.
 #include <QGuiApplication>
+#include <condition_variable>
+#include <mutex>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -81,13 +83,40 @@ int main(int argc, char** argv) {
   pellumar::app::testing::ShareSheetRig rig;
   ShareHighlightSheet::Services services{rig.store, &rig.clipboard};
   services.chooseSaveLocation = rig.savePanel.chooser();
-  services.surroundings = [] {
+  const auto surroundings = [] {
     ShareCardSurroundings around;
     around.today = now.date();
     around.locale = QLocale(QLocale::English, QLocale::UnitedStates);
     return around;
   };
+  services.surroundings = surroundings;
+  // The card's drawing, which the pictures hold back to show the sheet while it works.
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = true;
+    void set(bool state) {
+      {
+        std::lock_guard lock(mutex);
+        open = state;
+      }
+      opened.notify_all();
+    }
+  } gate;
+  services.render = [&gate, surroundings](const ShareCardSummary& summary, const ShareCardDetails& details,
+                                          ShareCardTheme theme, ShareCardChartStyle style, qreal scale) {
+    {
+      std::unique_lock lock(gate.mutex);
+      gate.opened.wait(lock, [&gate] { return gate.open; });
+    }
+    return renderShareHighlightCard(summary, details, theme, style, scale, surroundings());
+  };
   ShareHighlightSheet share(std::move(services));
+  // The card is drawn on the sheet's own thread: a picture waits for it, then for the motion.
+  const auto drawn = [&] {
+    expect(pellumar::app::testing::settled(share), QStringLiteral("the sheet never finished drawing"));
+    settle();
+  };
   SettingsNotifications notifications;
   InsightsScreen::Services pageServices{rig.store, report, QLocale(QLocale::English, QLocale::UnitedStates)};
   pageServices.range = [&report] { return report.range; };
@@ -107,8 +136,16 @@ int main(int argc, char** argv) {
   notifications.postShowSettingsSection(QStringLiteral("Insights"));
   settle();
 
+  // Opened while its first picture is still being drawn, with a copy waiting behind it: the
+  // placeholder, and Copy and Save PNG unavailable until the copy is done.
+  gate.set(false);
   page.setShowsShareCard(true);
+  share.copyImage();
   settle();
+  expect(share.isDrawingPreview() && share.isBusy(), QStringLiteral("the sheet does not show that it works"));
+  shots.save(window, QStringLiteral("share-drawing"), 300);
+  gate.set(true);
+  drawn();
   QQuickItem* sheet = findItem(window->contentItem(), QStringLiteral("sharePreview"));
   expect(sheet && sheet->isVisible(), QStringLiteral("Share shows no sheet"));
   const auto shoot = [&](const QString& name) { shots.save(window, name, 300); };
@@ -117,7 +154,7 @@ int main(int argc, char** argv) {
     for (const char* chart : {"bars", "line"}) {
       share.chooseTheme(QString::fromLatin1(theme));
       share.chooseChartStyle(QString::fromLatin1(chart));
-      settle();
+      drawn();
       shoot(QStringLiteral("share-%1-%2").arg(QString::fromLatin1(theme), QString::fromLatin1(chart)));
     }
   }
@@ -125,13 +162,13 @@ int main(int argc, char** argv) {
   share.chooseTheme(QStringLiteral("graphite"));
   share.chooseChartStyle(QStringLiteral("bars"));
   share.copyImage();
-  settle();
+  drawn();
   QQuickItem* message = findItem(window->contentItem(), QStringLiteral("shareMessage"));
   expect(message && message->isVisible(), QStringLiteral("a copy shows no message"));
   shoot(QStringLiteral("share-copied"));
   rig.clipboard.refuseEveryWrite();
   share.copyImage();
-  settle();
+  drawn();
   shoot(QStringLiteral("share-copy-refused"));
 
   page.setShowsShareCard(false);

@@ -96,7 +96,7 @@ void DictationController::microphoneDisconnected(const QString& deviceUID) {
       return;
     }
     self->markRecordFailed(*historyID,
-                           tr("The selected microphone disconnected. Reconnect it or choose another microphone in Audio."),
+                           tr("The selected microphone disconnected. Reconnect it or choose another microphone in Dictation."),
                            self->retainsFailedAudio());
     self->hooks_.scheduleRecoveryExpiry();
   });
@@ -104,7 +104,7 @@ void DictationController::microphoneDisconnected(const QString& deviceUID) {
   resetActiveDictationBehavior();
   hooks_.refreshStartStopTitle();
   hooks_.dictationDataChanged();
-  showError(tr("The selected microphone disconnected. Reconnect it or choose another microphone in Audio."));
+  showError(tr("The selected microphone disconnected. Reconnect it or choose another microphone in Dictation."));
 }
 
 void DictationController::levelChanged(double level, const std::vector<double>& bands) {

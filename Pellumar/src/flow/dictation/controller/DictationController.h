@@ -49,8 +49,10 @@ class DictationController final : public QObject {
   };
 
   static inline const QString canceledMessage = QStringLiteral("Canceled with Escape.");
+  // Names the settings page where the microphone is chosen; there is no page called Audio, and the
+  // History's Audio tab holds the archived recordings, not the microphone.
   static inline const QString disconnectedMessage =
-      QStringLiteral("The selected microphone disconnected. Reconnect it or choose another microphone in Audio.");
+      QStringLiteral("The selected microphone disconnected. Reconnect it or choose another microphone in Dictation.");
   static inline const QString microphoneUnavailableMessage = QStringLiteral("Microphone permission is unavailable.");
   static inline const QString microphoneCheckMessage = QStringLiteral("Finish the microphone check first.");
   static constexpr double editSelectionLifetime = 3.0;
