@@ -107,20 +107,22 @@ char32_t codePointAt(const QString& text, qsizetype i, qsizetype* length) {
 
 QStringList questionWordsOf(const QString& sentence) {
   const QString lowered = sentence.toLower().replace(QChar(0x2019), QLatin1Char('\''));
+  // A word is a run of letters and apostrophes, cut from the text once it ends: building it a
+  // character at a time cost an allocation per character of every sentence checked.
   QStringList words;
-  QString current;
+  qsizetype wordStart = -1;
   for (qsizetype i = 0; i < lowered.size();) {
     qsizetype length = 1;
     const char32_t c = codePointAt(lowered, i, &length);
     if (QChar::isLetter(c) || c == U'\'') {
-      current += lowered.mid(i, length);
-    } else if (!current.isEmpty()) {
-      words.append(current);
-      current.clear();
+      if (wordStart < 0) wordStart = i;
+    } else if (wordStart >= 0) {
+      words.append(lowered.mid(wordStart, i - wordStart));
+      wordStart = -1;
     }
     i += length;
   }
-  if (!current.isEmpty()) words.append(current);
+  if (wordStart >= 0) words.append(lowered.mid(wordStart));
   return words;
 }
 

@@ -4,6 +4,7 @@
 #include "base/IcuText.h"
 #include "base/TextRuns.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <unicode/uchar.h>
@@ -55,6 +56,29 @@ QHash<QString, int> contractions(const QString& input) {
   return counts;
 }
 
+// `Regex::replacingMatches` of one contraction row, searched only in the blank-free runs that
+// hold its literal: no match holds a blank, and a blank reads to a word boundary as the edge of
+// the text does, so each run's matches are those the whole text's search finds there. Searching
+// a whole dictation for «(\w+)n't» tries the pattern at every word; for an ASCII text (whose
+// caseless matches are the plain caseless ones) only a few runs are searched.
+QString expandedInRuns(const QString& text, const CompiledRegex& pattern, const QString& replacement, QLatin1String holds) {
+  QString result;
+  qsizetype copied = 0;
+  for (const Regex::RegexSpan& run : textruns::nonBlankRuns(text)) {
+    const QStringView piece = QStringView(text).mid(run.start, run.end - run.start);
+    if (!piece.contains(holds, Qt::CaseInsensitive)) continue;
+    const QString pieceText = piece.toString();
+    const QString rewritten = Regex::replacingMatches(pattern, pieceText, replacement);
+    if (rewritten == pieceText) continue;
+    result.append(QStringView(text).mid(copied, run.start - copied));
+    result.append(rewritten);
+    copied = run.end;
+  }
+  if (copied == 0 && result.isEmpty()) return text;
+  result.append(QStringView(text).mid(copied));
+  return result;
+}
+
 }  // namespace
 
 QList<Token> tokens(const QString& text) {
@@ -69,6 +93,8 @@ QList<Token> tokens(const QString& text) {
     return (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
   };
   QList<Token> result;
+  // About one word in six characters of dictated text: the list grows once or not at all.
+  result.reserve(size / 6 + 1);
   int32_t at = 0;
   while (at < size) {
     int32_t next = 0;
@@ -122,10 +148,13 @@ QString expandingContractions(const QString& input) {
   };
   QString text = input;
   text.replace(QChar(0x2019), QLatin1Char('\''));
+  const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
   for (const Expansion& row : rows) {
-    if (!text.contains(QLatin1String(row.holds), Qt::CaseInsensitive)) continue;
-    text = Regex::replacingMatches(RegexCache::expression(QString::fromLatin1(row.pattern)), text,
-                                   QString::fromLatin1(row.replacement));
+    const QLatin1String holds(row.holds);
+    if (!text.contains(holds, Qt::CaseInsensitive)) continue;
+    const CompiledRegex pattern = RegexCache::expression(QString::fromLatin1(row.pattern));
+    const QString replacement = QString::fromLatin1(row.replacement);
+    text = ascii ? expandedInRuns(text, pattern, replacement, holds) : Regex::replacingMatches(pattern, text, replacement);
   }
   return text;
 }

@@ -7,7 +7,11 @@
 #include "base/IcuText.h"
 #include "base/TextRuns.h"
 
+#include <algorithm>
+#include <array>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace pellumar::TranscriptSemanticGuard {
 
@@ -135,13 +139,138 @@ bool hasDotBeforeLetter(const QString& text) {
   return false;
 }
 
+bool isAsciiText(const QString& text) {
+  return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+bool isAsciiWordCharacter(QChar c) {
+  return isAsciiDigit(c) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+         (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || c == QLatin1Char('_');
+}
+
+bool isAsciiSpace(QChar c) { return c == QLatin1Char(' ') || (c >= QLatin1Char('\t') && c <= QLatin1Char('\r')); }
+
+// Where a match of a form's pattern can begin in an ASCII text (whose caseless matches are the
+// plain ASCII ones), read in one walk: the pattern is then tried at those places only, instead of
+// at every character of every sentence the guard compares. Outside ASCII a caseless match may
+// read letters that fold to ASCII ones, and the text is searched whole (nothing answered).
+using Starts = std::vector<int32_t>;
+
+std::optional<Starts> placesIfAscii(const QString& text, Starts (*starts)(const QString&)) {
+  if (!isAsciiText(text)) return std::nullopt;
+  return starts(text);
+}
+
+// «a.m.», «pm»: an a or a p after no word character, then an optional dot, blanks and an m.
+Starts meridiemStarts(const QString& text) {
+  Starts places;
+  for (qsizetype at = 0; at < text.size(); ++at) {
+    const QChar c = text[at].toLower();
+    if (c != QLatin1Char('a') && c != QLatin1Char('p')) continue;
+    if (at > 0 && isAsciiWordCharacter(text[at - 1])) continue;
+    qsizetype next = at + 1;
+    if (next < text.size() && text[next] == QLatin1Char('.')) ++next;
+    while (next < text.size() && isAsciiSpace(text[next])) ++next;
+    if (next < text.size() && text[next].toLower() == QLatin1Char('m')) places.push_back(static_cast<int32_t>(at));
+  }
+  return places;
+}
+
+// «March 5»: a month's name after no word character.
+Starts monthStarts(const QString& text) {
+  static const QStringList months = monthAlternation().split(QLatin1Char('|'));
+  Starts places;
+  for (qsizetype at = 0; at < text.size(); ++at) {
+    if (at > 0 && isAsciiWordCharacter(text[at - 1])) continue;
+    const QStringView rest = QStringView(text).mid(at);
+    if (std::any_of(months.begin(), months.end(),
+                    [rest](const QString& month) { return rest.startsWith(month, Qt::CaseInsensitive); })) {
+      places.push_back(static_cast<int32_t>(at));
+    }
+  }
+  return places;
+}
+
+// «21st»: one or two digits after no word character, then st, nd, rd or th.
+Starts ordinalStarts(const QString& text) {
+  static const std::array<QLatin1String, 4> suffixes{QLatin1String("st"), QLatin1String("nd"), QLatin1String("rd"),
+                                                     QLatin1String("th")};
+  Starts places;
+  for (qsizetype at = 0; at < text.size(); ++at) {
+    if (!isAsciiDigit(text[at]) || (at > 0 && isAsciiWordCharacter(text[at - 1]))) continue;
+    const qsizetype digits = at + 1 < text.size() && isAsciiDigit(text[at + 1]) ? 2 : 1;
+    for (qsizetype length = 1; length <= digits; ++length) {
+      const QStringView suffix = QStringView(text).mid(at + length, 2);
+      if (std::any_of(suffixes.begin(), suffixes.end(),
+                      [suffix](QLatin1String s) { return suffix.compare(s, Qt::CaseInsensitive) == 0; })) {
+        places.push_back(static_cast<int32_t>(at));
+        break;
+      }
+    }
+  }
+  return places;
+}
+
+// «1999»: 18, 19 or 20 after no word character, then two digits.
+Starts yearStarts(const QString& text) {
+  Starts places;
+  for (qsizetype at = 0; at + 3 < text.size(); ++at) {
+    if (at > 0 && isAsciiWordCharacter(text[at - 1])) continue;
+    const QChar first = text[at];
+    const QChar second = text[at + 1];
+    const bool century = (first == QLatin1Char('1') && (second == QLatin1Char('8') || second == QLatin1Char('9'))) ||
+                         (first == QLatin1Char('2') && second == QLatin1Char('0'));
+    if (century && isAsciiDigit(text[at + 2]) && isAsciiDigit(text[at + 3])) places.push_back(static_cast<int32_t>(at));
+  }
+  return places;
+}
+
+// «12», «1,500.25»: a digit after no word character.
+Starts numberStarts(const QString& text) {
+  Starts places;
+  for (qsizetype at = 0; at < text.size(); ++at) {
+    if (isAsciiDigit(text[at]) && (at == 0 || !isAsciiWordCharacter(text[at - 1]))) places.push_back(static_cast<int32_t>(at));
+  }
+  return places;
+}
+
+// `WrittenForms::replace` with every match beginning at one of `places`: each place is tried as
+// the search of the whole text tries it there, and a place inside the last match is passed over,
+// so the matches and their rewrites are the same.
+QString replaceAt(const QString& text, const QString& pattern, const std::optional<Starts>& places,
+                  const WrittenForms::Rewrite& rewrite) {
+  if (!places) return WrittenForms::replace(text, pattern, rewrite);
+  const QList<Regex::RegexMatch> matches = Regex::allMatchesAt(RegexCache::expression(pattern), text, *places);
+  if (matches.isEmpty()) return text;
+  QString result;
+  qsizetype copied = 0;
+  for (const Regex::RegexMatch& match : matches) {
+    Groups groups;
+    groups.reserve(match.groups.size() + 1);
+    groups.append(text.mid(match.whole.start, match.whole.end - match.whole.start));
+    for (const Regex::RegexSpan& group : match.groups) {
+      groups.append(group.present() ? text.mid(group.start, group.end - group.start) : QString());
+    }
+    result.append(QStringView(text).mid(copied, match.whole.start - copied));
+    const std::optional<QString> replacement = rewrite(groups);
+    result.append(replacement ? *replacement : groups[0]);
+    copied = match.whole.end;
+  }
+  result.append(QStringView(text).mid(copied));
+  return result;
+}
+
 }  // namespace
 
 QString spokenForms(const QString& input, bool groupedYears, bool zeroMinutes) {
   // All forms but the addresses and the meridiem letters start at a digit, and no step writes a
   // digit that was not there: a text without digits is spared their patterns.
   const bool digits = textruns::hasDecimalDigit(input);
-  QString text = digits ? amounts(input) : input;
+  const bool holdsCurrency =
+      input.contains(QLatin1Char('$')) || input.contains(QChar(0x20AC)) || input.contains(QChar(0x00A3));
+  QString text = digits && holdsCurrency ? amounts(input) : input;
   if (digits && text.contains(QLatin1Char('%'))) {
     text = WrittenForms::replace(text, QStringLiteral("(?i)\\b(\\d+(?:\\.\\d+)?)\\s*%"),
                                [](const Groups& g) -> std::optional<QString> {
@@ -171,25 +300,30 @@ QString spokenForms(const QString& input, bool groupedYears, bool zeroMinutes) {
                                      QStringLiteral("$1 "));
                                });
   }
-  if (digits) text = clockTimes(text, zeroMinutes);
-  text = WrittenForms::replace(text, QStringLiteral("(?i)\\b([AP])\\.?\\s*M\\.?\\b"),
-                               [](const Groups& g) -> std::optional<QString> { return g[1].toLower() + QLatin1Char('m'); });
+  if (digits && text.contains(QLatin1Char(':'))) text = clockTimes(text, zeroMinutes);
+  text = replaceAt(text, QStringLiteral("(?i)\\b([AP])\\.?\\s*M\\.?\\b"), placesIfAscii(text, meridiemStarts),
+                   [](const Groups& g) -> std::optional<QString> { return g[1].toLower() + QLatin1Char('m'); });
   if (!digits) return text;
-  text = WrittenForms::replace(text,
+  {
+    text = replaceAt(text,
                                QStringLiteral("(?i)\\b(") + monthAlternation() +
-                                   QStringLiteral(")\\s+(\\d{1,2})(?:ST|ND|RD|TH)?\\b"),
+                                   QStringLiteral(")\\s+(\\d{1,2})(?:ST|ND|RD|TH)?\\b"), placesIfAscii(text, monthStarts),
                                [](const Groups& g) -> std::optional<QString> {
                                  const QString day = ordinalWords(g[2].toInt());
                                  if (day.isEmpty()) return std::nullopt;
                                  return g[1] + QLatin1Char(' ') + day;
                                });
-  text = WrittenForms::replace(text, QStringLiteral("(?i)\\b(\\d{1,2})(?:ST|ND|RD|TH)\\b"),
+  }
+  {
+    text = replaceAt(text, QStringLiteral("(?i)\\b(\\d{1,2})(?:ST|ND|RD|TH)\\b"), placesIfAscii(text, ordinalStarts),
                                [](const Groups& g) -> std::optional<QString> {
                                  const QString day = ordinalWords(g[1].toInt());
                                  if (day.isEmpty()) return std::nullopt;
                                  return day;
                                });
-  text = WrittenForms::replace(text, QStringLiteral("(?i)\\b(?:18|19|20)\\d{2}\\b"),
+  }
+  {
+    text = replaceAt(text, QStringLiteral("(?i)\\b(?:18|19|20)\\d{2}\\b"), placesIfAscii(text, yearStarts),
                                [groupedYears](const Groups& g) -> std::optional<QString> {
                                  const qint64 year = g[0].toLongLong();
                                  if (groupedYears && year % 100 != 0) {
@@ -199,7 +333,8 @@ QString spokenForms(const QString& input, bool groupedYears, bool zeroMinutes) {
                                  }
                                  return spelledOut(year);
                                });
-  text = WrittenForms::replace(text, QStringLiteral("(?i)\\b\\d{1,3}(?:,\\d{3})+(?:\\.\\d+)?\\b|\\b\\d+(?:\\.\\d+)?\\b"),
+  }
+  text = replaceAt(text, QStringLiteral("(?i)\\b\\d{1,3}(?:,\\d{3})+(?:\\.\\d+)?\\b|\\b\\d+(?:\\.\\d+)?\\b"), placesIfAscii(text, numberStarts),
                                [](const Groups& g) -> std::optional<QString> {
                                  QString number = g[0];
                                  number.remove(QLatin1Char(','));

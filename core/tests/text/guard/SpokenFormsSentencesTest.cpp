@@ -94,6 +94,41 @@ TEST(SpokenFormsSentences, RandomTextsGiveTheSameSpokenTextSentenceBySentence) {
   EXPECT_GT(split, 750);
 }
 
+// A text holding a letter outside ASCII is searched whole for every form; an ASCII text only at
+// the places its forms can begin. The same text with such a letter set apart at its end must read
+// the same, so each random text is read both ways.
+TEST(SpokenFormsSentences, AnAsciiTextReadsAsTheSameTextSearchedWhole) {
+  const QStringList vocabulary = QStringLiteral(
+      "$5 $ 5 5. 50 .5 20% 2.5% 1,250 1,500.25 3.14 1999 2005 1900 1850 2100 x1999 _5 5a 3:07 10:30 10:30am 12:00 "
+      "a. m. A. P. M. p.m. P.M pm. am AM. a.m a m p  m March MAY december May 21st DECEMBER 31st 3rd 2nd 11th 1ST "
+      "22ND 123rd 5th March. 5. 21 one two it's can't CAN'T won't shan't isn't they're I'm let's LET'S that's we'll "
+      "I've you've he's WHO'S cannot o'clock rock'n'roll john.smith@example.com example.com. a.b.co/x-1 the at of "
+      "and . ? ! , map. Then cap. A. P. (3rd) \"5th\" -2nd")
+                                        .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  const QStringList blanks{" ", " ", " ", "\n", "\t", "  ", ""};
+  const QString apart = QStringLiteral(" \u00e9");
+  std::mt19937 random(20261229);
+  std::uniform_int_distribution<qsizetype> pick(0, vocabulary.size() - 1);
+  std::uniform_int_distribution<qsizetype> blank(0, blanks.size() - 1);
+  std::uniform_int_distribution<int> length(1, 16);
+  int rewritten = 0;
+  for (int round = 0; round < 3000; ++round) {
+    QString text = vocabulary[pick(random)];
+    for (int i = length(random); i > 0; --i) text += blanks[blank(random)] + vocabulary[pick(random)];
+    for (const bool groupedYears : {false, true}) {
+      for (const bool zeroMinutes : {false, true}) {
+        const QString ascii = spokenForms(text, groupedYears, zeroMinutes);
+        ASSERT_EQ((ascii + apart).toStdString(), spokenForms(text + apart, groupedYears, zeroMinutes).toStdString())
+            << text.toStdString() << " (years grouped: " << groupedYears << ", zero minutes: " << zeroMinutes << ")";
+        if (ascii != text) ++rewritten;
+      }
+    }
+    ASSERT_EQ((expandingContractions(text) + apart).toStdString(), expandingContractions(text + apart).toStdString())
+        << text.toStdString();
+  }
+  EXPECT_GT(rewritten, 6000);
+}
+
 // The guards' answers with spoken text kept from the comparisons before, in the order the
 // formatting pass makes them: each text against its rewrite, then the rewrite against the next.
 TEST(SpokenFormsSentences, KeptResultsGiveTheGuardsOwnAnswers) {
