@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "screens/overlay/shape/OverlayOutline.h"
-#include "screens/overlay/shape/OverlayWindowShape.h"
+#include "screens/overlay/panel/OverlayWindowShape.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/overlay/FakeOverlayDesktop.h"
 

@@ -224,6 +224,8 @@ class X11OverlayDesktop final : public OverlayDesktop {
     if (managerChanged) {
       // The owner now, not the event's: one manager may have stopped and another started since.
       const bool composites = readCompositingManager();
+      // That answer was waited for: events that came with it are in Xlib's queue now.
+      readEventsLater();
       if (composites != composites_) {
         composites_ = composites;
         emit compositingChanged();

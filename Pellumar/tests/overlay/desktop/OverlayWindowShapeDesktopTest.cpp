@@ -184,6 +184,42 @@ TEST(OverlayWindowShapeDesktop, WithoutACompositorTheWindowIsCutToTheFloatingCap
   EXPECT_TRUE(cut->contains(bounds.center()));
 }
 
+// A review opens the floating capsule into the card: the cut grows with it, and shrinks back to
+// the capsule when the dictation goes on.
+TEST(OverlayWindowShapeDesktop, TheCutFollowsTheFloatingCapsuleOpeningIntoTheReviewCard) {
+  REQUIRE_WINDOW_MANAGER();
+  Server server;
+  ASSERT_TRUE(server.display);
+  ShapedOverlayRig rig(RecordingHUDStyle::floatingPanel);
+  ASSERT_TRUE(rig.showIn(DictationPhase::listening()));
+  const auto capsule = rig.cutMatching(server, QStringLiteral("overlayCapsule"));
+  ASSERT_TRUE(capsule);
+
+  rig.state.setReviewDraft(QStringLiteral("Let's move the design review to Thursday afternoon."));
+  rig.state.setPhase(DictationPhase::reviewing());
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        const auto drawn = rig.drawnRect(QStringLiteral("overlayCapsule"));
+        return drawn && drawn->height() > capsule->boundingRect().height() + 20;
+      },
+      30'000))
+      << "the card never opened";
+  const auto card = rig.cutMatching(server, QStringLiteral("overlayCapsule"));
+  ASSERT_TRUE(card) << "the cut stays the capsule's while the card is open";
+  EXPECT_GT(card->boundingRect().height(), capsule->boundingRect().height());
+
+  rig.state.setPhase(DictationPhase::listening());
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        const auto drawn = rig.drawnRect(QStringLiteral("overlayCapsule"));
+        return drawn && drawn->height() < card->boundingRect().height() - 20;
+      },
+      30'000));
+  const auto again = rig.cutMatching(server, QStringLiteral("overlayCapsule"));
+  ASSERT_TRUE(again);
+  EXPECT_LT(again->boundingRect().height(), card->boundingRect().height());
+}
+
 TEST(OverlayWindowShapeDesktop, AManagerThatStartsTakesTheCutAwayAndItsWindowGoingPutsItBack) {
   REQUIRE_WINDOW_MANAGER();
   Server server;

@@ -13,7 +13,7 @@
 #include "screens/overlay/panel/OverlayPanelController.h"
 #include "screens/overlay/panel/OverlayPanelModel.h"
 #include "screens/overlay/panel/OverlayScreens.h"
-#include "screens/overlay/shape/OverlayWindowShape.h"
+#include "screens/overlay/panel/OverlayWindowShape.h"
 #include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/platform/overlay/OverlayDesktop.h"
 #include "pellumar/platform/overlay/OverlayLayerSurface.h"

@@ -1,4 +1,4 @@
-#include "screens/overlay/shape/OverlayWindowShape.h"
+#include "screens/overlay/panel/OverlayWindowShape.h"
 
 #include <QMetaObject>
 
