@@ -129,6 +129,8 @@ class BenchDesktop final : public platform::OverlayDesktop {
   void activate(quintptr) override {}
   void setFramePassesPointer(quintptr, bool) override {}
   void placeWindow(quintptr, const QRect&) override {}
+  bool composites() override { return true; }
+  void setWindowShape(quintptr, const std::optional<std::vector<QRect>>&) override {}
 };
 
 class NoFocus final : public FocusedWindowQuery {

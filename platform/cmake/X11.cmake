@@ -1,4 +1,5 @@
 # Global shortcuts, the event taps and synthetic input talk to the X server through Xlib, the
-# input extension (raw events) and XTest; the overlay's click-through uses the shape extension.
-find_package(X11 REQUIRED COMPONENTS Xi Xtst Xext)
-target_link_libraries(PellumarPlatform PRIVATE X11::X11 X11::Xi X11::Xtst X11::Xext)
+# input extension (raw events) and XTest; the overlay's click-through and its cut to what it draws
+# use the shape extension, and XFixes tells when a compositing manager starts or stops.
+find_package(X11 REQUIRED COMPONENTS Xi Xtst Xext Xfixes)
+target_link_libraries(PellumarPlatform PRIVATE X11::X11 X11::Xi X11::Xtst X11::Xext X11::Xfixes)

@@ -13,14 +13,24 @@ Item {
     // Showing springs down with a little bounce; hiding leaves quickly; reduced motion only eases.
     readonly property real motion: shown ? 0.46 : 0.2
     readonly property real damping: shown ? 0.68 : 1
+    // Without a published width the tab takes its content's width; the review's editor takes all
+    // there is. The tab springs to it.
+    readonly property real restingWidth: surface.view.capsuleWidth > 0 ? surface.view.capsuleWidth
+        : surface.view.contentKind === "review" ? surface.width : content.implicitWidth + 16
+    readonly property real cornerRadius: 18
+    // Centred as a horizontal-centre anchor places an item, on a whole pixel: the tab and its
+    // outline at rest share it.
+    function half(length) { return Math.trunc(length) % 2 ? (length + 1) / 2 : length / 2 }
+    function centredX(width) { return half(surface.width) - half(width) }
+    // What the tab draws once its springs settle (the window is cut to it where nothing composites).
+    readonly property var restingOutline: ({ shape: "tab", x: centredX(restingWidth), y: 0,
+        width: restingWidth, height: surface.height, radius: cornerRadius, fillet: 0 })
 
     Item {
         id: tab
-        anchors.horizontalCenter: parent.horizontalCenter
-        // Without a published width the tab takes its content's width; the review's editor takes
-        // all there is.
-        width: surface.view.capsuleWidth > 0 ? surface.view.capsuleWidth
-             : surface.view.contentKind === "review" ? surface.width : content.implicitWidth + 16
+        objectName: "overlayTab"
+        x: surface.centredX(width)
+        width: surface.restingWidth
         height: surface.height
         y: surface.shown ? 0 : -54
         opacity: surface.shown ? 1 : 0
@@ -32,7 +42,7 @@ Item {
 
         Rectangle {
             anchors.fill: parent
-            radius: 18
+            radius: surface.cornerRadius
             color: "black"
             Rectangle { width: parent.width; height: parent.height / 2; color: "black" }
         }

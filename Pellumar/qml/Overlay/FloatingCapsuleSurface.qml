@@ -13,6 +13,20 @@ Item {
     readonly property bool shown: view.shown
     readonly property bool cardOpen: view.floatingCardOpen
     readonly property string position: view.floatingPosition
+    // The capsule's size once its springs settle: a fixed width where the view gives one, else its
+    // content's.
+    readonly property real restingWidth: view.floatingWidth >= 0 ? view.floatingWidth : content.implicitWidth + 16
+    readonly property real restingHeight: view.floatingHeight
+    // Where the capsule of that size sits at its position, 22 from the panel's edges.
+    function placedX(width) {
+        return position.endsWith("Left") ? 22 : position.endsWith("Right") ? surface.width - 22 - width
+             : (surface.width - width) / 2
+    }
+    function placedY(height) { return position.startsWith("top") ? 22 : surface.height - 22 - height }
+    // What the capsule (or the card) draws at rest; the window is cut to it where nothing
+    // composites, and the shadow around it, black on black there, goes with the cut.
+    readonly property var restingOutline: ({ shape: "capsule", x: placedX(restingWidth), y: placedY(restingHeight),
+        width: restingWidth, height: restingHeight, radius: view.floatingRadius, fillet: 0 })
 
     // The room the capsule has inside the panel, for the card to open only when it fits.
     Item {
@@ -27,10 +41,8 @@ Item {
         id: holder
         width: capsule.width
         height: capsule.height
-        x: surface.position.endsWith("Left") ? 22
-           : surface.position.endsWith("Right") ? surface.width - 22 - width
-           : (surface.width - width) / 2
-        y: surface.position.startsWith("top") ? 22 : surface.height - 22 - height
+        x: surface.placedX(width)
+        y: surface.placedY(height)
         scale: surface.shown || surface.reduced ? 1 : 0.9
         opacity: surface.shown ? 1 : 0
         Behavior on scale { OverlaySpring { response: surface.shown ? 0.3 : 0.2; dampingFraction: surface.shown ? 0.85 : 1; reduced: surface.reduced; reducedSpan: 0.1 } }
@@ -58,9 +70,9 @@ Item {
 
         Rectangle {
             id: capsule
-            readonly property real fixedWidth: surface.view.floatingWidth
-            width: fixedWidth >= 0 ? fixedWidth : content.implicitWidth + 16
-            height: surface.view.floatingHeight
+            objectName: "overlayCapsule"
+            width: surface.restingWidth
+            height: surface.restingHeight
             radius: surface.view.floatingRadius
             color: VornTokens.glass.hudSurfaceTint
             clip: true

@@ -43,12 +43,33 @@ Item {
         openHeight: surface.height - 8
         showsField: surface.view.plateShown
     }
-    property real contentWidth: view.capsuleWidth > 0 ? view.capsuleWidth : width - 32
+    readonly property real restingContentWidth: view.capsuleWidth > 0 ? view.capsuleWidth : width - 32
+    property real contentWidth: restingContentWidth
     Behavior on contentWidth { enabled: !surface.reduced; OverlaySpring { response: 0.3; dampingFraction: 0.9; inPoints: true } }
+
+    // The island once its springs reach the view's openness and width; the window is cut to it
+    // where nothing composites.
+    NotchIslandLayout {
+        id: restingLayout
+        grow: surface.view.islandGrow
+        field: surface.view.islandField
+        contentWidth: surface.restingContentWidth
+        housingWidth: surface.view.housingWidth
+        housingHeight: surface.view.housingHeight
+        openHeight: surface.height - 8
+        showsField: surface.view.plateShown
+    }
+    // Centred as a horizontal-centre anchor places an item, on a whole pixel: the island and its
+    // outline at rest share it.
+    function half(length) { return Math.trunc(length) % 2 ? (length + 1) / 2 : length / 2 }
+    function centredX(width) { return half(surface.width) - half(width) }
+    readonly property var restingOutline: ({ shape: "island", x: centredX(restingLayout.width), y: 0,
+        width: restingLayout.width, height: restingLayout.height, radius: restingLayout.radius,
+        fillet: restingLayout.fillet })
 
     Item {
         id: island
-        anchors.horizontalCenter: parent.horizontalCenter
+        x: surface.centredX(width)
         width: layout.width
         height: layout.height
         clip: true

@@ -16,7 +16,17 @@ Item {
 
     anchors.fill: parent
 
+    // What the surface draws at rest, for the window to be cut to where nothing composites; a
+    // picture's root has no overlay to tell.
+    readonly property var restingOutline: surfaceLoader.item ? surfaceLoader.item.restingOutline : ({})
+    function reportOutline() {
+        if (root.overlay && root.overlay.setRestingOutline) root.overlay.setRestingOutline(root.restingOutline)
+    }
+    onRestingOutlineChanged: reportOutline()
+    Component.onCompleted: reportOutline()
+
     Loader {
+        id: surfaceLoader
         anchors.fill: parent
         active: root.view !== null
         sourceComponent: {

@@ -161,6 +161,9 @@ class WaylandOverlayDesktop final : public OverlayDesktop {
   void placeWindow(quintptr window, const QRect& frame) override {
     if (placement_ && window != 0) placement_->place(frame);
   }
+  // A Wayland compositor draws every window itself, with its alpha.
+  bool composites() override { return true; }
+  void setWindowShape(quintptr, const std::optional<std::vector<QRect>>&) override {}
 
  private:
   std::unique_ptr<SwayPlacement> placement_;
@@ -246,6 +249,8 @@ class LayerSurfaceOverlayDesktop final : public OverlayDesktop {
   void activate(quintptr) override {}
   void setFramePassesPointer(quintptr, bool) override {}
   void placeWindow(quintptr, const QRect&) override {}
+  bool composites() override { return true; }
+  void setWindowShape(quintptr, const std::optional<std::vector<QRect>>&) override {}
 };
 
 class UnknownFocusedWindow final : public FocusedWindowProbe {

@@ -1,6 +1,7 @@
 #include "pellumar/platform/overlay/OverlayDesktop.h"
 #include "x11/X11Overlay.h"
 
+#include <QByteArray>
 #include <QMetaObject>
 #include <QSocketNotifier>
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/shape.h>
 
 namespace pellumar::platform {
@@ -32,6 +34,7 @@ class X11OverlayDesktop final : public OverlayDesktop {
     currentDesktopAtom_ = XInternAtom(display, "_NET_CURRENT_DESKTOP", False);
     activeWindowAtom_ = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
     XSelectInput(display, connection_->root(), PropertyChangeMask);
+    watchCompositingManager();
     XFlush(display);
     notifier_ = std::make_unique<QSocketNotifier>(ConnectionNumber(display), QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { readEvents(); });
@@ -97,6 +100,30 @@ class X11OverlayDesktop final : public OverlayDesktop {
   // The window manager honours the geometry Qt gives the window.
   void placeWindow(quintptr, const QRect&) override {}
 
+  bool composites() override { return composites_; }
+
+  void setWindowShape(quintptr window, const std::optional<std::vector<QRect>>& devicePixels) override {
+    if (!usable() || !window) return;
+    Display* display = connection_->display();
+    x11::ErrorTrap trap(display);
+    if (!devicePixels) {
+      XShapeCombineMask(display, window, ShapeBounding, 0, 0, None, ShapeSet);
+    } else {
+      std::vector<XRectangle> rectangles;
+      rectangles.reserve(devicePixels->size());
+      for (const QRect& rect : *devicePixels) {
+        if (rect.isEmpty()) continue;
+        rectangles.push_back({short(std::clamp(rect.x(), -32768, 32767)), short(std::clamp(rect.y(), -32768, 32767)),
+                              static_cast<unsigned short>(std::min(rect.width(), 65535)),
+                              static_cast<unsigned short>(std::min(rect.height(), 65535))});
+      }
+      XShapeCombineRectangles(display, window, ShapeBounding, 0, 0, rectangles.data(), int(rectangles.size()),
+                              ShapeSet, Unsorted);
+    }
+    XFlush(display);
+    readEventsLater();
+  }
+
   void setFramePassesPointer(quintptr window, bool passes) override {
     if (!usable() || !window) return;
     Display* display = connection_->display();
@@ -130,6 +157,30 @@ class X11OverlayDesktop final : public OverlayDesktop {
     }
   }
 
+  // The manager owns _NET_WM_CM_S<screen> while it runs; XFixes tells of every new owner and of an
+  // owner that went away (its window destroyed, its client gone), so nothing is polled.
+  void watchCompositingManager() {
+    Display* display = connection_->display();
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(display));
+    managerSelection_ = XInternAtom(display, name.constData(), False);
+    int errorBase = 0;
+    if (!XFixesQueryExtension(display, &fixesEventBase_, &errorBase)) {
+      // A server without XFixes is told of no change: the answer stays the one read at start.
+      fixesEventBase_ = -1;
+      composites_ = readCompositingManager();
+      return;
+    }
+    int major = 1, minor = 0;
+    XFixesQueryVersion(display, &major, &minor);
+    XFixesSelectSelectionInput(display, connection_->root(), managerSelection_,
+                               XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
+                                   XFixesSelectionClientCloseNotifyMask);
+    // Read after the watch is asked for, so that a manager starting in between is told.
+    composites_ = readCompositingManager();
+  }
+
+  bool readCompositingManager() { return XGetSelectionOwner(connection_->display(), managerSelection_) != None; }
+
   bool usable() { return connection_ && !connection_->checkClosedByServer(); }
   Atom atom(const char* name) { return XInternAtom(connection_->display(), name, False); }
 
@@ -156,22 +207,40 @@ class X11OverlayDesktop final : public OverlayDesktop {
       return;
     }
     Display* display = connection_->display();
-    bool desktopChanged = false, activeChanged = false;
+    bool desktopChanged = false, activeChanged = false, managerChanged = false;
     while (XPending(display) > 0) {
       XEvent event{};
       XNextEvent(display, &event);
+      if (fixesEventBase_ >= 0 && event.type == fixesEventBase_ + XFixesSelectionNotify) {
+        if (reinterpret_cast<const XFixesSelectionNotifyEvent&>(event).selection == managerSelection_) managerChanged = true;
+        continue;
+      }
       if (event.type != PropertyNotify || event.xproperty.window != connection_->root()) continue;
       if (event.xproperty.atom == currentDesktopAtom_) desktopChanged = true;
       if (event.xproperty.atom == activeWindowAtom_) activeChanged = true;
     }
     if (desktopChanged) emit currentDesktopChanged();
     if (activeChanged) emit activeWindowChanged();
+    if (managerChanged) {
+      // The owner now, not the event's: one manager may have stopped and another started since.
+      const bool composites = readCompositingManager();
+      // That answer was waited for: events that came with it are in Xlib's queue now.
+      readEventsLater();
+      if (composites != composites_) {
+        composites_ = composites;
+        emit compositingChanged();
+      }
+    }
   }
 
   std::unique_ptr<x11::Connection> connection_;
   std::unique_ptr<QSocketNotifier> notifier_;
   Atom currentDesktopAtom_ = 0;
   Atom activeWindowAtom_ = 0;
+  Atom managerSelection_ = 0;
+  int fixesEventBase_ = -1;
+  // Without a display there is no window to cut.
+  bool composites_ = true;
 };
 
 }  // namespace

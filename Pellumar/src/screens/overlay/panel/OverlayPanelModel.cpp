@@ -27,4 +27,11 @@ void OverlayPanelModel::setOnScreen(bool onScreen) {
   emit changed();
 }
 
+void OverlayPanelModel::setRestingOutline(const QVariantMap& report) {
+  auto outline = OverlayOutline::fromReport(report);
+  if (outline == restingOutline_) return;
+  restingOutline_ = std::move(outline);
+  emit restingOutlineChanged();
+}
+
 }  // namespace pellumar::app

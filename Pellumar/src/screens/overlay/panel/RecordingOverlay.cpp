@@ -45,6 +45,17 @@ RecordingOverlay::RecordingOverlay(Services services, OverlayKind kind, bool red
   controller_ = std::make_unique<OverlayPanelController>(std::move(controlled), kind, reduceMotion);
   connect(controller_.get(), &OverlayPanelController::onScreenChanged, model_.get(), &OverlayPanelModel::setOnScreen);
   if (panel_) connect(panel_.get(), &OverlayHUDPanel::mapped, controller_.get(), &OverlayPanelController::panelMapped);
+  if (panel_) {
+    // A layer surface is always composited; a window on X11 may not be.
+    shape_ = std::make_unique<OverlayWindowShape>(*desktop_, *panel_);
+    const auto follow = [this] {
+      shape_->setDevicePixelRatio(panel_->devicePixelRatio());
+      shape_->setOutline(model_->restingOutline());
+    };
+    follow();
+    connect(model_.get(), &OverlayPanelModel::restingOutlineChanged, shape_.get(), follow);
+    connect(panel_.get(), &QWindow::screenChanged, shape_.get(), follow);
+  }
   if (layerPanel_) {
     connect(layerPanel_.get(), &LayerSurfaceOverlayPanel::mapped, controller_.get(),
             &OverlayPanelController::panelMapped);
@@ -62,7 +73,8 @@ const OverlayPanelWindow& RecordingOverlay::window() const {
 }
 
 RecordingOverlay::~RecordingOverlay() {
-  // The controller drives the panel and the desktop: it goes first.
+  // The controller and the shape drive the panel and the desktop: they go first.
+  shape_.reset();
   controller_.reset();
 }
 

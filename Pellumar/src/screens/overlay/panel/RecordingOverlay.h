@@ -13,6 +13,7 @@
 #include "screens/overlay/panel/OverlayPanelController.h"
 #include "screens/overlay/panel/OverlayPanelModel.h"
 #include "screens/overlay/panel/OverlayScreens.h"
+#include "screens/overlay/panel/OverlayWindowShape.h"
 #include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/platform/overlay/OverlayDesktop.h"
 #include "pellumar/platform/overlay/OverlayLayerSurface.h"
@@ -56,6 +57,8 @@ class RecordingOverlay final : public QObject {
     return *panel_;
   }
   LayerSurfaceOverlayPanel* layerPanel() { return layerPanel_.get(); }
+  // The frameless window's cut where nothing composites; only where the overlay is one.
+  OverlayWindowShape* windowShape() { return shape_.get(); }
 
   // The width of a text in the overlay's fonts, in points.
   static double measure(const QString& text, OverlayPanelController::TextStyle style);
@@ -67,6 +70,7 @@ class RecordingOverlay final : public QObject {
   std::unique_ptr<platform::OverlayDesktop> desktop_;
   std::unique_ptr<ThreadedFocusedWindowQuery> focus_;
   std::unique_ptr<OverlayPanelController> controller_;
+  std::unique_ptr<OverlayWindowShape> shape_;
 };
 
 }  // namespace pellumar::app

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QRect>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace pellumar::platform {
 
@@ -37,14 +39,24 @@ class OverlayDesktop : public QObject {
   // geometry is obeyed (X11) nothing more is needed. Also after each mapping, as a compositor
   // forgets the place of a window that went away.
   virtual void placeWindow(quintptr window, const QRect& frame) = 0;
+  // Whether a compositing manager draws the windows now (on X11 the owner of the selection
+  // _NET_WM_CM_S<screen>): only then do a window's transparent pixels show what lies below it;
+  // without one they are drawn black. `compositingChanged` tells when a manager starts or stops.
+  virtual bool composites() = 0;
+  // Cuts the window to these rectangles (device pixels, from the window's top-left), so that
+  // where nothing composites only what it draws shows; none gives the window its whole bounds
+  // again. The pointer passes wherever the window is cut away.
+  virtual void setWindowShape(quintptr window, const std::optional<std::vector<QRect>>& devicePixels) = 0;
 
  signals:
   void currentDesktopChanged();
   void activeWindowChanged();
+  void compositingChanged();
 };
 
-// The X11 desktop through Xlib; without a display every answer is "not on the desktop" and no
-// change is ever told. On Wayland the compositor's answers (see the Wayland backend): on sway the
+// The X11 desktop through Xlib; without a display every answer is "not on the desktop", it
+// "composites" (there is nothing to cut) and no change is ever told. On Wayland the
+// compositor's answers (see the Wayland backend; a Wayland compositor always composites): on sway the
 // overlay is made a floating window on every workspace that is never given the focus. Made before
 // the overlay is first shown.
 std::unique_ptr<OverlayDesktop> makeOverlayDesktop();
