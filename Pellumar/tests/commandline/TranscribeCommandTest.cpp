@@ -16,15 +16,23 @@
 #include "flow/filetranscription/FileTranscriptionCoordinator.h"
 #include "flow/engine/EngineRegistryAssembly.h"
 #include "pellumar/core/filetranscript/FileTranscriptionPreferences.h"
+#include "pellumar/core/catalog/VerificationRecord.h"
+#include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/identity/PellumarConfiguration.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/platform/files/AppPaths.h"
+#include "pellumar/platform/files/BundleIdentity.h"
+#include "pellumar/platform/settings/JsonFileSettingsStore.h"
+#include "pellumar/runtime/engine/parakeet/ParakeetTDTConfiguration.h"
+#include "pellumar/testing/catalog/TestCatalogueReader.h"
+#include "pellumar/testing/fakes/FakeFileLocations.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "pellumar/testing/fixtures/UnhurriedDecoding.h"
 #include "pellumar/testing/InertHooks.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fixtures/SpeechFixtures.h"
 #include "pellumar/testing/fixtures/TestCatalogue.h"
+#include "pellumar/testing/fixtures/TinyParakeetModel.h"
 #include "pellumar/testing/fixtures/TinyWhisperModel.h"
 
 namespace pellumar::app {
@@ -225,6 +233,50 @@ TEST_F(TranscribeCommandTest, SavesSubtitlesAndTheTextNamedAfterTheRecordingInTh
   EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("speech 2.srt"))));
   EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("speech.vtt"))));
   EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("speech 2.txt"))));
+}
+
+// The Parakeet engine chosen for Transcribe, with a generated file that a test catalogue pins in
+// place of the published one, as the benchmark of the command runs it: the engine used to check
+// the file against the published pin alone and refused it.
+TEST_F(TranscribeCommandTest, TheParakeetEngineTranscribesWithTheFileATestCataloguePins) {
+  const auto& preset = ParakeetTDTConfiguration::v3();
+  const auto models = VerifiedModelCatalog::modelsDirectory(platform::FakeFileLocations(home.filePath(QStringLiteral("data"))));
+  ASSERT_TRUE(models && QDir().mkpath(*models));
+  const QString model = QDir(*models).filePath(preset.modelFilename);
+  ASSERT_TRUE(pellumar::testing::writeTinyParakeetModel(model));
+  LaunchModelCatalogue::TestEngineFile pin;
+  pin.engineID = EngineIdentifiers::parakeetTDTv3;
+  pin.filename = preset.modelFilename;
+  pin.sha256 = VerifiedModelCatalog::sha256Hex(model).valueOr(QString());
+  pin.sizeBytes = QFileInfo(model).size();
+  QFile file(home.filePath(QStringLiteral("parakeet-catalogue.json")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QJsonDocument(QJsonObject{{QStringLiteral("models"), QJsonArray{}},
+                                       {QStringLiteral("engineFiles"), QJsonArray{LaunchModelCatalogue::testEngineFileJson(pin)}}})
+                 .toJson());
+  file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  file.close();
+  environment.insert(QStringLiteral("PELLUMAR_TEST_CATALOGUE"), file.fileName());
+  environment.remove(QStringLiteral("PELLUMAR_MODEL_PATH"));
+  // Chosen on the Transcribe page, in the settings file the command reads.
+  platform::JsonFileSettingsStore settings(home.filePath(QStringLiteral("config/pellumar/")) +
+                                           platform::mainBundleIdentifier().value_or(QStringLiteral("pellumar")) +
+                                           QStringLiteral(".json"));
+  FileTranscriptionPreferences::saveEngineID(EngineIdentifiers::parakeetTDTv3, settings);
+
+  const Run run = pellumarCommand({QStringLiteral("transcribe"), QStringLiteral("speech.wav")});
+  ASSERT_EQ(run.status, 0) << qPrintable(run.err);
+  EXPECT_TRUE(run.err.isEmpty()) << qPrintable(run.err);
+  // Verified against the pin, and the verdict kept for the next run, as after a download.
+  const auto record = VerifiedModelCatalog::verificationRecordPath(platform::FakeFileLocations(home.filePath(QStringLiteral("data"))));
+  ASSERT_TRUE(record);
+  VerifiedModelCatalog::VerificationCache kept(std::make_shared<VerifiedModelCatalog::VerificationRecord>(*record));
+  VerifiedModel pinned;
+  pinned.id = pin.engineID;
+  pinned.filename = pin.filename;
+  pinned.sha256 = pin.sha256;
+  pinned.fileSizeBytes = pin.sizeBytes;
+  EXPECT_EQ(VerifiedModelCatalog::rememberedVerdict(model, pinned, kept), std::optional<bool>(true));
 }
 
 TEST_F(TranscribeCommandTest, ATextFileIsRefusedWithTheTranscribePagesWords) {

@@ -9,6 +9,17 @@ std::optional<VerifiedModel> Catalogue::modelWithFilename(const QString& filenam
   return std::nullopt;
 }
 
+std::optional<VerifiedEngine> Catalogue::engineWithPins(const QString& engineID) const {
+  auto entry = VerifiedEngineCatalog::engine(engineID);
+  if (!entry) return entry;
+  for (const auto& pin : testEngineFiles) {
+    if (pin.engineID != entry->descriptor.id) continue;
+    entry->sha256 = pin.sha256;
+    entry->fileSizeBytes = pin.sizeBytes;
+  }
+  return entry;
+}
+
 QString testFormattingRepository(const QString& choice) { return QStringLiteral("pellumar-tests/") + choice; }
 
 PinnedModelSets::Catalogue Catalogue::modelSets() const {

@@ -62,8 +62,13 @@ EngineRegistry engineRegistry(const SettingsStore& defaults, const QMap<QString,
   EngineRegistryAssembly::Inputs inputs{models ? std::optional<QString>(*models) : std::nullopt,
                                         LanguagePreferences::load(defaults),
                                         HardwareProfile::current(platform::LinuxHardwareInformation(), locations)};
-  inputs.makeParakeet = [verifications](const ParakeetTDTConfiguration& preset, const QString& path) {
-    return EngineRegistryAssembly::nativeParakeetEngine(preset, path, verifications);
+  // Checked against this launch's pins: a test build's pin of a generated file loads that file. The
+  // command decodes one recording and ends, so the engine's first decode is the recording's own:
+  // a warm-up on silence before it would only add its time.
+  inputs.makeParakeet = [verifications, catalogue](const ParakeetTDTConfiguration& preset, const QString& path) {
+    return EngineRegistryAssembly::nativeParakeetEngine(
+        preset, path, verifications, [catalogue](const QString& engineID) { return catalogue.engineWithPins(engineID); },
+        EngineRegistryAssembly::ParakeetWarmUp::none);
   };
   inputs.makeTranscribe = [verifications](const TranscribeCppConfiguration& preset, const QString& path) {
     return EngineRegistryAssembly::nativeTranscribeEngine(preset, path, verifications);

@@ -158,9 +158,19 @@ Engine nativeSystemSpeechEngine() {
 
 Engine nativeParakeetEngine(const ParakeetTDTConfiguration& preset, const QString& modelPath,
                             std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications) {
+  return nativeParakeetEngine(preset, modelPath, std::move(verifications),
+                              [](const QString& engineID) { return VerifiedEngineCatalog::engine(engineID); },
+                              ParakeetWarmUp::afterLoad);
+}
+
+Engine nativeParakeetEngine(const ParakeetTDTConfiguration& preset, const QString& modelPath,
+                            std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications,
+                            std::function<std::optional<VerifiedEngine>(const QString& engineID)> catalogue,
+                            ParakeetWarmUp warmUp) {
   ParakeetTDTEngine::Dependencies dependencies;
   dependencies.library = &nativeParakeetLibrary();
-  dependencies.catalogue = [](const QString& engineID) { return VerifiedEngineCatalog::engine(engineID); };
+  dependencies.catalogue = std::move(catalogue);
+  dependencies.warmUpAfterLoad = warmUp == ParakeetWarmUp::afterLoad;
   dependencies.verifications = std::move(verifications);
   dependencies.mediaReader = platform::systemMediaReader();
   dependencies.selectAlternative = [](const QString& raw, std::span<const TranscriptWord> words,

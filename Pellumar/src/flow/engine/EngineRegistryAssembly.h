@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -9,6 +10,7 @@
 #include "pellumar/core/base/Expected.h"
 #include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/catalog/PinnedModelSet.h"
+#include "pellumar/core/catalog/VerifiedEngineCatalog.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/core/engine/EngineRegistry.h"
 #include "pellumar/core/hardware/HardwareProfile.h"
@@ -82,6 +84,16 @@ std::vector<EngineRegistry::Engine> installedEngines(const std::shared_ptr<Whisp
 // media reader and the vocabulary selection, with the run's shared digest verdicts.
 EngineRegistry::Engine nativeParakeetEngine(const ParakeetTDTConfiguration& preset, const QString& modelPath,
                                             std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications);
+// Whether a Parakeet engine warms its model up after loading it: the application's engines do, so
+// that a dictation does not pay the library's first-run costs; a program that transcribes one
+// recording and ends has no use for it.
+enum class ParakeetWarmUp { afterLoad, none };
+// The same engine checking its file against `catalogue`'s entries instead (a launch's, which a
+// test build widens with pins of the files its tests generate), warmed up as `warmUp` says.
+EngineRegistry::Engine nativeParakeetEngine(const ParakeetTDTConfiguration& preset, const QString& modelPath,
+                                            std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications,
+                                            std::function<std::optional<VerifiedEngine>(const QString& engineID)> catalogue,
+                                            ParakeetWarmUp warmUp);
 // The product's transcribe.cpp engine: the native library, the verified engine catalogue and the
 // system's media reader, with the run's shared digest verdicts.
 EngineRegistry::Engine nativeTranscribeEngine(const TranscribeCppConfiguration& preset, const QString& modelPath,

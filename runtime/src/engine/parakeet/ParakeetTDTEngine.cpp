@@ -100,8 +100,10 @@ Expected<ParakeetTDTEngine::Context, EngineFailure> ParakeetTDTEngine::loadConte
   if (!loaded) return unexpected(failure(loaded.error()));
   // One second of silence moves the library's first-run costs out of the first dictation; its
   // failure says nothing about the model's use.
-  const std::vector<float> silence(AudioSampleLoader::sampleRate, 0.0f);
-  (void)(*loaded)->transcribe(silence, AudioSampleLoader::sampleRate, std::nullopt);
+  if (dependencies_.warmUpAfterLoad) {
+    const std::vector<float> silence(AudioSampleLoader::sampleRate, 0.0f);
+    (void)(*loaded)->transcribe(silence, AudioSampleLoader::sampleRate, std::nullopt);
+  }
   context_ = std::move(loaded).value();
   loaded_.store(true, std::memory_order_release);
   return context_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pellumar/core/catalog/PinnedModelSet.h"
+#include "pellumar/core/catalog/VerifiedEngineCatalog.h"
 #include "pellumar/core/catalog/VerifiedModel.h"
 
 // The model files a launch of the application may load: the built-in catalogue, and, in the test
@@ -65,6 +66,10 @@ struct Catalogue {
 
   // The entry of this exact file name, first match in `models`.
   std::optional<VerifiedModel> modelWithFilename(const QString& filename) const;
+  // The verified engine catalogue's entry of `engineID`, with a test engine file pin's size and
+  // digest in place of the published ones (the file the Models list checks against the same pin),
+  // so that an engine loads the file a test generated. Without a pin, the built-in entry.
+  std::optional<VerifiedEngine> engineWithPins(const QString& engineID) const;
   // The sets this run downloads and checks its model folders against: the built-in ones, with
   // each formatting pin's file in place of the published one (fetched from the test repository).
   PinnedModelSets::Catalogue modelSets() const;

@@ -35,8 +35,8 @@ struct ParakeetLibrary;
 
 // The speech engine of one Parakeet preset over whisper.cpp's Parakeet library. The model is
 // loaded on first use (or prepare()), only after its file matched the verified catalogue's size
-// and digest, and warmed up with one second of silence; release() drops it after the jobs already
-// queued. Every model operation is one job on the engine's own serial queue, labelled by the
+// and digest, and warmed up with one second of silence where a dictation will follow; release()
+// drops it after the jobs already queued. Every model operation is one job on the engine's own serial queue, labelled by the
 // preset, so the jobs of one engine never overlap while different engines decode side by side.
 class ParakeetTDTEngine final : public SpeechEngine, public PCMPreviewEngine {
  public:
@@ -57,6 +57,10 @@ class ParakeetTDTEngine final : public SpeechEngine, public PCMPreviewEngine {
     RequiredHook<QString(const QString& rawTranscript, std::span<const TranscriptWord> words,
                          std::span<const TranscriptAlternative> alternatives, const QStringList& vocabulary)>
         selectAlternative{"ParakeetTDTEngine::Dependencies.selectAlternative"};
+    // Whether a load ends with a decode of one second of silence, which moves the library's
+    // first-run costs out of the first dictation. A program that decodes one recording and ends
+    // has no dictation to spare them: its first decode pays them once, and the silence is only time.
+    bool warmUpAfterLoad = true;
   };
 
   // The longest recording whose transcription may ask for alternatives: 30 s at 16 kHz.
