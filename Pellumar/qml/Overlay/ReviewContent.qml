@@ -78,11 +78,13 @@ ColumnLayout {
                     else if (cursorRectangle.y + cursorRectangle.height > scroller.contentY + scroller.height)
                         scroller.contentY = cursorRectangle.y + cursorRectangle.height - scroller.height
                 }
+                function takeKeyboardWhenAsked() {
+                    if (review.view.reviewFieldFocused && !editor.activeFocus) editor.forceActiveFocus()
+                }
                 Connections {
                     target: review.view
-                    function onChanged() {
-                        if (review.view.reviewFieldFocused && !editor.activeFocus) editor.forceActiveFocus()
-                    }
+                    function onChanged() { editor.takeKeyboardWhenAsked() }
+                    function onReviewFieldFocusedChanged() { editor.takeKeyboardWhenAsked() }
                 }
                 Accessible.name: qsTr("Review before inserting")
             }

@@ -8,6 +8,15 @@
 #include <memory>
 
 #include "DesignSystem.h"
+#include "flow/dictation/recording/QtDictationClock.h"
+#include "screens/overlay/OverlayNotifications.h"
+#include "screens/overlay/OverlayPreferences.h"
+#include "screens/overlay/panel/OverlayHUDPanel.h"
+#include "screens/overlay/panel/OverlayPanelModel.h"
+#include "screens/overlay/view/LivePreviewOverlayView.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/testing/InertHooks.h"
+#include "pellumar/testing/WaitFor.h"
 
 // The QML plugins are imported once for this program, by the live words' tests.
 
@@ -99,6 +108,84 @@ TEST(ReviewContent, ReturnInTheEditorLeavesTheDraftAsItWas) {
     // The key watch confirms; the editor confirming as well would confirm twice.
     EXPECT_EQ(review.model()->property("confirms").toInt(), 0);
     EXPECT_EQ(review.model()->property("typedKeys").toStringList(), c.handedOn);
+  }
+}
+
+// Every warning logged while it lives, kept for the test to read.
+class LoggedWarnings {
+ public:
+  LoggedWarnings() {
+    kept() = QStringList();
+    previous_ = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+      if (type == QtWarningMsg || type == QtCriticalMsg) kept().append(message);
+    });
+  }
+  ~LoggedWarnings() { qInstallMessageHandler(previous_); }
+  QStringList warnings() const { return kept(); }
+
+ private:
+  static QStringList& kept() {
+    static QStringList warnings;
+    return warnings;
+  }
+  QtMessageHandler previous_ = nullptr;
+};
+
+QQuickItem* findItem(QQuickItem* from, QLatin1String name) {
+  if (from->objectName() == name) return from;
+  for (QQuickItem* child : from->childItems()) {
+    if (QQuickItem* found = findItem(child, name)) return found;
+  }
+  return nullptr;
+}
+
+// A review that ends while the overlay stays on screen takes its column away as the content
+// changes: the column's leaving is told to the view then, in the middle of the surface working
+// out what it shows next, and must not send the surface round to work it out again.
+TEST(ReviewContent, AReviewThatEndsOnScreenLeavesWithoutABindingLoop) {
+  struct Case {
+    const char* name;
+    RecordingHUDStyle style;
+    DictationPhase next;
+  };
+  const Case cases[] = {
+      {"discarded, flat tab", RecordingHUDStyle::notch, DictationPhase::idle()},
+      {"confirmed, flat tab", RecordingHUDStyle::notch, DictationPhase::inserting()},
+      {"discarded, floating card", RecordingHUDStyle::floatingPanel, DictationPhase::idle()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InMemorySettingsStore defaults;
+    OverlayNotifications notifications;
+    OverlayPreferences::saveHUDStyle(c.style, defaults, notifications);
+    AppState state{defaults, defaults, nullptr, nullptr};
+    QtDictationClock clock;
+    LivePreviewOverlayView::Actions actions;
+    pellumar::testing::setInert(actions.confirmReview, actions.discardReview, actions.copyLastDictation,
+                                actions.pasteLastDictation, actions.openModels);
+    LivePreviewOverlayView view(state, defaults, clock, LivePreviewOverlayView::Inputs{}, std::move(actions));
+    OverlayPanelModel model(state, OverlayKind::livePreviewPill, false);
+    model.setOnScreen(true);
+    OverlayHUDPanel panel(&model, &view);
+    state.setShowsPellumarAtAllTimes(true);
+    state.setReviewDraft(QStringLiteral("Ship it today"));
+    state.setPhase(DictationPhase::reviewing());
+    state.setOverlayVisible(true);
+    panel.setGeometry(QRect(QPoint(40, 40), c.style == RecordingHUDStyle::notch ? QSize(480, 220) : QSize(524, 264)));
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    const auto editor = [&] { return findItem(panel.contentItem(), QLatin1String("reviewEditor")); };
+    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return editor() != nullptr && view.reviewFieldFocused(); }, 10000));
+
+    LoggedWarnings logged;
+    state.setReviewDraft(QString());
+    state.setPhase(c.next);
+    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return editor() == nullptr; }, 10000));
+    // What the column's leaving posted has run as well.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.reviewFieldFocused());
+    EXPECT_EQ(logged.warnings().join(u'\n').toStdString(), "");
   }
 }
 

@@ -251,7 +251,7 @@ void LivePreviewOverlayView::reviewShown() {
   });
   reviewFocus_ = clock_.schedule(0, [this] {
     reviewFieldFocused_ = true;
-    emit changed();
+    emit reviewFieldFocusedChanged();
   });
   emit changed();
 }
@@ -260,7 +260,7 @@ void LivePreviewOverlayView::reviewHidden() {
   reviewFocus_.reset();
   if (!reviewFieldFocused_) return;
   reviewFieldFocused_ = false;
-  emit changed();
+  emit reviewFieldFocusedChanged();
 }
 
 void LivePreviewOverlayView::setReviewDraft(const QString& text) {

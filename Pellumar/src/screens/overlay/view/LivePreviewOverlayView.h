@@ -64,7 +64,7 @@ class LivePreviewOverlayView final : public QObject {
   Q_PROPERTY(QString reviewDraft READ reviewDraft WRITE setReviewDraft NOTIFY changed)
   Q_PROPERTY(bool reviewAppeared READ reviewAppeared NOTIFY changed)
   Q_PROPERTY(bool reviewActionsAppeared READ reviewActionsAppeared NOTIFY changed)
-  Q_PROPERTY(bool reviewFieldFocused READ reviewFieldFocused NOTIFY changed)
+  Q_PROPERTY(bool reviewFieldFocused READ reviewFieldFocused NOTIFY reviewFieldFocusedChanged)
   Q_PROPERTY(bool hasLastDictation READ hasLastDictation NOTIFY changed)
   Q_PROPERTY(QString lastDictationText READ lastDictationText NOTIFY changed)
   Q_PROPERTY(QString lastDictationCaption READ lastDictationCaption NOTIFY changed)
@@ -202,6 +202,10 @@ class LivePreviewOverlayView final : public QObject {
 
  signals:
   void changed();
+  // The review's editor is to have the keyboard, or no longer. Told on its own: the review's
+  // column says it left while the surface is choosing what to show instead, and a change of
+  // everything then would send that choice round again.
+  void reviewFieldFocusedChanged();
 
  private:
   struct Seen {
