@@ -38,6 +38,7 @@
 #include "pellumar/runtime/engine/parakeet/ParakeetTDTEngine.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fixtures/TinyParakeetModel.h"
+#include "support/BenchWav.h"
 #include "support/BenchInputs.h"
 #include "support/Percentiles.h"
 #include "support/Verdict.h"
@@ -55,23 +56,6 @@ int threadCount() { return pellumar::bench::decodeThreadsFromEnvironment(2); }
 
 std::vector<float> speechLikeSound(double seconds) {
   return pellumar::bench::speechLikeSound(seconds, 11, 0.05);
-}
-
-// 16-bit PCM, which both readers take as it is: the samples both sides decode are the same.
-bool writeWav(const QString& path, const std::vector<float>& samples) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  QDataStream out(&file);
-  out.setByteOrder(QDataStream::LittleEndian);
-  const auto bytes = static_cast<quint32>(samples.size() * 2);
-  out.writeRawData("RIFF", 4);
-  out << quint32(36 + bytes);
-  out.writeRawData("WAVEfmt ", 8);
-  out << quint32(16) << quint16(1) << quint16(1) << quint32(kRate) << quint32(kRate * 2) << quint16(2) << quint16(16);
-  out.writeRawData("data", 4);
-  out << bytes;
-  for (float sample : samples) out << static_cast<qint16>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
-  return out.status() == QDataStream::Ok;
 }
 
 // The samples as the engine's reader gives them back from the file, for the previews.
@@ -117,7 +101,7 @@ struct Setup {
   Setup() {
     recording = folder.filePath(QStringLiteral("recording.wav"));
     const auto sound = speechLikeSound(kSeconds);
-    if (!writeWav(recording, sound)) problem = QStringLiteral("the recording could not be written");
+    if (!pellumar::bench::writePcm16Wav(recording, sound)) problem = QStringLiteral("the recording could not be written");
     samples = asRead(sound);
     add(QStringLiteral("generated"), pellumar::testing::TinyParakeetShape{});
     add(QStringLiteral("realV3"), pellumar::testing::TinyParakeetShape::realV3());

@@ -52,6 +52,8 @@
 #include "pellumar/testing/catalog/TestCatalogueReader.h"
 #include "pellumar/testing/fixtures/TinyParakeetModel.h"
 #include "support/BenchInputs.h"
+#include "support/BenchWav.h"
+#include "support/ChildSpawn.h"
 #include "support/Brief.h"
 #include "support/Percentiles.h"
 #include "support/Verdict.h"
@@ -65,23 +67,6 @@ using Preset = pellumar::ParakeetTDTConfiguration;
 
 int threadCount() { return pellumar::bench::decodeThreadsFromEnvironment(2); }
 
-// 16-bit PCM, so that both sides decode the same samples.
-bool writeWav(const QString& path, const std::vector<float>& samples) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  QDataStream out(&file);
-  out.setByteOrder(QDataStream::LittleEndian);
-  const auto bytes = static_cast<quint32>(samples.size() * 2);
-  out.writeRawData("RIFF", 4);
-  out << quint32(36 + bytes);
-  out.writeRawData("WAVEfmt ", 8);
-  out << quint32(16) << quint16(1) << quint16(1) << quint32(kRate) << quint32(kRate * 2) << quint16(2) << quint16(16);
-  out.writeRawData("data", 4);
-  out << bytes;
-  for (float sample : samples) out << static_cast<qint16>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
-  return out.status() == QDataStream::Ok;
-}
-
 struct ChildRun {
   double milliseconds = -1;  // negative when the program failed
   double processorMilliseconds = 0;  // user and system time of the child and its threads
@@ -91,36 +76,16 @@ struct ChildRun {
 // `output`.
 ChildRun runChild(const QString& program, const QStringList& arguments, const QStringList& environment,
                   const QString& output) {
-  std::vector<QByteArray> storage{program.toLocal8Bit()};
-  for (const QString& argument : arguments) storage.push_back(argument.toLocal8Bit());
-  std::vector<char*> argv;
-  for (QByteArray& argument : storage) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  std::vector<QByteArray> variables;
-  for (const QString& variable : environment) variables.push_back(variable.toLocal8Bit());
-  std::vector<char*> envp;
-  for (QByteArray& variable : variables) envp.push_back(variable.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  const QByteArray outputPath = output.toLocal8Bit();
-  posix_spawn_file_actions_addopen(&actions, 1, outputPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
   QElapsedTimer timer;
   timer.start();
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return {};
+  const auto pid = pellumar::bench::spawnChild(program, arguments, output, environment);
+  if (!pid) return {};
   int status = 0;
   rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) return {};
+  if (wait4(*pid, &status, 0, &usage) != *pid) return {};
   const double wall = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-  const auto milliseconds = [](const timeval& time) {
-    return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
-  };
   ChildRun run;
-  run.processorMilliseconds = milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
+  run.processorMilliseconds = pellumar::bench::processorMilliseconds(usage);
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) run.milliseconds = wall;
   return run;
 }
@@ -163,7 +128,7 @@ struct Setup {
     const std::vector<int> lengths = pellumar::bench::brief() ? std::vector<int>{5} : std::vector<int>{5, 60};
     for (const int seconds : lengths) {
       const QString path = folder.filePath(QStringLiteral("speech-%1s.wav").arg(seconds));
-      if (!writeWav(path, pellumar::bench::speechLikeSound(seconds, 11, 0.05))) {
+      if (!pellumar::bench::writePcm16Wav(path, pellumar::bench::speechLikeSound(seconds, 11, 0.05))) {
         problem = QStringLiteral("the recording could not be written");
         return;
       }

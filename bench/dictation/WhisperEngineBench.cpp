@@ -37,6 +37,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/BenchInputs.h"
+#include "support/ChildSpawn.h"
 #include "support/Verdict.h"
 
 #include <fcntl.h>
@@ -166,24 +167,11 @@ long residentPeakKiB(pid_t pid) { return procKiB(pid, "status", "VmHWM:"); }
 // Runs a program to its end; its wall time, peak resident set and peak private memory, or a
 // negative time on failure. With an output file, the program's standard output and error go there.
 ChildRun runChild(const QString& program, const QStringList& arguments, const QString& output = {}) {
-  std::vector<QByteArray> storage{program.toLocal8Bit()};
-  for (const QString& argument : arguments) storage.push_back(argument.toLocal8Bit());
-  std::vector<char*> argv;
-  for (QByteArray& argument : storage) argv.push_back(argument.data());
-  argv.push_back(nullptr);
   QElapsedTimer timer;
   timer.start();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  const QByteArray outputPath = output.toLocal8Bit();
-  if (!outputPath.isEmpty()) {
-    posix_spawn_file_actions_addopen(&actions, 1, outputPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  }
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return {};
+  const auto spawned = pellumar::bench::spawnChild(program, arguments, output);
+  if (!spawned) return {};
+  const pid_t pid = *spawned;
   int status = 0;
   rusage usage{};
   long privatePeakKiB = 0;
@@ -205,10 +193,7 @@ ChildRun runChild(const QString& program, const QStringList& arguments, const QS
   constexpr int lookedAtLongEnough = 5;
   run.peakMiB =
       static_cast<double>(looks >= lookedAtLongEnough ? residentPeakSeenKiB : usage.ru_maxrss) / 1024.0;
-  const auto milliseconds = [](const timeval& time) {
-    return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
-  };
-  run.processorMilliseconds = milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
+  run.processorMilliseconds = pellumar::bench::processorMilliseconds(usage);
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) run.milliseconds = static_cast<double>(timer.nsecsElapsed()) / 1e6;
   return run;
 }
