@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QQuickItem>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -35,5 +36,14 @@ struct OverlayDesktopParts {
   DesktopTextTarget target{DesktopTextTarget::forThisDesktop()};
   std::unique_ptr<platform::TargetWindow> user = platform::makeTargetWindow();
 };
+
+// The item of that name in a window's item tree.
+inline QQuickItem* namedItem(QQuickItem* item, const QString& name) {
+  if (!item) return nullptr;
+  if (item->objectName() == name) return item;
+  for (QQuickItem* child : item->childItems())
+    if (QQuickItem* found = namedItem(child, name)) return found;
+  return nullptr;
+}
 
 }  // namespace pellumar::app::testing

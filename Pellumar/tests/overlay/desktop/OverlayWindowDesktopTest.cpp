@@ -238,15 +238,6 @@ TEST(OverlayWindowDesktop, AReviewTakesTheKeyboardAndTheTargetGetsItBack) {
   EXPECT_TRUE(waitUntil([&] { return lineEdit.text() == QStringLiteral("back"); }, 30'000)) << lineEdit.text().toStdString();
 }
 
-// The item of that name in the window's item tree.
-QQuickItem* shownItem(QQuickItem* item, const QString& name) {
-  if (!item) return nullptr;
-  if (item->objectName() == name) return item;
-  for (QQuickItem* child : item->childItems())
-    if (QQuickItem* found = shownItem(child, name)) return found;
-  return nullptr;
-}
-
 // The overlay with the view state that draws each phase, as the application builds it.
 struct DrawnOverlayRig : OverlayDesktopParts {
   DrawnOverlayRig() : view(state, defaults, clock, {OverlayKind::livePreviewPill, true, true}, inertActions()) {
@@ -305,7 +296,7 @@ TEST(OverlayWindowDesktop, ReturnInTheReviewEditorConfirmsWithoutBreakingTheLine
   QQuickItem* editor = nullptr;
   ASSERT_TRUE(waitUntil(
       [&] {
-        editor = shownItem(rig.overlay->panel().contentItem(), QStringLiteral("reviewEditor"));
+        editor = namedItem(rig.overlay->panel().contentItem(), QStringLiteral("reviewEditor"));
         return editor && editor->hasActiveFocus();
       },
       30'000));

@@ -54,15 +54,6 @@ struct Server {
   Display* display;
 };
 
-// The item of that name in the window's item tree.
-QQuickItem* drawnItem(QQuickItem* item, const QString& name) {
-  if (!item) return nullptr;
-  if (item->objectName() == name) return item;
-  for (QQuickItem* child : item->childItems())
-    if (QQuickItem* found = drawnItem(child, name)) return found;
-  return nullptr;
-}
-
 // The overlay with the view state that draws each phase, as the application builds it, in the
 // style asked for; motion is reduced so that each surface comes to rest at once.
 struct ShapedOverlayRig : OverlayDesktopParts {
@@ -96,7 +87,7 @@ struct ShapedOverlayRig : OverlayDesktopParts {
   double ratio() { return overlay->panel().devicePixelRatio(); }
   // The device pixels the drawn item touches in the window.
   std::optional<QRect> drawnRect(const QString& name) {
-    QQuickItem* item = drawnItem(overlay->panel().contentItem(), name);
+    QQuickItem* item = namedItem(overlay->panel().contentItem(), name);
     if (!item || item->width() <= 0) return std::nullopt;
     const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
     const double s = ratio();
