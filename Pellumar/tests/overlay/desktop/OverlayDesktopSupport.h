@@ -11,8 +11,10 @@
 #include "flow/dictation/recording/QtDictationClock.h"
 #include "flow/insertion/DesktopTextTarget.h"
 #include "screens/overlay/OverlayNotifications.h"
+#include "screens/overlay/view/LivePreviewOverlayView.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/platform/insertion/TargetWindow.h"
+#include "pellumar/testing/InertHooks.h"
 
 namespace pellumar::app::testing {
 
@@ -36,6 +38,16 @@ struct OverlayDesktopParts {
   DesktopTextTarget target{DesktopTextTarget::forThisDesktop()};
   std::unique_ptr<platform::TargetWindow> user = platform::makeTargetWindow();
 };
+
+// The overlay's actions, none of whose buttons these tests press. On this X server the review's
+// keys are the desktop watch's (the review keys' own tests).
+inline LivePreviewOverlayView::Actions inertOverlayActions() {
+  LivePreviewOverlayView::Actions actions;
+  pellumar::testing::setInert(actions.confirmReview, actions.discardReview, actions.copyLastDictation,
+                              actions.pasteLastDictation, actions.openModels);
+  actions.reviewKeysWatched = [] { return true; };
+  return actions;
+}
 
 // The item of that name in a window's item tree.
 inline QQuickItem* namedItem(QQuickItem* item, const QString& name) {

@@ -240,7 +240,7 @@ TEST(OverlayWindowDesktop, AReviewTakesTheKeyboardAndTheTargetGetsItBack) {
 
 // The overlay with the view state that draws each phase, as the application builds it.
 struct DrawnOverlayRig : OverlayDesktopParts {
-  DrawnOverlayRig() : view(state, defaults, clock, {OverlayKind::livePreviewPill, true, true}, inertActions()) {
+  DrawnOverlayRig() : view(state, defaults, clock, {OverlayKind::livePreviewPill, true, true}, inertOverlayActions()) {
     RecordingOverlay::Services services{state, defaults, clock};
     services.frontmostProcess = [this] { return target.windows().frontmostProcess(); };
     services.restoreTargetFocus = [this](std::optional<qint64> process) {
@@ -250,15 +250,6 @@ struct DrawnOverlayRig : OverlayDesktopParts {
     // These tests are about the overlay as a window of the X11 desktop.
     services.layerSurface = [] { return std::unique_ptr<platform::OverlayLayerSurface>(); };
     overlay = std::make_unique<RecordingOverlay>(std::move(services), OverlayKind::livePreviewPill, true, &view);
-  }
-  // The overlay's buttons are not pressed here.
-  static LivePreviewOverlayView::Actions inertActions() {
-    LivePreviewOverlayView::Actions actions;
-    pellumar::testing::setInert(actions.confirmReview, actions.discardReview, actions.copyLastDictation,
-                                actions.pasteLastDictation, actions.openModels);
-    // On this X server the review's keys are the desktop watch's (the review keys' own tests).
-    actions.reviewKeysWatched = [] { return true; };
-    return actions;
   }
   bool showIn(DictationPhase phase) {
     state.setPhase(phase);

@@ -58,7 +58,7 @@ struct Server {
 // style asked for; motion is reduced so that each surface comes to rest at once.
 struct ShapedOverlayRig : OverlayDesktopParts {
   explicit ShapedOverlayRig(RecordingHUDStyle style) : styleSaved(save(style, defaults, notifications)),
-        view(state, defaults, clock, {OverlayKind::livePreviewPill, true, true}, inertActions()) {
+        view(state, defaults, clock, {OverlayKind::livePreviewPill, true, true}, inertOverlayActions()) {
     RecordingOverlay::Services services{state, defaults, clock};
     services.frontmostProcess = [this] { return target.windows().frontmostProcess(); };
     services.restoreTargetFocus = [](std::optional<qint64>) {};
@@ -70,13 +70,6 @@ struct ShapedOverlayRig : OverlayDesktopParts {
   static bool save(RecordingHUDStyle style, SettingsStore& defaults, OverlayNotifications& notifications) {
     OverlayPreferences::saveHUDStyle(style, defaults, notifications);
     return true;
-  }
-  static LivePreviewOverlayView::Actions inertActions() {
-    LivePreviewOverlayView::Actions actions;
-    pellumar::testing::setInert(actions.confirmReview, actions.discardReview, actions.copyLastDictation,
-                                actions.pasteLastDictation, actions.openModels);
-    actions.reviewKeysWatched = [] { return true; };
-    return actions;
   }
   bool showIn(DictationPhase phase) {
     state.setPhase(phase);
