@@ -45,7 +45,9 @@ inline void takeIfAsked(int argc, char** argv) {
   const char* base = ::getenv("TMPDIR");
   if (base == nullptr || base[0] != '/') base = "/tmp";
   char pattern[sizeof made];
-  const int length = ::snprintf(pattern, sizeof pattern, "%s/pellumar-test-XXXXXX", base);
+  // A short name: fixtures put sockets below it (a sound server's pulse/native inside a folder
+  // named after the program), and a socket's path holds at most 107 bytes.
+  const int length = ::snprintf(pattern, sizeof pattern, "%s/t-XXXXXX", base);
   if (length <= 0 || static_cast<size_t>(length) >= sizeof pattern || ::mkdtemp(pattern) == nullptr) {
     ::perror("the test program's own temporary folder");
     ::_exit(1);
