@@ -2,10 +2,13 @@
 
 #include <QApplication>
 
+#include "pellumar/testing/ProcessTemporaryFolder.h"
+
 // The main of the desktop tests: they need a real display connection for Qt (its clipboard, and
 // windows that take keys), not the offscreen platform the other tests run on: the X server where
 // DISPLAY names one, else the Wayland compositor.
 int main(int argc, char** argv) {
+  pellumar::testing::ProcessTemporaryFolder::takeIfAsked(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   if (!qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "xcb");
   else if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) qputenv("QT_QPA_PLATFORM", "wayland");

@@ -20,6 +20,7 @@
 #include "pellumar/core/filetranscript/FileTranscriptionPreferences.h"
 #include "pellumar/core/filetranscript/TranscriptExportFormat.h"
 #include "pellumar/storage/preferences/AudioHistoryPreferences.h"
+#include "pellumar/testing/ProcessTemporaryFolder.h"
 #include "pellumar/testing/fakes/FakeAudioPlayback.h"
 #include "pellumar/testing/fakes/desktop/FakeDesktopNotifications.h"
 #include "pellumar/testing/fakes/desktop/FakeFileManager.h"
@@ -27,18 +28,19 @@
 #include "screens/settingswindow/SettingsWindowController.h"
 #include "settingswindow/window/SettingsPageItems.h"
 
+// A transcription's scratch files are made in the temporary folder: this process's own, so what is
+// left there is the test's.
+PELLUMAR_TEST_PROGRAM_OWNS_ITS_TEMPORARY_FOLDER();
+
 namespace pellumar::app::assembled {
 namespace {
 
 // A recording dropped on the tray panel or opened with the application is transcribed by the
 // model on this computer and saved as a text file named after it; its scratch files are gone.
 TEST_F(AssembledApplicationTest, AHandedOverRecordingIsTranscribedIntoATextFileNamedAfterIt) {
-  const QString scratch = home.filePath(QStringLiteral("tmp"));
-  ASSERT_TRUE(QDir().mkpath(scratch));
-  qputenv("TMPDIR", scratch.toUtf8());
-  const struct Restore {
-    ~Restore() { qunsetenv("TMPDIR"); }
-  } restore;
+  const QString scratch = pellumar::testing::ProcessTemporaryFolder::path();
+  ASSERT_FALSE(scratch.isEmpty());
+  ASSERT_EQ(QDir::tempPath(), scratch);
   const QString folder = home.filePath(QStringLiteral("Transcripts"));
   FileTranscriptionPreferences::saveOutputFolder(QUrl::fromLocalFile(folder), *identity);
   launch(Engine::whisper);
@@ -62,9 +64,11 @@ TEST_F(AssembledApplicationTest, AHandedOverRecordingIsTranscribedIntoATextFileN
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(saved.readAll()), sentence + QLatin1Char('\n'));
   // Neither in the temporary folder nor in the private data folder where the window audio goes.
-  QDirIterator leftovers(home.path(), {QStringLiteral("pellumar-file-*")}, QDir::Dirs | QDir::Hidden,
-                         QDirIterator::Subdirectories);
-  EXPECT_FALSE(leftovers.hasNext()) << qPrintable(leftovers.next());
+  for (const QString& place : {scratch, home.path()}) {
+    QDirIterator leftovers(place, {QStringLiteral("pellumar-file-*")}, QDir::Dirs | QDir::Hidden,
+                           QDirIterator::Subdirectories);
+    EXPECT_FALSE(leftovers.hasNext()) << qPrintable(leftovers.next());
+  }
 
   // The same recording again does not overwrite the first transcript.
   app->transcribeRecordings({QUrl::fromLocalFile(recording)});

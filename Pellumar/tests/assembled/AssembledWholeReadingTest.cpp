@@ -17,10 +17,14 @@
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/learning/LocalLearningPreferences.h"
 #include "pellumar/core/live/LiveDictationPreferences.h"
+#include "pellumar/testing/ProcessTemporaryFolder.h"
 #include "pellumar/testing/fakes/ScriptedWordChecker.h"
 #include "pellumar/testing/fixtures/TinyParakeetFolder.h"
 #include "pellumar/tidewright/catalog/AsrModel.h"
 #include "shell/StatusItem.h"
+
+// Recordings are made in the temporary folder: this process's own (see WholeReadingTest).
+PELLUMAR_TEST_PROGRAM_OWNS_ITS_TEMPORARY_FOLDER();
 
 namespace pellumar::app::assembled {
 namespace {
@@ -32,10 +36,9 @@ class WholeReadingTest : public AssembledApplicationTest {
     ASSERT_TRUE(SpeechFixtures::shared().ready) << qPrintable(SpeechFixtures::shared().problem);
     // Recordings are made in the temporary folder: the test's own, so that what is left there is
     // this test's.
-    previousTemporary = qgetenv("TMPDIR");
-    temporary = home.filePath(QStringLiteral("tmp"));
-    ASSERT_TRUE(QDir().mkpath(temporary));
-    qputenv("TMPDIR", QFile::encodeName(temporary));
+    temporary = pellumar::testing::ProcessTemporaryFolder::path();
+    ASSERT_FALSE(temporary.isEmpty());
+    ASSERT_EQ(QDir::tempPath(), temporary);
     identity->setBool(LiveDictationPreferences::previewKey, true);
     identity->setBool(LiveDictationPreferences::commitOnPauseKey, true);
     // The pasted text stays on the clipboard, where the field and the test read it.
@@ -59,11 +62,6 @@ class WholeReadingTest : public AssembledApplicationTest {
 
   void TearDown() override {
     AssembledApplicationTest::TearDown();
-    if (previousTemporary.isEmpty()) {
-      qunsetenv("TMPDIR");
-    } else {
-      qputenv("TMPDIR", previousTemporary);
-    }
   }
 
   // The editor's field takes each paste at its caret, as a text field does; the keys come on the
@@ -160,7 +158,6 @@ class WholeReadingTest : public AssembledApplicationTest {
   QString wholeReading = QStringLiteral("the kubernetis cluster runs cafka daily");
   std::atomic<int> readings{0};
   std::atomic<bool> holdsTheReading{false};
-  QByteArray previousTemporary;
   QString temporary;
   std::mutex pastedLock;
   QStringList pasted_;

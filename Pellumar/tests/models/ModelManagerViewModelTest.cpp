@@ -104,6 +104,7 @@ class ModelManagerTest : public ::testing::Test {
         return preparation(id, std::move(stop));
       };
       manager_ = std::make_unique<ModelManagerViewModel>(std::move(dependencies), std::move(callbacks));
+      QObject::connect(manager_.get(), &ModelManagerViewModel::downloadEnded, [this] { ++downloadsEnded; });
     }
     return *manager_;
   }
@@ -149,6 +150,7 @@ class ModelManagerTest : public ::testing::Test {
   std::function<std::optional<ModelManagerViewModel::Callbacks::Preparation>(const QString&, std::stop_token)> preparation;
   std::vector<QString> preparationsAsked;
   std::unique_ptr<ModelManagerViewModel> manager_;
+  int downloadsEnded = 0;
 };
 
 // An engine that makes its model ready for this computer on a first load does so as the last stage
@@ -347,7 +349,7 @@ TEST_F(ModelManagerTest, ADownloadCancelledBeforeItFailsShowsNothingOfIt) {
   ASSERT_TRUE(manager().isDownloadingEngine(small.id));
   // Its refusal by the downloader is already on its way back.
   manager().cancelEngineDownload(small.id);
-  pellumar::testing::spinFor(200);
+  ASSERT_TRUE(waitUntil([&] { return downloadsEnded == 1; }, 30'000));
   EXPECT_EQ(manager().errorMessage(), std::nullopt);
   EXPECT_EQ(manager().pendingEngineSelectionID(), std::nullopt);
   EXPECT_FALSE(manager().isDownloadingEngine(small.id));

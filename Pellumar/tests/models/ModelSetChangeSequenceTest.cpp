@@ -58,6 +58,7 @@ class ModelSetChangeSequenceTest : public ::testing::Test {
     dependencies.setFileDownload = downloader.function();
     dependencies.localRunners = {engineID, ondrelID, cavrelID};
     manager = std::make_unique<ModelManagerViewModel>(std::move(dependencies), modelstest::inertCallbacks());
+    QObject::connect(manager.get(), &ModelManagerViewModel::downloadEnded, [this] { ++downloadsEnded; });
     record();
   }
 
@@ -122,6 +123,7 @@ class ModelSetChangeSequenceTest : public ::testing::Test {
   PinnedModelSets::Catalogue sets;
   ScriptedModelFileDownloader downloader;
   std::unique_ptr<ModelManagerViewModel> manager;
+  int downloadsEnded = 0;
   QStringList log;
 };
 
@@ -197,8 +199,8 @@ TEST_F(ModelSetChangeSequenceTest, ACancelledSetEndsSilentlyAndNoLateReportWrite
   ASSERT_TRUE(manager->downloadEngine(manager->engines()[0], false));
   ASSERT_TRUE(waitUntil([&] { return downloader.isHolding() && log.size() >= 5; }, 10000));
   manager->cancelCardDownload(engineID);
-  ASSERT_TRUE(waitUntil([&] { return downloader.finishedCount() == 2; }, 10000));
-  pellumar::testing::spinFor(100);
+  // The set's end is posted behind its last reports: once the manager has handled it, all have landed.
+  ASSERT_TRUE(waitUntil([&] { return downloader.finishedCount() == 2 && downloadsEnded == 1; }, 10000));
   const QStringList expected{
       "engine 0", "engine " + at(1), "engine " + at(1) + " verifying", "engine " + at(1), "engine " + at(1, 0.5),
       "engine gone",
@@ -237,8 +239,8 @@ TEST_F(ModelSetChangeSequenceTest, CancelAllEmptiesTheEngineDownloadAndTheQueueA
   ASSERT_TRUE(waitUntil([&] { return downloader.isHolding() && log.size() >= 2; }, 10000));
   manager->downloadEnhancement(C::vellocOndrel);
   manager->cancelDownload();
-  ASSERT_TRUE(waitUntil([&] { return downloader.finishedCount() == 1; }, 10000));
-  pellumar::testing::spinFor(100);
+  // Whatever the end of the engine's set would start has started once the manager has handled it.
+  ASSERT_TRUE(waitUntil([&] { return downloader.finishedCount() == 1 && downloadsEnded == 1; }, 10000));
   const QStringList expected{"engine 0", "engine " + at(0, 0.5), "queued " + ondrelID, "queued none", "engine gone"};
   EXPECT_EQ(log, expected);
   EXPECT_EQ(downloader.requestedFiles().size(), 1) << "neither the rest of the set nor the queued bundle started";

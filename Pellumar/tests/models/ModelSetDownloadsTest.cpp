@@ -37,9 +37,6 @@ class ModelSetDownloadsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(home.isValid());
-    previousTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(home.filePath(QStringLiteral("tmp"))));
-    QDir().mkpath(home.filePath(QStringLiteral("tmp")));
     server = std::make_unique<LoopbackHttpsServer>(fileSize);
     ASSERT_TRUE(server->isListening());
     locations = std::make_shared<platform::FakeFileLocations>(home.filePath(QStringLiteral("support")));
@@ -53,7 +50,6 @@ class ModelSetDownloadsTest : public ::testing::Test {
   }
   void TearDown() override {
     manager_.reset();
-    qputenv("TMPDIR", previousTmp);
   }
 
   PinnedModelSet set(const QString& id, const QString& folder) const {
@@ -80,6 +76,7 @@ class ModelSetDownloadsTest : public ::testing::Test {
       dependencies.modelSets = sets;
       dependencies.localRunners = runners;
       manager_ = std::make_unique<ModelManagerViewModel>(std::move(dependencies), modelstest::inertCallbacks());
+      QObject::connect(manager_.get(), &ModelManagerViewModel::downloadEnded, [this] { ++downloadsEnded; });
     }
     return *manager_;
   }
@@ -99,13 +96,13 @@ class ModelSetDownloadsTest : public ::testing::Test {
   bool idle() { return manager().engineDownloadStates().empty() && !manager().downloadingEnhancement(); }
 
   QTemporaryDir home;
-  QByteArray previousTmp;
   std::unique_ptr<LoopbackHttpsServer> server;
   std::shared_ptr<platform::FakeFileLocations> locations;
   QString modelsFolder;
   PinnedModelSets::Catalogue sets;
   QSet<QString> runners{EngineIdentifiers::cohereTranscribe, EngineIdentifiers::omnilingualASR, ondrelID, cavrelID, qwenID};
   std::unique_ptr<ModelManagerViewModel> manager_;
+  int downloadsEnded = 0;
 };
 
 TEST_F(ModelSetDownloadsTest, AnEngineSetDownloadsWithOneByteWeightedFigureAndCountsAsInstalled) {
@@ -178,10 +175,12 @@ TEST_F(ModelSetDownloadsTest, OneFormattingDownloadRunsAndOnlyTheLastRequestWait
 
   // Cancelling the running one starts the waiting one at once; the cancelled run's end changes nothing of it.
   manager().downloadEnhancement(C::qwen3_1_7b);
+  const int endedBefore = downloadsEnded;
   manager().cancelEnhancementDownload(C::vellocOndrel);
   EXPECT_EQ(manager().downloadingEnhancement(), C::qwen3_1_7b);
   EXPECT_EQ(manager().enhancementDownloadProgress(), 0.0);
-  pellumar::testing::spinFor(300);
+  // The cancelled run's end, behind its last reports, while the slow hub keeps the new one going.
+  ASSERT_TRUE(waitUntil([&] { return downloadsEnded > endedBefore; }, 20000));
   EXPECT_EQ(manager().downloadingEnhancement(), C::qwen3_1_7b);
   server->setFaults({});
   ASSERT_TRUE(waitUntil([&] { return idle(); }, 20000));
@@ -199,7 +198,8 @@ TEST_F(ModelSetDownloadsTest, CancelAllEmptiesBothQueuesAndStartsNothing) {
   EXPECT_EQ(manager().queuedEnhancement(), std::nullopt);
   EXPECT_EQ(manager().downloadingEnhancement(), std::nullopt);
   EXPECT_EQ(manager().enhancementDownloadProgress(), std::nullopt);
-  pellumar::testing::spinFor(400);
+  // The engine's run was the only one started: whatever its end would start has started by now.
+  ASSERT_TRUE(waitUntil([&] { return downloadsEnded == 1; }, 20000));
   EXPECT_TRUE(idle()) << "nothing started afterwards";
   EXPECT_EQ(manager().errorMessage(), std::nullopt) << "a cancellation is never shown";
 }
@@ -216,7 +216,9 @@ TEST_F(ModelSetDownloadsTest, OneCardsCancelStopsOnlyThatCardsDownload) {
   EXPECT_FALSE(manager().isDownloadingCard(EngineIdentifiers::cohereTranscribe));
   EXPECT_TRUE(manager().isDownloadingCard(EngineIdentifiers::omnilingualASR)) << "the other engine goes on";
   EXPECT_EQ(manager().queuedEnhancement(), C::vellocOndrel) << "the waiting formatting model still waits";
-  pellumar::testing::spinFor(200);
+  // The slow hub keeps the other engine going; the one that ends first is the cancelled one.
+  ASSERT_TRUE(waitUntil([&] { return downloadsEnded == 1; }, 20000));
+  ASSERT_TRUE(manager().isDownloadingCard(EngineIdentifiers::omnilingualASR));
   EXPECT_EQ(manager().engineDownloadStates().count(EngineIdentifiers::cohereTranscribe), 0u)
       << "a late report of the cancelled set makes no record again";
 

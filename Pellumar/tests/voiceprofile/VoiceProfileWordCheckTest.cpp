@@ -12,10 +12,14 @@
 #include "pellumar/core/learning/LocalLearningPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/core/wordcheck/WordCheckModel.h"
+#include "pellumar/testing/ProcessTemporaryFolder.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/FakeFileLocations.h"
 #include "pellumar/testing/fixtures/LoopbackHttpsServer.h"
 #include "screens/voiceprofile/VoiceProfileViewModel.h"
+
+// The pieces of a transfer land in the temporary folder: this process's own, so what is there is this test's.
+PELLUMAR_TEST_PROGRAM_OWNS_ITS_TEMPORARY_FOLDER();
 
 namespace pellumar::app {
 namespace {
@@ -92,19 +96,18 @@ TEST_F(VoiceProfileWordCheckTest, ACancelledDownloadShowsNoErrorAndLeavesNothing
 // download stops and is over, its pieces removed, by the time the model is gone, so no thread of it
 // outlives its owner.
 TEST_F(VoiceProfileWordCheckTest, AModelThatGoesMidDownloadEndsTheDownloadFirst) {
-  QTemporaryDir pieces;
-  ASSERT_TRUE(pieces.isValid());
-  const QByteArray previousTmp = qgetenv("TMPDIR");
-  qputenv("TMPDIR", QFile::encodeName(pieces.path()));
+  const QString temporary = pellumar::testing::ProcessTemporaryFolder::path();
+  ASSERT_FALSE(temporary.isEmpty());
+  ASSERT_EQ(QDir::tempPath(), temporary);
+  const auto pieces = [&] { return QDir(temporary).entryList({QStringLiteral("Pellumar-*")}, QDir::Files | QDir::Hidden); };
   slow();
   auto profile = makeModel();
   profile->downloadWordCheck();
   ASSERT_TRUE(waitUntil([&] { return profile->wordCheckDownload().value_or(0) > 0; }, waitMs));
-  EXPECT_FALSE(QDir(pieces.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "the transfer writes its piece here";
+  EXPECT_FALSE(pieces().isEmpty()) << "the transfer writes its piece here";
   profile.reset();
-  EXPECT_EQ(QDir(pieces.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << "the download was still running";
+  EXPECT_EQ(pieces(), QStringList()) << "the download was still running";
   EXPECT_FALSE(QFile::exists(modelPath));
-  qputenv("TMPDIR", previousTmp);
 }
 
 TEST_F(VoiceProfileWordCheckTest, AFileFailingItsDigestShowsTheDownloadersText) {

@@ -10,12 +10,17 @@
 #include <mutex>
 
 #include "pellumar/runtime/download/ModelSetDownloader.h"
+#include "pellumar/testing/ProcessTemporaryFolder.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fixtures/LoopbackHttpsServer.h"
 #include "download/SinkRelease.h"
 
 #include "FixtureRevision.h"
+
+// The transfers' pieces land in the temporary folder: this process's own, so what is left there is
+// the test's.
+PELLUMAR_TEST_PROGRAM_OWNS_ITS_TEMPORARY_FOLDER();
 
 namespace pellumar {
 namespace {
@@ -30,10 +35,9 @@ constexpr qint64 fileSize = 300'000;
 class ModelSetDownloaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(temporary.isValid());
+    ASSERT_FALSE(temporary.isEmpty());
+    ASSERT_EQ(QDir::tempPath(), temporary);
     ASSERT_TRUE(models.isValid());
-    previousTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
     server = std::make_unique<LoopbackHttpsServer>(fileSize);
     ASSERT_TRUE(server->isListening());
     set = PinnedModelSet{QStringLiteral("fixture-set"), QStringLiteral("owner/fixture-set"), revision,
@@ -43,7 +47,6 @@ class ModelSetDownloaderTest : public ::testing::Test {
                           {QStringLiteral("weights/c.bin"), fileSize, server->sha256()}},
                          {QStringLiteral("derived.json")}};
   }
-  void TearDown() override { qputenv("TMPDIR", previousTmp); }
 
   ModelSetDownloader downloader() const {
     ModelDownloadTransport transport;
@@ -80,9 +83,8 @@ class ModelSetDownloaderTest : public ::testing::Test {
     return names;
   }
 
-  QTemporaryDir temporary;
+  const QString temporary = pellumar::testing::ProcessTemporaryFolder::path();
   QTemporaryDir models;
-  QByteArray previousTmp;
   std::unique_ptr<LoopbackHttpsServer> server;
   PinnedModelSet set;
   std::mutex mutex;
@@ -156,7 +158,7 @@ TEST_F(ModelSetDownloaderTest, CancellingDuringTheSecondFileLeavesNoPartialFile)
   EXPECT_TRUE(std::holds_alternative<DownloadCancelled>(outcome.error()));
   EXPECT_EQ(everything(), QStringList{"a.json"});
   EXPECT_EQ(server->requestCount(), 2) << "nothing after the cancelled file was asked for";
-  EXPECT_EQ(QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+  EXPECT_EQ(QDir(temporary).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 // Once the answer is there the download's thread holds nothing the caller gave it: an owner that

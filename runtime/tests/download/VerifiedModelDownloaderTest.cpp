@@ -12,10 +12,15 @@
 #include "download/SinkRelease.h"
 #include "pellumar/testing/fixtures/LoopbackHttpsServer.h"
 #include "pellumar/runtime/download/VerifiedModelDownloader.h"
+#include "pellumar/testing/ProcessTemporaryFolder.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "pellumar/testing/WaitFor.h"
 
 #include "FixtureRevision.h"
+
+// The transfers' pieces land in the temporary folder: this process's own, so what is left there is
+// the test's.
+PELLUMAR_TEST_PROGRAM_OWNS_ITS_TEMPORARY_FOLDER();
 
 namespace pellumar {
 namespace {
@@ -40,16 +45,14 @@ TEST(MultiPartRanges, QuartersRoundedUp) {
   EXPECT_EQ(odd.back().headerValue(), QByteArray("bytes=12582915-16777216"));
 }
 
-// Each test gets its own temporary folder (for the transfer's pieces) and destination.
+// Each test gets its own destination; its process has its own temporary folder (for the pieces).
 class DownloaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(temporary.isValid());
+    ASSERT_FALSE(temporary.isEmpty());
+    ASSERT_EQ(QDir::tempPath(), temporary);
     ASSERT_TRUE(destinationRoot.isValid());
-    previousTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
   }
-  void TearDown() override { qputenv("TMPDIR", previousTmp); }
 
   void serve(qint64 size) {
     server = std::make_unique<LoopbackHttpsServer>(size);
@@ -77,7 +80,7 @@ class DownloaderTest : public ::testing::Test {
   }
 
   QString destination() const { return destinationRoot.filePath(QStringLiteral("Models")); }
-  QStringList leftoverTemporaryFiles() const { return QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden); }
+  QStringList leftoverTemporaryFiles() const { return QDir(temporary).entryList(QDir::Files | QDir::Hidden); }
   QStringList stagedFiles() const {
     return QDir(destination()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
   }
@@ -103,9 +106,8 @@ class DownloaderTest : public ::testing::Test {
     return true;
   }
 
-  QTemporaryDir temporary;
+  const QString temporary = pellumar::testing::ProcessTemporaryFolder::path();
   QTemporaryDir destinationRoot;
-  QByteArray previousTmp;
   std::unique_ptr<LoopbackHttpsServer> server;
   std::optional<std::chrono::milliseconds> stallTimeout;
   QString digest;

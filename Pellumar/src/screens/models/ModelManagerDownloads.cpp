@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include "screens/models/ModelManagerViewModel.h"
 #include "pellumar/core/base/FileDigest.h"
@@ -244,6 +245,7 @@ void ModelManagerViewModel::applySetProgress(const QString& id, const QUuid& dow
 
 void ModelManagerViewModel::finishDownload(const QString& id, const QUuid& downloadID, bool thenSelect,
                                            const LanguageProfile& profile, const Expected<QString, DownloadFailure>& result) {
+  const auto ended = qScopeGuard([this] { emit downloadEnded(); });
   // A cancelled or replaced run ends silently: the slot it would write to is no longer its own.
   if (!holdsSlot(id, downloadID)) return;
   if (result) {

@@ -2,6 +2,7 @@
 // engine downloads. Every write is fenced by the download's own id.
 #include <QCoreApplication>
 #include <QPointer>
+#include <QScopeGuard>
 #include <utility>
 
 #include "flow/textmodel/InstalledTextModelFile.h"
@@ -224,6 +225,7 @@ void ModelManagerViewModel::applyEnhancementProgress(const QUuid& downloadID, Mo
 }
 
 void ModelManagerViewModel::finishEnhancementDownload(const QUuid& downloadID, const Status<DownloadFailure>& result) {
+  const auto ended = qScopeGuard([this] { emit downloadEnded(); });
   // Cancelled or superseded: the later download owns the state.
   if (vornPolishDownloadID_ != downloadID) return;
   if (!result && !std::holds_alternative<DownloadCancelled>(result.error())) {

@@ -272,6 +272,9 @@ class ModelManagerViewModel final : public QObject {
   void queuedEnhancementChanged();
   void enhancementDownloadProgressChanged();
   void isVerifyingEnhancementChanged();
+  // A download this manager started has ended here, shown or (cancelled, replaced) silently. The
+  // end is posted behind the download's own reports, so by now every one of them has landed.
+  void downloadEnded();
 
  private:
   struct EngineDownloadSlot {

@@ -16,6 +16,7 @@
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/platform/insertion/Pasteboard.h"
 #include "pellumar/testing/RequireX11.h"
+#include "pellumar/testing/WaitFor.h"
 #include "screens/settingswindow/SettingsWindowController.h"
 #include "settingswindow/window/SettingsPageItems.h"
 #include "support/XclipClipboard.h"
@@ -112,7 +113,7 @@ TEST_F(AboutPageWindow, CheckForUpdatesShowsTheUpdateErrorUntilOKIsPressed) {
   QQuickItem* check = findItem(window->contentItem(), QStringLiteral("checkForUpdates"));
   click(window, check);
   ASSERT_TRUE(QTest::qWaitFor([&] { return updater->showsAlert(); }, 30'000));
-  QTest::qWait(100);
+  ASSERT_TRUE(pellumar::testing::runWorkQueuedBefore());
   EXPECT_FALSE(check->isEnabled()) << "no second check while one runs";
   QQuickItem* message = findItem(window->contentItem(), QStringLiteral("updateAlertMessage"));
   ASSERT_NE(message, nullptr);

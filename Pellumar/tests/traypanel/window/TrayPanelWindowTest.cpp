@@ -177,7 +177,8 @@ TEST_F(TrayPanelWindowTest, TheTrayIconsOwnWindowTakingTheActivationLeavesTheTog
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&icon));
   icon.requestActivate();
   ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == &icon; }, 30'000));
-  QTest::qWait(50);
+  // The panel decides on a lost activation in a call it queues when the activation moves.
+  ASSERT_TRUE(pellumar::testing::runWorkQueuedBefore());
   EXPECT_TRUE(controller.isVisible());
   controller.toggle(QRect(900, 0, 22, 24), QPoint(910, 10));
   EXPECT_FALSE(controller.isVisible()) << "the click closes the panel once";
