@@ -1,6 +1,7 @@
 // Time of one painted frame of the dot matrix: the plate's step and the batched paint into an
 // image, for each style and mode on the overlay's two capsule grids, the 268 × 44 bar (85 × 15
-// dots at pitch 3.2) and a 65 × 11 grid at pitch 4.2, reported as the median and the 99th
+// dots at pitch 3.2), a 65 × 11 grid at pitch 4.2 and the listening row's 5 × 5 voice matrix in its
+// 15 × 15 points, reported as the median and the 99th
 // percentile of single frames with the fills a frame takes; the cpu_ figures are the thread's own
 // processor time, without the waits of a loaded machine. Goal: p99 under 2 ms, far below a
 // 60 Hz frame's 16.7 ms, and at most 165 fills whatever the grid.
@@ -45,10 +46,14 @@ void speech(int frameIndex, double& level, std::vector<double>& bands) {
 
 void paintedFrame(benchmark::State& state) {
   VornDotMatrixFrame look;
-  // The bar fills its 268 × 44 capsule with dots at pitch 3.2; the small grid is a fixed 65 × 11.
+  // The bar fills its 268 × 44 capsule with dots at pitch 3.2; the small grid is a fixed 65 × 11;
+  // the listening row leads with a fixed 5 × 5 at pitch 3.2, redrawn at every frame while it hears.
   if (state.range(2) == 0) {
     look.size = QSizeF(268, 44);
     look.configured = {0, 0, 3.2, 2.2};
+  } else if (state.range(2) == 2) {
+    look.size = QSizeF(2.2 + 3.2 * 4, 2.2 + 3.2 * 4);
+    look.configured = {5, 5, 3.2, 2.2};
   } else {
     look.size = QSizeF(2.2 + 4.2 * 64, 2.2 + 4.2 * 10);
     look.configured = {65, 11, 4.2, 2.2};
@@ -120,7 +125,7 @@ void paintedFrame(benchmark::State& state) {
 
 void allStylesAndModes(benchmark::internal::Benchmark* benchmark) {
   benchmark->ArgNames({"style", "mode", "grid"});
-  for (int grid = 0; grid < 2; ++grid) {
+  for (int grid = 0; grid < 3; ++grid) {
     for (int style = 0; style < 5; ++style) {
       for (int mode = 0; mode < 4; ++mode) benchmark->Args({style, mode, grid});
     }
@@ -130,7 +135,8 @@ void allStylesAndModes(benchmark::internal::Benchmark* benchmark) {
 }  // namespace
 
 // style: 0 strands, 1 loops, 2 waveform, 3 spectrum, 4 pulse; mode: 0 voice, 1 working,
-// 2 finished, 3 failed; grid: 0 is the 268 × 44 bar (85 × 15), 1 is 65 × 11 at pitch 4.2.
+// 2 finished, 3 failed; grid: 0 is the 268 × 44 bar (85 × 15), 1 is 65 × 11 at pitch 4.2, 2 is the
+// listening row's 5 × 5 in 15 × 15.
 BENCHMARK(paintedFrame)->Apply(allStylesAndModes)->Unit(benchmark::kMicrosecond)->MinTime(pellumar::bench::unlessBrief(0.2, 0.001));
 
 int main(int argc, char** argv) {

@@ -42,15 +42,21 @@ QColor VornDotMatrixPainter::mix(const QColor& from, const QColor& toward, doubl
   return mixed;
 }
 
+// Only the levels the last frame used hold dots; each keeps its room for the next frame.
 void VornDotMatrixPainter::clearBatches() {
-  for (auto& batch : batches_) {
-    for (std::vector<Disc>& discs : batch) discs.clear();
+  for (std::size_t batch = 0; batch < batchCount; ++batch) {
+    for (std::uint64_t bitsLeft = used_[batch]; bitsLeft != 0; bitsLeft &= bitsLeft - 1) {
+      batches_[batch][static_cast<std::size_t>(__builtin_ctzll(bitsLeft))].clear();
+    }
+    used_[batch] = 0;
   }
 }
 
 void VornDotMatrixPainter::add(Batch batch, int level, double cx, double cy, double radius) {
   if (level <= 0) return;
-  batches_[batch][static_cast<std::size_t>(std::min(level, 32))].push_back(
+  level = std::min(level, 32);
+  used_[batch] |= std::uint64_t{1} << level;
+  batches_[batch][static_cast<std::size_t>(level)].push_back(
       {static_cast<float>(cx * pixelRatio_), static_cast<float>(cy * pixelRatio_),
        static_cast<float>(radius * pixelRatio_)});
 }
@@ -66,11 +72,10 @@ constexpr int coveragePadding = blockPixels;
 // Merges one antialiased disc (coverage 1 inside, falling over one pixel at its edge) into rows of
 // coverage by keeping the larger value at every pixel of its box that its outer edge can reach,
 // and marks the blocks of eight pixels it touched. Every pixel gets exactly the value a
-// pixel-by-pixel loop over the box would; built a second time for processors with 256-bit vectors.
-__attribute__((target_clones("avx2", "default"))) void mergeDisc(float* coverage, std::size_t stride,
-                                                                 std::uint64_t* marks, std::size_t markWords,
-                                                                 float cx, float cy, float radius, int x0, int x1,
-                                                                 int y0, int y1) {
+// pixel-by-pixel loop over the box would.
+inline __attribute__((always_inline)) void mergeDisc(float* coverage, std::size_t stride, std::uint64_t* marks,
+                                                     std::size_t markWords, float cx, float cy, float radius, int x0,
+                                                     int x1, int y0, int y1) {
   const float outer = (radius + 0.5f) * (radius + 0.5f);
   const float inner = radius > 0.5f ? (radius - 0.5f) * (radius - 0.5f) : -1.0f;
   const PixelBlock zero{};
@@ -110,6 +115,28 @@ __attribute__((target_clones("avx2", "default"))) void mergeDisc(float* coverage
   }
 }
 
+// Merges every disc of a batch into the coverage, each clipped to the layer, and widens
+// [firstRow, lastRow] to the rows they reach. One call a batch, built a second time for processors
+// with 256-bit vectors: a small matrix has few pixels a disc, and a call a disc would cost more than
+// its pixels.
+__attribute__((target_clones("avx2", "default"))) void mergeDiscs(const VornDotMatrixPainter::Disc* discs,
+                                                                  std::size_t count, float* coverage,
+                                                                  std::size_t stride, std::uint64_t* marks,
+                                                                  std::size_t markWords, int width, int height,
+                                                                  int& firstRow, int& lastRow) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const VornDotMatrixPainter::Disc& disc = discs[i];
+    const int x0 = std::max(static_cast<int>(std::floor(disc.x - disc.radius - 0.5f)), 0);
+    const int x1 = std::min(static_cast<int>(std::ceil(disc.x + disc.radius + 0.5f)), width - 1);
+    const int y0 = std::max(static_cast<int>(std::floor(disc.y - disc.radius - 0.5f)), 0);
+    const int y1 = std::min(static_cast<int>(std::ceil(disc.y + disc.radius + 0.5f)), height - 1);
+    if (x0 > x1 || y0 > y1) continue;
+    mergeDisc(coverage, stride, marks, markWords, disc.x, disc.y, disc.radius, x0, x1, y0, y1);
+    firstRow = std::min(firstRow, y0);
+    lastRow = std::max(lastRow, y1);
+  }
+}
+
 // One colour blended over premultiplied pixels through a coverage c: out = source × c +
 // destination × (1 − alpha × c) for each byte, in 16.16 fixed point. `source` holds blue, green,
 // red and opacity already scaled by alpha × 255 × 65536, in the order of a pixel's bytes.
@@ -124,8 +151,8 @@ typedef std::int32_t SignedBlock __attribute__((vector_size(32)));
 // Blends the colour over the marked blocks of eight pixels of a row where its coverage is above 0,
 // and clears that coverage and the marks; a block of eight pixels at a time, in 16.16 fixed point
 // as `Blend` says, a block cut by the row's end as well.
-__attribute__((target_clones("avx2", "default"))) void blendRow(const Blend& blend, float* coverage, QRgb* pixels,
-                                                                int width, std::uint64_t* marks, std::size_t words) {
+inline __attribute__((always_inline)) void blendRow(const Blend& blend, float* coverage, QRgb* pixels, int width,
+                                                    std::uint64_t* marks, std::size_t words) {
   for (std::size_t word = 0; word < words; ++word) {
     for (std::uint64_t bitsLeft = marks[word]; bitsLeft != 0; bitsLeft &= bitsLeft - 1) {
       const int x = static_cast<int>(64 * word + static_cast<std::size_t>(__builtin_ctzll(bitsLeft))) * blockPixels;
@@ -173,12 +200,26 @@ __attribute__((target_clones("avx2", "default"))) void blendRow(const Blend& ble
   }
 }
 
+// Blends the colour over rows firstRow…lastRow of the layer, one call a batch, built a second time
+// for processors with 256-bit vectors.
+__attribute__((target_clones("avx2", "default"))) void blendRows(const Blend& blend, float* coverage,
+                                                                 std::size_t coverageStride, uchar* bits,
+                                                                 std::size_t stride, int width, std::uint64_t* marks,
+                                                                 std::size_t markWords, int firstRow, int lastRow) {
+  for (int y = firstRow; y <= lastRow; ++y) {
+    blendRow(blend, coverage + static_cast<std::size_t>(y) * coverageStride,
+             reinterpret_cast<QRgb*>(bits + static_cast<std::size_t>(y) * stride), width,
+             marks + static_cast<std::size_t>(y) * markWords, markWords);
+  }
+}
+
 }  // namespace
 
 // Fills one batch: the coverage of its discs (antialiased over one pixel at the edge) is merged by
 // taking the largest at every pixel, then the colour is blended over the layer through it, once for
 // every pixel of the blocks the discs touched.
 int VornDotMatrixPainter::fill(Batch batch, int level, const QColor& colour) {
+  if (!holds(batch, level)) return 0;
   const std::vector<Disc>& discs = batches_[batch][static_cast<std::size_t>(level)];
   const float alpha = colour.alphaF();
   if (discs.empty() || alpha <= 0) return 0;
@@ -188,28 +229,14 @@ int VornDotMatrixPainter::fill(Batch batch, int level, const QColor& colour) {
   // leaves most rows of the layer untouched.
   int firstRow = height;
   int lastRow = -1;
-  for (const Disc& disc : discs) {
-    const int x0 = std::max(static_cast<int>(std::floor(disc.x - disc.radius - 0.5f)), 0);
-    const int x1 = std::min(static_cast<int>(std::ceil(disc.x + disc.radius + 0.5f)), width - 1);
-    const int y0 = std::max(static_cast<int>(std::floor(disc.y - disc.radius - 0.5f)), 0);
-    const int y1 = std::min(static_cast<int>(std::ceil(disc.y + disc.radius + 0.5f)), height - 1);
-    if (x0 > x1 || y0 > y1) continue;
-    mergeDisc(coverage_.data(), coverageStride_, marks_.data(), markWords_, disc.x, disc.y, disc.radius, x0, x1, y0,
-              y1);
-    firstRow = std::min(firstRow, y0);
-    lastRow = std::max(lastRow, y1);
-  }
-  uchar* bits = layer_.bits();
-  const auto stride = static_cast<std::size_t>(layer_.bytesPerLine());
+  mergeDiscs(discs.data(), discs.size(), coverage_.data(), coverageStride_, marks_.data(), markWords_, width, height,
+             firstRow, lastRow);
   const float scale = 255.0f * 65536.0f;
   const Blend blend{alpha,
                     {colour.blueF() * alpha * scale, colour.greenF() * alpha * scale, colour.redF() * alpha * scale,
                      alpha * scale}};
-  for (int y = firstRow; y <= lastRow; ++y) {
-    blendRow(blend, coverage_.data() + static_cast<std::size_t>(y) * coverageStride_,
-             reinterpret_cast<QRgb*>(bits + static_cast<std::size_t>(y) * stride), width,
-             marks_.data() + static_cast<std::size_t>(y) * markWords_, markWords_);
-  }
+  blendRows(blend, coverage_.data(), coverageStride_, layer_.bits(), static_cast<std::size_t>(layer_.bytesPerLine()),
+            width, marks_.data(), markWords_, firstRow, lastRow);
   return 1;
 }
 
@@ -359,24 +386,29 @@ int VornDotMatrixPainter::render(const VornDotMatrixFrame& frame, VornDotPlate& 
       return alarm > 0 ? blend(colour, frame.alarmTint, alarm) : colour;
     };
     for (int j = 2; j <= 32; ++j) {
+      if (!holds(halos, j)) continue;
       const double t = j / 32.0;
       fills += fill(halos, j, withOpacity(colourAt(j), 0.132 * t * t));
     }
-    for (int j = 1; j <= 32; ++j) fills += fill(cores, j, withOpacity(colourAt(j), j / 32.0));
+    for (int j = 1; j <= 32; ++j) {
+      if (holds(cores, j)) fills += fill(cores, j, withOpacity(colourAt(j), j / 32.0));
+    }
   } else {
     const QColor dotColour = mix(frame.tint, frame.alarmTint, alarm);
     const QColor haloColour = mix(frame.glow, frame.alarmTint, alarm);
     for (int j = 5; j <= 32; ++j) {
-      fills += fill(halos, j, withOpacity(haloColour, j / 32.0 * 0.1));
-      fills += fill(secondHalos, j, withOpacity(haloColour, j / 32.0 * 0.16));
+      if (holds(halos, j)) fills += fill(halos, j, withOpacity(haloColour, j / 32.0 * 0.1));
+      if (holds(secondHalos, j)) fills += fill(secondHalos, j, withOpacity(haloColour, j / 32.0 * 0.16));
     }
-    for (int k = 1; k <= 32; ++k) fills += fill(cores, k, withOpacity(dotColour, k / 32.0));
+    for (int k = 1; k <= 32; ++k) {
+      if (holds(cores, k)) fills += fill(cores, k, withOpacity(dotColour, k / 32.0));
+    }
   }
   if (textBox) {
     const QColor letterColour = mix(Qt::white, accent, 0.3);
     for (int k = 1; k <= 32; ++k) {
-      fills += fill(letterHalos, k, withOpacity(accent, 0.18 * k / 32.0));
-      fills += fill(letterCores, k, withOpacity(letterColour, k / 32.0));
+      if (holds(letterHalos, k)) fills += fill(letterHalos, k, withOpacity(accent, 0.18 * k / 32.0));
+      if (holds(letterCores, k)) fills += fill(letterCores, k, withOpacity(letterColour, k / 32.0));
     }
   }
   if (writeAsText && !layer_.isNull()) {

@@ -63,23 +63,29 @@ class VornDotMatrixPainter {
 
   static QColor mix(const QColor& from, const QColor& toward, double amount);
 
- private:
-  enum Batch { cores, halos, secondHalos, letterCores, letterHalos, batchCount };
-
+  // One dot of a batch, in device pixels.
   struct Disc {
     float x;
     float y;
     float radius;
   };
 
+ private:
+  enum Batch { cores, halos, secondHalos, letterCores, letterHalos, batchCount };
+
   void clearBatches();
   void add(Batch batch, int level, double cx, double cy, double radius);
+  // Whether any dot of the frame is in that batch and level: most of the 5 × 33 are empty,
+  // and a small matrix would spend more on looking at them than on its few dots.
+  bool holds(Batch batch, int level) const { return (used_[batch] >> level & 1) != 0; }
   int fill(Batch batch, int level, const QColor& colour);
   int drawText(QPainter& painter, const VornDotMatrixFrame& frame, const VornDotGeometry::Rect& shape,
                double failedFor);
   const std::vector<VornDotLettering::Arrangement>& arrangementsOf(const QString& message);
 
   std::array<std::array<std::vector<Disc>, VornDotGeometry::levelCount>, batchCount> batches_;
+  // A bit for each level of a batch that holds a dot this frame.
+  std::array<std::uint64_t, batchCount> used_{};
   // The frame's dots in device pixels, and the coverage of the batch being filled: rows of
   // `coverageStride_` values (a few beyond the layer's width, so that whole blocks of pixels can be
   // written), with a bit for each block of eight pixels of a row that the batch touched.

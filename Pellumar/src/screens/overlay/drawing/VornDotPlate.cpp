@@ -250,6 +250,8 @@ void VornDotPlate::listen(double dt, double level, std::span<const double> bands
       bands_[i] = approach(bands_[i], x, dt, x > bands_[i] ? 0.03 : 0.15);
     }
   }
+  // The loudest band, which every reading of the bands this frame is measured against.
+  bandPeak_ = bands_.empty() ? 0.0 : *std::max_element(bands_.begin(), bands_.end());
 
   // 20 samples a second, newest last, tinted by bands stepping through the spectrum seven at a time.
   scroll_ += 20 * dt;
@@ -270,7 +272,7 @@ void VornDotPlate::listen(double dt, double level, std::span<const double> bands
 double VornDotPlate::band(double x) const {
   const std::size_t count = bands_.size();
   if (count < 2) return 1;
-  const double peak = *std::max_element(bands_.begin(), bands_.end());
+  const double peak = bandPeak_;
   if (peak <= 0.01) return 1;
   const double p = clamp01(x) * static_cast<double>(count - 1);
   const auto i = static_cast<std::size_t>(std::floor(p));
@@ -350,15 +352,22 @@ void VornDotPlate::fillStrands(double time) {
       xs = {(g - 0.5) / span, g / span, (g + 0.5) / span};
     }
     const double rc = reachOf(g) - 0.15;
+    // The pinning and the bands' shade at the three points are the same for both strands.
+    std::array<double, 3> pinned{};
+    if (rc > 0.05) {
+      for (std::size_t p = 0; p < xs.size(); ++p) {
+        // The middle follows the low bands and the ends the high ones.
+        const double shade = 0.5 + 0.5 * band(2 * std::abs(xs[p] - 0.5));
+        pinned[p] = amplitude * pin(xs[p]) * shade;
+      }
+    }
     for (const Strand& strand : strands) {
       std::array<double, 3> ys{};
       for (std::size_t p = 0; p < xs.size(); ++p) {
         const double x = xs[p];
         if (rc > 0.05) {
-          // The middle follows the low bands and the ends the high ones; tanh keeps the strand
-          // inside the reach.
-          const double shade = 0.5 + 0.5 * band(2 * std::abs(x - 0.5));
-          ys[p] = rc * std::tanh(amplitude * pin(x) * shade * strand.weight *
+          // tanh keeps the strand inside the reach.
+          ys[p] = rc * std::tanh(pinned[p] * strand.weight *
                                  std::sin(strand.phase + fullTurn * strand.cycles * x - strand.speed * motion_) /
                                  rc);
         }

@@ -102,6 +102,7 @@ class VornDotPlate {
   double swell_ = 0;
   double motion_ = 0;
   std::vector<double> bands_;
+  double bandPeak_ = 0;
   std::array<double, historyLength> history_{};
   double scroll_ = 0;
   std::int64_t sampleIndex_ = 0;
