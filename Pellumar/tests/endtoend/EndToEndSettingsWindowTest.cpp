@@ -115,17 +115,6 @@ std::optional<QString> openSettingsFromTray() {
   return std::nullopt;
 }
 
-// Clicks at a point of a window, in the window's own coordinates.
-bool clickAt(const QString& window, int x, int y) {
-  const auto where = geometry(window);
-  const bool clicked = DesktopSession::run(QStringLiteral("xdotool"),
-                                           {QStringLiteral("mousemove"), QString::number(where.x + x),
-                                            QString::number(where.y + y), QStringLiteral("click"), QStringLiteral("1")})
-                           .ok;
-  QThread::msleep(600);
-  return clicked;
-}
-
 // Clicks at a point of the screen with the left button.
 bool clickScreenAt(int x, int y) {
   return DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(x),
@@ -141,24 +130,46 @@ bool hasKeyboardFocus(const QString& window) {
   return focused.ok && focused.output.trimmed() == window;
 }
 
+// The window's picture, as a digest; empty when it cannot be read.
+QString pictureOf(const QString& window) {
+  return DesktopSession::run(QStringLiteral("sh"),
+                             {QStringLiteral("-c"), QStringLiteral("xwd -id %1 -silent | md5sum").arg(window)})
+      .output;
+}
+
 // Waits until `window` has stopped changing: its picture the same three times in a row, 150 ms
 // apart. A fade or a page's entrance is over then, and a click lands where the test aims it.
 bool waitUntilStill(const QString& window) {
-  const auto picture = [&] {
-    return DesktopSession::run(QStringLiteral("sh"),
-                               {QStringLiteral("-c"), QStringLiteral("xwd -id %1 -silent | md5sum").arg(window)})
-        .output;
-  };
   QString previous;
   int same = 0;
   return waitFor([&] {
-    const QString now = picture();
+    const QString now = pictureOf(window);
     same = (!now.isEmpty() && now == previous) ? same + 1 : 0;
     previous = now;
     if (same >= 2) return true;
     QThread::msleep(150);
     return false;
   }, panelWaitMs);
+}
+
+// Clicks at a point of a window, in the window's own coordinates, and answers once the click has
+// been drawn and the window is still again. The pointer is moved there first and what its hover
+// draws is let settle, so that the change waited for is the click's own: on a busy machine the
+// application may take seconds to handle a click, and keys sent before then would go to the page
+// as it was.
+bool clickAndSettle(const QString& window, int x, int y) {
+  const auto where = geometry(window);
+  const QString point[] = {QString::number(where.x + x), QString::number(where.y + y)};
+  if (!DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), point[0], point[1]}).ok) return false;
+  if (!waitUntilStill(window)) return false;
+  const QString hovered = pictureOf(window);
+  if (!DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")}).ok) return false;
+  return waitFor([&] {
+    const QString now = pictureOf(window);
+    if (!now.isEmpty() && now != hovered) return true;
+    QThread::msleep(100);
+    return false;
+  }, panelWaitMs) && waitUntilStill(window);
 }
 
 TEST(EndToEndSettingsWindow, OpenPellumarInTheTrayMenuShowsTheWindowAndClosingItKeepsTheTray) {
@@ -197,14 +208,12 @@ TEST(EndToEndSettingsWindow, ACapturedShortcutDictatesAtOnceAndAfterARestart) {
     const auto window = openSettingsFromTray();
     ASSERT_TRUE(window.has_value()) << qPrintable(app.log());
     ASSERT_TRUE(waitUntilStill(*window)) << "the window never stopped changing";  // the first show's fade
-    ASSERT_TRUE(clickAt(*window, 110, 189));  // the sidebar's Keyboard row
     // The page slides in; a click during its entrance could land on a neighbouring tile.
-    ASSERT_TRUE(waitUntilStill(*window)) << "the Keyboard page never settled";
+    ASSERT_TRUE(clickAndSettle(*window, 110, 189)) << "the Keyboard page never settled";  // the sidebar's Keyboard row
     // The Hands-free tile's Change, below the activation key card, in tiles sized for the grid's
     // width at the window's first size.
     const auto before = ApplicationRecords::storedValue(HotKeyPreferenceKeys::dictation);
-    ASSERT_TRUE(clickAt(*window, 355, 440));
-    ASSERT_TRUE(waitUntilStill(*window)) << "the tile never settled into capturing";
+    ASSERT_TRUE(clickAndSettle(*window, 355, 440)) << "the tile never settled into capturing";
     ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+d")).ok);
     EXPECT_TRUE(waitFor([&] { return ApplicationRecords::storedValue(HotKeyPreferenceKeys::dictation) != before; }, panelWaitMs))
         << "the captured combination was never stored\n" << qPrintable(app.log());
