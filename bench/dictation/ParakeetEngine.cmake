@@ -9,3 +9,6 @@ target_compile_definitions(ParakeetEngineBench PRIVATE
 pellumar_warnings(ParakeetEngineBench)
 # Without parakeet-cli the program ends with this status, which the suite reports as a skip.
 set_property(TARGET ParakeetEngineBench PROPERTY PELLUMAR_BENCH_SKIP_RETURN_CODE 2)
+# The brief run of the suite: the generated model's cases only (the real widths are not written).
+set_property(TARGET ParakeetEngineBench PROPERTY PELLUMAR_BENCH_SMOKE_ARGUMENTS
+             --benchmark_min_time=0.001 "--benchmark_filter=^BM_[A-Za-z]+/0/")

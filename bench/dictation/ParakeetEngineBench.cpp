@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -39,6 +40,7 @@
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fixtures/TinyParakeetModel.h"
 #include "support/BenchWav.h"
+#include "support/Brief.h"
 #include "support/BenchInputs.h"
 #include "support/Percentiles.h"
 #include "support/Verdict.h"
@@ -104,7 +106,14 @@ struct Setup {
     if (!pellumar::bench::writePcm16Wav(recording, sound)) problem = QStringLiteral("the recording could not be written");
     samples = asRead(sound);
     add(QStringLiteral("generated"), pellumar::testing::TinyParakeetShape{});
-    add(QStringLiteral("realV3"), pellumar::testing::TinyParakeetShape::realV3());
+    // The real widths take a 1.2 GB file and a minute to write: a brief run, which only shows the
+    // program runs to its end, goes without them.
+    if (!pellumar::bench::brief()) add(QStringLiteral("realV3"), pellumar::testing::TinyParakeetShape::realV3());
+  }
+
+  // The model of a case, or null when this run did not write it.
+  const Model* model(std::int64_t index) const {
+    return index >= 0 && static_cast<size_t>(index) < models.size() ? &models[static_cast<size_t>(index)] : nullptr;
   }
 
   void add(const QString& name, const pellumar::testing::TinyParakeetShape& shape) {
@@ -192,7 +201,12 @@ void BM_ParakeetEngineAgainstParakeetCli(benchmark::State& state) {
     state.SkipWithError(shared.problem.toStdString().c_str());
     return;
   }
-  const Model& model = shared.models.at(static_cast<size_t>(state.range(0)));
+  const Model* found = shared.model(state.range(0));
+  if (found == nullptr) {
+    state.SkipWithError("the real v3 widths are written only in a full run");
+    return;
+  }
+  const Model& model = *found;
   const bool preview = state.range(1) == 1;
   const bool cold = state.range(2) == 1;
   qputenv("PELLUMAR_DECODE_THREADS", QByteArray::number(threadCount()));
@@ -251,7 +265,12 @@ void BM_ParakeetEngineLoadAndRelease(benchmark::State& state) {
     state.SkipWithError(shared.problem.toStdString().c_str());
     return;
   }
-  const Model& model = shared.models.at(static_cast<size_t>(state.range(0)));
+  const Model* found = shared.model(state.range(0));
+  if (found == nullptr) {
+    state.SkipWithError("the real v3 widths are written only in a full run");
+    return;
+  }
+  const Model& model = *found;
   std::vector<double> before;
   std::vector<double> peaks;
   std::vector<double> after;
