@@ -61,7 +61,8 @@ TEST(OnboardingScreenWindow, ContinueFollowsTheAccessibilityStatusOnThePermissio
   QQuickWindow* window = rig.show();
   ASSERT_TRUE(window && QTest::qWaitForWindowExposed(window));
   rig.screen->continueForward();
-  QTest::qWait(50);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rig.find("accessibilityTile") != nullptr; }, 10'000))
+      << "the permissions step never showed";
   QQuickItem* next = rig.find("continueButton");
   ASSERT_NE(next, nullptr);
   EXPECT_TRUE(next->isEnabled());
@@ -154,17 +155,18 @@ TEST(OnboardingScreenWindow, TheTestBoxShowsTheDictationTakesEditsAndKeepsReturn
 
   const QUuid session = rig.onboarding.beginTest();
   ASSERT_TRUE(rig.onboarding.receive(QStringLiteral("Hello there."), session));
-  QTest::qWait(50);
   QQuickItem* box = rig.find("testText");
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(textOf(box), QStringLiteral("Hello there.")) << "the dictation lands in the box";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return textOf(box) == QStringLiteral("Hello there."); }, 10'000))
+      << "the dictation lands in the box: " << qPrintable(textOf(box));
 
   box->forceActiveFocus();
-  QTest::qWait(20);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasActiveFocus(); }, 10'000));
   QTest::keyClick(window, Qt::Key_End, Qt::ControlModifier);
   QTest::keyClick(window, Qt::Key_Return);
   for (const char letter : {'B', 'y', 'e'}) QTest::keyClick(window, letter);
-  QTest::qWait(50);
+  // The keys are delivered as they are sent; the box tells the flow of its text when it changes.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return rig.onboarding.testText() == QStringLiteral("Hello there.\nBye"); }, 10'000));
   EXPECT_TRUE(rig.onboarding.isPresented()) << "Return in the box does not finish the flow";
   EXPECT_EQ(rig.onboarding.testText(), QStringLiteral("Hello there.\nBye")) << "the user's edits are the test's text";
 }
