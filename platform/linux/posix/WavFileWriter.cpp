@@ -120,11 +120,15 @@ Status<FileSystemError> WavFileWriter::write(const float* samples, long long cou
   return Done{};
 }
 
-Status<FileSystemError> WavFileWriter::finish() {
+Status<FileSystemError> WavFileWriter::finish() { return complete(true); }
+
+Status<FileSystemError> WavFileWriter::finishScratch() { return complete(false); }
+
+Status<FileSystemError> WavFileWriter::complete(bool synced) {
   if (fd_ < 0) return unexpected(FileSystemError{FileSystemError::Kind::writeFailed, QStringLiteral("The recording file is not open.")});
   char bytes[headerSize];
   header(bytes, sampleRate_, frames_);
-  const bool ok = ::pwrite(fd_, bytes, headerSize, 0) == headerSize && ::fsync(fd_) == 0;
+  const bool ok = ::pwrite(fd_, bytes, headerSize, 0) == headerSize && (!synced || ::fsync(fd_) == 0);
   int error = errno;
   ::close(fd_);
   fd_ = -1;

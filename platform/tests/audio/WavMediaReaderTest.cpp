@@ -294,6 +294,27 @@ TEST_F(WavMediaReaderTest, ARecordingStillBeingWrittenReadsAsTheFfmpegPathReadsI
   writer.abandon();
 }
 
+TEST_F(WavMediaReaderTest, AScratchFileEndsAsTheKeptOneDoes) {
+  std::vector<float> samples(16000 + 11);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = std::cos(static_cast<float>(i) * 0.007f);
+  for (const bool scratch : {false, true}) {
+    SCOPED_TRACE(scratch ? "scratch" : "kept");
+    const QString path = folder.filePath(scratch ? QStringLiteral("scratch.wav") : QStringLiteral("kept.wav"));
+    WavFileWriter writer;
+    ASSERT_TRUE(writer.open(path, 16000));
+    ASSERT_TRUE(writer.write(samples.data(), static_cast<long long>(samples.size())));
+    ASSERT_TRUE(scratch ? writer.finishScratch() : writer.finish());
+    // At its name, whole, and nothing of it left under a temporary name.
+    EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral("*.partial-*")}, QDir::Files).isEmpty());
+    const auto ours = readWavAudio(path, {16000, 1});
+    ASSERT_TRUE(ours.has_value());
+    ASSERT_TRUE(ours->hasValue()) << ours->error().detail.toStdString();
+    EXPECT_EQ((*ours)->samples, samples);
+    // A finished writer finishes nothing more.
+    EXPECT_FALSE(writer.finishScratch());
+  }
+}
+
 TEST_F(WavMediaReaderTest, AMissingFileFailsAsInTheFfmpegPath) {
   const QString path = folder.filePath(QStringLiteral("gone.wav"));
   const auto ours = readWavAudio(path, {16000, 1});

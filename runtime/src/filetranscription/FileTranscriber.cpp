@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <span>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -30,9 +31,6 @@ namespace {
 
 constexpr double sampleRate = StreamingAudioFileReader::sampleRate;
 constexpr int silenceWindow = 1024;
-// How often a wait for the engine looks at the stop request.
-constexpr auto engineCheckInterval = std::chrono::milliseconds(10);
-
 using Failure = FileTranscriptionFailure;
 using Piece = std::pair<FileTranscriptPiece, QString>;  // with the model that made it
 
@@ -72,6 +70,32 @@ class FormattingTask {
   std::stop_callback<std::function<void()>> forward_;
 };
 
+// The engine's answer to one window, told to the run that waits for it from whichever thread
+// finishes the engine's future.
+class EngineAnswer {
+ public:
+  void arrive() {
+    {
+      const std::lock_guard guard(lock_);
+      arrived_ = true;
+    }
+    changed_.notify_all();
+  }
+
+  // Whether the answer is in: waits for it until `deadline` (or without end) unless `stop` is
+  // requested first.
+  bool awaitUntil(const std::stop_token& stop, std::optional<std::chrono::steady_clock::time_point> deadline) {
+    std::unique_lock guard(lock_);
+    if (deadline) return changed_.wait_until(guard, stop, *deadline, [this] { return arrived_; });
+    return changed_.wait(guard, stop, [this] { return arrived_; });
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable_any changed_;
+  bool arrived_ = false;
+};
+
 Status<FileSystemError> writeWAV(const std::vector<float>& samples, const QString& path) {
   WavFileWriter writer;
   if (auto opened = writer.open(path, static_cast<int>(sampleRate)); !opened) return opened;
@@ -79,7 +103,8 @@ Status<FileSystemError> writeWAV(const std::vector<float>& samples, const QStrin
     writer.abandon();
     return written;
   }
-  return writer.finish();
+  // The window is read once by the engine and removed: waiting for the disk would only delay it.
+  return writer.finishScratch();
 }
 
 class Run {
@@ -329,21 +354,32 @@ class Run {
     std::stop_callback forward(stop_, [&attempt] { attempt.request_stop(); });
     auto future = request_.engine->transcribe(url, request_.languageProfile, std::nullopt,
                                               attempt.get_token());
+    // The answer wakes the wait itself, so the next window starts the moment this one is decoded;
+    // between answers the wait wakes only for a stop request or a dictation check that is due.
+    auto answer = std::make_shared<EngineAnswer>();
+    // Taking the future, the continuation runs for an answer without a result too; a cancelled
+    // future skips it and runs the cancellation's.
+    auto woken = future
+                     .then(QtFuture::Launch::Sync,
+                           [answer](const QFuture<Expected<TranscriptionResult, EngineFailure>>&) { answer->arrive(); })
+                     .onCanceled([answer] { answer->arrive(); });
+    Q_UNUSED(woken);
     bool interrupted = false;
-    auto lastPoll = std::chrono::steady_clock::now();
-    const auto poll = std::chrono::duration<double>(dictation_ ? std::max(0.01, dictation_->pollSeconds) : 1.0);
+    const bool checksDictation = dictation_ && dictation_->isDictating;
+    const auto poll = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(checksDictation ? std::max(0.01, dictation_->pollSeconds) : 1.0));
+    auto nextCheck = std::chrono::steady_clock::now() + poll;
     // A stopped run does not wait for an engine that is slow to give up: the engine finishes on
     // its own, and nothing here reads its answer.
-    while (!future.isFinished() && !stop_.stop_requested()) {
-      std::this_thread::sleep_for(engineCheckInterval);
-      if (dictation_ && dictation_->isDictating && std::chrono::steady_clock::now() - lastPoll >= poll) {
-        lastPoll = std::chrono::steady_clock::now();
-        if (dictation_->isDictating()) {
-          // The engine gives way at once; the window is decoded again after the dictation.
-          interrupted = true;
-          attempt.request_stop();
-          future.waitForFinished();
-        }
+    while (!answer->awaitUntil(stop_, checksDictation ? std::optional(nextCheck) : std::nullopt)) {
+      if (stop_.stop_requested()) break;
+      nextCheck = std::chrono::steady_clock::now() + poll;
+      if (dictation_->isDictating()) {
+        // The engine gives way at once; the window is decoded again after the dictation.
+        interrupted = true;
+        attempt.request_stop();
+        future.waitForFinished();
+        break;
       }
     }
     if (stop_.stop_requested()) return unexpected(CancellationError{});

@@ -58,10 +58,13 @@ class WindowEngine final : public SpeechEngine {
     auto future = promise->future();
     const QString text = silent ? QString() : QStringLiteral("window of %1 seconds").arg(seconds, 0, 'f', 1);
     std::lock_guard guard(lock_);
-    workers_.emplace_back([promise, stop, text, wait = decodeTime, id = descriptor_.id] {
+    workers_.emplace_back([promise, stop, text, wait = decodeTime, id = descriptor_.id, answer = answer] {
       const auto until = std::chrono::steady_clock::now() + wait;
       while (std::chrono::steady_clock::now() < until && !stop.stop_requested()) std::this_thread::sleep_for(2ms);
-      if (stop.stop_requested()) {
+      if (answer != Answer::result) {
+        // An engine that breaks its promise of a result: the run must not wait for one forever.
+        if (answer == Answer::cancelledFuture) promise->future().cancel();
+      } else if (stop.stop_requested()) {
         promise->addResult(unexpected(EngineFailure::cancelled()));
       } else {
         promise->addResult(TranscriptionResult(text, text, 0, false, id, 0, {}, 0, {}, {}, false, false,
@@ -81,8 +84,11 @@ class WindowEngine final : public SpeechEngine {
     return windows_;
   }
 
+  enum class Answer { result, noResult, cancelledFuture };
+
   std::chrono::milliseconds decodeTime{0};
   bool silent = false;
+  Answer answer = Answer::result;
   std::function<void()> onCall;
 
  private:
@@ -284,6 +290,20 @@ TEST_F(FileTranscriberTest, ADictationStartingMidWindowIsGivenWayToAndTheWindowI
   ASSERT_EQ(events.size(), 5u);
   EXPECT_TRUE(std::holds_alternative<FileTranscriptionEvents::RawPieceAppended>(events[1]));
   EXPECT_EQ(std::get<FileTranscriptionEvents::RawPieceAppended>(events[1]).piece.index, 0);
+}
+
+TEST_F(FileTranscriberTest, AnEngineThatEndsWithoutAResultEndsTheRunAsACancellation) {
+  for (const auto answer : {WindowEngine::Answer::noResult, WindowEngine::Answer::cancelledFuture}) {
+    SCOPED_TRACE(answer == WindowEngine::Answer::noResult ? "no result" : "cancelled future");
+    engine = std::make_shared<WindowEngine>(descriptor());
+    engine->answer = answer;
+    events.clear();
+    const auto transcript = transcribe(recording(QStringLiteral("broken.wav"), {{true, 5}}));
+    ASSERT_FALSE(transcript);
+    EXPECT_TRUE(isCancellation(transcript.error()));
+    EXPECT_EQ(engine->windows().size(), 1u);
+    EXPECT_TRUE(scratchIsEmpty());
+  }
 }
 
 TEST_F(FileTranscriberTest, StoppingTheRunEndsItAndRemovesItsFolder) {

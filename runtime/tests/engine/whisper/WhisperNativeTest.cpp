@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <cstdio>
@@ -253,6 +254,31 @@ TEST(DecodeThreadWaitsTest, TheDecodeThreadsWaitPassivelyUnlessTheUserChoseOther
     ASSERT_TRUE(child.waitForFinished(60000));
     EXPECT_EQ(child.exitCode(), 0);
     EXPECT_EQ(QString::fromLocal8Bit(child.readAllStandardOutput()), seen) << given.value_or("<unset>").toStdString();
+  }
+}
+
+// What the OpenMP runtime itself took, as it was loaded: the policy in the environment is only the
+// means, and the runtime reads it before anything of the program runs. Its listing names the
+// default policy "PASSIVE" too; the rounds a waiting thread spins tell them apart.
+TEST(DecodeThreadWaitsTest, TheOpenMPRuntimeTakesThePolicyItIsGiven) {
+  const std::pair<std::optional<QString>, QString> cases[] = {
+      {std::nullopt, QStringLiteral("GOMP_SPINCOUNT = '0'")},
+      {QStringLiteral("active"), QStringLiteral("GOMP_SPINCOUNT = '30000000000'")},
+  };
+  for (const auto& [given, reported] : cases) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QString::fromLatin1(DecodeThreadWaits::policyVariable));
+    if (given) environment.insert(QString::fromLatin1(DecodeThreadWaits::policyVariable), *given);
+    // The runtime lists the settings it started with on its error output.
+    environment.insert(QStringLiteral("OMP_DISPLAY_ENV"), QStringLiteral("verbose"));
+    child.setProcessEnvironment(environment);
+    // Its error output is read here, not passed on as startChild does.
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child=printWaitPolicy")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitCode(), 0);
+    const QString listed = QString::fromLocal8Bit(child.readAllStandardError());
+    EXPECT_TRUE(listed.contains(reported)) << given.value_or("<unset>").toStdString() << ": " << listed.toStdString();
   }
 }
 

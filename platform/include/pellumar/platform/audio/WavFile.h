@@ -24,12 +24,17 @@ class WavFileWriter {
   Status<FileSystemError> write(const float* samples, long long count);
   long long framesWritten() const { return frames_; }
   int sampleRate() const { return sampleRate_; }
-  // Completes the header and moves the file to its path.
+  // Completes the header, waits for the file to reach the disk and moves it to its path.
   Status<FileSystemError> finish();
+  // The same without waiting for the disk: for scratch audio that is read at once and removed,
+  // which a crash may lose without harm.
+  Status<FileSystemError> finishScratch();
   // Closes and removes the temporary file; the path is left untouched.
   void abandon();
 
  private:
+  Status<FileSystemError> complete(bool synced);
+
   int fd_ = -1;
   QString path_;
   QString temporaryPath_;
