@@ -233,7 +233,8 @@ VornDotMatrixFrame VornDotMatrixView::frame() const {
   frame.tint = tint_;
   frame.glow = glow_;
   frame.alarmTint = alarmTint_;
-  frame.textColor = darkColour(VornDesign::Semantic::textPrimary);
+  static const QColor textColour = darkColour(VornDesign::Semantic::textPrimary);
+  frame.textColor = textColour;
   frame.squareTop = squareTop_;
   if (reveal_ >= 0) frame.reveal = reveal_;
   if (cornerRadius_ >= 0) frame.cornerRadius = cornerRadius_;
