@@ -18,6 +18,7 @@
 
 #include "DesignSystem.h"
 #include "VornDotMatrixView.h"
+#include "screens/overlay/OverlayNotifications.h"
 #include "screens/settings/BarAnimationCard.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 
@@ -43,7 +44,8 @@ QList<pellumar::app::VornDotMatrixView*> dotViewsUnder(QQuickItem* item) {
 }
 
 void fivePreviewsAt20Hz(benchmark::State& state) {
-  pellumar::app::BarAnimationCard card(std::make_shared<pellumar::InMemorySettingsStore>());
+  pellumar::app::OverlayNotifications unheard;
+  pellumar::app::BarAnimationCard card(std::make_shared<pellumar::InMemorySettingsStore>(), unheard);
   QQuickView view;
   pellumar::design::DesignSystem::addImportPath(*view.engine());
   view.setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(static_cast<QObject*>(&card))}});

@@ -281,20 +281,25 @@ class OverlayOnScreen final : public CountedWindow {
 };
 
 // The peer: a plain Qt Quick window of the same size, a dark face with a light square that turns
-// once a second when animated and stands still otherwise.
+// once a second when animated and stands still otherwise. It turns only while its window shows,
+// as the overlay's matrix draws only then: a hidden peer's animation would step on every frame of
+// the overlay's measurement and be counted as the overlay's.
 class PlainWindow final : public CountedWindow {
  public:
   PlainWindow(QSize size, bool animated) {
     QQmlComponent component(view_.engine());
-    component.setData(QByteArray("import QtQuick\nRectangle { color: \"#161616\"\n"
-                                 "  Rectangle { width: 24; height: 24; anchors.centerIn: parent; color: \"white\"\n"
-                                 "    RotationAnimation on rotation { from: 0; to: 360; duration: 1000;"
-                                 " loops: Animation.Infinite; running: ") +
-                          (animated ? "true" : "false") + " } } }",
+    component.setData("import QtQuick\nRectangle { id: face; property bool turning: false; color: \"#161616\"\n"
+                      "  Rectangle { width: 24; height: 24; anchors.centerIn: parent; color: \"white\"\n"
+                      "    RotationAnimation on rotation { from: 0; to: 360; duration: 1000;"
+                      " loops: Animation.Infinite; running: face.turning } } }",
                       QUrl());
     root_.reset(qobject_cast<QQuickItem*>(component.create()));
     view_.setResizeMode(QQuickView::SizeRootObjectToView);
     if (root_) view_.setContent(QUrl(), nullptr, root_.get());
+    if (animated && root_) {
+      QObject::connect(&view_, &QWindow::visibleChanged, root_.get(),
+                       [root = root_.get()](bool shown) { root->setProperty("turning", shown); });
+    }
     view_.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     view_.setGeometry(QRect(QPoint(200, 8), size));
     count();

@@ -7,23 +7,19 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSGImageNode>
+#include <QSGRenderNode>
+#include <QSGRendererInterface>
 #include <QSGTexture>
 
+#include "StoredDotStyle.h"
 #include "VornTokens.h"
 #include "flow/state/AudioLevelModel.h"
-#include "screens/overlay/OverlayPreferences.h"
 #include "screens/overlay/drawing/VornDotGeometry.h"
 #include "pellumar/core/design/VornDesign.h"
-#include "pellumar/core/settings/SettingsStore.h"
 
 namespace pellumar::app {
 
 namespace {
-
-std::shared_ptr<const SettingsStore>& sharedStore() {
-  static std::shared_ptr<const SettingsStore> store;
-  return store;
-}
 
 // The matrix always sits on its dark face, so the design's colours are taken in their dark form.
 QColor darkColour(const AdaptiveColor& token) {
@@ -68,6 +64,9 @@ VornDotMatrixView::VornDotMatrixView(QQuickItem* parent)
     keepTicking();
   });
   connect(this, &QQuickItem::windowChanged, this, &VornDotMatrixView::followWindow);
+  connect(&StoredDotStyle::shared(), &StoredDotStyle::changed, this, [this] {
+    if (!fixedStyle_) redraw();
+  });
 }
 
 VornDotMatrixView::~VornDotMatrixView() {
@@ -80,8 +79,8 @@ VornDotMatrixView::~VornDotMatrixView() {
   wake_.stop();
 }
 
-void VornDotMatrixView::useSettingsStore(std::shared_ptr<const SettingsStore> store) {
-  sharedStore() = std::move(store);
+void VornDotMatrixView::useSettingsStore(std::shared_ptr<const SettingsStore> store, OverlayNotifications* changes) {
+  StoredDotStyle::shared().follow(std::move(store), changes);
 }
 
 QColor VornDotMatrixView::face() { return QColor::fromRgbF(0.085f, 0.085f, 0.085f, 1.0f); }
@@ -228,15 +227,14 @@ VornDotMatrixFrame VornDotMatrixView::frame() const {
   frame.size = size();
   frame.configured = configured_;
   frame.designHeight = designHeight_;
-  std::optional<VornDotStyle> fixed = VornDotStyles::fromString(style_);
-  if (!fixed && sharedStore()) fixed = OverlayPreferences::loadDotStyle(*sharedStore());
-  frame.style = fixed.value_or(VornDotStyle::strands);
+  frame.style = fixedStyle_.value_or(StoredDotStyle::shared().style());
   frame.mode = mode_;
   frame.message = message_;
   frame.tint = tint_;
   frame.glow = glow_;
   frame.alarmTint = alarmTint_;
-  frame.textColor = darkColour(VornDesign::Semantic::textPrimary);
+  static const QColor textColour = darkColour(VornDesign::Semantic::textPrimary);
+  frame.textColor = textColour;
   frame.squareTop = squareTop_;
   if (reveal_ >= 0) frame.reveal = reveal_;
   if (cornerRadius_ >= 0) frame.cornerRadius = cornerRadius_;
@@ -286,34 +284,86 @@ class PictureNode final : public QSGNode {
   std::unique_ptr<QSGTexture> texture_;
 };
 
+// The frame's picture on Qt Quick's software renderer, painted with the renderer's own painter
+// straight into the window: a texture there is a pixmap, and a new one at every frame cost an
+// object, a copy of the picture and a material change for one blit. The node keeps a shared copy
+// of the painter's image, which the painter then leaves alone and draws the next frame beside.
+class PaintedPictureNode final : public QSGRenderNode {
+ public:
+  explicit PaintedPictureNode(QQuickWindow* window) : window_(window) {}
+
+  void show(const QImage& picture, const QRectF& rect, bool smooth) {
+    picture_ = picture;
+    rect_ = rect;
+    smooth_ = smooth;
+    markDirty(QSGNode::DirtyMaterial);
+  }
+
+  StateFlags changedStates() const override { return {}; }
+  RenderingFlags flags() const override { return BoundedRectRendering; }
+  QRectF rect() const override { return rect_; }
+
+  void render(const RenderState* state) override {
+    auto* painter = static_cast<QPainter*>(
+        window_->rendererInterface()->getResource(window_, QSGRendererInterface::PainterResource));
+    if (painter == nullptr) return;
+    // The clip is in window coordinates, so it is set before the node's own transform.
+    const QRegion* clip = state->clipRegion();
+    if (clip != nullptr && !clip->isEmpty()) painter->setClipRegion(*clip, Qt::ReplaceClip);
+    painter->setTransform(matrix()->toTransform());
+    painter->setOpacity(inheritedOpacity());
+    // As the software renderer's image node draws: its antialiased clip would leave gaps.
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth_);
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->drawImage(rect_, picture_);
+  }
+
+ private:
+  QQuickWindow* window_;
+  QImage picture_;
+  QRectF rect_;
+  bool smooth_ = true;
+};
+
+bool paintsWithPainter(const QQuickWindow& window) {
+  const QSGRendererInterface* renderer = window.rendererInterface();
+  return renderer != nullptr && renderer->graphicsApi() == QSGRendererInterface::Software;
+}
+
 }  // namespace
 
 // Runs while the window synchronises its scene, with this thread waiting: the frame is drawn
 // here, where the painted item drew it, so a frame is still drawn only when the window renders.
 QSGNode* VornDotMatrixView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-  auto* node = static_cast<PictureNode*>(old);
   QQuickWindow* shownIn = window();
   if (shownIn == nullptr || width() <= 0 || height() <= 0) {
-    delete node;
+    delete old;
     return nullptr;
   }
   framePainted();
   lastFills_ = painter_.render(frame(), plate_, voice(), shownIn->effectiveDevicePixelRatio());
   const QImage& picture = painter_.picture();
   if (picture.isNull()) {
-    delete node;
+    delete old;
     return nullptr;
   }
+  const QRectF rect(0, 0, static_cast<double>(picture.width()) / picture.devicePixelRatio(),
+                    static_cast<double>(picture.height()) / picture.devicePixelRatio());
+  // A window keeps its renderer while it has a scene: the node made for it stays of its kind.
+  if (paintsWithPainter(*shownIn)) {
+    auto* node = static_cast<PaintedPictureNode*>(old);
+    if (node == nullptr) node = new PaintedPictureNode(shownIn);
+    node->show(picture, rect, antialiasing());
+    return node;
+  }
+  auto* node = static_cast<PictureNode*>(old);
   std::unique_ptr<QSGTexture> texture(shownIn->createTextureFromImage(picture, QQuickWindow::TextureHasAlphaChannel));
   if (!texture) {
     delete node;
     return nullptr;
   }
   if (node == nullptr) node = new PictureNode(shownIn->createImageNode());
-  node->show(std::move(texture),
-             QRectF(0, 0, static_cast<double>(picture.width()) / picture.devicePixelRatio(),
-                    static_cast<double>(picture.height()) / picture.devicePixelRatio()),
-             antialiasing());
+  node->show(std::move(texture), rect, antialiasing());
   return node;
 }
 
@@ -373,7 +423,7 @@ VORN_DOT_SETTER(setTint, tint_, const QColor&, coloursChanged, (void)0)
 VORN_DOT_SETTER(setGlow, glow_, const QColor&, coloursChanged, (void)0)
 VORN_DOT_SETTER(setAlarmTint, alarmTint_, const QColor&, coloursChanged, (void)0)
 VORN_DOT_SETTER(setReduceMotion, reduceMotion_, bool, reduceMotionChanged, (void)0)
-VORN_DOT_SETTER(setStyle, style_, const QString&, styleChanged, (void)0)
+VORN_DOT_SETTER(setStyle, style_, const QString&, styleChanged, fixedStyle_ = VornDotStyles::fromString(style_))
 VORN_DOT_SETTER(setSquareTop, squareTop_, bool, shapeChanged, (void)0)
 VORN_DOT_SETTER(setActive, active_, bool, activeChanged, (void)0)
 VORN_DOT_SETTER(setReveal, reveal_, double, shapeChanged, (void)0)

@@ -21,6 +21,7 @@ class SettingsStore;
 namespace pellumar::app {
 
 class AudioLevelModel;
+class OverlayNotifications;
 
 // The user's voice as a matrix of round dots on a dark face, in one of five styles, optionally
 // clipped to a capsule, a rounded rectangle or a shape hanging from the top of the screen, with a
@@ -34,7 +35,7 @@ class AudioLevelModel;
 //   }
 //
 // `style` fixes the drawing ("strands", "loops", "waveform", "spectrum", "pulse"); left empty,
-// the user's choice stored under "Pellumar.overlay.dotStyle" is read at every frame. `rows` below
+// the user's choice stored under "Pellumar.overlay.dotStyle" is drawn, and a new choice at once. `rows` below
 // 1 fills the item with dots clipped by the shape; `columns` below 1 with rows given fits as many
 // columns as the width holds; a fixed grid sizes the item (implicitWidth / implicitHeight).
 // `reveal` (below 0: none) is the width of the visible centred part of the shape, `cornerRadius`
@@ -44,8 +45,9 @@ class AudioLevelModel;
 // drawn only when the voice or what the view shows changes, at the schedule's pace (previews fed
 // by a voice of a known rate, which have nothing new to show between its frames).
 //
-// The picture is the painter's own image handed to the scene graph as a texture: no painter is
-// opened on a second image, cleared and blitted into at every frame, as a painted item would.
+// The picture is the painter's own image handed to the scene graph as a texture, or on the
+// software renderer blitted by the renderer's painter: no painter is opened on a second image,
+// cleared and blitted into at every frame, as a painted item would.
 //
 // Frames are taken on the steps of Qt's animation timer, so that every matrix of a window and the
 // window's other animations draw in one frame; a voice reporting faster than that is drawn at the
@@ -85,8 +87,9 @@ class VornDotMatrixView : public QQuickItem {
   ~VornDotMatrixView() override;
 
   // Where the stored dot style is read from: the running identity's settings store, handed over
-  // once by whoever builds the overlay. Without one every view draws strands unless it fixes a style.
-  static void useSettingsStore(std::shared_ptr<const SettingsStore> store);
+  // once by whoever builds the overlay, read then and again at each of `changes`' announcements.
+  // Without one every view draws strands unless it fixes a style.
+  static void useSettingsStore(std::shared_ptr<const SettingsStore> store, OverlayNotifications* changes);
 
   // The dark face the embedding views paint behind the matrix.
   static QColor face();
@@ -191,6 +194,8 @@ class VornDotMatrixView : public QQuickItem {
   QColor alarmTint_;
   bool reduceMotion_ = false;
   QString style_;
+  // The style `style_` names, when it names one.
+  std::optional<VornDotStyle> fixedStyle_;
   bool squareTop_ = false;
   bool active_ = false;
   double reveal_ = -1;

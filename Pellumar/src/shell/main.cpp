@@ -186,8 +186,9 @@ int main(int argc, char** argv) {
                      application.quit();
                    });
 
-  // The overlay's voice drawing reads the chosen dot style as it draws.
-  pellumar::app::VornDotMatrixView::useSettingsStore(application.identitySettings());
+  // The overlay's voice drawing follows the chosen dot style, read again at each overlay setting change.
+  pellumar::app::VornDotMatrixView::useSettingsStore(application.identitySettings(),
+                                                     &application.overlayNotifications());
   application.launch();
   qCInfo(appLog, "Pellumar %s started (whisper.cpp %s)", PELLUMAR_VERSION, whisper_version());
   const int status = app.exec();

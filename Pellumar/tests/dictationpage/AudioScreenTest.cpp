@@ -4,6 +4,7 @@
 #include "screens/dictationpage/AudioScreen.h"
 #include "screens/dictationpage/DictationScreen.h"
 #include "dictationpage/TextMeasureFixture.h"
+#include "screens/overlay/OverlayNotifications.h"
 #include "screens/overlay/OverlayPreferences.h"
 #include "pellumar/core/audio/MicrophoneSelection.h"
 #include "pellumar/core/dictation/DictationSoundPreferences.h"
@@ -116,7 +117,8 @@ TEST(RecordingHUDPicker, EachChoiceIsStoredAndAnnouncedEvenWhenAlreadyChosen) {
 TEST(DictationScreen, EachTimeThePageAppearsItsCardsStartAfresh) {
   Rig rig;
   auto& model = rig.make();
-  DictationScreen page({model, rig.defaults, nullptr, tenPerCharacter});
+  OverlayNotifications overlayNotifications;
+  DictationScreen page({model, rig.defaults, overlayNotifications, nullptr, tenPerCharacter});
   page.sounds().setEnabled(false);
   page.barAnimation().setOnScreen(true);
   ASSERT_GT(page.barAnimation().voice().level(), 0);

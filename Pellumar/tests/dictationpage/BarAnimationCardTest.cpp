@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "screens/settings/BarAnimationCard.h"
+#include "screens/overlay/OverlayNotifications.h"
 #include "screens/overlay/OverlayPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/WaitFor.h"
@@ -16,7 +17,8 @@ using pellumar::testing::waitUntil;
 // The cards' frame timers are precise and of one interval on this thread: a card whose timer ran
 // since before then would have had a frame by the witness's first.
 bool twoFramesHavePassed() {
-  BarAnimationCard witness(std::make_shared<InMemorySettingsStore>());
+  OverlayNotifications unheard;
+  BarAnimationCard witness(std::make_shared<InMemorySettingsStore>(), unheard);
   witness.setOnScreen(true);
   return waitUntil([&] { return witness.framesSpoken() >= 3; }, 30'000);
 }
@@ -70,21 +72,27 @@ TEST(BarAnimationCardVoice, ThePeakOnlyRisesAndStaysWithinTheLoudestSyllable) {
 
 TEST(BarAnimationCard, ChoosingAStyleStoresItsRawValueForTheOverlay) {
   auto store = std::make_shared<InMemorySettingsStore>();
-  BarAnimationCard card(store);
+  OverlayNotifications notifications;
+  int announced = 0;
+  QObject::connect(&notifications, &OverlayNotifications::didChange, [&] { ++announced; });
+  BarAnimationCard card(store, notifications);
   EXPECT_EQ(card.chosenStyle(), QStringLiteral("strands"));
   store->setString(OverlayPreferences::dotStyleKey, QStringLiteral("sparkles"));
   EXPECT_EQ(card.chosenStyle(), QStringLiteral("strands")) << "a text that names no style";
   card.choose(QStringLiteral("pulse"));
   EXPECT_EQ(store->stringValue(OverlayPreferences::dotStyleKey), QStringLiteral("pulse"));
   EXPECT_EQ(OverlayPreferences::loadDotStyle(*store), VornDotStyle::pulse);
+  EXPECT_EQ(announced, 1) << "the overlay is told of the new choice";
   card.choose(QStringLiteral("Pulse"));
   EXPECT_EQ(store->stringValue(OverlayPreferences::dotStyleKey), QStringLiteral("pulse")) << "not a raw value";
+  EXPECT_EQ(announced, 1) << "nothing was stored";
   ASSERT_EQ(card.styles().size(), 5);
   EXPECT_EQ(card.styles()[1].toMap().value("displayName"), QStringLiteral("Loops"));
 }
 
 TEST(BarAnimationCard, TheVoiceSpeaksOnlyWhileTheCardCanBeSeen) {
-  BarAnimationCard card(std::make_shared<InMemorySettingsStore>());
+  OverlayNotifications unheard;
+  BarAnimationCard card(std::make_shared<InMemorySettingsStore>(), unheard);
   ASSERT_TRUE(twoFramesHavePassed());
   EXPECT_EQ(card.framesSpoken(), 0) << "not on screen yet";
   card.setOnScreen(true);

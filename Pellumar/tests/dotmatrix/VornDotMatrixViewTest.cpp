@@ -11,7 +11,9 @@
 #include "DesignSystem.h"
 #include "VornDotMatrixView.h"
 #include "flow/state/AudioLevelModel.h"
+#include "screens/overlay/OverlayNotifications.h"
 #include "screens/overlay/OverlayPreferences.h"
+#include "screens/settings/BarAnimationCard.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
@@ -191,7 +193,7 @@ TEST(VornDotMatrixView, AQuietInactiveVoiceDrawsEveryFiftiethOfASecondAtMost) {
 TEST(VornDotMatrixView, TheStoredStyleIsReadWhenNoneIsFixed) {
   auto store = std::make_shared<InMemorySettingsStore>();
   store->setString(OverlayPreferences::dotStyleKey, QStringLiteral("loops"));
-  VornDotMatrixView::useSettingsStore(store);
+  VornDotMatrixView::useSettingsStore(store, nullptr);
   ShownMatrix stored("active: true");
   ShownMatrix fixed("active: true; style: \"strands\"");
   ASSERT_TRUE(stored.matrix() && fixed.matrix());
@@ -208,10 +210,45 @@ TEST(VornDotMatrixView, TheStoredStyleIsReadWhenNoneIsFixed) {
   };
   EXPECT_GT(warmth(stored.view().grabWindow()), 0);
   EXPECT_LE(warmth(fixed.view().grabWindow()), 0);
-  // The style is read at every frame: without the store the default strands come back.
-  VornDotMatrixView::useSettingsStore(nullptr);
+  // Without the store the default strands come back.
+  VornDotMatrixView::useSettingsStore(nullptr, nullptr);
   framesDuring(*stored.matrix(), 100);
   EXPECT_LE(warmth(stored.view().grabWindow()), 0);
+}
+
+// The loops palette is warm (more red than blue); the strands dots take the cool white tint.
+long warmthOf(const QImage& picture) {
+  long sum = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) sum += qRed(picture.pixel(x, y)) - qBlue(picture.pixel(x, y));
+  }
+  return sum;
+}
+
+TEST(VornDotMatrixView, AStyleChosenInSettingsIsDrawnWhileTheMatrixShows) {
+  auto store = std::make_shared<InMemorySettingsStore>();
+  OverlayNotifications notifications;
+  VornDotMatrixView::useSettingsStore(store, &notifications);
+  BarAnimationCard card(store, notifications);
+  card.choose(QStringLiteral("strands"));
+  // A still voice: the matrix draws again only when something it shows changes.
+  ShownMatrix shown("active: false; reduceMotion: true");
+  ASSERT_TRUE(shown.matrix());
+  shown.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown.matrix()->framesPainted() >= 1; }, 30'000));
+  EXPECT_LE(warmthOf(shown.view().grabWindow()), 0);
+  int frames = shown.matrix()->framesPainted();
+  card.choose(QStringLiteral("loops"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown.matrix()->framesPainted() > frames; }, 30'000))
+      << "the new choice is drawn at once";
+  EXPECT_GT(warmthOf(shown.view().grabWindow()), 0);
+  // Stored by another part of Settings and announced, the style is drawn too.
+  frames = shown.matrix()->framesPainted();
+  store->setString(OverlayPreferences::dotStyleKey, QStringLiteral("strands"));
+  notifications.postDidChange();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown.matrix()->framesPainted() > frames; }, 30'000));
+  EXPECT_LE(warmthOf(shown.view().grabWindow()), 0);
+  VornDotMatrixView::useSettingsStore(nullptr, nullptr);
 }
 
 }  // namespace

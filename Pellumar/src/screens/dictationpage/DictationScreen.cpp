@@ -7,7 +7,7 @@ namespace pellumar::app {
 DictationScreen::DictationScreen(Services services, QObject* parent)
     : QObject(parent),
       settings_(services.settings),
-      barAnimation_(services.defaults),
+      barAnimation_(services.defaults, services.overlayNotifications),
       audio_(services.settings, std::move(services.measure)),
       sounds_(services.defaults, services.sounds) {}
 

@@ -26,6 +26,8 @@ class DictationScreen final : public QObject {
   struct Services {
     SettingsViewModel& settings;
     std::shared_ptr<SettingsStore> defaults;
+    // Told when the chosen dot style changes, for the overlay to draw it.
+    OverlayNotifications& overlayNotifications;
     // Null where no cue can play.
     DictationSoundPlayer* sounds = nullptr;
     MicrophoneTileMetrics::Measure measure = &MicrophoneTileMetrics::systemFontWidth;

@@ -4,13 +4,15 @@
 #include <cmath>
 #include <numbers>
 
+#include "screens/overlay/OverlayNotifications.h"
 #include "screens/overlay/OverlayPreferences.h"
 #include "screens/overlay/drawing/VornDotStyle.h"
 
 namespace pellumar::app {
 
-BarAnimationCard::BarAnimationCard(std::shared_ptr<SettingsStore> defaults, QObject* parent)
-    : QObject(parent), defaults_(std::move(defaults)) {
+BarAnimationCard::BarAnimationCard(std::shared_ptr<SettingsStore> defaults, OverlayNotifications& notifications,
+                                   QObject* parent)
+    : QObject(parent), defaults_(std::move(defaults)), notifications_(notifications) {
   timer_.setInterval(frameIntervalMs);
   // The previews must move evenly; a coarse timer would bunch the frames.
   timer_.setTimerType(Qt::PreciseTimer);
@@ -48,8 +50,9 @@ QString BarAnimationCard::chosenStyle() const {
 void BarAnimationCard::choose(const QString& style) {
   const auto chosen = VornDotStyles::fromString(style);
   if (!chosen) return;
-  // The overlay's drawing reads the stored style at every frame: nothing else to tell.
   defaults_->setString(OverlayPreferences::dotStyleKey, VornDotStyles::toString(*chosen));
+  // The overlay's drawing keeps the stored style and reads it again when told.
+  notifications_.postDidChange();
   emit chosenStyleChanged();
 }
 

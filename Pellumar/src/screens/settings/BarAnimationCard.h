@@ -13,9 +13,12 @@
 
 namespace pellumar::app {
 
+class OverlayNotifications;
+
 // The Dictation page's choice of how the voice is drawn: five rows, each previewing its style
 // with one made-up voice that speaks twenty times a second while the page is shown and the window
-// can be seen. The choice is the stored dot style, which the overlay reads at its next drawing.
+// can be seen. The choice is the stored dot style, announced as an overlay setting change so that
+// an overlay on screen draws it at once.
 // Main thread.
 class BarAnimationCard final : public QObject {
   Q_OBJECT
@@ -35,7 +38,8 @@ class BarAnimationCard final : public QObject {
     std::array<double, AudioLevelModel::bandCount> bands{};
   };
 
-  explicit BarAnimationCard(std::shared_ptr<SettingsStore> defaults, QObject* parent = nullptr);
+  BarAnimationCard(std::shared_ptr<SettingsStore> defaults, OverlayNotifications& notifications,
+                   QObject* parent = nullptr);
 
   // A six-second loop of speech at `seconds` since the voice started: two voiced stretches of
   // 0.26-second syllables under a slow melody, near silence between them.
@@ -64,6 +68,7 @@ class BarAnimationCard final : public QObject {
   void tick();
 
   std::shared_ptr<SettingsStore> defaults_;
+  OverlayNotifications& notifications_;
   AudioLevelModel voice_;
   QTimer timer_;
   QElapsedTimer started_;

@@ -94,7 +94,8 @@ void PellumarApplication::makeSettingsWindowController() {
   settingsWindow_->root().setShortcuts(&shortcutSettings_->model());
   settingsWindow_->useModelManager(*modelManager_, *identityDefaults_, settings_.get());
   settingsWindow_->useDictationPage(
-      std::make_unique<DictationScreen>(DictationScreen::Services{*settings_, identityDefaults_, sounds_.get()}));
+      std::make_unique<DictationScreen>(
+          DictationScreen::Services{*settings_, identityDefaults_, overlayNotifications_, sounds_.get()}));
   connect(state_.get(), &AppState::changed, settingsWindow_->dictationPage(),
           [page = settingsWindow_->dictationPage()] { page->audio().refreshDictationActive(); });
   // The links switch lives where the link handler reads it.

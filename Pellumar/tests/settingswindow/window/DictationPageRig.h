@@ -14,6 +14,7 @@
 #include "DesignSystem.h"
 #include "VornTokens.h"
 #include "screens/dictationpage/DictationScreen.h"
+#include "screens/overlay/OverlayNotifications.h"
 #include "flow/sound/DictationSoundPlayer.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
 #include "pellumar/testing/fakes/FakeSoundPlayer.h"
@@ -35,6 +36,7 @@ struct DictationPageRig {
   settingstest::Rig settings;
   InMemorySettingsStore standard;
   SettingsNotifications notifications;
+  OverlayNotifications overlayNotifications;
   QTemporaryDir sounds;
   std::shared_ptr<platform::FakeSoundPlayer> output = std::make_shared<platform::FakeSoundPlayer>();
   std::unique_ptr<DictationSoundPlayer> player;
@@ -60,7 +62,7 @@ struct DictationPageRig {
     player = std::make_unique<DictationSoundPlayer>(settings.defaults, output, QStringList{sounds.path()});
     controller = std::make_unique<SettingsWindowController>(standard, notifications, windowtest::inertWindowHooks());
     controller->useDictationPage(std::make_unique<DictationScreen>(
-        DictationScreen::Services{model, settings.defaults, player.get()}));
+        DictationScreen::Services{model, settings.defaults, overlayNotifications, player.get()}));
     controller->useOverviewPage(std::make_unique<OverviewScreen>(OverviewScreen::Services{model}));
     controller->useOnboarding(nullptr, &model, nullptr);
   }

@@ -9,6 +9,7 @@
 
 #include "DictationPageRig.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "screens/overlay/OverlayNotifications.h"
 #include "screens/overlay/OverlayPreferences.h"
 #include "screens/settings/BarAnimationCard.h"
 
@@ -66,7 +67,8 @@ TEST_F(DictationPageTest, ThePreviewsSpeakOnlyWhileThePageCanBeSeen) {
   // A card shown now has two frames from its timer (its first comes at once). The cards' frame
   // timers are precise and of one interval on this thread: had the hidden card's still run, it
   // would have had a frame by the witness's first.
-  BarAnimationCard witness(std::make_shared<InMemorySettingsStore>());
+  OverlayNotifications unheard;
+  BarAnimationCard witness(std::make_shared<InMemorySettingsStore>(), unheard);
   witness.setOnScreen(true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return witness.framesSpoken() >= 3; }, 30'000));
   EXPECT_EQ(card.framesSpoken(), hiddenAt) << "a hidden window gets no frames";
