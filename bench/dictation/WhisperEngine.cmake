@@ -23,8 +23,21 @@ add_executable(WhisperEngineHost ${CMAKE_CURRENT_LIST_DIR}/WhisperEngineHost.cpp
 target_link_libraries(WhisperEngineHost PRIVATE PellumarRuntime Qt6::Core)
 target_include_directories(WhisperEngineHost PRIVATE ${PROJECT_SOURCE_DIR}/testing/include)
 target_link_options(WhisperEngineHost PRIVATE -Wl,--as-needed)
+# mold takes a batch out of our static libraries to define a library function that a shared
+# library the engine uses asks for (cld2 asks for std::string's), though libstdc++ defines it
+# already: the batch brings the Parakeet runtime and the downloads with it, and so OpenBLAS, Qt
+# Network and xkbcommon, 42 libraries where the engine needs 20, some 6 ms at every start. The GNU
+# linker takes from an archive only what the program's own objects use.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_link_options(WhisperEngineHost PRIVATE -fuse-ld=bfd)
+endif()
 pellumar_warnings(WhisperEngineHost)
 set_property(TARGET WhisperEngineHost PROPERTY PELLUMAR_BENCH_HELPER ON)
+if(PELLUMAR_BUILD_TESTS)
+  add_test(NAME WhisperEngineHost.LoadsOnlyTheLibrariesTheEngineUses
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/whisper-engine-host-libraries.sh $<TARGET_FILE:WhisperEngineHost>)
+  set_tests_properties(WhisperEngineHost.LoadsOnlyTheLibrariesTheEngineUses PROPERTIES LABELS benchmarks)
+endif()
 
 add_executable(WhisperEngineBench ${CMAKE_CURRENT_LIST_DIR}/WhisperEngineBench.cpp)
 add_dependencies(WhisperEngineBench WhisperEngineHost)

@@ -37,6 +37,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/BenchInputs.h"
+#include "support/Brief.h"
 #include "support/ChildSpawn.h"
 #include "support/Verdict.h"
 
@@ -329,7 +330,14 @@ void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state) {
                            number("peer (whisper-cli) %.1f MiB", median(cliPeaks)), "at most +20 MiB", extra <= 20);
 }
 
-BENCHMARK(BM_WhisperEngineAgainstWhisperCli)->Arg(10)->Arg(60)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+// A brief run (the suite's) goes once through each length: five rounds of five children each
+// took the suite's run past its ten minutes on a loaded machine.
+BENCHMARK(BM_WhisperEngineAgainstWhisperCli)
+    ->Arg(10)
+    ->Arg(60)
+    ->UseManualTime()
+    ->Iterations(pellumar::bench::unlessBrief<benchmark::IterationCount>(5, 1))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

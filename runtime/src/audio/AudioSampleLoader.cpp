@@ -1,29 +1,10 @@
 #include "pellumar/runtime/audio/AudioSampleLoader.h"
 
-#include <QCoreApplication>
 #include <QUrl>
 
 #include "pellumar/platform/audio/MediaReader.h"
 
 namespace pellumar {
-
-QString AudioSampleLoaderError::description() const {
-  switch (kind) {
-    case Kind::cannotOpen:
-      return QCoreApplication::translate("AudioSampleLoader", "Could not open audio at ") + url + QStringLiteral(".");
-    case Kind::invalidFormat:
-      return QCoreApplication::translate("AudioSampleLoader", "Audio is not a readable PCM format.");
-    case Kind::conversionFailed: {
-      QString text = QCoreApplication::translate("AudioSampleLoader", "Audio conversion failed");
-      if (underlying && !underlying->isEmpty()) text += QStringLiteral(": ") + *underlying;
-      return text;
-    }
-    case Kind::tooLong:
-      return QCoreApplication::translate("AudioSampleLoader",
-                                         "Audio is too long to load: it holds more than 4,294,967,295 frames.");
-  }
-  return {};
-}
 
 namespace AudioSampleLoader {
 

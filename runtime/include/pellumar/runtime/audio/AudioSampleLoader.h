@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -30,7 +31,27 @@ struct AudioSampleLoaderError {
   }
   static AudioSampleLoaderError tooLong() { return {Kind::tooLong, {}, std::nullopt}; }
 
-  QString description() const;
+  // Here rather than beside the loader: every engine reports this error, and a program that links
+  // an engine but not the loader (the Whisper engine's own process among them) would otherwise
+  // take in the loader's batch of the library, and the downloads, the insertion and their
+  // libraries with it, and load them all at every start.
+  QString description() const {
+    switch (kind) {
+      case Kind::cannotOpen:
+        return QCoreApplication::translate("AudioSampleLoader", "Could not open audio at ") + url + QStringLiteral(".");
+      case Kind::invalidFormat:
+        return QCoreApplication::translate("AudioSampleLoader", "Audio is not a readable PCM format.");
+      case Kind::conversionFailed: {
+        QString text = QCoreApplication::translate("AudioSampleLoader", "Audio conversion failed");
+        if (underlying && !underlying->isEmpty()) text += QStringLiteral(": ") + *underlying;
+        return text;
+      }
+      case Kind::tooLong:
+        return QCoreApplication::translate("AudioSampleLoader",
+                                           "Audio is too long to load: it holds more than 4,294,967,295 frames.");
+    }
+    return {};
+  }
   friend bool operator==(const AudioSampleLoaderError&, const AudioSampleLoaderError&) = default;
 };
 
