@@ -17,6 +17,7 @@
 #include "flow/engine/SpeechEngineHost.h"
 #include "flow/sound/DictationSoundPlayer.h"
 #include "pellumar/core/base/RequiredHook.h"
+#include "pellumar/core/concurrency/ContinuousClock.h"
 #include "pellumar/core/dictation/DictationActivity.h"
 #include "pellumar/core/language/LanguageRecognizer.h"
 #include "pellumar/core/settings/SettingsStore.h"
@@ -90,6 +91,10 @@ struct ApplicationPlatform {
   // Null: this build has no text-model runner, and every pass takes its rule route.
   RequiredHook<std::shared_ptr<const LocalTextModelRunner>(InstalledTextModelFile installedFile)> makeTextModelRunner{
       "PellumarApplication::Platform.makeTextModelRunner"};
+  // The clock the text models' time limits are kept on: this computer's boot-time clock. A test
+  // whose real model shares the machine with the whole suite gives one that runs slower, so that a
+  // model merely slow there is not cut off as a model that never answers would be.
+  RequiredHook<std::shared_ptr<const ContinuousClock>()> textModelClock{"PellumarApplication::Platform.textModelClock"};
   // Loads the word check's model from the installed file or folder (its compiled state kept under
   // `compiledModels`): this computer's is loadInstalledWordChecker.
   using WordCheckerLoading = RequiredHook<std::optional<WordCheckerLoad>(const QString& modelPath, const QString& compiledModels)>;

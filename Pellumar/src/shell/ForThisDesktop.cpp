@@ -157,6 +157,7 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
                                   verifications](InstalledTextModelFile installedFile) {
     return localTextModelRunner(std::move(installedFile), modelSets, defaults, verifications);
   };
+  platform.textModelClock = [] { return std::make_shared<platform::BootTimeClock>(); };
   if (catalogue->testHub) {
     // A test build's own loopback model server: its downloads go there and trust only it.
     ModelDownloadTransport transport;

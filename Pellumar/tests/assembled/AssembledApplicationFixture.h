@@ -27,6 +27,7 @@
 #include "pellumar/platform/files/AppPaths.h"
 #include "pellumar/platform/language/SystemLanguageRecognizer.h"
 #include "pellumar/platform/settings/JsonFileSettingsStore.h"
+#include "pellumar/platform/time/BootTimeClock.h"
 #include "pellumar/runtime/audio/AudioSampleLoader.h"
 #include "flow/engine/EngineRegistryAssembly.h"
 #include "flow/engine/EngineUnavailableReasons.h"
@@ -221,6 +222,9 @@ class AssembledApplicationTest : public ::testing::Test {
       ++textModelRunnersMade;
       return textModelRunner;
     };
+    // The desktop's own clock; a test whose real text model must answer in time on a busy machine
+    // sets a slower one.
+    edge.textModelClock = [] { return std::make_shared<platform::BootTimeClock>(); };
     if (configureEdge) configureEdge(edge);
     app = std::make_unique<PellumarApplication>(std::move(edge));
     app->launch();

@@ -43,6 +43,21 @@ class CountingRunner final : public LocalTextModelRunner {
   std::shared_ptr<const LocalTextModelRunner> runner_;
 };
 
+// The desktop's clock run twenty times slower, for the text models' time limits: the generated
+// model answers within the limit a user's desktop gives it, but on a machine the whole suite
+// shares it may wait for processors longer than that, and its answer must still be the one judged.
+class UnhurriedClock final : public ContinuousClock {
+ public:
+  static constexpr std::int64_t slowdown = 20;
+  std::int64_t nowNanoseconds() const override { return boot_.nowNanoseconds() / slowdown; }
+  bool sleepFor(double seconds, std::stop_token cancellation) const override {
+    return boot_.sleepFor(seconds * static_cast<double>(slowdown), std::move(cancellation));
+  }
+
+ private:
+  platform::BootTimeClock boot_;
+};
+
 class LocalTextModelTest : public AssembledApplicationTest {
  protected:
   void SetUp() override {
@@ -64,6 +79,7 @@ class LocalTextModelTest : public AssembledApplicationTest {
     textModelCatalogue.formatting[C::qwen3_1_7b] = *set;
 
     configureEdge = [this](PellumarApplication::Platform& edge) {
+      edge.textModelClock = [] { return std::make_shared<UnhurriedClock>(); };
       edge.models.locations = std::make_shared<platform::XdgFileLocations>();
       edge.models.modelSets = textModelCatalogue.modelSets();
       ModelDownloadTransport transport;

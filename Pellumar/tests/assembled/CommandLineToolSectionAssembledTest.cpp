@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <memory>
 
+#include "pellumar/platform/time/BootTimeClock.h"
 #include "engine/support/NoModelEngines.h"
 #include "flow/commandline/CommandLineToolSection.h"
 #include "commandline/ToolCopies.h"
@@ -43,6 +44,7 @@ TEST(CommandLineToolSectionAssembled, TheSettingsWindowsSectionInstallsCopiesAnd
   platform.commandLineTool = copies.installer();
   platform.commandLineToolPathCheck = [](const QString&) { return false; };
   platform.makeUpdater = platform::makeUnavailableApplicationUpdater;
+  platform.textModelClock = [] { return std::make_shared<platform::BootTimeClock>(); };
   pellumar::testing::setInert(platform.chooseSaveLocation, platform.makeTextModelRunner, platform.tensorSummaries,
                               platform.loadWordChecker);
 

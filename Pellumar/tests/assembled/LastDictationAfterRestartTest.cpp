@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "pellumar/platform/time/BootTimeClock.h"
 #include "engine/support/NoModelEngines.h"
 #include "dictation/support/ScriptedDictationRecorder.h"
 #include "flow/dictation/shared/InsertionPreferences.h"
@@ -90,6 +91,7 @@ RestartedPlatform restartedOver(PreviousRun& previous) {
   platform.openVault = [&previous] { return previous.open(); };
   platform.engines = testing::noModelEngines(platform.identityDefaults);
   platform.makeUpdater = platform::makeUnavailableApplicationUpdater;
+  platform.textModelClock = [] { return std::make_shared<platform::BootTimeClock>(); };
   pellumar::testing::setInert(platform.chooseSaveLocation, platform.commandLineToolPathCheck, platform.makeTextModelRunner,
                               platform.tensorSummaries, platform.loadWordChecker);
 

@@ -72,8 +72,7 @@ void PellumarApplication::assembleTextModels(Platform& platform) {
     folders.polish[VornPolishModelChoice::vornPolishV22Lite] = runnerOf(VornPolishLanguageModel::V22Lite());
     folders.polish[VornPolishModelChoice::vornPolishV32] = runnerOf(VornPolishLanguageModel::V32());
   }
-  auto deadline = std::make_shared<AsyncDeadline>(QStringLiteral("com.pellumar.app.polish"),
-                                                  std::make_shared<platform::BootTimeClock>());
+  auto deadline = std::make_shared<AsyncDeadline>(QStringLiteral("com.pellumar.app.polish"), platform.textModelClock());
   textModels_ = std::make_shared<const DictationTextModels>(std::move(runner), std::move(deadline), std::move(folders),
                                                             formattingTaggers(platform, folder));
   textModelWarmUp_ = std::make_shared<TextModelWarmUp>(textModels_);
