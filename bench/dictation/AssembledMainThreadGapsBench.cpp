@@ -359,13 +359,9 @@ QQuickItem* pageFor(QQuickWindow* window, const QString& section) {
 
 TEST_F(MainThreadGaps, AClickOnEachSettingsSection) {
   ASSERT_NO_FATAL_FAILURE(launchWithTheModel());
-  app->onboarding().setPresented(false);
-  SettingsWindowController* settings = app->settingsWindow();
-  ASSERT_NE(settings, nullptr);
-  settings->show(false);
+  SettingsWindowController* settings = showSettingsPages();
+  ASSERT_NE(settings, nullptr) << "the settings window never showed";
   QQuickWindow* window = settings->window();
-  ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(waitUntil([&] { return window->isExposed(); }, longWaitMs));
   std::vector<CaseFigures> figures(SettingsSections::allCases.size());
   for (int round = 0; round < rounds(); ++round) {
     for (std::size_t i = 0; i < SettingsSections::allCases.size(); ++i) {

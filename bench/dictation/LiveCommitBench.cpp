@@ -135,11 +135,7 @@ struct Setup {
     dependencies.catalogue = [pinned](const QString&) { return std::optional(pinned); };
     dependencies.verifications = verifications;
     dependencies.mediaReader = platform::systemMediaReader();
-    dependencies.selectAlternative = [](const QString& raw, std::span<const TranscriptWord> words,
-                                        std::span<const TranscriptAlternative> alternatives,
-                                        const QStringList& vocabulary) {
-      return VocabularyAlternativeSelection::select(raw, words, alternatives, vocabulary);
-    };
+    dependencies.selectAlternative = &VocabularyAlternativeSelection::select;
     return std::make_shared<ParakeetTDTEngine>(ParakeetTDTConfiguration::v3(), path, std::move(dependencies));
   }
 };

@@ -59,6 +59,7 @@
 #include "pellumar/testing/fixtures/UnhurriedDecoding.h"
 #include "pellumar/tidewright/catalog/AsrModel.h"
 #include "screens/settings/MicrophoneCheckRecorder.h"
+#include "screens/settingswindow/SettingsWindowController.h"
 #include "shell/PellumarApplication.h"
 #include "textmodel/FakeTextModelRunner.h"
 
@@ -109,6 +110,18 @@ class AssembledApplicationTest : public ::testing::Test {
   }
 
   // Builds and launches the application over the made-up desktop.
+  // The settings window with its pages (the first-run flow put away), shown and exposed; null when
+  // it could not be shown.
+  SettingsWindowController* showSettingsPages() {
+    app->onboarding().setPresented(false);
+    SettingsWindowController* settings = app->settingsWindow();
+    if (settings == nullptr) return nullptr;
+    settings->show(false);
+    QQuickWindow* window = settings->window();
+    if (window == nullptr || !waitUntil([&] { return window->isExposed(); }, longWaitMs)) return nullptr;
+    return settings;
+  }
+
   void launch(Engine engine = Engine::scripted) {
     PellumarApplication::Platform edge;
     edge.standardStore = standard;

@@ -61,11 +61,7 @@ class ParakeetOnASoundServerTest : public AssembledApplicationTest {
         dependencies.catalogue = lookup;
         dependencies.verifications = verifications;
         dependencies.mediaReader = platform::systemMediaReader();
-        dependencies.selectAlternative = [](const QString& raw, std::span<const TranscriptWord> words,
-                                            std::span<const TranscriptAlternative> alternatives,
-                                            const QStringList& vocabulary) {
-          return VocabularyAlternativeSelection::select(raw, words, alternatives, vocabulary);
-        };
+        dependencies.selectAlternative = &VocabularyAlternativeSelection::select;
         return std::make_shared<ParakeetTDTEngine>(preset, path, std::move(dependencies));
       };
       edge.models.locations = std::make_shared<platform::XdgFileLocations>();

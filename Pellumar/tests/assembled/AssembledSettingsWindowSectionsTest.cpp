@@ -69,13 +69,9 @@ TEST_F(AssembledApplicationTest, EverySectionOfTheSettingsWindowShowsItsPage) {
     }
   }
   ASSERT_NO_FATAL_FAILURE(launch());
-  app->onboarding().setPresented(false);
-  SettingsWindowController* settings = app->settingsWindow();
-  ASSERT_NE(settings, nullptr);
-  settings->show(false);
+  SettingsWindowController* settings = showSettingsPages();
+  ASSERT_NE(settings, nullptr) << "the settings window never showed";
   QQuickWindow* window = settings->window();
-  ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(waitUntil([&] { return window->isExposed(); }, longWaitMs));
 
   std::optional<ShotFolder> shots;
   if (const QString folder = qEnvironmentVariable("PELLUMAR_SHOTS_OUT"); !folder.isEmpty())
