@@ -38,7 +38,9 @@ Expected<std::unique_ptr<PreviewAudioFile>, FileSystemError> PreviewAudioFile::w
     writer.abandon();
     return unexpected(written.error());
   }
-  if (auto finished = writer.finish(); !finished) return unexpected(finished.error());
+  // The engine reads the file once and it is removed with this object: waiting for it to reach
+  // the disk would only hold up each preview.
+  if (auto finished = writer.finishScratch(); !finished) return unexpected(finished.error());
   return file;
 }
 
