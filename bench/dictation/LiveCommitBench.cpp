@@ -178,9 +178,9 @@ struct Dictation {
     // (Parakeet TDT engines, and of the Whisper models the Hinglish one, each with its window
     // length), its half-second tick hands the recorder's pause boundaries to the session, and the
     // finish takes the session (takeForFinish) and decodes the audio after its last window. Here
-    // the spec is built the same way for the engine at hand (the generated Whisper model stands for
-    // the Hinglish one: any other Whisper model is decoded whole at the stop), and the pauses are
-    // handed over as the scripted recorder reaches them.
+    // the LongDictationSpec is made the same way for the engine at hand (the generated Whisper
+    // model stands for the Hinglish one: any other Whisper model is decoded whole at the stop), and
+    // the pauses are handed over as the scripted recorder reaches them.
     hooks.longDictationEngine = [this](const ActiveDictationBehavior&) -> std::optional<LongDictationSpec> {
       if (!longDictation) return std::nullopt;
       const bool isParakeet = std::dynamic_pointer_cast<ParakeetTDTEngine>(this->engine) != nullptr;
