@@ -16,6 +16,8 @@
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 #include "pellumar/testing/fixtures/LogCapture.h"
 #include "screens/formatting/FormattingPageModel.h"
+#include "screens/overlay/OverlayNotifications.h"
+#include "screens/overlay/OverlayPreferences.h"
 #include "screens/keyboardpage/KeyboardScreen.h"
 #include "screens/settingswindow/SettingsWindowController.h"
 
@@ -281,6 +283,25 @@ TEST_F(AssembledApplicationTest, ALanguageChosenInTheSettingsFileAppliesWithoutA
   LanguagePreferences::save(german, edited);
   ASSERT_TRUE(waitUntil([&] { return app->state().languageProfile() == german; }, longWaitMs));
   EXPECT_EQ(app->settingsViewModel().languageProfile(), german) << "the settings show it too";
+}
+
+// The overlay's matrices read the stored dot style only when an overlay setting is announced: a
+// style edited in the settings file is announced once, and an unrelated edit announces nothing.
+TEST_F(AssembledApplicationTest, ADotStyleEditedInTheSettingsFileIsAnnouncedToTheOverlay) {
+  launch();
+  int announced = 0;
+  QObject watching;
+  QObject::connect(&app->overlayNotifications(), &OverlayNotifications::didChange, &watching, [&] { ++announced; });
+  platform::JsonFileSettingsStore edited(settingsFile);
+  edited.setObject(OverlayPreferences::dotStyleKey, VornDotStyles::toString(VornDotStyle::loops));
+  ASSERT_TRUE(waitUntil([&] { return announced > 0; }, longWaitMs)) << "the edit was never announced";
+  EXPECT_EQ(OverlayPreferences::loadDotStyle(*identity), VornDotStyle::loops);
+  // A language edited after it is read and applied in the same rounds: once it has applied, the
+  // dot style's edit has been read as often as it will be.
+  const LanguageProfile german{QStringLiteral("de"), TranscriptionOutputMode::spokenLanguage};
+  LanguagePreferences::save(german, edited);
+  ASSERT_TRUE(waitUntil([&] { return app->state().languageProfile() == german; }, longWaitMs));
+  EXPECT_EQ(announced, 1) << "only the style's own edit is announced";
 }
 
 // An older build could store a shortcut this one refuses: at start it is replaced by the built-in

@@ -8,6 +8,7 @@
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
+#include "screens/overlay/OverlayPreferences.h"
 #include "shell/lifecycle/UnfinishedDictationAtQuit.h"
 
 PELLUMAR_DECLARE_LOG_CATEGORY(applicationLog)
@@ -45,7 +46,16 @@ std::vector<LiveSettings::Reaction> PellumarApplication::liveSettingsReactions()
     self->refreshLanguageItems();
     self->modelManager_->refreshEngineSelection();
   };
-  return {std::move(history), std::move(language)};
+  // A dot style edited in the file is announced as one chosen on the Dictation page is: the
+  // overlay's matrices read the stored style only when an overlay setting is announced.
+  LiveSettings::Reaction dotStyle;
+  dotStyle.read = [self]() -> QVariant {
+    return self ? QVariant(static_cast<int>(OverlayPreferences::loadDotStyle(*self->identityDefaults_))) : QVariant();
+  };
+  dotStyle.apply = [self] {
+    if (self) self->overlayNotifications_.postDidChange();
+  };
+  return {std::move(history), std::move(language), std::move(dotStyle)};
 }
 
 std::vector<ApplicationTermination::NamedStep> PellumarApplication::terminationSteps() {
