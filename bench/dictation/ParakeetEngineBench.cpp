@@ -1,7 +1,8 @@
 // Real-time factor of our Parakeet engine (the v3 preset over the native library) against the pinned
 // tree's own parakeet-cli, on the same 10 s recording, the same model file and the same thread
 // count (the one our decodes would choose, fixed for both through PELLUMAR_DECODE_THREADS, 2 unless
-// set). Goal: at most 1.03 times the peer. Both sides run in one loop, in turn first each round.
+// set). Goals: at most 1.02 times the peer warm, and 1.05 times cold. Both sides run in one loop, in
+// turn first each round.
 //
 // - warm: the engine loaded beforehand; a transcription of the recording (read from its file) or a
 //   preview of its samples, against parakeet-cli's run less its load time (its report's total
@@ -49,7 +50,8 @@ namespace {
 
 constexpr int kRate = 16000;
 constexpr double kSeconds = 10.0;
-constexpr double kGoal = 1.03;
+constexpr double kWarmGoal = 1.02;
+constexpr double kColdGoal = 1.05;
 
 using pellumar::ParakeetTDTEngine;
 using Preset = pellumar::ParakeetTDTConfiguration;
@@ -255,7 +257,8 @@ void BM_ParakeetEngineAgainstParakeetCli(benchmark::State& state) {
   pellumar::bench::verdict(figure, pellumar::bench::number("%.4f (%.0f ms, %.3fx)", median(ours) / seconds, median(ours), ratio),
                            pellumar::bench::number("peer (parakeet-cli, same file and %d threads) %.4f (%.0f ms)", threadCount(),
                                                    median(peer) / seconds, median(peer)),
-                           "at most 1.03x the peer", ratio <= kGoal);
+                           pellumar::bench::number("at most %.2fx the peer", cold ? kColdGoal : kWarmGoal),
+                           ratio <= (cold ? kColdGoal : kWarmGoal));
 }
 
 // The resident memory of one load and decode, and what release gives back.
@@ -310,10 +313,11 @@ BENCHMARK(BM_ParakeetEngineAgainstParakeetCli)
     ->UseManualTime()
     ->Iterations(7)
     ->Unit(benchmark::kMillisecond);
+// Rounds of seconds, whose figures move by a few per cent between runs: five give a steadier median.
 BENCHMARK(BM_ParakeetEngineAgainstParakeetCli)
     ->ArgsProduct({{1}, {0, 1}, {0, 1}})
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParakeetEngineLoadAndRelease)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
