@@ -353,9 +353,10 @@ struct Dictation {
   std::unique_ptr<DictationFinishing> finishing;
 };
 
-// The phrases of `seconds` of speech; a brief run speaks two.
+// The phrases of `seconds` of speech; a brief run speaks two, or three for a minute, so that each
+// case's figures keep a name of their own.
 int phrasesIn(std::int64_t seconds) {
-  return pellumar::bench::unlessBrief(static_cast<int>(seconds / (kPhraseSeconds + kPauseSeconds)), 2);
+  return pellumar::bench::unlessBrief(static_cast<int>(seconds / (kPhraseSeconds + kPauseSeconds)), seconds >= 60 ? 3 : 2);
 }
 
 double spokenSeconds(const Speech& speech) {
