@@ -17,11 +17,12 @@
 // the program itself can set it in time: its constructors run after every library's, and a
 // function in its pre-initialisation array, which runs first, changes an environment the C
 // library's start then puts back. So a small library of ours sets it
-// (src/engine/whisper/waitpolicy/): its constructor runs after the C library's and, by where the
-// link puts it, before the OpenMP runtime's. That order rests on the dependencies of the system's
-// libraries; should it ever differ (a library preloaded, or a system library that comes to need
-// the OpenMP runtime), the program's own constructor below finds the runtime spinning and starts
-// the program again, with the policy now in the environment it starts with. A program that decodes
+// (src/engine/whisper/waitpolicy/): its constructor runs after the C library's and, found where
+// the loader finds it (DecodeThreadWaitPolicyStep.cpp), before the OpenMP runtime's. That order
+// rests on the dependencies of the system's libraries; should it ever differ (a library found
+// after ours that comes to need the OpenMP runtime), the program's own constructor below finds
+// the runtime spinning and starts the program again, with the policy now in the environment it
+// starts with. A program that decodes
 // puts PELLUMAR_DECODE_THREADS_SLEEP_WHILE_WAITING() once in the file of its main and links
 // PellumarDecodeThreadWaitPolicy.
 extern "C" bool pellumarDecodeThreadWaitPolicyWasAdded();
