@@ -24,9 +24,9 @@
 #include "pellumar/storage/crypto/CryptoProcess.h"
 
 // Decode threads that wait sleep rather than spin (DecodeThreadWaits.h). On an idle machine the
-// library's spinning default decodes a small model's recording faster (and saves starting the
-// program again), but with other work on the same processors a spinning thread takes the time
-// of the one everyone waits for: a run that took 0.3 s then took from 1 to 5 s.
+// library's spinning default decodes a small model's recording faster, but with other work on the
+// same processors a spinning thread takes the time of the one everyone waits for: a run that took
+// 0.3 s then took from 1 to 5 s.
 PELLUMAR_DECODE_THREADS_SLEEP_WHILE_WAITING();
 
 namespace {

@@ -64,3 +64,6 @@ void PortalColorScheme::settingChanged(const QDBusMessage& message) {
 }
 
 }  // namespace pellumar::platform
+
+// The meta-object code is compiled with the class (platform/CMakeLists.txt says why).
+#include "moc_PortalColorScheme.cpp"

@@ -59,3 +59,6 @@ void GSettingsColorScheme::keyChanged(GSettings*, const char*, void* self) {
 }
 
 }  // namespace pellumar::platform
+
+// The meta-object code is compiled with the class (platform/CMakeLists.txt says why).
+#include "moc_GSettingsColorScheme.cpp"

@@ -183,3 +183,6 @@ void GlobalShortcutsPortal::shortcutSignal(const QDBusMessage& message) {
 }
 
 }  // namespace pellumar::platform
+
+// The meta-object code is compiled with the class (platform/CMakeLists.txt says why).
+#include "pellumar/platform/portal/moc_GlobalShortcutsPortal.cpp"

@@ -216,3 +216,6 @@ bool RemoteDesktopSession::notifyKeysym(quint32 keysym, bool pressed) {
 }
 
 }  // namespace pellumar::platform
+
+// The meta-object code is compiled with the class (platform/CMakeLists.txt says why).
+#include "pellumar/platform/portal/moc_RemoteDesktopSession.cpp"

@@ -42,3 +42,6 @@ void KdeGlobalsColorScheme::read() {
 }
 
 }  // namespace pellumar::platform
+
+// The meta-object code is compiled with the class (platform/CMakeLists.txt says why).
+#include "moc_KdeGlobalsColorScheme.cpp"

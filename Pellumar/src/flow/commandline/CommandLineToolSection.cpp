@@ -179,3 +179,6 @@ void CommandLineToolSection::copy(const QString& line) {
 }
 
 }  // namespace pellumar::app
+
+// The meta-object code is compiled with the class (Pellumar/CMakeLists.txt says why).
+#include "moc_CommandLineToolSection.cpp"

@@ -265,3 +265,6 @@ QStringList openedFilesInArguments(const QStringList& arguments) {
 bool isOpenedFile(const QString& message) { return message.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive); }
 
 }  // namespace pellumar::app
+
+// The meta-object code is compiled with the class (Pellumar/CMakeLists.txt says why).
+#include "moc_SingleInstance.cpp"

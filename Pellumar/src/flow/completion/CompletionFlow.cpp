@@ -358,3 +358,6 @@ void CompletionFlow::finish(const std::shared_ptr<Run>& run) {
 }
 
 }  // namespace pellumar::app
+
+// The meta-object code is compiled with the class (Pellumar/CMakeLists.txt says why).
+#include "moc_CompletionFlow.cpp"

@@ -92,3 +92,6 @@ void HistoryBookkeeping::ended() {
 }
 
 }  // namespace pellumar::app
+
+// The meta-object code is compiled with the class (Pellumar/CMakeLists.txt says why).
+#include "moc_HistoryBookkeeping.cpp"

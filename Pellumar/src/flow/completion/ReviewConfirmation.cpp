@@ -146,3 +146,6 @@ void ReviewConfirmation::learnFromReviewEdit(const PendingReviewInsertion& pendi
 }
 
 }  // namespace pellumar::app
+
+// The meta-object code is compiled with the class (Pellumar/CMakeLists.txt says why).
+#include "moc_ReviewConfirmation.cpp"

@@ -499,3 +499,6 @@ void FileTranscriptionCoordinator::loadHistory() {
 }
 
 }  // namespace pellumar::app
+
+// The meta-object code is compiled with the class (Pellumar/CMakeLists.txt says why).
+#include "moc_FileTranscriptionCoordinator.cpp"

@@ -51,3 +51,6 @@ void FileTranscriptionNotifier::transcriptReady(const FileTranscript& transcript
 }
 
 }  // namespace pellumar::app
+
+// The meta-object code is compiled with the class (Pellumar/CMakeLists.txt says why).
+#include "moc_FileTranscriptionNotifier.cpp"

@@ -357,3 +357,6 @@ void HistoryRetry::endTask(const std::shared_ptr<Task>& task) {
 }
 
 }  // namespace pellumar::app
+
+// The meta-object code is compiled with the class (Pellumar/CMakeLists.txt says why).
+#include "moc_HistoryRetry.cpp"

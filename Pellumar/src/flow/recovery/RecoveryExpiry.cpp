@@ -118,3 +118,6 @@ void RecoveryExpiry::markNonPersistent(const QUuid& id) {
 }
 
 }  // namespace pellumar::app
+
+// The meta-object code is compiled with the class (Pellumar/CMakeLists.txt says why).
+#include "moc_RecoveryExpiry.cpp"

@@ -185,3 +185,6 @@ void TranscriptionFailureHandler::finish(const QString& message, std::optional<d
 }
 
 }  // namespace pellumar::app
+
+// The meta-object code is compiled with the class (Pellumar/CMakeLists.txt says why).
+#include "moc_TranscriptionFailureHandler.cpp"

@@ -98,3 +98,6 @@ void AppState::setLiveTranscriptPreview(QString value) {
 }
 
 }  // namespace pellumar::app
+
+// The meta-object code is compiled with the class (Pellumar/CMakeLists.txt says why).
+#include "moc_AppState.cpp"

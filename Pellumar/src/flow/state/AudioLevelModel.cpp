@@ -39,3 +39,6 @@ void AudioLevelModel::reset() {
 }
 
 }  // namespace pellumar::app
+
+// The meta-object code is compiled with the class (Pellumar/CMakeLists.txt says why).
+#include "moc_AudioLevelModel.cpp"

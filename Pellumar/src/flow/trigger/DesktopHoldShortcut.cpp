@@ -40,3 +40,6 @@ void DesktopHoldShortcut::lost() {
 }
 
 }  // namespace pellumar::app
+
+// The meta-object code is compiled with the class (Pellumar/CMakeLists.txt says why).
+#include "moc_DesktopHoldShortcut.cpp"

@@ -189,3 +189,6 @@ void HoldToDictateController::recoveryTick() {
 }
 
 }  // namespace pellumar::app
+
+// The meta-object code is compiled with the class (Pellumar/CMakeLists.txt says why).
+#include "moc_HoldToDictateController.cpp"

@@ -121,3 +121,6 @@ void MouseTriggerController::recoveryTick() {
 }
 
 }  // namespace pellumar::app
+
+// The meta-object code is compiled with the class (Pellumar/CMakeLists.txt says why).
+#include "moc_MouseTriggerController.cpp"

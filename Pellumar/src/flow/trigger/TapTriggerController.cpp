@@ -91,3 +91,6 @@ bool TapTriggerController::isCurrent(qint64 generation) const {
 }
 
 }  // namespace pellumar::app
+
+// The meta-object code is compiled with the class (Pellumar/CMakeLists.txt says why).
+#include "moc_TapTriggerController.cpp"

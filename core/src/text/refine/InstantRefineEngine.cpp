@@ -136,15 +136,18 @@ bool holdsRestartCue(const QString& text) {
          folded.contains(QLatin1String("i mean")) || folded.contains(QLatin1String("rather"));
 }
 
+// The patterns here ignore case only in their words. Over the letter classes, ignoring case makes
+// ICU close each class over case as it compiles it, some 6 ms a pattern at a program's first
+// dictation, and adds nothing: every case of a letter, mark or digit is one already.
 std::int64_t removeRestarts(QString& text) {
   if (!holdsRestartCue(text)) return 0;
   std::int64_t count = replace(
       text,
-      QStringLiteral("(?i)\\b(a|an|the)\\s+([\\p{L}\\p{M}\\p{N}_'-]+(?:\\s+[\\p{L}\\p{M}\\p{N}_'-]+){0,3})\\s*(?:,|—|-)"
-                     "\\s*(?:no\\s*,?\\s*wait|wait|sorry|i mean|rather)\\s*[,—-]?\\s*(?:a|an|the)\\s+"),
+      QStringLiteral("\\b(?i:(a|an|the))\\s+([\\p{L}\\p{M}\\p{N}_'-]+(?:\\s+[\\p{L}\\p{M}\\p{N}_'-]+){0,3})\\s*(?:,|—|-)"
+                     "\\s*(?i:no\\s*,?\\s*wait|wait|sorry|i mean|rather)\\s*[,—-]?\\s*(?i:a|an|the)\\s+"),
       QStringLiteral("$1 "));
   count += rewrite(text,
-                   QStringLiteral("(?i)\\b([\\p{L}\\p{M}\\p{N}_'-]+)\\s*(?:,|—|-)\\s*(?:no\\s*,?\\s*wait|sorry|i mean|"
+                   QStringLiteral("\\b([\\p{L}\\p{M}\\p{N}_'-]+)\\s*(?:,|—|-)\\s*(?i:no\\s*,?\\s*wait|sorry|i mean|"
                                   "rather)\\s*[,—-]?\\s*([\\p{L}\\p{M}\\p{N}_'-]+)\\b"),
                    [](const QString& source, const Regex::RegexMatch& match) {
                      const QString replaced = group(source, match, 1);
@@ -208,8 +211,8 @@ std::int64_t removeBracketedFillers(QString& text, const QString& sounds, const 
   // before a comma does; said so, the search reads neither each word from each of its letters
   // nor the words that no comma follows.
   return rewrite(text,
-                 QStringLiteral("(?i)(?<![\\p{L}\\p{M}\\p{N}_'-])([\\p{L}\\p{M}\\p{N}_'-]+)\\s*,\\s*") + sounds +
-                     QStringLiteral("\\s*,\\s*"),
+                 QStringLiteral("(?<![\\p{L}\\p{M}\\p{N}_'-])([\\p{L}\\p{M}\\p{N}_'-]+)\\s*,\\s*(?i:") + sounds +
+                     QStringLiteral(")\\s*,\\s*"),
                  [&](const QString& source, const Regex::RegexMatch& match) {
                    const QString word = group(source, match, 1);
                    const bool keepsComma = commaFillerFollows(source, match.whole.end, englishOrHindi) ||
@@ -378,7 +381,7 @@ InstantRefineResult refine(const QString& input, InstantRefineMode mode, const Q
                      QString());
   } else {
     total += removeBracketedFillers(text, sounds, language, englishOrHindi);
-    total += replace(text, QStringLiteral("(?i)(?<![\\p{L}\\p{M}\\p{N}_])") + sounds + QStringLiteral("(?:\\s*,\\s*|\\s+|$)"),
+    total += replace(text, QStringLiteral("(?<![\\p{L}\\p{M}\\p{N}_])(?i:") + sounds + QStringLiteral(")(?:\\s*,\\s*|\\s+|$)"),
                      QString());
   }
 

@@ -100,6 +100,22 @@ TEST(InstantRefineEngineTest, FillersAfterAHesitationBetweenCommasGoToo) {
               });
 }
 
+// Hesitations and the words that take back a restart are known in any case, and the words around
+// them are taken whole whatever their letters, capitals and letters beyond ASCII among them (the
+// comma after a word other than «to» stays, as in «I think, um, we should go»).
+TEST(InstantRefineEngineTest, HesitationsAndRestartsInAnyCaseBesideAnyLetters) {
+  expectCases(InstantRefineMode::clean,
+              {
+                  {"we went to, UM, the store", "en", "We went to the store", 2},
+                  {"Um I think so", "en", "I think so", 1},
+                  {"the \u00c9migr\u00e9, uH, left", "en", "The \u00c9migr\u00e9, left", 2},
+                  {"\u00c7A VA, UH, BIEN", "en", "\u00c7A VA, BIEN", 1},
+                  {"meet Monday, SORRY, Tuesday", "en", "Meet Tuesday", 2},
+                  {"take THE red car, No Wait, the blue car", "en", "Take THE blue car", 2},
+                  {"see \u00c5SA, I MEAN, \u00c5sa", "en", "See \u00c5sa", 2},
+              });
+}
+
 TEST(InstantRefineEngineTest, AnApologyIsNotARestart) {
   expectCases(InstantRefineMode::clean, {
                                             {"Thanks, sorry for the delay.", "en", "Thanks, sorry for the delay.", 0},

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <omp.h>
 #include <unistd.h>
 
-#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 // whisper.cpp's decode threads meet at an OpenMP barrier after every step of the graph, and wait
@@ -11,38 +13,53 @@
 // threads burn the time the one thread everyone waits for is denied, and a decode that takes 3 s
 // on an idle machine misses a 15 s deadline. A passive wait policy makes them sleep at once.
 //
-// The OpenMP runtime reads its wait policy once, as it is loaded, before main and before any
-// constructor of the program runs. Only a function in the program's own pre-initialisation array
-// comes earlier, and there the C library is not yet set up to keep a changed environment (its own
-// start puts back the one the program was started with). So that function starts the program
-// again, at once, with the policy added to its environment; a policy already there (the user's
-// own, or the one added) is kept and the program runs on. A program that decodes puts
-// PELLUMAR_DECODE_THREADS_SLEEP_WHILE_WAITING() once in the file of its main (a static library's
-// object would not be linked without a reference to it).
+// The OpenMP runtime reads its wait policy once, in its own constructor, before main. Nothing of
+// the program itself can set it in time: its constructors run after every library's, and a
+// function in its pre-initialisation array, which runs first, changes an environment the C
+// library's start then puts back. So a small library of ours sets it
+// (src/engine/whisper/waitpolicy/): its constructor runs after the C library's and, found where
+// the loader finds it (DecodeThreadWaitPolicyStep.cpp), before the OpenMP runtime's. That order
+// rests on the dependencies of the system's libraries; should it ever differ (a library found
+// after ours that comes to need the OpenMP runtime), the program's own constructor below finds
+// the runtime spinning and starts the program again, with the policy now in the environment it
+// starts with. A program that decodes
+// puts PELLUMAR_DECODE_THREADS_SLEEP_WHILE_WAITING() once in the file of its main and links
+// PellumarDecodeThreadWaitPolicy.
+extern "C" bool pellumarDecodeThreadWaitPolicyWasAdded();
+
 namespace pellumar::DecodeThreadWaits {
 
 inline constexpr const char* policyVariable = "OMP_WAIT_POLICY";
 inline constexpr const char* passivePolicy = "passive";
 
-inline void sleepWhileWaiting(int, char** arguments, char** environment) {
-  static constexpr char assignment[] = "OMP_WAIT_POLICY=passive";
-  static constexpr std::size_t nameLength = sizeof("OMP_WAIT_POLICY=") - 1;
-  if (!arguments || !arguments[0] || !environment) return;
-  std::size_t count = 0;
-  for (; environment[count]; ++count)
-    if (std::strncmp(environment[count], assignment, nameLength) == 0) return;
-  // No allocation this early: an environment too large for the table runs on as it is.
-  static char* extended[4096];
-  if (count + 2 > sizeof extended / sizeof extended[0]) return;
-  for (std::size_t i = 0; i < count; ++i) extended[i] = environment[i];
-  extended[count] = const_cast<char*>(assignment);
-  extended[count + 1] = nullptr;
-  ::execve("/proc/self/exe", arguments, extended);
+// Whether the OpenMP runtime waits without spinning: its listing of the settings it took is the
+// only account it gives of them.
+inline bool runtimeSleepsWhileWaiting() {
+  char* listing = nullptr;
+  std::size_t length = 0;
+  FILE* capture = ::open_memstream(&listing, &length);
+  if (!capture) return true;
+  // The runtime lists on stderr, which the C library lets a program point elsewhere for a while.
+  FILE* const errors = stderr;
+  stderr = capture;
+  omp_display_env(1);
+  stderr = errors;
+  std::fclose(capture);
+  const bool sleeps = listing && std::strstr(listing, "GOMP_SPINCOUNT = '0'");
+  std::free(listing);
+  return sleeps;
+}
+
+inline void confirmSleepWhileWaiting(int, char** arguments, char**) {
+  // The user's own policy or spin count is kept as it is.
+  if (!pellumarDecodeThreadWaitPolicyWasAdded() || std::getenv("GOMP_SPINCOUNT")) return;
+  if (!arguments || !arguments[0] || runtimeSleepsWhileWaiting()) return;
+  ::execve("/proc/self/exe", arguments, environ);
   // Not started again (no /proc): the threads spin as they did.
 }
 
 }  // namespace pellumar::DecodeThreadWaits
 
-#define PELLUMAR_DECODE_THREADS_SLEEP_WHILE_WAITING()                                                 \
-  [[gnu::used, gnu::section(".preinit_array")]] static void (*const pellumarDecodeThreadWaits)( \
-      int, char**, char**) = &pellumar::DecodeThreadWaits::sleepWhileWaiting
+#define PELLUMAR_DECODE_THREADS_SLEEP_WHILE_WAITING()                                              \
+  [[gnu::used, gnu::section(".init_array")]] static void (*pellumarDecodeThreadWaits)( \
+      int, char**, char**) = &pellumar::DecodeThreadWaits::confirmSleepWhileWaiting
