@@ -89,6 +89,90 @@ TEST(VornDotMatrixPainter, ThePixelsOfFixedFramesAreUnchanged) {
   }
 }
 
+// The bytes of a picture, FNV-1a over its premultiplied pixels row by row.
+std::uint64_t pixelHash(const QImage& picture) {
+  const QImage image = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  std::uint64_t hash = 14695981039346656037ull;
+  for (int y = 0; y < image.height(); ++y) {
+    const uchar* line = image.constScanLine(y);
+    for (int x = 0; x < 4 * image.width(); ++x) hash = (hash ^ line[x]) * 1099511628211ull;
+  }
+  return hash;
+}
+
+// Every style on the listening row's 5 × 5 voice matrix and on the bar, at 1x and 2x, in the voice
+// it draws while the user speaks and in the working look: the bytes recorded from the painter
+// before its small pictures were drawn another way, which must not change a pixel.
+TEST(VornDotMatrixPainter, EveryStyleDrawsTheSamePixelsAtBothScales) {
+  struct Case {
+    VornDotStyle style;
+    Mode mode;
+    bool small;
+    double scale;
+    std::uint64_t hash;
+  };
+  const Case cases[] = {
+      {VornDotStyle::strands, Mode::voice, true, 1, 5369650824721720528ull},
+      {VornDotStyle::strands, Mode::voice, true, 2, 9094128974694009853ull},
+      {VornDotStyle::strands, Mode::voice, false, 1, 3243922897677500273ull},
+      {VornDotStyle::strands, Mode::voice, false, 2, 5823909926402718773ull},
+      {VornDotStyle::strands, Mode::working, true, 1, 15100474011899797302ull},
+      {VornDotStyle::strands, Mode::working, true, 2, 7315872056435918875ull},
+      {VornDotStyle::strands, Mode::working, false, 1, 12335934559263918217ull},
+      {VornDotStyle::strands, Mode::working, false, 2, 7938033418291649203ull},
+      {VornDotStyle::loops, Mode::voice, true, 1, 3688633111217298157ull},
+      {VornDotStyle::loops, Mode::voice, true, 2, 2121635541959507677ull},
+      {VornDotStyle::loops, Mode::voice, false, 1, 4764115337083106547ull},
+      {VornDotStyle::loops, Mode::voice, false, 2, 5954097624827903009ull},
+      {VornDotStyle::loops, Mode::working, true, 1, 15576958242004535655ull},
+      {VornDotStyle::loops, Mode::working, true, 2, 9794992666259785374ull},
+      {VornDotStyle::loops, Mode::working, false, 1, 5149348472071623751ull},
+      {VornDotStyle::loops, Mode::working, false, 2, 15078624355341592420ull},
+      {VornDotStyle::waveform, Mode::voice, true, 1, 8297513189058661476ull},
+      {VornDotStyle::waveform, Mode::voice, true, 2, 10081777166292728709ull},
+      {VornDotStyle::waveform, Mode::voice, false, 1, 17889678621853416053ull},
+      {VornDotStyle::waveform, Mode::voice, false, 2, 12987076622778792961ull},
+      {VornDotStyle::waveform, Mode::working, true, 1, 5028095464338600958ull},
+      {VornDotStyle::waveform, Mode::working, true, 2, 14032551999810708519ull},
+      {VornDotStyle::waveform, Mode::working, false, 1, 1183283442998601614ull},
+      {VornDotStyle::waveform, Mode::working, false, 2, 16566084826990046753ull},
+      {VornDotStyle::spectrum, Mode::voice, true, 1, 2977619822177024588ull},
+      {VornDotStyle::spectrum, Mode::voice, true, 2, 852245954639485745ull},
+      {VornDotStyle::spectrum, Mode::voice, false, 1, 2758817055808397237ull},
+      {VornDotStyle::spectrum, Mode::voice, false, 2, 7718776544919801661ull},
+      {VornDotStyle::spectrum, Mode::working, true, 1, 15100474011899797302ull},
+      {VornDotStyle::spectrum, Mode::working, true, 2, 7315872056435918875ull},
+      {VornDotStyle::spectrum, Mode::working, false, 1, 1568819138152560982ull},
+      {VornDotStyle::spectrum, Mode::working, false, 2, 589473984599563746ull},
+      {VornDotStyle::pulse, Mode::voice, true, 1, 1622483361871050526ull},
+      {VornDotStyle::pulse, Mode::voice, true, 2, 402123495120898845ull},
+      {VornDotStyle::pulse, Mode::voice, false, 1, 9467007147756782605ull},
+      {VornDotStyle::pulse, Mode::voice, false, 2, 18037581500983065661ull},
+      {VornDotStyle::pulse, Mode::working, true, 1, 15100474011899797302ull},
+      {VornDotStyle::pulse, Mode::working, true, 2, 7315872056435918875ull},
+      {VornDotStyle::pulse, Mode::working, false, 1, 16641419700007243007ull},
+      {VornDotStyle::pulse, Mode::working, false, 2, 5914177558564503583ull},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << VornDotStyles::toString(c.style).toStdString() << " mode "
+                                      << static_cast<int>(c.mode) << (c.small ? " small" : " bar") << " scale "
+                                      << c.scale);
+    DotMatrixScene scene;
+    scene.frame = c.small ? DotMatrixScene::overlayFrame(15, 15) : DotMatrixScene::overlayFrame(268, 44);
+    if (c.small) scene.frame.configured = {5, 5, 3.2, 2.2};
+    scene.frame.tint = QColor(0xFF, 0xFF, 0xFF);
+    scene.frame.textColor = scene.frame.tint;
+    scene.frame.glow = QColor(0x60, 0xA5, 0xFA);
+    scene.frame.alarmTint = QColor::fromRgbF(0.937f, 0.294f, 0.294f);
+    scene.frame.style = c.style;
+    scene.frame.mode = c.mode;
+    scene.voiceSeconds = 0.9;
+    scene.modeSeconds = 0.3;
+    scene.scale = c.scale;
+    EXPECT_EQ(pixelHash(scene.render().image), c.hash);
+  }
+}
+
 // The picture a frame leaves for the scene graph is the frame a painter draws onto a clear image,
 // at 1x and 2x, for a small grid and the bar, with a message written as text, frame after frame
 // while the picture before is still held (as the texture made from it holds it).
