@@ -54,7 +54,8 @@ class JsonFileSettingsStore final : public SettingsStore {
   void updateObject(const QString& key, const ObjectChange& change) override;
 
   // Waits until every change made before the call has been written (or its write has failed and
-  // been logged). Never on the GUI thread: a write may wait seconds for the disk.
+  // been logged). A write may wait seconds for the disk: the GUI thread waits only once its event
+  // loop has ended.
   void waitUntilWritten() const;
   // The same, for at most `limit`; answers whether everything was written by then.
   bool waitUntilWritten(std::chrono::milliseconds limit) const;

@@ -25,7 +25,8 @@ class ProcessSettings final : public SettingsStoreProvider {
 
   // Waits until every change made before the call to a store this provider opened, and that is
   // still open, is in its file (see JsonFileSettingsStore::waitUntilWritten). A process that ends
-  // without running its destructors calls it first. Never on the GUI thread.
+  // without running its destructors calls it first; the GUI thread only once its event loop has
+  // ended.
   void waitUntilWritten();
   // The same, for at most `limit` in all; answers whether everything was written by then.
   bool waitUntilWritten(std::chrono::milliseconds limit);
