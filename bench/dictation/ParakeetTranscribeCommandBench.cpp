@@ -125,6 +125,8 @@ struct Setup {
     pellumar::FileTranscriptionPreferences::saveEngineID(
         pellumar::EngineIdentifiers::parakeetTDTv3,
         *pellumar::RuntimeIdentity::userDefaults(pellumar::platform::ProcessSettings::shared()));
+    // The command reads the file in its own process.
+    pellumar::platform::ProcessSettings::shared().waitUntilWritten();
     const std::vector<int> lengths = pellumar::bench::brief() ? std::vector<int>{5} : std::vector<int>{5, 60};
     for (const int seconds : lengths) {
       const QString path = folder.filePath(QStringLiteral("speech-%1s.wav").arg(seconds));

@@ -20,6 +20,7 @@
 #include "flow/commandline/SingleInstance.h"
 #include "pellumar/core/identity/DictationURLAction.h"
 #include "pellumar/platform/files/BundleIdentity.h"
+#include "pellumar/platform/settings/ProcessSettings.h"
 #include "pellumar/runtime/engine/whisper/DecodeThreadWaits.h"
 #include "pellumar/storage/crypto/CryptoProcess.h"
 
@@ -219,7 +220,13 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationVersion(QStringLiteral(PELLUMAR_VERSION));
 
   const QStringList arguments = QCoreApplication::arguments();
-  if (interruption) return transcribe(arguments, *interruption);
+  if (interruption) {
+    const int status = transcribe(arguments, *interruption);
+    // What the run changed in the settings (a model's verification) is in the file before the
+    // program ends, not left to the end of the process's statics.
+    pellumar::platform::ProcessSettings::shared().waitUntilWritten();
+    return status;
+  }
   if (argc > 1) {
     if (const auto action = dictationCommand(argv[1])) return sendDictationCommand(arguments, *action);
   }

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QtQml/qqmlextensionplugin.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "pellumar/platform/desktop/OwnSessionBus.h"
 #include "pellumar/storage/crypto/CryptoProcess.h"
 #include "pellumar/platform/files/BundleIdentity.h"
+#include "pellumar/platform/settings/ProcessSettings.h"
 #include "pellumar/runtime/audio/AudioRecorder.h"
 #include "pellumar/runtime/download/StaleDownloadSweep.h"
 #include "pellumar/storage/audioexport/AudioArchiveExporter.h"
@@ -51,6 +53,9 @@ const char usage[] =
     "  -h, --help     Shows this help and exits.\n"
     "  -v, --version  Prints the version and the speech library it was built with, and exits.\n"
     "Qt's standard options (-platform, -display, -style, ...) are accepted too.\n";
+
+// How long an end that skips the teardown waits for the settings still being written.
+constexpr std::chrono::milliseconds settingsWriteBound{2'000};
 
 // A usage error ends as the command-line program's do.
 constexpr int usageErrorStatus = 2;
@@ -195,8 +200,11 @@ int main(int argc, char** argv) {
   qCInfo(appLog, "Pellumar quit");
   if (application.termination().abandonedStep()) {
     // The step that overran the bound (a model still loading, a write that never answered) is
-    // still running; tearing the application down would wait for it after all. What was saved
-    // is on disk, so the process ends here.
+    // still running; tearing the application down would wait for it after all. The settings
+    // changed last get a bounded time to reach their files; then what was saved is on disk, so
+    // the process ends here.
+    if (!pellumar::platform::ProcessSettings::shared().waitUntilWritten(settingsWriteBound))
+      qCWarning(appLog, "Some settings changed last could not be written before the end");
     std::fflush(nullptr);
     std::_Exit(status);
   }

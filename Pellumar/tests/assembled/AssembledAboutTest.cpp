@@ -42,6 +42,7 @@ TEST_F(AssembledApplicationTest, TheAboutPagesUpdateCheckSaysWhereUpdatesComeFro
   EXPECT_FALSE(updater->showsAlert()) << "two asks made one check";
 
   about->updates()->setAutomaticEnabled(false);
+  identity->waitUntilWritten();
   EXPECT_EQ(platform::JsonFileSettingsStore(settingsFile).boolValue(UpdatePreferences::automaticKey), false);
   pellumar::testing::waitForFinished(app->engineHost().shutDown());
   app.reset();

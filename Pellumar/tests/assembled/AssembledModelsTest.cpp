@@ -133,7 +133,10 @@ TEST_F(AssembledApplicationTest, TheModelsPagesLanguageChoicesAreWhatARestartRea
   launch();
   ModelsPageModel* page = app->settingsWindow()->modelsPage();
   ASSERT_NE(page, nullptr);
-  auto stored = [&] { return LanguagePreferences::load(platform::JsonFileSettingsStore(settingsFile)); };
+  auto stored = [&] {
+    identity->waitUntilWritten();
+    return LanguagePreferences::load(platform::JsonFileSettingsStore(settingsFile));
+  };
 
   page->setSpokenLanguage(QStringLiteral("fr"));
   EXPECT_EQ(stored(), (LanguageProfile{QStringLiteral("fr"), TranscriptionOutputMode::spokenLanguage}));

@@ -263,6 +263,7 @@ TEST_F(TranscribeCommandTest, TheParakeetEngineTranscribesWithTheFileATestCatalo
                                            platform::mainBundleIdentifier().value_or(QStringLiteral("pellumar")) +
                                            QStringLiteral(".json"));
   FileTranscriptionPreferences::saveEngineID(EngineIdentifiers::parakeetTDTv3, settings);
+  settings.waitUntilWritten();
 
   const Run run = pellumarCommand({QStringLiteral("transcribe"), QStringLiteral("speech.wav")});
   ASSERT_EQ(run.status, 0) << qPrintable(run.err);

@@ -167,7 +167,9 @@ TEST(EndToEndTextModel, TheFirstRunDownloadsTheTextModelAndAPolishedDictationAnd
   // The download chose the model for Polished formatting.
   auto identity = RuntimeIdentity::userDefaults(platform::ProcessSettings::shared());
   ASSERT_TRUE(pollUntil([&] { return VornPolishPreferences::loadChoice(*identity) == Choice::qwen3_1_7b; }, 10'000));
-  EXPECT_EQ(TranscriptFormattingPreferences::load(*identity), TranscriptFormattingMode::smart);
+  // The choice and the formatting are two changes, which may reach the file in two writes.
+  EXPECT_TRUE(pollUntil([&] { return TranscriptFormattingPreferences::load(*identity) == TranscriptFormattingMode::smart; }, 10'000))
+      << "formatting " << static_cast<int>(TranscriptFormattingPreferences::load(*identity));
   ASSERT_TRUE(press(QStringLiteral("Return")));
   ASSERT_TRUE(firstRunReaches(Step::hud)) << qPrintable(app.log());
   ASSERT_TRUE(press(QStringLiteral("Return")));

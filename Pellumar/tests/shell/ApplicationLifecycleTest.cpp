@@ -155,6 +155,8 @@ TEST(ApplicationLifecycle, RemovesRetiredSettingsAtEveryLaunch) {
     store->setString(QStringLiteral("Pellumar.agenticMode.prompt"), QStringLiteral("old"));
     store->setString(QStringLiteral("Pellumar.writeMode.subMode"), QStringLiteral("rewrite"));
     store->setString(QStringLiteral("Pellumar.memoryMode"), QStringLiteral("fastest"));
+    // In the file before the application reads it.
+    settings.waitUntilWritten();
 
     RunningApp app(environment);
     ASSERT_TRUE(app.waitForLine(startedLine, startWaitMs).hasMatch()) << qPrintable(app.log());
@@ -195,6 +197,7 @@ TEST(ApplicationLifecycle, RetiresTheOldPolishGenerationAtEveryLaunch) {
     model.write("current weights");
     model.close();
     store->setString(QStringLiteral("Pellumar.vornPolishModelChoice"), QStringLiteral("v3"));
+    settings.waitUntilWritten();
 
     RunningApp app(environment);
     ASSERT_TRUE(app.waitForLine(startedLine, startWaitMs).hasMatch()) << qPrintable(app.log());

@@ -21,6 +21,9 @@ const QString markKey = QStringLiteral("Pellumar.mark");
 struct LiveSettingsRig {
   LiveSettingsRig() {
     running.setObject(languageKey, QStringLiteral("en"));
+    // The running application's file holds its value before the other writer starts: a write
+    // still queued here would land over the edits below.
+    running.waitUntilWritten();
     LiveSettings::Reaction language;
     language.read = [this] { return running.object(languageKey).value_or(QVariant()); };
     language.apply = [this] { ++applied; };

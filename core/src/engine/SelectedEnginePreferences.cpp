@@ -38,7 +38,7 @@ std::optional<QString> load(const LanguageProfile& profile, const SettingsStore&
 // each other's entries.
 void save(const QString& engineID, const LanguageProfile& profile, SettingsStore& defaults) {
   const QString id = profile.id();
-  defaults.updateObject(preferenceKey, [&](const std::optional<QVariant>& stored) -> std::optional<QVariant> {
+  defaults.updateObject(preferenceKey, [id, engineID](const std::optional<QVariant>& stored) -> std::optional<QVariant> {
     QVariantMap selections = selectionsIn(stored).value_or(QVariantMap());
     selections.insert(id, engineID);
     return QVariant(selections);
@@ -47,7 +47,7 @@ void save(const QString& engineID, const LanguageProfile& profile, SettingsStore
 
 void clear(const LanguageProfile& profile, SettingsStore& defaults) {
   const QString id = profile.id();
-  defaults.updateObject(preferenceKey, [&](const std::optional<QVariant>& stored) -> std::optional<QVariant> {
+  defaults.updateObject(preferenceKey, [id](const std::optional<QVariant>& stored) -> std::optional<QVariant> {
     auto selections = selectionsIn(stored);
     if (!selections) return std::nullopt;
     selections->remove(id);

@@ -1,5 +1,7 @@
 #include "pellumar/platform/settings/ProcessSettings.h"
 
+#include <algorithm>
+
 #include "posix/SettingsLog.h"
 #include "pellumar/platform/files/AppPaths.h"
 #include "pellumar/platform/files/BundleIdentity.h"
@@ -28,7 +30,34 @@ std::shared_ptr<SettingsStore> ProcessSettings::openStore(const QString& name) {
               folder ? "the name can't be used as a file name" : qUtf8Printable(folder.error().message));
     return std::make_shared<InMemorySettingsStore>();
   }
-  return std::make_shared<JsonFileSettingsStore>(*folder + u'/' + name + QStringLiteral(".json"));
+  auto store = std::make_shared<JsonFileSettingsStore>(*folder + u'/' + name + QStringLiteral(".json"));
+  std::lock_guard guard(openedMutex_);
+  std::erase_if(opened_, [](const std::weak_ptr<JsonFileSettingsStore>& opened) { return opened.expired(); });
+  opened_.push_back(store);
+  return store;
+}
+
+std::vector<std::shared_ptr<JsonFileSettingsStore>> ProcessSettings::openFileStores() {
+  std::lock_guard guard(openedMutex_);
+  std::vector<std::shared_ptr<JsonFileSettingsStore>> stores;
+  for (const auto& opened : opened_) {
+    if (auto store = opened.lock()) stores.push_back(std::move(store));
+  }
+  return stores;
+}
+
+void ProcessSettings::waitUntilWritten() {
+  for (const auto& store : openFileStores()) store->waitUntilWritten();
+}
+
+bool ProcessSettings::waitUntilWritten(std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  bool written = true;
+  for (const auto& store : openFileStores()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    written = store->waitUntilWritten(std::max(left, std::chrono::milliseconds(0))) && written;
+  }
+  return written;
 }
 
 std::shared_ptr<SettingsStore> ProcessSettings::standardStore() {

@@ -5,17 +5,23 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QPoint>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cerrno>
 #include <csignal>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <mutex>
+#include <optional>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,9 +114,10 @@ PELLUMAR_TEST_CHILD(writeKeys, [](const QStringList& arguments) {
 PELLUMAR_TEST_CHILD(addToDictionary, [](const QStringList& arguments) {
   JsonFileSettingsStore store(arguments.value(0));
   for (int i = 0; i < 40; ++i) {
-    store.updateObject(QStringLiteral("shared"), [&](const std::optional<QVariant>& current) -> std::optional<QVariant> {
+    const QString name = arguments.value(1) + QString::number(i);
+    store.updateObject(QStringLiteral("shared"), [name, i](const std::optional<QVariant>& current) -> std::optional<QVariant> {
       QVariantMap entries = current ? current->toMap() : QVariantMap();
-      entries.insert(arguments.value(1) + QString::number(i), i);
+      entries.insert(name, i);
       return QVariant(entries);
     });
   }
@@ -128,6 +135,60 @@ int runChildToEnd(const QString& name, const QStringList& arguments) {
   testing::startChild(child, name, arguments);
   if (!child.waitForFinished(30'000)) return -1;
   return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+}
+
+// Holds the store's writes until released, and counts how many were started.
+class WriteGate {
+ public:
+  JsonFileSettingsStore::BeforeWrite hook() {
+    return [this] {
+      std::unique_lock lock(mutex_);
+      ++entered_;
+      changed_.notify_all();
+      changed_.wait(lock, [this] { return open_; });
+    };
+  }
+  void release() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+  int entered() const {
+    std::lock_guard lock(mutex_);
+    return entered_;
+  }
+  bool waitUntilEntered(int count) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return entered_ >= count; });
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  int entered_ = 0;
+  bool open_ = false;
+};
+
+// A store whose writes wait for the gate. The gate opens before the store goes, so that a test
+// that stops early never leaves the store waiting for a write that is never let through.
+struct HeldStore {
+  explicit HeldStore(const QString& path) : store(path, gate.hook()) {}
+  ~HeldStore() { gate.release(); }
+  WriteGate gate;
+  JsonFileSettingsStore store;
+};
+
+void writeNow(const QString& path, const QString& key, const QVariant& value) {
+  JsonFileSettingsStore store(path);
+  store.setObject(key, value);
+}
+
+std::optional<QVariant> onDisk(const QString& path, const QString& key) { return JsonFileSettingsStore(path).object(key); }
+
+SettingsStore::ObjectChange addOne() {
+  return [](const std::optional<QVariant>& current) -> std::optional<QVariant> {
+    return QVariant(qint64{current ? current->toLongLong() + 1 : 1});
+  };
 }
 
 class JsonFileSettingsStoreTest : public ::testing::Test {
@@ -157,6 +218,7 @@ TEST_F(JsonFileSettingsStoreTest, RemovalPersists) {
   store.setBool(QStringLiteral("a"), true);
   store.setBool(QStringLiteral("b"), true);
   store.removeObject(QStringLiteral("a"));
+  store.waitUntilWritten();
   JsonFileSettingsStore reopened(path());
   EXPECT_EQ(reopened.allKeys(), QStringList{QStringLiteral("b")});
 }
@@ -164,6 +226,7 @@ TEST_F(JsonFileSettingsStoreTest, RemovalPersists) {
 TEST_F(JsonFileSettingsStoreTest, FilesArePrivate) {
   JsonFileSettingsStore store(path());
   store.setBool(QStringLiteral("a"), true);
+  store.waitUntilWritten();
   struct stat info {};
   ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -207,6 +270,7 @@ TEST_F(JsonFileSettingsStoreTest, AFullDiskKeepsTheSavedSettingsAndSaysWhy) {
     // Room for the lock and the old settings, not for the new value.
     testing::FileSizeLimit limit(4096);
     store.setString(QStringLiteral("signature"), QString(20'000, QLatin1Char('x')));
+    store.waitUntilWritten();
   }
   JsonFileSettingsStore reopened(path());
   EXPECT_EQ(reopened.stringValue(QStringLiteral("signature")), QStringLiteral("before"));
@@ -225,10 +289,12 @@ TEST_F(JsonFileSettingsStoreTest, AChangeTooLargeForTheFileIsRefusedAndTheOtherS
   JsonFileSettingsStore store(path());
   store.setString(QStringLiteral("signature"), QStringLiteral("before"));
   store.setString(QStringLiteral("theme"), QStringLiteral("dark"));
+  store.waitUntilWritten();
   const QByteArray saved = fileBytes(path());
   testing::LogCapture log;
   store.setString(QStringLiteral("signature"), QString(17 * 1024 * 1024, QLatin1Char('x')));
   EXPECT_EQ(store.stringValue(QStringLiteral("signature")), QStringLiteral("before"));
+  store.waitUntilWritten();
   EXPECT_EQ(fileBytes(path()), saved) << "the file was rewritten";
   const QStringList lines = log.captured();
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
@@ -236,6 +302,7 @@ TEST_F(JsonFileSettingsStoreTest, AChangeTooLargeForTheFileIsRefusedAndTheOtherS
   })) << lines.join(u'\n').toStdString();
 
   store.setString(QStringLiteral("theme"), QStringLiteral("light"));
+  store.waitUntilWritten();
   JsonFileSettingsStore reopened(path());
   EXPECT_EQ(reopened.stringValue(QStringLiteral("signature")), QStringLiteral("before"));
   EXPECT_EQ(reopened.stringValue(QStringLiteral("theme")), QStringLiteral("light"));
@@ -273,6 +340,7 @@ TEST_F(JsonFileSettingsStoreTest, ADamagedFileIsKeptAsideAndDefaultsAreServed) {
 
   // A new value starts a fresh file and leaves the damaged one where it was put.
   store.setBool(QStringLiteral("Pellumar.quietSpeechEnabled"), true);
+  store.waitUntilWritten();
   EXPECT_EQ(JsonFileSettingsStore(path()).boolValue(QStringLiteral("Pellumar.quietSpeechEnabled")), true);
   EXPECT_TRUE(QFile::exists(kept.fileName()));
 }
@@ -316,6 +384,7 @@ TEST_F(JsonFileSettingsStoreTest, WhatIsNotARegularFileOfSettingsSizeIsMovedAsid
 
     JsonFileSettingsStore store(settings);
     store.setBool(QStringLiteral("Pellumar.quietSpeechEnabled"), true);
+    store.waitUntilWritten();
     EXPECT_EQ(JsonFileSettingsStore(settings).boolValue(QStringLiteral("Pellumar.quietSpeechEnabled")), true) << c.name;
   }
 }
@@ -414,8 +483,200 @@ TEST_F(JsonFileSettingsStoreTest, UpdatesOfOneKeyFromTwoProcessesKeepEachOthersE
 TEST_F(JsonFileSettingsStoreTest, AChangeByAnotherProcessIsSeenOnTheNextRead) {
   JsonFileSettingsStore store(path());
   store.setInteger(QStringLiteral("integer"), 1);
+  // Written first, so that the other process's value of the key is the later one.
+  store.waitUntilWritten();
   ASSERT_EQ(runChildToEnd(QStringLiteral("writeEveryKind"), {path()}), 0);
   EXPECT_EQ(differenceFromEveryKind(store), QString());
+}
+
+// The caller never waits for the disk: what it changed reads back at once, while the file still
+// holds what it held, until the write is let through.
+TEST_F(JsonFileSettingsStoreTest, AChangeReadsBackAtOnceWhileItsWriteIsHeld) {
+  const QString key = QStringLiteral("Pellumar.signature");
+  struct Case {
+    const char* name;
+    std::function<void(SettingsStore&)> change;
+    std::optional<QVariant> expected;
+  };
+  const Case cases[] = {
+      {"a set", [&](SettingsStore& store) { store.setString(key, QStringLiteral("new")); }, QVariant(QStringLiteral("new"))},
+      {"a removal", [&](SettingsStore& store) { store.removeObject(key); }, std::nullopt},
+      {"an update",
+       [&](SettingsStore& store) {
+         store.updateObject(key, [](const std::optional<QVariant>& current) -> std::optional<QVariant> {
+           return QVariant(current.value_or(QVariant()).toString() + QStringLiteral("+more"));
+         });
+       },
+       QVariant(QStringLiteral("old+more"))},
+  };
+  for (const Case& c : cases) {
+    QTemporaryDir root;
+    const QString file = root.filePath(QStringLiteral("settings.json"));
+    writeNow(file, key, QStringLiteral("old"));
+    HeldStore held(file);
+    ASSERT_EQ(held.store.object(key), QVariant(QStringLiteral("old"))) << c.name;
+
+    c.change(held.store);
+    EXPECT_EQ(held.store.object(key), c.expected) << c.name;
+    EXPECT_EQ(held.store.allKeys().contains(key), c.expected.has_value()) << c.name;
+    ASSERT_TRUE(held.gate.waitUntilEntered(1)) << c.name;
+    EXPECT_EQ(onDisk(file, key), QVariant(QStringLiteral("old"))) << c.name;
+    EXPECT_FALSE(held.store.waitUntilWritten(std::chrono::milliseconds(0))) << c.name;
+
+    held.gate.release();
+    held.store.waitUntilWritten();
+    EXPECT_EQ(onDisk(file, key), c.expected) << c.name;
+    EXPECT_EQ(held.store.object(key), c.expected) << c.name;
+  }
+}
+
+// Changes that queue up behind a held write go to the file in one write, applied in the order
+// they were made.
+TEST_F(JsonFileSettingsStoreTest, QueuedChangesAreWrittenTogetherInTheirOrder) {
+  const QString key = QStringLiteral("count");
+  using Step = std::function<void(SettingsStore&)>;
+  const Step set1 = [&](SettingsStore& store) { store.setInteger(key, 1); };
+  const Step set2 = [&](SettingsStore& store) { store.setInteger(key, 2); };
+  const Step set3 = [&](SettingsStore& store) { store.setInteger(key, 3); };
+  const Step set7 = [&](SettingsStore& store) { store.setInteger(key, 7); };
+  const Step remove = [&](SettingsStore& store) { store.removeObject(key); };
+  const Step increment = [&](SettingsStore& store) { store.updateObject(key, addOne()); };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::optional<qint64> expected;
+  };
+  const Case cases[] = {
+      {"the last of three sets", {set1, set2, set3}, 3},
+      {"a removal after a set", {set1, remove}, std::nullopt},
+      {"a set after a removal", {remove, set7}, 7},
+      {"updates after a set", {set1, increment, increment}, 3},
+      {"updates of the stored value", {increment, increment, increment}, 13},
+      {"a set after updates", {increment, increment, set7}, 7},
+      {"an update after a removal", {remove, increment}, 1},
+  };
+  for (const Case& c : cases) {
+    QTemporaryDir root;
+    const QString file = root.filePath(QStringLiteral("settings.json"));
+    writeNow(file, key, qint64{10});
+    {
+      HeldStore held(file);
+      for (const Step& step : c.steps) step(held.store);
+      EXPECT_EQ(held.store.integerValue(key), c.expected) << c.name;
+      held.gate.release();
+      held.store.waitUntilWritten();
+      EXPECT_EQ(held.gate.entered(), 1) << c.name;
+    }
+    EXPECT_EQ(JsonFileSettingsStore(file).integerValue(key), c.expected) << c.name;
+  }
+}
+
+// Another process (here another store on the same file) writes while this one's changes wait:
+// its change is seen here, under this store's changes, and the write keeps both. An update is
+// applied again to the value the file holds when it is written.
+TEST_F(JsonFileSettingsStoreTest, AnotherWritersChangeIsMergedUnderTheChangesStillWaiting) {
+  writeNow(path(), QStringLiteral("count"), qint64{1});
+  HeldStore held(path());
+  held.store.setString(QStringLiteral("local"), QStringLiteral("mine"));
+  held.store.updateObject(QStringLiteral("count"), addOne());
+  ASSERT_EQ(held.store.integerValue(QStringLiteral("count")), 2);
+  ASSERT_TRUE(held.gate.waitUntilEntered(1));
+  {
+    JsonFileSettingsStore other(path());
+    other.setString(QStringLiteral("theirs"), QStringLiteral("added"));
+    other.setInteger(QStringLiteral("count"), 100);
+    other.setString(QStringLiteral("local"), QStringLiteral("overwritten"));
+  }
+
+  EXPECT_EQ(held.store.stringValue(QStringLiteral("theirs")), QStringLiteral("added"));
+  EXPECT_EQ(held.store.stringValue(QStringLiteral("local")), QStringLiteral("mine"));
+  EXPECT_EQ(held.store.integerValue(QStringLiteral("count")), 101);
+
+  held.gate.release();
+  held.store.waitUntilWritten();
+  JsonFileSettingsStore reopened(path());
+  EXPECT_EQ(reopened.stringValue(QStringLiteral("theirs")), QStringLiteral("added"));
+  EXPECT_EQ(reopened.stringValue(QStringLiteral("local")), QStringLiteral("mine"));
+  EXPECT_EQ(reopened.integerValue(QStringLiteral("count")), 101);
+  EXPECT_EQ(held.store.integerValue(QStringLiteral("count")), 101);
+}
+
+TEST_F(JsonFileSettingsStoreTest, AStoreThatGoesWithChangesWaitingLeavesThemAllOnDisk) {
+  writeNow(path(), QStringLiteral("count"), qint64{5});
+  {
+    HeldStore held(path());
+    for (int i = 0; i < 20; ++i) held.store.setInteger(QStringLiteral("key.") + QString::number(i), i);
+    held.store.removeObject(QStringLiteral("key.3"));
+    held.store.updateObject(QStringLiteral("count"), addOne());
+    ASSERT_TRUE(held.gate.waitUntilEntered(1));
+    EXPECT_FALSE(onDisk(path(), QStringLiteral("key.0")).has_value());
+  }
+  JsonFileSettingsStore reopened(path());
+  for (int i = 0; i < 20; ++i) {
+    const std::optional<qint64> expected = i == 3 ? std::nullopt : std::optional<qint64>(i);
+    EXPECT_EQ(reopened.integerValue(QStringLiteral("key.") + QString::number(i)), expected) << i;
+  }
+  EXPECT_EQ(reopened.integerValue(QStringLiteral("count")), 6);
+}
+
+// The lock file another writer holds is waited for on the writer's thread, never by the caller.
+TEST_F(JsonFileSettingsStoreTest, AChangeDoesNotWaitForTheLockFile) {
+  writeNow(path(), QStringLiteral("theme"), QStringLiteral("dark"));
+  QLockFile lock(path() + QStringLiteral(".lock"));
+  ASSERT_TRUE(lock.tryLock(0));
+  JsonFileSettingsStore store(path());
+  store.setString(QStringLiteral("theme"), QStringLiteral("light"));
+  EXPECT_EQ(store.stringValue(QStringLiteral("theme")), QStringLiteral("light"));
+  // Had the change waited for the lock, it would have been written by now.
+  EXPECT_EQ(onDisk(path(), QStringLiteral("theme")), QVariant(QStringLiteral("dark")));
+  lock.unlock();
+  store.waitUntilWritten();
+  EXPECT_EQ(onDisk(path(), QStringLiteral("theme")), QVariant(QStringLiteral("light")));
+}
+
+// A change too large for the file is refused when it is made, before any write: the store and
+// the file never disagree about it.
+TEST_F(JsonFileSettingsStoreTest, AChangeTooLargeIsRefusedWhileAnEarlierWriteIsHeld) {
+  writeNow(path(), QStringLiteral("signature"), QStringLiteral("before"));
+  HeldStore held(path());
+  held.store.setString(QStringLiteral("theme"), QStringLiteral("light"));
+  testing::LogCapture log;
+  held.store.setString(QStringLiteral("signature"), QString(17 * 1024 * 1024, QLatin1Char('x')));
+  EXPECT_EQ(held.store.stringValue(QStringLiteral("signature")), QStringLiteral("before"));
+  const QStringList lines = log.captured();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+    return line.contains(QStringLiteral("more than the 16777216 a settings file may hold"));
+  })) << lines.join(u'\n').toStdString();
+  held.gate.release();
+  held.store.waitUntilWritten();
+  JsonFileSettingsStore reopened(path());
+  EXPECT_EQ(reopened.stringValue(QStringLiteral("signature")), QStringLiteral("before"));
+  EXPECT_EQ(reopened.stringValue(QStringLiteral("theme")), QStringLiteral("light"));
+}
+
+// A file damaged while a change waits is found by the writer, which moves it aside and writes
+// the change to a fresh file.
+TEST_F(JsonFileSettingsStoreTest, AFileDamagedBeforeTheWriteIsMovedAsideByTheWriter) {
+  writeNow(path(), QStringLiteral("theme"), QStringLiteral("dark"));
+  const QByteArray damaged = "{\"theme\": \"da";
+  HeldStore held(path());
+  held.store.setBool(QStringLiteral("Pellumar.quietSpeechEnabled"), true);
+  ASSERT_TRUE(held.gate.waitUntilEntered(1));
+  {
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(damaged);
+  }
+  held.gate.release();
+  held.store.waitUntilWritten();
+
+  const QStringList aside = QDir(QFileInfo(path()).absolutePath())
+                                .entryList({QStringLiteral("com.pellumar.app.json.corrupt-*")}, QDir::Files);
+  ASSERT_EQ(aside.size(), 1);
+  EXPECT_EQ(fileBytes(QFileInfo(path()).absolutePath() + u'/' + aside.first()), damaged);
+  JsonFileSettingsStore reopened(path());
+  EXPECT_EQ(reopened.allKeys(), QStringList{QStringLiteral("Pellumar.quietSpeechEnabled")});
+  EXPECT_EQ(held.store.allKeys(), QStringList{QStringLiteral("Pellumar.quietSpeechEnabled")});
 }
 
 TEST(SettingsStoreNames, OnlyPlainFileNamesAreUsed) {

@@ -105,6 +105,8 @@ bool databaseHoldsInTheClear(const QString& text) {
 
 void setBool(const QString& key, bool value) {
   RuntimeIdentity::userDefaults(platform::ProcessSettings::shared())->setBool(key, value);
+  // The application reads the file, so the value is there when this returns.
+  platform::ProcessSettings::shared().waitUntilWritten();
 }
 
 std::optional<QVariant> storedValue(const QString& key) {
@@ -112,7 +114,9 @@ std::optional<QVariant> storedValue(const QString& key) {
 }
 
 Status<QString> storeSnippets(const QList<VoiceSnippet>& snippets) {
-  return SnippetPreferences::save(snippets, *RuntimeIdentity::userDefaults(platform::ProcessSettings::shared()));
+  auto saved = SnippetPreferences::save(snippets, *RuntimeIdentity::userDefaults(platform::ProcessSettings::shared()));
+  platform::ProcessSettings::shared().waitUntilWritten();
+  return saved;
 }
 
 }  // namespace pellumar::endtoend::ApplicationRecords

@@ -32,6 +32,8 @@ RunningApplication::RunningApplication(QStringList arguments, const QProcessEnvi
       store->setBool(OnboardingPreferences::completionKey, true);
     }
   }
+  // What this process stored (here or in the test before) is in the files before the application reads them.
+  platform::ProcessSettings::shared().waitUntilWritten();
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   environment.insert(QStringLiteral("PELLUMAR_MODEL_PATH"), modelPath());

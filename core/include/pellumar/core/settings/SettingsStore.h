@@ -31,7 +31,10 @@ class SettingsStore {
   // A read-modify-write of one key that no other change to this store can come between: `change`
   // gets the stored value (nothing when the key is missing) and answers the value to store, or
   // nothing to leave the key as it is. `change` runs under the store's lock and must not call
-  // back into the store. A value of a kind the store does not keep is refused like setObject's.
+  // back into the store. A store that writes later may keep `change` and call it again, on its
+  // own thread, with the value it finds then: it holds its own copies of what it needs, never
+  // references to the caller's locals. A value of a kind the store does not keep is refused like
+  // setObject's.
   using ObjectChange = std::function<std::optional<QVariant>(const std::optional<QVariant>& current)>;
   virtual void updateObject(const QString& key, const ObjectChange& change) = 0;
 
