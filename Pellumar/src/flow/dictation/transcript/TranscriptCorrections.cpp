@@ -129,8 +129,8 @@ void TranscriptCorrections::refine(const TranscriptionResult& result, const Acti
             refinedText, behavior, std::move(heard),
             [answerTo, result, refinement = std::move(refinement),
              done = std::move(done)](std::optional<CorrectionApplication> applied) {
-              // The rules answer from the store's queue: a context gone meanwhile ends the dictation
-              // without a word, as it would have before the rules.
+              // The rules may answer later, from the store's queue: a context gone by then gets
+              // nothing, as it gets no refinement.
               if (answerTo) done(ProcessedTranscription::combining(result, refinement, applied));
             },
             std::move(recording));
