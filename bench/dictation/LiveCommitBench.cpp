@@ -209,7 +209,7 @@ struct Dictation {
         DictationController::Services{*state, recorder, engines, history, fields, clock, defaults}, hooks);
     live = std::make_unique<LivePreviewController>(
         LivePreviewController::Services{*state, *controller, recorder, engines, history, target, clock, defaults,
-                                        TranscriptCorrections(history, defaults)},
+                                        processing, TranscriptCorrections(history, defaults)},
         liveHooks());
     completion = std::make_unique<LiveDictationCompletion>(
         LiveDictationCompletion::Services{*state, *live, sink, target, processing, engines, defaults, history,
@@ -241,7 +241,6 @@ struct Dictation {
     LivePreviewController::Hooks hooks;
     hooks.temporaryParentFolder = history.dir.path();
     hooks.isNonPersistent = [](const QUuid&) { return false; };
-    hooks.recognizer = [this] { return processing.recognizer(); };
     return hooks;
   }
 

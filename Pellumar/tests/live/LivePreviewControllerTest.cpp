@@ -359,7 +359,7 @@ TEST(LivePhraseContextOnParakeetTail, ATailWindowGetsSilenceAfterItAndNoContext)
   rig.recorder.record(0.5, true);
   rig.tick();
   ASSERT_TRUE(pellumar::testing::waitUntil([&] {
-    LivePreviewRig::settle();
+    rig.settle();
     return !rig.live->isInFlight() && parakeets.decodedSampleCounts().size() == 1;
   }, 10000));
   EXPECT_EQ(parakeets.decodedSampleCounts(), (std::vector<int>{8000 + 8000}));

@@ -102,7 +102,7 @@ void LiveDictationCompletion::readWholeRecording(TypedDictation typed) {
     }
     // The copy serves the word check too, which listens to it again; it goes once that is done.
     self->services_.corrections.refine(
-        *decoded, *typed.behavior, self->services_.processing.recognizer(),
+        *decoded, *typed.behavior, self->services_.processing, self.data(),
         [self, stop, typed](ProcessedTranscription processed) {
           if (!self) {
             QFile::remove(typed.recordingCopy);
@@ -184,7 +184,7 @@ void LiveDictationCompletion::completeFromSegments(std::shared_ptr<SpeechEngine>
         mark(*finish.behavior, Stage::decodeFinished);
         if (decoded) {
           // The rest gets the user's rules and Dictionary words, as every committed phrase did.
-          self->services_.corrections.refine(*decoded, *finish.behavior, self->services_.processing.recognizer(),
+          self->services_.corrections.refine(*decoded, *finish.behavior, self->services_.processing, self.data(),
                                              [self, modelID, finish](ProcessedTranscription processed) {
                                                if (self) self->completeLiveRecording(std::move(processed), finish, modelID, true);
                                              });

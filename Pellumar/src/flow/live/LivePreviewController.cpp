@@ -295,13 +295,17 @@ void LivePreviewController::decodeLiveSegment(DictationRecorder::StableAudioSegm
           return;
         }
         if (!commits) {
-          self->acceptDecoded(TranscriptProcessing::refined(*decoded, behavior, std::nullopt, self->hooks_.recognizer()),
-                              range, end, false, started, session);
+          self->services_.processing.refineInBackground(
+              *decoded, behavior, self, [self, session, range, end, started, result = *decoded](InstantRefineResult refined) {
+                if (!self || self->sessionID_ != session) return;
+                self->acceptDecoded(ProcessedTranscription::combining(result, refined, std::nullopt), range, end, false,
+                                    started, session);
+              });
           return;
         }
         // A committed phrase is typed and kept: it gets the user's rules and Dictionary words
         // now, for the stop may keep it as it is.
-        self->services_.corrections.refine(*decoded, behavior, self->hooks_.recognizer(),
+        self->services_.corrections.refine(*decoded, behavior, self->services_.processing, self,
                                            [self, session, range, end, started](ProcessedTranscription processed) {
                                              if (!self || self->sessionID_ != session) return;
                                              self->acceptDecoded(std::move(processed), range, end, true, started, session);

@@ -19,6 +19,7 @@
 #include "flow/dictation/transcript/LivePreviewFallback.h"
 #include "flow/dictation/shared/ProcessedTranscription.h"
 #include "flow/dictation/transcript/TranscriptCorrections.h"
+#include "flow/dictation/transcript/TranscriptProcessing.h"
 #include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/engine/LiveTranscriptionStream.h"
 #include "pellumar/core/engine/SpeechEngine.h"
@@ -48,6 +49,9 @@ class LivePreviewController final : public QObject {
     DictationClock& clock;
     // The running identity's settings store.
     SettingsStore& defaults;
+    // Refines each decoded phrase off the main thread, with the recognizer that tells the language
+    // of a dictation in "auto".
+    TranscriptProcessing& processing;
     // The user's rules and Dictionary words over each committed phrase, as over a finished dictation.
     TranscriptCorrections corrections;
   };
@@ -55,8 +59,6 @@ class LivePreviewController final : public QObject {
   struct Hooks {
     // A record that must not keep anything (history was switched off during the dictation).
     RequiredHook<bool(const QUuid&)> isNonPersistent{"LivePreviewController::Hooks.isNonPersistent"};
-    // Tells the language of a dictation in "auto" for the refinement; may answer null.
-    RequiredHook<const LanguageRecognizer*()> recognizer{"LivePreviewController::Hooks.recognizer"};
     // Where an engine that decodes only files gets its temporary file (the run-time folder when empty).
     QString temporaryParentFolder;
   };

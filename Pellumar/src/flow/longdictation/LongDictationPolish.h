@@ -34,6 +34,12 @@ struct Plan {
 std::optional<Plan> plan(const QString& text, const ActiveDictationBehavior& behavior,
                          const TranscriptProcessing& processing, const DictationTextModels& models,
                          const SettingsStore& defaults);
+// plan() with the refinement on `processing`'s refinement queue, so that a window's text never
+// holds up the main thread: `done` gets the plan there, and never once `context` is gone. The
+// text model is chosen at once, on the main thread.
+void planInBackground(const QString& text, const ActiveDictationBehavior& behavior, TranscriptProcessing& processing,
+                      const DictationTextModels& models, const SettingsStore& defaults, QObject* context,
+                      std::function<void(std::optional<Plan>)> done);
 
 // The request for the plan's text once the correction rules have had their say (`correctedText`,
 // the refined text itself where they changed nothing or could not be read).

@@ -89,16 +89,18 @@ void PellumarApplication::assembleDictationRoad(Platform& platform) {
                                                std::function<void(std::optional<FormattingPass::Request>)> done) {
       if (!self || !self->pipeline_ || !self->textModels_) return done(std::nullopt);
       const ActiveDictationBehavior behavior = self->controller_->activeDictationBehavior();
-      auto plan = LongDictationPolish::plan(text, behavior, self->pipeline_->processing(), *self->textModels_,
-                                            *self->identityDefaults_);
-      if (!plan) return done(std::nullopt);
-      TranscriptCorrections(*self->history_, *self->identityDefaults_, nullptr)
-          .correct(plan->refinedText, behavior, std::nullopt,
-                   [self, plan = *plan, behavior, modelID, done](std::optional<CorrectionApplication> corrections) {
-                     if (!self || !self->pipeline_) return done(std::nullopt);
-                     done(LongDictationPolish::request(plan, corrections ? corrections->text : plan.refinedText,
-                                                       behavior, modelID, self->pipeline_->processing()));
-                   });
+      LongDictationPolish::planInBackground(
+          text, behavior, self->pipeline_->processing(), *self->textModels_, *self->identityDefaults_, self,
+          [self, behavior, modelID, done](std::optional<LongDictationPolish::Plan> plan) {
+            if (!plan || !self || !self->pipeline_) return done(std::nullopt);
+            TranscriptCorrections(*self->history_, *self->identityDefaults_, nullptr)
+                .correct(plan->refinedText, behavior, std::nullopt,
+                         [self, plan = *plan, behavior, modelID, done](std::optional<CorrectionApplication> corrections) {
+                           if (!self || !self->pipeline_) return done(std::nullopt);
+                           done(LongDictationPolish::request(plan, corrections ? corrections->text : plan.refinedText,
+                                                             behavior, modelID, self->pipeline_->processing()));
+                         });
+          });
     };
     auto polishAhead = LongDictationPolish::polishingAhead(cache, std::move(prepare),
                                                            self->textModels_ ? self->textModels_->deadline() : nullptr,

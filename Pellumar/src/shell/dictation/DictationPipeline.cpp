@@ -195,10 +195,9 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
 
   LivePreviewController::Hooks liveHooks;
   liveHooks.isNonPersistent = [this](const QUuid& id) { return records_.nonPersistentHistoryIDs.contains(id); };
-  liveHooks.recognizer = [this] { return processing_.recognizer(); };
   livePreview_ = std::make_unique<LivePreviewController>(
       LivePreviewController::Services{services_.state, controller, services_.recorder, services_.engines,
-                                      services_.history, *target_, services_.clock, services_.defaults,
+                                      services_.history, *target_, services_.clock, services_.defaults, processing_,
                                       TranscriptCorrections(services_.history, services_.defaults, services_.wordCheck)},
       std::move(liveHooks));
   liveCompletion_ = std::make_unique<LiveDictationCompletion>(LiveDictationCompletion::Services{
@@ -250,7 +249,7 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
                                     const QString& audioPath, std::function<void(ProcessedTranscription)> done) {
     QPointer<DictationPipeline> self(this);
     TranscriptCorrections(services_.history, services_.defaults, services_.wordCheck)
-        .refine(result, behavior, processing_.recognizer(),
+        .refine(result, behavior, processing_, this,
                 [self, behavior, done = std::move(done)](ProcessedTranscription refined) {
                   if (self) self->processing_.enhanceForModeInBackground(std::move(refined), behavior, self, done);
                 },

@@ -95,6 +95,7 @@ class DictationPipeline final : public QObject {
 
   // The text passes every dictation goes through; a long dictation prepares its polish ahead with them.
   const TranscriptProcessing& processing() const { return processing_; }
+  TranscriptProcessing& processing() { return processing_; }
   DictationFinisher& finisher() { return *finishing_; }
   DictationCompletionSink& completion() { return *completion_; }
 

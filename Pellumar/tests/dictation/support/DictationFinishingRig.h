@@ -17,7 +17,9 @@ namespace pellumar::app::testing {
 struct DictationFinishingRig : DictationControllerRig {
   static constexpr qint64 targetProcess = 4242;
 
-  DictationFinishingRig() {
+  // `recognizer` tells the refinement the language of a dictation in "auto".
+  explicit DictationFinishingRig(std::shared_ptr<const LanguageRecognizer> recognizer = nullptr)
+      : processing(defaults, std::move(recognizer)) {
     // No live preview, no long dictation, no first-run test: the tests that have one set it.
     pellumar::testing::setInert(finishingHooks.stopLivePreviewScheduling, finishingHooks.resetLivePreviewSession,
                                 finishingHooks.livePreviewFallback, finishingHooks.liveTargetProcessIdentifier,
@@ -64,6 +66,18 @@ struct DictationFinishingRig : DictationControllerRig {
     return pellumar::testing::waitUntil([this] { return sink.answered(); }, 10000);
   }
   static void runQueued() { QCoreApplication::processEvents(); }
+
+  // Runs the event loop until every refinement asked for so far has handed its text back: they
+  // run one after the other on the processing's queue and answer in that order.
+  bool waitForRefinements() {
+    bool answered = false;
+    QObject context;
+    processing.refineInBackground(TranscriptionResult(QString(), QString(), 0, false, QStringLiteral("whisper-base"), 0,
+                                                      {}, 0, {}, {}, false, false, SubtitleTimingSource::word),
+                                  ActiveDictationBehavior(), &context,
+                                  [&answered](const InstantRefineResult&) { answered = true; });
+    return pellumar::testing::waitUntil([&answered] { return answered; }, 20000);
+  }
 
   std::vector<DictationPerformanceTrace::Stage> stages() const {
     std::vector<DictationPerformanceTrace::Stage> reached;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QPromise>
 #include <deque>
 #include <memory>
@@ -95,8 +97,9 @@ class ScriptedStreamingEngine final : public ScriptedPreviewEngine, public LiveS
 // The finishing rig with the live preview and the live completion wired in as the application
 // wires them, over a scripted engine that decodes samples.
 struct LivePreviewRig : DictationFinishingRig {
-  explicit LivePreviewRig(std::shared_ptr<ScriptedPreviewEngine> previewEngine = std::make_shared<ScriptedPreviewEngine>())
-      : preview(std::move(previewEngine)) {
+  explicit LivePreviewRig(std::shared_ptr<ScriptedPreviewEngine> previewEngine = std::make_shared<ScriptedPreviewEngine>(),
+                          std::shared_ptr<const LanguageRecognizer> recognizer = nullptr)
+      : DictationFinishingRig(std::move(recognizer)), preview(std::move(previewEngine)) {
     engines.registry = std::make_shared<EngineRegistry>(std::vector<EngineRegistry::Engine>{preview},
                                                         QStringList{QStringLiteral("whisper-base")});
     LiveDictationPreferences::setPreviewEnabled(true, defaults);
@@ -112,9 +115,8 @@ struct LivePreviewRig : DictationFinishingRig {
     liveHooks.temporaryParentFolder = history.dir.path();
     // Every record here persists, as with history switched on all along.
     liveHooks.isNonPersistent = [](const QUuid&) { return false; };
-    liveHooks.recognizer = [this] { return processing.recognizer(); };
     live = std::make_unique<LivePreviewController>(
-        LivePreviewController::Services{*state, *controller, recorder, engines, history, target, clock, defaults,
+        LivePreviewController::Services{*state, *controller, recorder, engines, history, target, clock, defaults, processing,
                                         TranscriptCorrections(history, defaults)},
         liveHooks);
     completion = std::make_unique<LiveDictationCompletion>(
@@ -149,7 +151,11 @@ struct LivePreviewRig : DictationFinishingRig {
     settle();
   }
   void tick() { clock.advance(LivePreviewController::tickSeconds); }
-  static void settle() {
+  // Runs what the answers handed to the rig set off: a decoded phrase is refined on the
+  // processing's queue, and what follows its text runs back on this thread.
+  void settle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(waitForRefinements());
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   }
 

@@ -137,7 +137,7 @@ void DecodeTask::decoded(std::shared_ptr<DecodeTask> self, const TranscriptionRe
   mark(DictationPerformanceTrace::Stage::decodeFinished);
   DictationPerformanceEvents::record("DecodeFinished");
   services_.corrections.refine(
-      result, *inputs_.behavior, services_.processing.recognizer(),
+      result, *inputs_.behavior, services_.processing, owner_.data(),
       [self](ProcessedTranscription processed) {
         if (self->owner_) self->corrected(self, std::move(processed));
       },

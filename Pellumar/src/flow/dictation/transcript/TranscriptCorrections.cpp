@@ -1,6 +1,7 @@
 #include "flow/dictation/transcript/TranscriptCorrections.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 #include "flow/dictation/transcript/TranscriptProcessing.h"
 #include "pellumar/core/base/Log.h"
@@ -111,19 +112,29 @@ QStringList TranscriptCorrections::preferredVocabulary(SettingsStore& defaults, 
 }
 
 void TranscriptCorrections::refine(const TranscriptionResult& result, const ActiveDictationBehavior& behavior,
-                                   const LanguageRecognizer* recognizer,
+                                   TranscriptProcessing& processing, QObject* context,
                                    std::function<void(ProcessedTranscription)> done,
                                    std::optional<QString> recording) {
-  const InstantRefineResult refinement = TranscriptProcessing::refinement(result, behavior, recognizer);
-  std::optional<std::vector<TranscriptWord>> heard;
-  if (!result.words.empty()) heard = result.words;
   // Other engines' words still serve the Dictionary repair; only the listening again is English.
   if (!heardWordsServeTheWordCheck(result.modelID, behavior.languageProfile)) recording.reset();
-  correct(refinement.text, behavior, std::move(heard),
-          [result, refinement, done = std::move(done)](std::optional<CorrectionApplication> corrections) {
-            done(ProcessedTranscription::combining(result, refinement, corrections));
-          },
-          std::move(recording));
+  QPointer<QObject> answerTo(context);
+  processing.refineInBackground(
+      result, behavior, context,
+      [corrections = *this, answerTo, result, behavior, recording = std::move(recording),
+       done = std::move(done)](InstantRefineResult refinement) mutable {
+        std::optional<std::vector<TranscriptWord>> heard;
+        if (!result.words.empty()) heard = result.words;
+        const QString refinedText = refinement.text;
+        corrections.correct(
+            refinedText, behavior, std::move(heard),
+            [answerTo, result, refinement = std::move(refinement),
+             done = std::move(done)](std::optional<CorrectionApplication> applied) {
+              // The rules may answer later, from the store's queue: a context gone by then gets
+              // nothing, as it gets no refinement.
+              if (answerTo) done(ProcessedTranscription::combining(result, refinement, applied));
+            },
+            std::move(recording));
+      });
 }
 
 }  // namespace pellumar::app

@@ -13,7 +13,11 @@
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/runtime/wordcheck/WordCheckService.h"
 
+class QObject;
+
 namespace pellumar::app {
+
+class TranscriptProcessing;
 
 // The user's correction rules and Dictionary words over a refined transcript, taken from the history store on its own
 // queue so that the interface never waits for it. Rules switched off, or a store that cannot
@@ -43,9 +47,11 @@ class TranscriptCorrections {
                                          CorrectionLanguageScope scope);
 
   // The quick refinement of an engine result followed by the rules, as every finished dictation
-  // (whole, long, live, retried) goes through before the formatting pass.
+  // (whole, long, live, retried) goes through before the formatting pass. The refinement runs on
+  // `processing`'s refinement queue; `done` runs on the main thread, and never once `context`
+  // is gone.
   void refine(const TranscriptionResult& result, const ActiveDictationBehavior& behavior,
-              const LanguageRecognizer* recognizer, std::function<void(ProcessedTranscription)> done,
+              TranscriptProcessing& processing, QObject* context, std::function<void(ProcessedTranscription)> done,
               std::optional<QString> recording = std::nullopt);
 
  private:

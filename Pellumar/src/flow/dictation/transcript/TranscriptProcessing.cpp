@@ -29,6 +29,10 @@ void markStage(const ActiveDictationBehavior& behavior, DictationPerformanceTrac
   if (behavior.performanceTrace) behavior.performanceTrace->mark(stage, DictationPerformanceTrace::uptimeNanoseconds());
 }
 
+InstantRefineMode refineModeOf(const ActiveDictationBehavior& behavior) {
+  return behavior.formattingMode == TranscriptFormattingMode::off ? InstantRefineMode::off : InstantRefineMode::clean;
+}
+
 QString trimmedOfSpacesAndTabs(const QString& text) {
   qsizetype start = 0;
   qsizetype end = text.size();
@@ -55,9 +59,32 @@ ProcessedTranscription TranscriptProcessing::refined(const TranscriptionResult& 
 InstantRefineResult TranscriptProcessing::refinement(const TranscriptionResult& result,
                                                      const ActiveDictationBehavior& behavior,
                                                      const LanguageRecognizer* recognizer) {
-  const auto mode = behavior.formattingMode == TranscriptFormattingMode::off ? InstantRefineMode::off : InstantRefineMode::clean;
-  return TranscriptRefinement::refine(result.finalTranscript, mode, behavior.languageProfile.inputLanguageCode,
-                                      behavior.voiceCommandsEnabled, {}, recognizer);
+  return TranscriptRefinement::refine(result.finalTranscript, refineModeOf(behavior),
+                                      behavior.languageProfile.inputLanguageCode, behavior.voiceCommandsEnabled, {},
+                                      recognizer);
+}
+
+void TranscriptProcessing::refineInBackground(const TranscriptionResult& result, const ActiveDictationBehavior& behavior,
+                                              QObject* context, std::function<void(InstantRefineResult)> done) {
+  if (!refinement_)
+    refinement_ = std::make_unique<SerialDispatchQueue>(QStringLiteral("com.pellumar.app.transcriptRefinement"));
+  QPointer<QObject> answerTo(context);
+  // Only values cross to the queue: the text, what the refinement reads of the behaviour (copied
+  // here, so a later change of the dictation's behaviour never reaches it) and the recognizer,
+  // shared so that it outlives the work whatever is torn down meanwhile.
+  refinement_->post([recognizer = recognizer_, text = result.finalTranscript, mode = refineModeOf(behavior),
+                     languageCode = behavior.languageProfile.inputLanguageCode,
+                     voiceCommands = behavior.voiceCommandsEnabled, answerTo, done = std::move(done)]() mutable {
+    InstantRefineResult refined = TranscriptRefinement::refine(text, mode, languageCode, voiceCommands, {}, recognizer.get());
+    // Posted to the application, which outlives every context: whether the context still exists
+    // is asked on its own thread.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [answerTo, refined = std::move(refined), done = std::move(done)]() mutable {
+          if (answerTo) done(std::move(refined));
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 QString TranscriptProcessing::applyingContext(const QString& text, const ActiveDictationBehavior& behavior) {

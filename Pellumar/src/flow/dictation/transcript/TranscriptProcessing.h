@@ -67,6 +67,12 @@ class TranscriptProcessing {
   // The quick refinement alone, which the correction rules then take as their text.
   static InstantRefineResult refinement(const TranscriptionResult& result, const ActiveDictationBehavior& behavior,
                                         const LanguageRecognizer* recognizer = nullptr);
+  // refinement() with this processing's recognizer on the processing's refinement queue: its
+  // patterns and the language guess take tens of milliseconds on a long text, which no screen
+  // waits for. `done` runs on the main thread with the result, and never once `context` is gone.
+  // Called on the main thread.
+  void refineInBackground(const TranscriptionResult& result, const ActiveDictationBehavior& behavior, QObject* context,
+                          std::function<void(InstantRefineResult)> done);
   const LanguageRecognizer* recognizer() const { return recognizer_.get(); }
 
   // The processed transcription after a spoken edit or formatting, continuation, translation and
@@ -125,6 +131,10 @@ class TranscriptProcessing {
   // The queue of the text-model work, made at its first use; last, so that it ends (finishing the
   // work it holds) while what that work reads is still there.
   std::unique_ptr<SerialDispatchQueue> background_;
+  // The queue of the quick refinements, made at their first use: its own, so that a refinement
+  // (of a phrase committed while the user speaks) never waits behind a text model's answer of
+  // several seconds.
+  std::unique_ptr<SerialDispatchQueue> refinement_;
 };
 
 }  // namespace pellumar::app
