@@ -113,7 +113,9 @@ class SettingsWindowRig {
     double elapsed = -1;
     double listed = -1;
     const auto frames = QObject::connect(shown, &QQuickWindow::frameSwapped, shown, [&] {
+      // A page still being built beside the one in view is there, but not seen.
       QQuickItem* page = findItem(shown->contentItem(), QStringLiteral("sectionPage-") + section);
+      if (page && !page->isVisible()) page = nullptr;
       if (elapsed < 0 && page) elapsed = static_cast<double>(clock.nsecsElapsed()) / 1e6;
       if (listed < 0 && page && page->property("listsShown").toBool())
         listed = static_cast<double>(clock.nsecsElapsed()) / 1e6;
@@ -130,7 +132,11 @@ class SettingsWindowRig {
   void backToGeneral() {
     controller->root().select(QStringLiteral("General"));
     (void)QTest::qWaitFor(
-        [&] { return findItem(window()->contentItem(), QStringLiteral("sectionPage-General")) != nullptr; }, 10'000);
+        [&] {
+          QQuickItem* page = findItem(window()->contentItem(), QStringLiteral("sectionPage-General"));
+          return page && page->isVisible();
+        },
+        10'000);
     QTest::qWait(50);
   }
 

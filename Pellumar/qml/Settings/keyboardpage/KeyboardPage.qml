@@ -18,7 +18,14 @@ Item {
 
     objectName: "sectionPage-Keyboard"
 
-    Component.onCompleted: if (page) page.appeared()
+    // Once the page is in view. A page built in the background, out of view, would otherwise wait
+    // for the cards below its shortcuts, which are built after it on purpose.
+    property bool seen: false
+    onVisibleChanged: if (visible) seen = true
+    Component.onCompleted: {
+        seen = visible;
+        if (page) page.appeared();
+    }
     Component.onDestruction: if (page) page.disappeared()
 
     VornScreen {
@@ -55,14 +62,14 @@ Item {
                 Loader {
                     Layout.fillWidth: true
                     asynchronous: true
-                    active: keyboardPage.page !== null
+                    active: keyboardPage.page !== null && keyboardPage.seen
                     visible: active
                     sourceComponent: LanguagesCard { model: keyboardPage.page.languages; hue: keyboardPage.hue }
                 }
                 Loader {
                     Layout.fillWidth: true
                     asynchronous: true
-                    active: keyboardPage.page !== null
+                    active: keyboardPage.page !== null && keyboardPage.seen
                     visible: active
                     sourceComponent: DictationLinksCard { model: keyboardPage.page.links }
                 }

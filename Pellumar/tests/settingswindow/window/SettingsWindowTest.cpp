@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickView>
@@ -214,40 +215,69 @@ TEST_F(SettingsWindowTest, AClickedSectionsPageIsBuiltAfterTheClickWhileThePageB
   }
 }
 
+// Builds the window's pages only when told, a step at a time, in place of the window's own
+// building a little each frame; the window's own is back when it ends.
+class SteppedBuilding : public QQmlIncubationController {
+ public:
+  explicit SteppedBuilding(QQmlEngine* engine) : engine_(engine), frames_(engine->incubationController()) {
+    engine_->setIncubationController(this);
+  }
+  ~SteppedBuilding() { engine_->setIncubationController(frames_); }
+  void step() { incubateFor(0); }
+
+ private:
+  QQmlEngine* engine_;
+  QQmlIncubationController* frames_;
+};
+
 // A second click before the first section's page is complete ends on the second section: the
-// first one's page never takes the front, and a click back to the page in view keeps it.
+// first one's page never takes the front, and a click back to the page in view keeps it. The
+// second click comes at once, or once the first page has begun to build (its root stands,
+// unseen, in the window), as a click between two of the frames that build it.
 TEST_F(SettingsWindowTest, TwoQuickClicksEndOnTheSecondSection) {
   struct Case {
     const char* first;
     const char* second;
+    bool whileBuilding;
   };
-  const Case cases[] = {{"Insights", "Snippets"},
-                        {"Personalisation", "Dictation"},
-                        {"Dictation", "Keyboard"},
-                        {"Insights", "General"}};
+  const Case cases[] = {{"Insights", "Snippets", true},  {"Personalisation", "Dictation", true},
+                        {"Dictation", "Keyboard", false}, {"Insights", "General", true},
+                        {"Models", "Insights", false},    {"Personalisation", "General", false}};
   controller->show(false);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.first) + " then " + c.second);
+    SCOPED_TRACE(std::string(c.first) + " then " + c.second + (c.whileBuilding ? " while it builds" : " at once"));
+    const QString first = QString::fromLatin1(c.first);
+    const QString second = QString::fromLatin1(c.second);
     controller->root().select(QStringLiteral("General"));
     ASSERT_TRUE(waitForPage("General"));
     QQuickItem* column = item("settingsPage");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !column->property("entering").toBool(); }, 30'000));
     QQuickItem* general = shownPage("General");
     QSignalSpy shown(column, SIGNAL(sectionChanged()));
-    controller->root().select(QString::fromLatin1(c.first));
-    // A turn of the event loop: the first page has begun to build.
-    QCoreApplication::processEvents();
-    ASSERT_EQ(shownPage(c.first), nullptr) << "the first page was complete before the second click";
-    controller->root().select(QString::fromLatin1(c.second));
+    if (c.whileBuilding) {
+      bool begun = false;
+      {
+        SteppedBuilding building(qmlEngine(column));
+        controller->root().select(first);
+        for (int step = 0; step < 100'000 && !begun; ++step) {
+          building.step();
+          begun = item(QStringLiteral("sectionPage-") + first) != nullptr;
+        }
+      }
+      ASSERT_TRUE(begun) << "the first page never began to build";
+    } else {
+      controller->root().select(first);
+    }
+    ASSERT_EQ(shownPage(first), nullptr) << "the first page was complete before the second click";
+    controller->root().select(second);
 
-    const QString second = QString::fromLatin1(c.second);
     ASSERT_TRUE(waitForPage(second));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !column->property("entering").toBool(); }, 30'000));
     EXPECT_EQ(controller->root().selectionName(), second);
     EXPECT_EQ(column->property("section").toString(), second);
     EXPECT_EQ(screenTitle(column->property("item").value<QQuickItem*>()), second);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return item(QStringLiteral("sectionPage-") + c.first) == nullptr; }, 30'000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item(QStringLiteral("sectionPage-") + first) == nullptr; }, 30'000))
         << "the first section's page is left in the window";
     if (second == QLatin1String("General")) {
       EXPECT_EQ(shownPage("General"), general) << "back to the page in view, it is kept as it was";
