@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Pellumar.Design
 import Pellumar.History
+import Pellumar.Settings
 
 // The page of the selected section. A change of section builds a fresh page, which fades in
 // while it moves 6 up into place (it only fades under reduce motion).
@@ -94,9 +95,15 @@ Item {
                 build(spare, wanted, front === null);
                 takeFront(spare);
             }
-            // The spare page takes the front once it, and the page its slot loads by address, are complete.
+            // The spare page takes the front once it, the page its slot loads by address, and what
+            // their completion asked for (the rows of a list filled as it appeared) are complete.
             function takeFront(slot) {
                 if (slot !== spare || !slot.building || !slot.complete()) return;
+                if (building.inProgress(slot)) {
+                    building.waitFor(slot);
+                    return;
+                }
+                building.stop();
                 const before = front;
                 slot.building = false;
                 front = slot;
@@ -107,6 +114,11 @@ Item {
                     room.contentX = 0;
                     enter.restart();
                 }
+            }
+            // Asks again once the rest of a complete page is built.
+            PageBuilding {
+                id: building
+                onDone: page.takeFront(page.spare)
             }
             Component.onCompleted: showSelection()
             Connections {
@@ -120,7 +132,7 @@ Item {
     }
 
     // One of the two places a page is built in (in the page item): the front one shows, the spare
-    // one builds the next.
+    // one builds the next out of view.
     component PageSlot: Loader {
         anchors.fill: parent
         active: false

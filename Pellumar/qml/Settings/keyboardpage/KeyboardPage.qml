@@ -52,10 +52,16 @@ Item {
                     visible: message.length > 0
                     message: keyboardPage.shortcuts.shownError
                 }
-                ShortcutsScreen {
+                // Built at once, once the page is in view: built a little each frame, its tiles
+                // come one by one into rows already laid out, and Qt 6.4's layout then leaves
+                // them at the grid's origin with no size.
+                Loader {
                     Layout.fillWidth: true
-                    model: keyboardPage.shortcuts
-                    tiles: "keyboard"
+                    active: keyboardPage.seen
+                    sourceComponent: ShortcutsScreen {
+                        model: keyboardPage.shortcuts
+                        tiles: "keyboard"
+                    }
                 }
                 // The two cards below the shortcuts, out of sight as the page opens, are built
                 // after it has drawn: the click on the section waited for them.

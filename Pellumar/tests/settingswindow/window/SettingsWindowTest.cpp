@@ -212,6 +212,14 @@ TEST_F(SettingsWindowTest, AClickedSectionsPageIsBuiltAfterTheClickWhileThePageB
         << "the page before is never let go";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !column->property("entering").toBool(); }, 30'000));
     EXPECT_DOUBLE_EQ(column->opacity(), 1.0);
+    // A page built a little each frame has its repeated items after their count: the selection
+    // of its tab strip still stands on the selected tab.
+    if (QQuickItem* tabs = item("personalTabs"); tabs && section == QLatin1String("Personalisation")) {
+      QQuickItem* selection = findItem(tabs, "tabStripSelection");
+      ASSERT_NE(selection, nullptr);
+      EXPECT_TRUE(selection->isVisible()) << "the tab strip shows no selected tab";
+      EXPECT_GT(selection->width(), 0.0);
+    }
   }
 }
 
