@@ -99,6 +99,12 @@ class SettingsWindowRig {
   }
 
   QQuickWindow* window() const { return controller->window(); }
+  // The section's page once the window shows it, not while it is built beside the page in view.
+  QQuickItem* shownPage(const QString& section) const {
+    QQuickItem* column = findItem(window()->contentItem(), QStringLiteral("settingsPage"));
+    if (!column || column->property("section").toString() != section) return nullptr;
+    return findItem(column->property("item").value<QQuickItem*>(), QStringLiteral("sectionPage-") + section);
+  }
 
   // Milliseconds from the click on `section`'s sidebar row to the first frame with its page in
   // it, or a negative figure when the page never came; with `filled`, also to the first frame
@@ -113,7 +119,8 @@ class SettingsWindowRig {
     double elapsed = -1;
     double listed = -1;
     const auto frames = QObject::connect(shown, &QQuickWindow::frameSwapped, shown, [&] {
-      QQuickItem* page = findItem(shown->contentItem(), QStringLiteral("sectionPage-") + section);
+      // A page still being built beside the one in view is there, but not seen.
+      QQuickItem* page = shownPage(section);
       if (elapsed < 0 && page) elapsed = static_cast<double>(clock.nsecsElapsed()) / 1e6;
       if (listed < 0 && page && page->property("listsShown").toBool())
         listed = static_cast<double>(clock.nsecsElapsed()) / 1e6;
@@ -130,7 +137,7 @@ class SettingsWindowRig {
   void backToGeneral() {
     controller->root().select(QStringLiteral("General"));
     (void)QTest::qWaitFor(
-        [&] { return findItem(window()->contentItem(), QStringLiteral("sectionPage-General")) != nullptr; }, 10'000);
+[&] { return shownPage(QStringLiteral("General")) != nullptr; }, 10'000);
     QTest::qWait(50);
   }
 

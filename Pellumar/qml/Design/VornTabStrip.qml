@@ -36,8 +36,10 @@ Item {
 
         Rectangle {
             id: pill
-            // Read again once the repeater has made its items.
-            readonly property Item target: repeater.count > 0 && strip.selectedIndex >= 0 ? repeater.itemAt(strip.selectedIndex) : null
+            objectName: "tabStripSelection"
+            // Read again as the repeater makes its items: a page built a little each frame has
+            // its tabs after their count.
+            readonly property Item target: repeater.built > 0 && strip.selectedIndex >= 0 ? repeater.itemAt(strip.selectedIndex) : null
             visible: target !== null
             x: target ? target.x + 4 : 0
             y: 4
@@ -61,6 +63,10 @@ Item {
             spacing: 0
             Repeater {
                 id: repeater
+                // The tabs made so far.
+                property int built: 0
+                onItemAdded: built += 1
+                onItemRemoved: built -= 1
                 model: strip.items
                 delegate: T.AbstractButton {
                     id: item

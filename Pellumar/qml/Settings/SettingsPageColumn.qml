@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Pellumar.Design
 import Pellumar.History
+import Pellumar.Settings
 
 // The page of the selected section. A change of section builds a fresh page, which fades in
 // while it moves 6 up into place (it only fades under reduce motion).
@@ -39,42 +40,117 @@ Item {
         // Widened back to the room, a page is never left scrolled out of it.
         onScrollsChanged: if (!scrolls) contentX = 0
 
-        Loader {
+        Item {
             id: page
             objectName: "settingsPage"
             width: room.contentWidth
             height: room.height
-            sourceComponent: column.root.selection === "Models" ? modelsPage
-                           : column.root.selection === "Keyboard" ? keyboardPage
-                           : column.root.selection === "Personalisation" ? personalisationPage
-                           : column.root.selection === "Dictation" ? dictationPage
-                           : column.root.selection === "Permissions" ? permissionsPage
-                           : column.root.selection === "General" ? generalPage
-                           : column.root.selection === "History" ? historyPage
-                           : column.root.selection === "Settings" ? privacySettingsPage
-                           : column.root.selection === "Insertions" ? insertionsPage
-                           : column.root.selection === "About" ? aboutPage
-                           : column.root.selection === "Snippets" ? snippetsPage
-                           : column.root.selection === "Transcribe" ? transcribePage
-                           : column.root.selection === "Insights" ? insightsPage : sectionPage
-            property string section: column.root.selection
-            // While the page fades and moves in; a click lands where it will stand only after.
-            readonly property bool entering: enter.running
-            // The section the page was built for; the first page appears without an entrance.
-            property string builtSection: ""
-            Component.onCompleted: builtSection = section
-            onSectionChanged: {
-                if (section === builtSection) return;
-                builtSection = section;
-                // The same component for a new section is built anew, so page state starts afresh.
-                active = false;
-                active = true;
-                // A new page starts at its leading edge.
-                room.contentX = 0;
-                enter.restart();
-            }
+            // The section whose page shows, and that page. A clicked section's page is built in
+            // the spare slot a little each frame, while the page before it stays in view: the
+            // click never waits for a whole page. It takes the front once it is complete.
+            property string section: ""
+            readonly property Item item: front ? front.item : null
+            property Loader front: null
+            // The section a page is being built for, empty while none is.
+            readonly property string coming: spare.building ? spare.builtFor : ""
+            readonly property Loader spare: front === first ? second : first
+            // While a page is built or fades and moves in; a click lands where it will stand only after.
+            readonly property bool entering: coming !== "" || enter.running
             transform: Translate { id: offset }
+
+            function componentFor(name) {
+                return name === "Models" ? modelsPage
+                     : name === "Keyboard" ? keyboardPage
+                     : name === "Personalisation" ? personalisationPage
+                     : name === "Dictation" ? dictationPage
+                     : name === "Permissions" ? permissionsPage
+                     : name === "General" ? generalPage
+                     : name === "History" ? historyPage
+                     : name === "Settings" ? privacySettingsPage
+                     : name === "Insertions" ? insertionsPage
+                     : name === "About" ? aboutPage
+                     : name === "Snippets" ? snippetsPage
+                     : name === "Transcribe" ? transcribePage
+                     : name === "Insights" ? insightsPage : sectionPage;
+            }
+            // The first page, as the window opens, is built at once: the window is not drawn before it.
+            function build(slot, name, atOnce) {
+                slot.active = false;
+                slot.asynchronous = !atOnce;
+                slot.builtFor = name;
+                slot.sectionInfo = column.root.sections[column.root.selectionIndex];
+                slot.sourceComponent = componentFor(name);
+                slot.building = true;
+                // The same component for a new section is built anew, so page state starts afresh.
+                slot.active = true;
+            }
+            function showSelection() {
+                const wanted = column.root.selection;
+                if (wanted === section) {
+                    // Back to the page in view before the one asked for was complete.
+                    if (spare.building) spare.discard();
+                    return;
+                }
+                if (spare.building && spare.builtFor === wanted) return;
+                build(spare, wanted, front === null);
+                takeFront(spare);
+            }
+            // The spare page takes the front once it, the page its slot loads by address, and what
+            // their completion asked for (the rows of a list filled as it appeared) are complete.
+            function takeFront(slot) {
+                if (slot !== spare || !slot.building || !slot.complete()) return;
+                if (building.inProgress(slot)) {
+                    building.waitFor(slot);
+                    return;
+                }
+                building.stop();
+                const before = front;
+                slot.building = false;
+                front = slot;
+                section = slot.builtFor;
+                if (before) {
+                    before.discard();
+                    // A new page starts at its leading edge, and comes in.
+                    room.contentX = 0;
+                    enter.restart();
+                }
+            }
+            // Asks again once the rest of a complete page is built.
+            PageBuilding {
+                id: building
+                onDone: page.takeFront(page.spare)
+            }
+            Component.onCompleted: showSelection()
+            Connections {
+                target: column.root
+                function onSelectionChanged() { page.showSelection(); }
+            }
+
+            PageSlot { id: first }
+            PageSlot { id: second }
         }
+    }
+
+    // One of the two places a page is built in (in the page item): the front one shows, the spare
+    // one builds the next out of view.
+    component PageSlot: Loader {
+        anchors.fill: parent
+        active: false
+        visible: parent.front === this
+        property string builtFor: ""
+        // The sidebar's entry of the section it was built for.
+        property var sectionInfo: null
+        property bool building: false
+        function complete() {
+            if (status !== Loader.Ready || !item) return false;
+            return item.pageLoader !== true || item.status === Loader.Ready;
+        }
+        function discard() {
+            active = false;
+            building = false;
+            builtFor = "";
+        }
+        onLoaded: parent.takeFront(this)
     }
 
     ParallelAnimation {
@@ -92,13 +168,13 @@ Item {
     Component {
         id: sectionPage
         SectionPage {
-            section: column.root.sections[column.root.selectionIndex]
+            section: parent.sectionInfo
         }
     }
     Component {
         id: keyboardPage
         KeyboardPage {
-            section: column.root.sections[column.root.selectionIndex]
+            section: parent.sectionInfo
             shortcuts: column.root.shortcuts
             page: column.root.keyboard
         }
@@ -106,14 +182,14 @@ Item {
     Component {
         id: permissionsPage
         PermissionsPage {
-            section: column.root.sections[column.root.selectionIndex]
+            section: parent.sectionInfo
             page: column.root.permissions
         }
     }
     Component {
         id: personalisationPage
         PersonalisationPage {
-            section: column.root.sections[column.root.selectionIndex]
+            section: parent.sectionInfo
             formatting: column.root.formatting
             voiceProfile: column.root.voiceProfilePage
         }
@@ -121,7 +197,7 @@ Item {
     Component {
         id: generalPage
         GeneralPage {
-            section: column.root.sections[column.root.selectionIndex]
+            section: parent.sectionInfo
             page: column.root.overview
             onScreen: column.onScreen
         }
@@ -132,16 +208,21 @@ Item {
         id: dictationPage
         Loader {
             objectName: "dictationPageLoader"
+            // Built as its slot builds, and complete before the slot shows it.
+            readonly property bool pageLoader: true
+            asynchronous: parent.asynchronous
             Component.onCompleted: setSource("qrc:/qt/qml/Pellumar/Settings/dictationpage/DictationPage.qml",
-                                             { section: column.root.sections[column.root.selectionIndex],
-                                               page: column.dictationPage })
-            onLoaded: item.onScreen = Qt.binding(function() { return column.onScreen; })
+                                             { section: parent.sectionInfo, page: column.dictationPage })
+            onLoaded: {
+                item.onScreen = Qt.binding(function() { return column.onScreen; });
+                page.takeFront(parent);
+            }
         }
     }
     Component {
         id: historyPage
         HistoryContainer {
-            section: column.root.sections[column.root.selectionIndex]
+            section: parent.sectionInfo
             page: column.root.historyPage
             audioPage: column.root.audioHistoryPage
         }
@@ -149,35 +230,35 @@ Item {
     Component {
         id: privacySettingsPage
         SettingsPrivacyPage {
-            section: column.root.sections[column.root.selectionIndex]
+            section: parent.sectionInfo
             page: column.root.privacy
         }
     }
     Component {
         id: insertionsPage
         InsertionsPage {
-            section: column.root.sections[column.root.selectionIndex]
+            section: parent.sectionInfo
             page: column.root.insertions
         }
     }
     Component {
         id: aboutPage
         AboutPage {
-            section: column.root.sections[column.root.selectionIndex]
+            section: parent.sectionInfo
             page: column.root.about
         }
     }
     Component {
         id: snippetsPage
         SnippetsPage {
-            section: column.root.sections[column.root.selectionIndex]
+            section: parent.sectionInfo
             page: column.root.snippetsPage
         }
     }
     Component {
         id: transcribePage
         TranscribePage {
-            section: column.root.sections[column.root.selectionIndex]
+            section: parent.sectionInfo
             page: column.root.transcribePage
             commandLineTool: column.root.commandLineTool
         }
@@ -185,14 +266,14 @@ Item {
     Component {
         id: insightsPage
         InsightsPage {
-            section: column.root.sections[column.root.selectionIndex]
+            section: parent.sectionInfo
             page: column.root.insightsPage
         }
     }
     Component {
         id: modelsPage
         ModelsPage {
-            section: column.root.sections[column.root.selectionIndex]
+            section: parent.sectionInfo
             toast: column.root.modelMismatch
             model: column.modelsPage
         }

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
@@ -71,7 +73,19 @@ void ShotFolder::open(const QString& folder, const QString& suffix) {
   clock_ = std::make_unique<SteppedAnimationClock>();
 }
 
-bool ShotFolder::finishedLoading(const QQuickWindow* window) { return !stillLoading(window->contentItem()); }
+// Nothing of the window is still being built a little each frame either (a page, or the rows of a
+// list it filled as it appeared): that building keeps the wall clock, not the pictures' clock.
+static bool stillBuilding(const QQuickWindow* window) {
+  const QObject* root = window->contentItem()->childItems().isEmpty() ? nullptr : window->contentItem()->childItems().first();
+  QQmlEngine* engine = root ? qmlEngine(root) : nullptr;
+  if (!engine) engine = qmlEngine(window);
+  const QQmlIncubationController* controller = engine ? engine->incubationController() : nullptr;
+  return controller && controller->incubatingObjectCount() > 0;
+}
+
+bool ShotFolder::finishedLoading(const QQuickWindow* window) {
+  return !stillLoading(window->contentItem()) && !stillBuilding(window);
+}
 
 QString ShotFolder::unseenSize(const QQuickWindow* window) {
   const QSize size = window->size();

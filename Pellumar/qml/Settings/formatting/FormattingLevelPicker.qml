@@ -19,6 +19,10 @@ RowLayout {
         // By count, so that a change of the cards' content updates the cards in place instead of
         // rebuilding them under the press that caused it.
         model: picker.cards.length
+        // The cards made so far: a page built a little each frame has them after their count.
+        property int built: 0
+        onItemAdded: built += 1
+        onItemRemoved: built -= 1
         delegate: FormattingLevelCard {
             required property int index
             level: picker.cards[index]
@@ -31,7 +35,7 @@ RowLayout {
     }
     readonly property real tallest: {
         let height = 0;
-        for (let i = 0; i < repeater.count; ++i) {
+        for (let i = 0; i < repeater.count && repeater.built > 0; ++i) {
             const item = repeater.itemAt(i);
             if (item) height = Math.max(height, item.implicitHeight);
         }

@@ -18,7 +18,14 @@ Item {
 
     objectName: "sectionPage-Keyboard"
 
-    Component.onCompleted: if (page) page.appeared()
+    // Once the page is in view. A page built in the background, out of view, would otherwise wait
+    // for the cards below its shortcuts, which are built after it on purpose.
+    property bool seen: false
+    onVisibleChanged: if (visible) seen = true
+    Component.onCompleted: {
+        seen = visible;
+        if (page) page.appeared();
+    }
     Component.onDestruction: if (page) page.disappeared()
 
     VornScreen {
@@ -45,24 +52,30 @@ Item {
                     visible: message.length > 0
                     message: keyboardPage.shortcuts.shownError
                 }
-                ShortcutsScreen {
+                // Built at once, once the page is in view: built a little each frame, its tiles
+                // come one by one into rows already laid out, and Qt 6.4's layout then leaves
+                // them at the grid's origin with no size.
+                Loader {
                     Layout.fillWidth: true
-                    model: keyboardPage.shortcuts
-                    tiles: "keyboard"
+                    active: keyboardPage.seen
+                    sourceComponent: ShortcutsScreen {
+                        model: keyboardPage.shortcuts
+                        tiles: "keyboard"
+                    }
                 }
                 // The two cards below the shortcuts, out of sight as the page opens, are built
                 // after it has drawn: the click on the section waited for them.
                 Loader {
                     Layout.fillWidth: true
                     asynchronous: true
-                    active: keyboardPage.page !== null
+                    active: keyboardPage.page !== null && keyboardPage.seen
                     visible: active
                     sourceComponent: LanguagesCard { model: keyboardPage.page.languages; hue: keyboardPage.hue }
                 }
                 Loader {
                     Layout.fillWidth: true
                     asynchronous: true
-                    active: keyboardPage.page !== null
+                    active: keyboardPage.page !== null && keyboardPage.seen
                     visible: active
                     sourceComponent: DictationLinksCard { model: keyboardPage.page.links }
                 }

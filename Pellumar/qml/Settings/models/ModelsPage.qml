@@ -17,7 +17,14 @@ Item {
     objectName: "sectionPage-Models"
     // True once the voice and formatting lists are built; until then the page shows without them.
     readonly property bool listsShown: lists.status === Loader.Ready
-    Component.onCompleted: if (model) model.pageShown()
+    // Once the page is in view. A page built in the background, out of view, would otherwise wait
+    // for its lists, which are built after it on purpose.
+    property bool seen: false
+    onVisibleChanged: if (visible) seen = true
+    Component.onCompleted: {
+        seen = visible;
+        if (model) model.pageShown();
+    }
 
     VornScreen {
         anchors.fill: parent
@@ -154,6 +161,7 @@ Item {
                 objectName: "modelLists"
                 Layout.fillWidth: true
                 asynchronous: true
+                active: modelsPage.seen
                 sourceComponent: ColumnLayout {
                     spacing: 26
                     ModelSection {

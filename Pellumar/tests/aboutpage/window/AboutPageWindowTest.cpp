@@ -75,8 +75,10 @@ class AboutPageWindow : public ::testing::Test {
     QQuickWindow* window = controller.window();
     if (!window || !QTest::qWaitForWindowExposed(window)) return nullptr;
     controller.root().select(QStringLiteral("About"));
-    // The page is built when it is chosen; a busy machine takes a while over it.
-    if (!QTest::qWaitFor([&] { return findItem(window->contentItem(), QStringLiteral("copyReport")) != nullptr; }, 30'000)) {
+    // The page is built when it is chosen, a little each frame, and shows once it is complete;
+    // a busy machine takes a while over it.
+    if (!testing::waitForSection(window, QStringLiteral("About")) ||
+        !findItem(window->contentItem(), QStringLiteral("copyReport"))) {
       return nullptr;
     }
     return window;

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "../../settingswindow/window/InertWindowHooks.h"
+#include "../../settingswindow/window/SettingsPageItems.h"
 #include "pellumar/testing/InertHooks.h"
 #include "../support/FakeHistoryVault.h"
 #include "../support/HistoryModelServices.h"
@@ -77,6 +78,8 @@ class HistoryPageRig {
     QQuickWindow* window = controller->window();
     if (!window || !QTest::qWaitForWindowExposed(window)) return nullptr;
     notifications.postShowSettingsSection(QStringLiteral("History"));
+    // The page is built a little each frame after the route, and shows once it is complete.
+    if (!waitForSection(window, QStringLiteral("History"))) return nullptr;
     settleShown();
     return window;
   }

@@ -8,6 +8,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "DictationPageRig.h"
+#include "SettingsPageItems.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "screens/overlay/OverlayNotifications.h"
 #include "screens/overlay/OverlayPreferences.h"
@@ -37,6 +38,8 @@ class DictationPageTest : public ::testing::Test {
     ASSERT_TRUE(rig->controller->window());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(rig->controller->window()));
     rig->controller->root().select(QStringLiteral("Dictation"));
+    // Built a little each frame, the page shows once it is complete.
+    ASSERT_TRUE(testing::waitForSection(rig->controller->window(), QStringLiteral("Dictation")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return rig->item(QStringLiteral("soundsCard")) != nullptr; }, 30'000));
   }
 

@@ -66,7 +66,9 @@ class FormattingPageWindowTest : public ::testing::Test {
   bool showPage() {
     controller->show(false);
     notifications.postShowSettingsSection(QStringLiteral("Personalisation"));
-    return QTest::qWaitFor([&] { return item(QStringLiteral("formattingScreen")) != nullptr; }, 30'000);
+    // Built a little each frame, the page shows once it is complete.
+    return testing::waitForSection(controller->window(), QStringLiteral("Personalisation")) &&
+           QTest::qWaitFor([&] { return item(QStringLiteral("formattingScreen")) != nullptr; }, 30'000);
   }
   FormattingPageModel& page() { return *controller->formattingPage(); }
 

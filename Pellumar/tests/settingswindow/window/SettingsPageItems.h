@@ -19,6 +19,18 @@ inline QQuickItem* findItem(QQuickItem* item, const QString& name) {
   return nullptr;
 }
 
+// Whether the window shows `section`'s page: a clicked section's page is built a little each frame
+// beside the page in view, and shows once it is complete (its items are there, unseen, before).
+inline bool showsSection(QQuickWindow* window, const QString& section) {
+  const QQuickItem* column = findItem(window->contentItem(), QStringLiteral("settingsPage"));
+  return column && column->property("section").toString() == section;
+}
+
+// Waits for the window to show `section`'s page, as long as a loaded machine may take.
+inline bool waitForSection(QQuickWindow* window, const QString& section) {
+  return QTest::qWaitFor([window, section] { return showsSection(window, section); }, 30'000);
+}
+
 // The page's scroll area, found by what only it has: a content height beyond its own.
 inline QQuickItem* pageFlickable(QQuickItem* item) {
   if (!item) return nullptr;

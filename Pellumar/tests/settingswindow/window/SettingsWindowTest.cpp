@@ -4,6 +4,8 @@
 
 #include <QGuiApplication>
 #include <QProcess>
+#include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickView>
@@ -76,8 +78,14 @@ class SettingsWindowTest : public ::testing::Test {
   QQuickItem* item(const QString& name) {
     return controller->window() ? findItem(controller->window()->contentItem(), name) : nullptr;
   }
+  // The page the window shows (not one still being built beside it), once it is the section's.
+  QQuickItem* shownPage(const QString& section) {
+    QQuickItem* column = item(QStringLiteral("settingsPage"));
+    if (!column || column->property("section").toString() != section) return nullptr;
+    return findItem(column->property("item").value<QQuickItem*>(), QStringLiteral("sectionPage-") + section);
+  }
   bool waitForPage(const QString& section) {
-    return QTest::qWaitFor([&] { return item(QStringLiteral("sectionPage-") + section) != nullptr; }, 30'000);
+    return QTest::qWaitFor([&] { return shownPage(section) != nullptr; }, 30'000);
   }
   void settle() {
     for (int round = 0; round < 5; ++round) QCoreApplication::processEvents();
@@ -159,6 +167,135 @@ TEST_F(SettingsWindowTest, ClickingARowSelectsItsSection) {
 
 // Without a tray (stock GNOME, sway) the tray menu's Quit is out of reach: the sidebar's Quit
 // asks the application to quit.
+// The title in the header of a page: that of the first screen frame in it.
+QString screenTitle(QQuickItem* page) {
+  if (!page) return QStringLiteral("<no page>");
+  if (QString::fromLatin1(page->metaObject()->className()).startsWith(QLatin1String("VornScreen")))
+    return page->property("title").toString();
+  for (QQuickItem* child : page->childItems()) {
+    if (const QString title = screenTitle(child); title != QLatin1String("<no page>")) return title;
+  }
+  return QStringLiteral("<no page>");
+}
+
+// A click hands the page's building to the frames after it: the click returns before the page is
+// there, the sidebar has moved at once, and the page before it stays in view, with its own
+// header, until the new one is complete and takes its place.
+TEST_F(SettingsWindowTest, AClickedSectionsPageIsBuiltAfterTheClickWhileThePageBeforeStays) {
+  controller->show(false);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+  ASSERT_TRUE(waitForPage("General"));
+  QQuickItem* column = item("settingsPage");
+  ASSERT_NE(qmlEngine(column)->incubationController(), nullptr) << "nothing would build a page a little each frame";
+  for (const char* name : {"Insights", "Personalisation", "Dictation", "Snippets"}) {
+    SCOPED_TRACE(name);
+    const QString section = QString::fromLatin1(name);
+    const QString before = column->property("section").toString();
+    ASSERT_TRUE(waitForDrawnFrame());
+    QQuickItem* row = item(QStringLiteral("sidebarRow-") + section);
+    ASSERT_NE(row, nullptr);
+    const QPoint centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint();
+    QTest::mouseClick(controller->window(), Qt::LeftButton, Qt::NoModifier, centre);
+
+    EXPECT_EQ(controller->root().selectionName(), section) << "the sidebar follows the click at once";
+    EXPECT_EQ(shownPage(section), nullptr) << "the click waited for the whole page";
+    QQuickItem* previous = shownPage(before);
+    ASSERT_NE(previous, nullptr) << "the page before went out of view before the new one was there";
+    EXPECT_TRUE(column->property("item").value<QQuickItem*>()->isVisible());
+    EXPECT_EQ(screenTitle(previous), before);
+    EXPECT_TRUE(column->property("entering").toBool()) << "a click would land on a page about to move";
+
+    ASSERT_TRUE(waitForPage(section));
+    EXPECT_EQ(screenTitle(column->property("item").value<QQuickItem*>()), section);
+    EXPECT_TRUE(column->property("item").value<QQuickItem*>()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item(QStringLiteral("sectionPage-") + before) == nullptr; }, 30'000))
+        << "the page before is never let go";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !column->property("entering").toBool(); }, 30'000));
+    EXPECT_DOUBLE_EQ(column->opacity(), 1.0);
+    // A page built a little each frame has its repeated items after their count: the selection
+    // of its tab strip still stands on the selected tab.
+    if (QQuickItem* tabs = item("personalTabs"); tabs && section == QLatin1String("Personalisation")) {
+      QQuickItem* selection = findItem(tabs, "tabStripSelection");
+      ASSERT_NE(selection, nullptr);
+      EXPECT_TRUE(selection->isVisible()) << "the tab strip shows no selected tab";
+      EXPECT_GT(selection->width(), 0.0);
+    }
+  }
+}
+
+// Builds the window's pages only when told, a step at a time, in place of the window's own
+// building a little each frame; the window's own is back when it ends.
+class SteppedBuilding : public QQmlIncubationController {
+ public:
+  explicit SteppedBuilding(QQmlEngine* engine) : engine_(engine), frames_(engine->incubationController()) {
+    engine_->setIncubationController(this);
+  }
+  ~SteppedBuilding() { engine_->setIncubationController(frames_); }
+  void step() { incubateFor(0); }
+
+ private:
+  QQmlEngine* engine_;
+  QQmlIncubationController* frames_;
+};
+
+// A second click before the first section's page is complete ends on the second section: the
+// first one's page never takes the front, and a click back to the page in view keeps it. The
+// second click comes at once, or once the first page has begun to build (its root stands,
+// unseen, in the window), as a click between two of the frames that build it.
+TEST_F(SettingsWindowTest, TwoQuickClicksEndOnTheSecondSection) {
+  struct Case {
+    const char* first;
+    const char* second;
+    bool whileBuilding;
+  };
+  const Case cases[] = {{"Insights", "Snippets", true},  {"Personalisation", "Dictation", true},
+                        {"Dictation", "Keyboard", false}, {"Insights", "General", true},
+                        {"Models", "Insights", false},    {"Personalisation", "General", false}};
+  controller->show(false);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " then " + c.second + (c.whileBuilding ? " while it builds" : " at once"));
+    const QString first = QString::fromLatin1(c.first);
+    const QString second = QString::fromLatin1(c.second);
+    controller->root().select(QStringLiteral("General"));
+    ASSERT_TRUE(waitForPage("General"));
+    QQuickItem* column = item("settingsPage");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !column->property("entering").toBool(); }, 30'000));
+    QQuickItem* general = shownPage("General");
+    QSignalSpy shown(column, SIGNAL(sectionChanged()));
+    if (c.whileBuilding) {
+      bool begun = false;
+      {
+        SteppedBuilding building(qmlEngine(column));
+        controller->root().select(first);
+        for (int step = 0; step < 100'000 && !begun; ++step) {
+          building.step();
+          begun = item(QStringLiteral("sectionPage-") + first) != nullptr;
+        }
+      }
+      ASSERT_TRUE(begun) << "the first page never began to build";
+    } else {
+      controller->root().select(first);
+    }
+    ASSERT_EQ(shownPage(first), nullptr) << "the first page was complete before the second click";
+    controller->root().select(second);
+
+    ASSERT_TRUE(waitForPage(second));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !column->property("entering").toBool(); }, 30'000));
+    EXPECT_EQ(controller->root().selectionName(), second);
+    EXPECT_EQ(column->property("section").toString(), second);
+    EXPECT_EQ(screenTitle(column->property("item").value<QQuickItem*>()), second);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item(QStringLiteral("sectionPage-") + first) == nullptr; }, 30'000))
+        << "the first section's page is left in the window";
+    if (second == QLatin1String("General")) {
+      EXPECT_EQ(shownPage("General"), general) << "back to the page in view, it is kept as it was";
+      EXPECT_EQ(shown.count(), 0);
+    } else {
+      EXPECT_EQ(shown.count(), 1) << "the first section's page took the front on the way";
+    }
+  }
+}
+
 TEST_F(SettingsWindowTest, TheSidebarsQuitAsksTheApplicationToQuit) {
   int quits = 0;
   QObject::connect(&controller->root(), &SettingsRootModel::quitRequested, [&] { ++quits; });
@@ -511,13 +648,32 @@ TEST_F(ModelsPageWindowTest, NothingInstalledOffersTheModelsThatRunHere) {
 TEST_F(ModelsPageWindowTest, ThePageShowsAtOnceAndItsListsFollow) {
   controller->show(false);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+  // What the page holds at the moment it comes into view, in place of the page before.
+  struct AtShow {
+    bool seen = false;
+    bool language = false;
+    bool memory = false;
+    bool listsShown = true;
+    bool voiceModels = true;
+  } atShow;
+  QQuickItem* column = item("settingsPage");
+  ASSERT_NE(column, nullptr);
+  for (QQuickItem* slot : column->childItems()) {
+    QObject::connect(slot, &QQuickItem::visibleChanged, slot, [&, slot] {
+      QQuickItem* shown = findItem(slot, QStringLiteral("sectionPage-Models"));
+      if (!slot->isVisible() || !shown || atShow.seen) return;
+      atShow = {true, findItem(shown, "languageSection") != nullptr, findItem(shown, "memoryPicker") != nullptr,
+                shown->property("listsShown").toBool(), findItem(shown, "voiceModels") != nullptr};
+    });
+  }
   controller->root().select(QStringLiteral("Models"));
+  ASSERT_TRUE(waitForPage("Models"));
   QQuickItem* page = item(QStringLiteral("sectionPage-Models"));
-  ASSERT_NE(page, nullptr) << "the page is there as the selection changes";
-  EXPECT_NE(item("languageSection"), nullptr);
-  EXPECT_NE(item("memoryPicker"), nullptr);
-  EXPECT_FALSE(page->property("listsShown").toBool());
-  EXPECT_EQ(item("voiceModels"), nullptr);
+  ASSERT_TRUE(atShow.seen) << "the page came into view unseen";
+  EXPECT_TRUE(atShow.language);
+  EXPECT_TRUE(atShow.memory);
+  EXPECT_FALSE(atShow.listsShown) << "the page waited for its lists";
+  EXPECT_FALSE(atShow.voiceModels);
 
   ASSERT_TRUE(QTest::qWaitFor([&] { return page->property("listsShown").toBool(); }, 30'000));
   EXPECT_TRUE(texts(item("voiceModels")).contains("Available to download"));
