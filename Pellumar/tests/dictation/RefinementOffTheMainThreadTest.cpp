@@ -115,17 +115,29 @@ TEST(RefinementOffTheMainThreadTest, ARefinementWhoseContextIsGoneAnswersNobody)
   EXPECT_FALSE(gone);
 }
 
+// A dictation with commit on pause whose first phrase, "um see you soon", waits in its refinement:
+// the language guess it asks for is held until the test releases it.
+struct HeldPhrase {
+  std::shared_ptr<HeldLanguageRecognizer> recognizer = std::make_shared<HeldLanguageRecognizer>();
+  LivePreviewRig rig{std::make_shared<ScriptedPreviewEngine>(), recognizer};
+
+  bool asked() {
+    rig.setCommitOnPause(true);
+    LanguagePreferences::save(automaticLanguage(), rig.defaults);
+    rig.startAndReadField();
+    rig.speakPhrase();
+    rig.preview->answerText(QStringLiteral("um see you soon"));
+    return recognizer->waitUntilAsked();
+  }
+};
+
 // A phrase committed at a pause is refined off the main thread; a dictation cancelled while that
 // refinement is held ends as any cancel does, and the phrase is never typed.
 TEST(RefinementOffTheMainThreadTest, ACancelWhileAPhraseIsRefinedTypesNothing) {
-  const auto recognizer = std::make_shared<HeldLanguageRecognizer>();
-  LivePreviewRig rig(std::make_shared<ScriptedPreviewEngine>(), recognizer);
-  rig.setCommitOnPause(true);
-  LanguagePreferences::save(automaticLanguage(), rig.defaults);
-  rig.startAndReadField();
-  rig.speakPhrase();
-  rig.preview->answerText(QStringLiteral("um see you soon"));
-  ASSERT_TRUE(recognizer->waitUntilAsked());
+  HeldPhrase held;
+  auto& rig = held.rig;
+  auto& recognizer = held.recognizer;
+  ASSERT_TRUE(held.asked());
   EXPECT_NE(recognizer->askedOn().front(), std::this_thread::get_id());
 
   rig.controller->cancelRecording(false);
@@ -144,14 +156,10 @@ TEST(RefinementOffTheMainThreadTest, ACancelWhileAPhraseIsRefinedTypesNothing) {
 // Without a cancel the same held phrase is typed once its refinement answers: the test above
 // shows the cancel, not a phrase that never comes.
 TEST(RefinementOffTheMainThreadTest, AHeldPhraseIsTypedRefinedOnceItsRefinementAnswers) {
-  const auto recognizer = std::make_shared<HeldLanguageRecognizer>();
-  LivePreviewRig rig(std::make_shared<ScriptedPreviewEngine>(), recognizer);
-  rig.setCommitOnPause(true);
-  LanguagePreferences::save(automaticLanguage(), rig.defaults);
-  rig.startAndReadField();
-  rig.speakPhrase();
-  rig.preview->answerText(QStringLiteral("um see you soon"));
-  ASSERT_TRUE(recognizer->waitUntilAsked());
+  HeldPhrase held;
+  auto& rig = held.rig;
+  auto& recognizer = held.recognizer;
+  ASSERT_TRUE(held.asked());
   EXPECT_TRUE(rig.target.insertions.empty());
 
   recognizer->release();

@@ -47,6 +47,20 @@ TEST(VornDotMatrixPainter, EveryStyleAndModeFillsAtMost165PathsAFrame) {
   }
 }
 
+// A frame of the given size, style and mode in the colours the tests' bytes were recorded with:
+// they are tests of the painter, not of the tokens.
+DotMatrixScene recordedScene(double width, double height, VornDotStyle style, Mode mode) {
+  DotMatrixScene scene;
+  scene.frame = DotMatrixScene::overlayFrame(width, height);
+  scene.frame.tint = QColor(0xFF, 0xFF, 0xFF);
+  scene.frame.textColor = scene.frame.tint;
+  scene.frame.glow = QColor(0x60, 0xA5, 0xFA);
+  scene.frame.alarmTint = QColor::fromRgbF(0.937f, 0.294f, 0.294f);
+  scene.frame.style = style;
+  scene.frame.mode = mode;
+  return scene;
+}
+
 // The painted pixels of fixed frames, recorded from a plain pixel-by-pixel rasteriser: a faster
 // way of merging the discs and blending the batches must give the same bytes, at 1x and 2x, for
 // the normal look, the loops look and the dot lettering.
@@ -68,15 +82,7 @@ TEST(VornDotMatrixPainter, ThePixelsOfFixedFramesAreUnchanged) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << VornDotStyles::toString(c.style).toStdString() << " mode "
                                       << static_cast<int>(c.mode) << " scale " << c.scale);
-    DotMatrixScene scene;
-    scene.frame = DotMatrixScene::overlayFrame(268, 44);
-    // The colours the bytes were recorded with: the test is of the painter, not of the tokens.
-    scene.frame.tint = QColor(0xFF, 0xFF, 0xFF);
-    scene.frame.textColor = scene.frame.tint;
-    scene.frame.glow = QColor(0x60, 0xA5, 0xFA);
-    scene.frame.alarmTint = QColor::fromRgbF(0.937f, 0.294f, 0.294f);
-    scene.frame.style = c.style;
-    scene.frame.mode = c.mode;
+    DotMatrixScene scene = recordedScene(268, 44, c.style, c.mode);
     scene.frame.message = QString::fromUtf8(c.message);
     scene.scale = c.scale;
     const QImage image = scene.render().image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -157,15 +163,8 @@ TEST(VornDotMatrixPainter, EveryStyleDrawsTheSamePixelsAtBothScales) {
     SCOPED_TRACE(::testing::Message() << VornDotStyles::toString(c.style).toStdString() << " mode "
                                       << static_cast<int>(c.mode) << (c.small ? " small" : " bar") << " scale "
                                       << c.scale);
-    DotMatrixScene scene;
-    scene.frame = c.small ? DotMatrixScene::overlayFrame(15, 15) : DotMatrixScene::overlayFrame(268, 44);
+    DotMatrixScene scene = c.small ? recordedScene(15, 15, c.style, c.mode) : recordedScene(268, 44, c.style, c.mode);
     if (c.small) scene.frame.configured = {5, 5, 3.2, 2.2};
-    scene.frame.tint = QColor(0xFF, 0xFF, 0xFF);
-    scene.frame.textColor = scene.frame.tint;
-    scene.frame.glow = QColor(0x60, 0xA5, 0xFA);
-    scene.frame.alarmTint = QColor::fromRgbF(0.937f, 0.294f, 0.294f);
-    scene.frame.style = c.style;
-    scene.frame.mode = c.mode;
     scene.voiceSeconds = 0.9;
     scene.modeSeconds = 0.3;
     scene.scale = c.scale;

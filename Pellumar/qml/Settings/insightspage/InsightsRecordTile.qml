@@ -31,15 +31,17 @@ Rectangle {
     VornToolTip.visible: hover.hovered && tile.detail !== ""
     VornToolTip.delay: 500
 
-    ColumnLayout {
+    // A plain column of two rows: a layout here would lay itself out again each time the value's
+    // fitted size changes the row's height, and give up, while its page is still being shown.
+    Column {
         id: column
         x: 10
         y: 10
         width: tile.width - 20
-        spacing: 0
+        spacing: 6
 
         RowLayout {
-            Layout.fillWidth: true
+            width: column.width
             spacing: 5
             VornSymbol { symbol: tile.systemImage; size: 11; color: tile.hue }
             Text {
@@ -53,8 +55,7 @@ Rectangle {
             }
         }
         RowLayout {
-            Layout.fillWidth: true
-            Layout.topMargin: 6
+            width: column.width
             spacing: 4
             Text {
                 id: figure

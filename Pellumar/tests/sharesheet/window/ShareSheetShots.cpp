@@ -134,6 +134,9 @@ int main(int argc, char** argv) {
   if (!window || !QTest::qWaitForWindowExposed(window)) return 2;
   window->resize(pellumar::app::SettingsWindowFit::preferredContentSize);
   notifications.postShowSettingsSection(QStringLiteral("Insights"));
+  // The page is built a little each frame after the click; the sheet opens over the finished page.
+  expect(pellumar::app::testing::waitForSection(window, QStringLiteral("Insights")),
+         QStringLiteral("the Insights page never showed"));
   settle();
 
   // Opened while its first picture is still being drawn, with a copy waiting behind it: the
