@@ -347,16 +347,6 @@ TEST_F(MainThreadGaps, ADictationStartedDuringAnAudioExport) {
                QStringLiteral("start to recording"));
 }
 
-// The page the window shows, once it is built for `section`; the Dictation page is loaded by its
-// address, in a loader of its own.
-QQuickItem* pageFor(QQuickWindow* window, const QString& section) {
-  QQuickItem* loader = pellumar::app::testing::findItem(window->contentItem(), QStringLiteral("settingsPage"));
-  if (!loader || loader->property("section").toString() != section) return nullptr;
-  auto* page = loader->property("item").value<QQuickItem*>();
-  if (page && page->inherits("QQuickLoader")) page = page->property("item").value<QQuickItem*>();
-  return page;
-}
-
 TEST_F(MainThreadGaps, AClickOnEachSettingsSection) {
   ASSERT_NO_FATAL_FAILURE(launchWithTheModel());
   SettingsWindowController* settings = showSettingsPages();
@@ -373,7 +363,7 @@ TEST_F(MainThreadGaps, AClickOnEachSettingsSection) {
           SettingsSections::toString(SettingsSections::allCases[(i + SettingsSections::allCases.size() - 1) %
                                                                 SettingsSections::allCases.size()]);
       settings->openSection(from);
-      ASSERT_TRUE(waitUntil([&] { return pageFor(window, from) && ShotFolder::finishedLoading(window); }, longWaitMs));
+      ASSERT_TRUE(waitUntil([&] { return pellumar::app::testing::pageFor(window, from) && ShotFolder::finishedLoading(window); }, longWaitMs));
       QQuickItem* row = pellumar::app::testing::findItem(window->contentItem(), QStringLiteral("sidebarRow-") + name);
       ASSERT_NE(row, nullptr);
       GapWatch watch;
@@ -381,7 +371,7 @@ TEST_F(MainThreadGaps, AClickOnEachSettingsSection) {
       watch.start();
       span.start();
       voice_profile_page::click(window, row);
-      ASSERT_TRUE(runUntil([&] { return pageFor(window, name) && ShotFolder::finishedLoading(window); }, longWaitMs));
+      ASSERT_TRUE(runUntil([&] { return pellumar::app::testing::pageFor(window, name) && ShotFolder::finishedLoading(window); }, longWaitMs));
       const double shownMs = static_cast<double>(span.nsecsElapsed()) / 1e6;
       const qint64 until = span.elapsed() + afterThePageMs;
       ASSERT_TRUE(runUntil([&] { return span.elapsed() >= until; }, longWaitMs));

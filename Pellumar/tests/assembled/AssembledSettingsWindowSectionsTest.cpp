@@ -25,16 +25,6 @@ namespace {
 
 using pellumar::app::testing::ShotFolder;
 
-// The page the window shows, once it is built for `section`; the Dictation page is loaded by its
-// address, in a loader of its own.
-QQuickItem* pageFor(QQuickWindow* window, const QString& section) {
-  QQuickItem* loader = pellumar::app::testing::findItem(window->contentItem(), QStringLiteral("settingsPage"));
-  if (!loader || loader->property("section").toString() != section) return nullptr;
-  auto* page = loader->property("item").value<QQuickItem*>();
-  if (page && page->inherits("QQuickLoader")) page = page->property("item").value<QQuickItem*>();
-  return page;
-}
-
 // Whether the page shows its content: it is a section's own page (not the frame a section without
 // a page has), and each model it takes is there (a page without its model shows only its frame).
 bool showsContent(const QQuickItem* page) {
@@ -80,7 +70,7 @@ TEST_F(AssembledApplicationTest, EverySectionOfTheSettingsWindowShowsItsPage) {
     const QString name = SettingsSections::toString(section);
     SCOPED_TRACE(name.toStdString());
     settings->openSection(name);
-    EXPECT_TRUE(waitUntil([&] { return showsContent(pageFor(window, name)) && ShotFolder::finishedLoading(window); },
+    EXPECT_TRUE(waitUntil([&] { return showsContent(pellumar::app::testing::pageFor(window, name)) && ShotFolder::finishedLoading(window); },
                           longWaitMs))
         << "the section shows only its frame, or never finishes loading";
     // The page's entrance (a fade and a short rise) ends before the picture.

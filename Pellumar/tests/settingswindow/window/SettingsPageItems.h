@@ -26,6 +26,16 @@ inline bool showsSection(QQuickWindow* window, const QString& section) {
   return column && column->property("section").toString() == section;
 }
 
+// The page the window shows, once it is built for `section`; the Dictation page is loaded by its
+// address, in a loader of its own.
+inline QQuickItem* pageFor(QQuickWindow* window, const QString& section) {
+  if (!showsSection(window, section)) return nullptr;
+  QQuickItem* column = findItem(window->contentItem(), QStringLiteral("settingsPage"));
+  auto* page = column->property("item").value<QQuickItem*>();
+  if (page && page->inherits("QQuickLoader")) page = page->property("item").value<QQuickItem*>();
+  return page;
+}
+
 // Waits for the window to show `section`'s page, as long as a loaded machine may take.
 inline bool waitForSection(QQuickWindow* window, const QString& section) {
   return QTest::qWaitFor([window, section] { return showsSection(window, section); }, 30'000);
