@@ -69,7 +69,7 @@ Popup {
             id: column
             width: parent.width
             spacing: 0
-            Repeater {
+            LayoutRepeater {
                 model: menu.entries
                 delegate: Loader {
                     id: slot

@@ -97,7 +97,7 @@ T.AbstractButton {
                 Item { implicitHeight: 2 }
                 // The rows are made when the list opens: a closed picker of a hundred languages
                 // made a hundred rows, and titled each, with the page it sits on.
-                Repeater {
+                LayoutRepeater {
                     model: list.visible ? picker.options : []
                     delegate: T.AbstractButton {
                         required property var modelData

@@ -61,7 +61,7 @@ Item {
             y: 4
             width: strip.fillsWidth ? parent.width - 8 : implicitWidth
             spacing: 0
-            Repeater {
+            LayoutRepeater {
                 id: repeater
                 // The tabs made so far.
                 property int built: 0

@@ -20,7 +20,7 @@ ColumnLayout {
     }
     CardGrid {
         objectName: "formattingCards"
-        Repeater {
+        LayoutRepeater {
             model: step.model.formattingCards
             EngineCard {
                 required property var modelData

@@ -21,7 +21,7 @@ ColumnLayout {
     ColumnLayout {
         Layout.fillWidth: true
         spacing: 8
-        Repeater {
+        LayoutRepeater {
             model: step.model.languageRows
             LanguageChoiceRow {
                 required property var modelData
@@ -65,7 +65,7 @@ ColumnLayout {
                     width: Math.max(240, implicitWidth)
                     spacing: 2
                     Item { implicitHeight: 2 }
-                    Repeater {
+                    LayoutRepeater {
                         model: step.model.languageMenu
                         VornPressButton {
                             required property var modelData

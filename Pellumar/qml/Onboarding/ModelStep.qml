@@ -38,7 +38,7 @@ ColumnLayout {
         }
         CardGrid {
             visible: step.model.engineCards.length > 1
-            Repeater {
+            LayoutRepeater {
                 model: step.model.engineCards.slice(1)
                 EngineCard {
                     required property var modelData

@@ -113,7 +113,7 @@ ColumnLayout {
         columns: Math.max(1, Math.min(4, Math.floor((width + columnSpacing) / (160 + columnSpacing))))
         columnSpacing: 12
         rowSpacing: 12
-        Repeater {
+        LayoutRepeater {
             model: step.model.summaryTiles
             Rectangle {
                 required property var modelData

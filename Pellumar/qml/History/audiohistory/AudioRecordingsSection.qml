@@ -83,7 +83,7 @@ ColumnLayout {
             visible: section.page.hasRecords
             Layout.fillWidth: true
             spacing: 10
-            Repeater {
+            LayoutRepeater {
                 model: section.page.rows
                 // On a narrow page the actions move below the recording's name.
                 delegate: GridLayout {

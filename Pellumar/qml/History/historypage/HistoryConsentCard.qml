@@ -49,7 +49,7 @@ VornPanel {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 10
-            Repeater {
+            LayoutRepeater {
                 model: consent.page.consentFacts
                 delegate: RowLayout {
                     required property var modelData

@@ -145,7 +145,7 @@ ColumnLayout {
             visible: historyPage.page.content === "list"
             Layout.fillWidth: true
             spacing: 10
-            Repeater {
+            LayoutRepeater {
                 model: historyPage.page.content === "list" ? historyPage.page.groups : []
                 delegate: ColumnLayout {
                     id: day
@@ -163,7 +163,7 @@ ColumnLayout {
                         color: VornTokens.semantic.textPrimary
                         Accessible.role: Accessible.Heading
                     }
-                    Repeater {
+                    LayoutRepeater {
                         model: day.modelData.rows
                         delegate: HistoryRecordRow {
                             required property var modelData

@@ -89,7 +89,7 @@ Popup {
                 font: VornTokens.typography.captionStrong
                 color: VornTokens.semantic.textSecondary
             }
-            Repeater {
+            LayoutRepeater {
                 model: sheet.page.spellingSuggestions
                 delegate: RowLayout {
                     id: suggestion

@@ -72,7 +72,7 @@ Popup {
                     font: VornTokens.typography.body
                     color: VornTokens.semantic.textSecondary
                 }
-                Repeater {
+                LayoutRepeater {
                     model: sheet.page.releases
                     ColumnLayout {
                         id: release
@@ -86,7 +86,7 @@ Popup {
                             font.weight: Font.DemiBold
                             color: VornTokens.semantic.textPrimary
                         }
-                        Repeater {
+                        LayoutRepeater {
                             model: release.modelData.groups
                             ColumnLayout {
                                 id: group
@@ -98,7 +98,7 @@ Popup {
                                     font: VornTokens.typography.captionStrong
                                     color: VornTokens.semantic.textTertiary
                                 }
-                                Repeater {
+                                LayoutRepeater {
                                     model: group.modelData.items
                                     RowLayout {
                                         id: item

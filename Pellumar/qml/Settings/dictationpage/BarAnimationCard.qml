@@ -21,7 +21,7 @@ FlatCard {
     Binding { target: card.model; property: "onScreen"; value: card.onScreen && card.visible }
     Component.onDestruction: card.model.onScreen = false
 
-    Repeater {
+    LayoutRepeater {
         model: card.model.styles
         ColumnLayout {
             id: entry

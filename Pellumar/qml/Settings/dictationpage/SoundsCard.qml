@@ -58,7 +58,7 @@ FlatCard {
             }
         }
     }
-    Repeater {
+    LayoutRepeater {
         model: card.model.sets
         ColumnLayout {
             id: entry

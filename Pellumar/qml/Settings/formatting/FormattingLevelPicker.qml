@@ -14,7 +14,7 @@ RowLayout {
     Layout.fillWidth: true
     spacing: 12
 
-    Repeater {
+    LayoutRepeater {
         id: repeater
         // By count, so that a change of the cards' content updates the cards in place instead of
         // rebuilding them under the press that caused it.

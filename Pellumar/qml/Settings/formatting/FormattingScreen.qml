@@ -84,7 +84,7 @@ ColumnLayout {
         subtitle: qsTr("How your dictation reads in each kind of app. Applies at the Clean and Polished levels.")
         showsSubtitle: false
         padding: 0
-        Repeater {
+        LayoutRepeater {
             // By count: a tone change updates the rows in place, not under the menu that made it.
             model: screen.model.toneRows.length
             delegate: ColumnLayout {

@@ -32,7 +32,7 @@ FlatCard {
             onTextChanged: sheet.model.setCommandsQuery(text)
         }
 
-        Repeater {
+        LayoutRepeater {
             model: sheet.model.commandGroups
             delegate: ColumnLayout {
                 id: section
@@ -52,7 +52,7 @@ FlatCard {
                     color: VornTokens.semantic.textTertiary
                     Accessible.role: Accessible.Heading
                 }
-                Repeater {
+                LayoutRepeater {
                     model: section.modelData.rows
                     delegate: RowLayout {
                         id: line

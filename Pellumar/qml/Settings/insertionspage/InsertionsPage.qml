@@ -105,7 +105,7 @@ Item {
                         font: VornTokens.typography.caption
                         color: VornTokens.semantic.textTertiary
                     }
-                    Repeater {
+                    LayoutRepeater {
                         model: cards.page.rules
                         ColumnLayout {
                             id: entry

@@ -52,7 +52,7 @@ InsightsPanel {
             color: VornTokens.semantic.textSecondary
             wrapMode: Text.Wrap
         }
-        Repeater {
+        LayoutRepeater {
             model: card.page.breakdownRows
             InsightsBreakdownRow {
                 id: breakdownRow

@@ -15,7 +15,7 @@ GridLayout {
     columnSpacing: 6
     rowSpacing: 6
 
-    Repeater {
+    LayoutRepeater {
         model: calendar.month.headers
         Text {
             required property var modelData
@@ -30,7 +30,7 @@ GridLayout {
             Accessible.ignored: true
         }
     }
-    Repeater {
+    LayoutRepeater {
         model: calendar.month.blanks
         Item {
             Layout.fillWidth: true
@@ -39,7 +39,7 @@ GridLayout {
             Layout.preferredHeight: 38
         }
     }
-    Repeater {
+    LayoutRepeater {
         model: calendar.month.days
         Rectangle {
             id: cell

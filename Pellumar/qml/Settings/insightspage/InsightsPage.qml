@@ -131,7 +131,7 @@ Item {
                     columns: content.page.metricCardsInOneRow ? 4 : 2
                     rowSpacing: 16
                     columnSpacing: 16
-                    Repeater {
+                    LayoutRepeater {
                         model: content.page.metricCards
                         InsightsMetricCard {
                             required property var modelData

@@ -19,7 +19,7 @@ InsightsPanel {
         columns: 2
         columnSpacing: 8
         rowSpacing: 8
-        Repeater {
+        LayoutRepeater {
             model: card.page ? card.page.records : []
             InsightsRecordTile {
                 required property var modelData

@@ -30,7 +30,7 @@ GridLayout {
     Accessible.description: when.accessibleValue
 
     Item { Layout.preferredWidth: 32; Layout.preferredHeight: 1 }
-    Repeater {
+    LayoutRepeater {
         model: heatmap.when.slotLabels
         Item {
             required property var modelData
@@ -49,7 +49,7 @@ GridLayout {
             }
         }
     }
-    Repeater {
+    LayoutRepeater {
         model: heatmap.items
         Item {
             id: slot

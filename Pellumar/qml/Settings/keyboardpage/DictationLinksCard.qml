@@ -68,7 +68,7 @@ FlatCard {
                 anchors.leftMargin: 12
                 anchors.rightMargin: 12
                 spacing: 0
-                Repeater {
+                LayoutRepeater {
                     model: card.model.links
                     ColumnLayout {
                         id: entry

@@ -30,7 +30,7 @@ ColumnLayout {
     }
     // Counted rather than handed the lists: a new state (a download's progress) updates the rows
     // in place instead of building them again.
-    Repeater {
+    LayoutRepeater {
         model: section.groups.length
         ColumnLayout {
             id: group
@@ -49,7 +49,7 @@ ColumnLayout {
                 Accessible.name: text
             }
             FlatGroup {
-                Repeater {
+                LayoutRepeater {
                     model: group.modelData.rows.length
                     ColumnLayout {
                         id: entry

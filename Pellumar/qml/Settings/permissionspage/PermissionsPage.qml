@@ -41,7 +41,7 @@ Item {
                 spacing: 12
                 onWidthChanged: permissionsPage.contentWidth = width
                 Component.onCompleted: permissionsPage.contentWidth = width
-                Repeater {
+                LayoutRepeater {
                     model: ["microphone", "accessibility"]
                     PermissionTile {
                         required property string modelData

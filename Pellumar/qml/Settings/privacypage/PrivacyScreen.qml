@@ -76,7 +76,7 @@ ColumnLayout {
         }
     }
 
-    Repeater {
+    LayoutRepeater {
         model: privacy.page.banners
         VornBanner {
             required property string modelData

@@ -33,7 +33,7 @@ RowLayout {
     component Bars: Row {
         property var heights: []
         spacing: 2
-        Repeater {
+        LayoutRepeater {
             model: parent.heights
             Rectangle {
                 required property var modelData

@@ -13,7 +13,7 @@ RowLayout {
 
     spacing: 12
 
-    Repeater {
+    LayoutRepeater {
         model: picker.settings.recordingHUDStyleChoices
         VornPressButton {
             id: card

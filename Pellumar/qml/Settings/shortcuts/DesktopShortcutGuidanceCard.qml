@@ -67,7 +67,7 @@ ColumnLayout {
         font: VornTokens.typography.captionStrong
         color: VornTokens.semantic.textSecondary
     }
-    Repeater {
+    LayoutRepeater {
         model: card.showsSteps ? card.guidance.steps : []
         RowLayout {
             Layout.fillWidth: true

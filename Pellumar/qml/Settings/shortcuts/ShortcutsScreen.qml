@@ -79,7 +79,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.preferredHeight: screen.metrics.tileHeight
         spacing: 12
-        Repeater {
+        LayoutRepeater {
             model: row.targets
             ShortcutKeyTile {
                 readonly property bool hold: modelData === "hold"

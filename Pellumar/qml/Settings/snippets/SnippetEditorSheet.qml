@@ -243,7 +243,7 @@ Popup {
                     }
                 }
 
-                Repeater {
+                LayoutRepeater {
                     model: sheet.editor ? sheet.editor.warnings : []
                     delegate: RowLayout {
                         required property string modelData
@@ -272,7 +272,7 @@ Popup {
             Layout.topMargin: 12
             Layout.bottomMargin: 12
             spacing: 12
-            Repeater {
+            LayoutRepeater {
                 model: sheet.editor ? sheet.editor.errors : []
                 delegate: RowLayout {
                     required property string modelData

@@ -185,7 +185,7 @@ Item {
                         onClicked: snippetsPage.page.clearSearch()
                     }
                 }
-                Repeater {
+                LayoutRepeater {
                     model: snippetsPage.page ? snippetsPage.page.rows : []
                     delegate: ColumnLayout {
                         required property var modelData

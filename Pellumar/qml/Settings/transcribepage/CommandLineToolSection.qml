@@ -45,7 +45,7 @@ VornPanel {
                     loops: Animation.Infinite
                 }
             }
-            Repeater {
+            LayoutRepeater {
                 model: section.model ? section.model.controls : []
                 RowLayout {
                     id: control

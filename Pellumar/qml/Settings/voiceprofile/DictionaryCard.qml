@@ -104,7 +104,7 @@ FlatCard {
             columns: Math.max(1, Math.floor((card.contentWidth + 12) / (190 + 12)))
             columnSpacing: 12
             rowSpacing: 12
-            Repeater {
+            LayoutRepeater {
                 model: card.page.terms
                 DictionaryTermChip {
                     required property var modelData

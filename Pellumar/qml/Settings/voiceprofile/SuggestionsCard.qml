@@ -50,7 +50,7 @@ FlatCard {
             visible: card.shownState === "rows"
             Layout.fillWidth: true
             spacing: 0
-            Repeater {
+            LayoutRepeater {
                 model: card.page.suggestionRows
                 ColumnLayout {
                     required property var modelData

@@ -110,7 +110,7 @@ FlatCard {
             visible: card.page.rules.length > 0
             Layout.fillWidth: true
             spacing: 0
-            Repeater {
+            LayoutRepeater {
                 model: card.page.rules
                 ColumnLayout {
                     required property var modelData
