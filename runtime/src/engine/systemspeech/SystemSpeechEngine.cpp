@@ -62,7 +62,7 @@ std::shared_ptr<SystemSpeechRecognitionOperation> openOperation(std::stop_token 
 
 
 const QString SystemSpeechEngine::engineID = EngineIdentifiers::appleSpeech;
-const QString SystemSpeechEngine::queueLabel = QStringLiteral("com.pellumar.app.apple-speech");
+const QString SystemSpeechEngine::queueLabel = QStringLiteral("com.pellumar.app.system-speech");
 
 SystemSpeechEngine::SystemSpeechEngine(bool requestsAuthorization, Dependencies dependencies)
     : requestsAuthorization_(requestsAuthorization),
