@@ -47,4 +47,23 @@ if(PELLUMAR_BUILD_TESTS)
   # starts again, once, with it.
   pellumar_wait_policy_test(DecodeThreadWaits.aSetterStartedTooLateStartsTheProgramAgain
                             $<TARGET_FILE:PellumarLateWaitPolicyProbe> 2 0)
+
+  # The linear-algebra library starts no threads of its own at a program's start, unless the user
+  # gave it a count: it takes that one (at most one a processor).
+  add_executable(PellumarLinearAlgebraThreadsProbe
+                 ${CMAKE_CURRENT_SOURCE_DIR}/tests/engine/whisper/waitpolicy/LinearAlgebraThreadsProbe.cpp)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(PELLUMAR_PROBE_OPENBLAS REQUIRED IMPORTED_TARGET openblas)
+  # whisper brings the OpenMP runtime that the policy's header asks.
+  target_link_libraries(PellumarLinearAlgebraThreadsProbe PRIVATE PellumarDecodeThreadWaitPolicy
+                        PkgConfig::PELLUMAR_PROBE_OPENBLAS whisper Qt6::Core)
+  target_include_directories(PellumarLinearAlgebraThreadsProbe PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  pellumar_warnings(PellumarLinearAlgebraThreadsProbe)
+  add_test(NAME DecodeThreadWaits.theLinearAlgebraLibraryStartsNoThreadsOfItsOwn
+           COMMAND sh -c "test \"$(env -u OPENBLAS_NUM_THREADS -u GOTO_NUM_THREADS -u OMP_NUM_THREADS \"$1\")\" = '1 1'"
+                   sh $<TARGET_FILE:PellumarLinearAlgebraThreadsProbe>)
+  add_test(NAME DecodeThreadWaits.theLinearAlgebraLibraryTakesTheUsersThreadCount
+           COMMAND sh -c "n=$(nproc); want=$((n < 2 ? n : 2)); \
+test \"$(env -u GOTO_NUM_THREADS -u OMP_NUM_THREADS OPENBLAS_NUM_THREADS=2 \"$1\")\" = \"$want $want\""
+                   sh $<TARGET_FILE:PellumarLinearAlgebraThreadsProbe>)
 endif()

@@ -4,26 +4,31 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <csignal>
 #include <signal.h>
 
 #include "flow/filetranscription/FileTranscriptionCoordinator.h"
+#include "flow/filetranscription/FileTranscriptionScratchFolder.h"
 #include "flow/engine/EngineRegistryAssembly.h"
 #include "pellumar/core/filetranscript/FileTranscriptionPreferences.h"
 #include "pellumar/core/catalog/VerificationRecord.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/identity/PellumarConfiguration.h"
+#include "pellumar/core/identity/RuntimeIdentity.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/platform/files/AppPaths.h"
 #include "pellumar/platform/files/BundleIdentity.h"
 #include "pellumar/platform/settings/JsonFileSettingsStore.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetTDTConfiguration.h"
+#include "pellumar/runtime/filetranscription/FileTranscriptionScratch.h"
 #include "pellumar/testing/catalog/TestCatalogueReader.h"
 #include "pellumar/testing/fakes/FakeFileLocations.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
@@ -208,6 +213,35 @@ TEST_F(TranscribeCommandTest, AnInterruptedTranscriptionLeavesNoScratchBehind) {
     EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
     EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()), QStringLiteral("pellumar: The transcription was stopped.\n"));
   }
+}
+
+// A run killed outright (SIGKILL, a power cut) leaves its window audio in the private scratch
+// folder; the next command's start removes it, and leaves alone the folder of a run still going
+// (held by this test here) and the folders of earlier versions in the temporary folder, which the
+// application's launch sweeps instead of every command listing that folder.
+TEST_F(TranscribeCommandTest, AStartRemovesTheScratchAKilledRunLeftAndLeavesALiveRunsFolder) {
+  const platform::FakeFileLocations locations(home.filePath(QStringLiteral("data")));
+  const auto policy = RuntimeIdentity::policy(platform::mainBundleIdentifier(), {});
+  const auto scratch = FileTranscriptionScratchFolder::make(locations, policy);
+  ASSERT_TRUE(scratch);
+  const auto leftName = [] {
+    return FileTranscriptionScratch::folderPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+  };
+  const QString killed = QDir(*scratch).filePath(leftName());
+  ASSERT_TRUE(QDir().mkpath(killed));
+  QFile window(QDir(killed).filePath(QStringLiteral("window-0.wav")));
+  ASSERT_TRUE(window.open(QIODevice::WriteOnly));
+  window.close();
+  auto live = FileTranscriptionScratch::create(*scratch);
+  ASSERT_TRUE(live);
+  const QString earlier = QDir(home.path()).filePath(leftName());
+  ASSERT_TRUE(QDir().mkpath(earlier));
+
+  const Run run = pellumarCommand({QStringLiteral("transcribe"), QStringLiteral("speech.wav")});
+  ASSERT_EQ(run.status, 0) << qPrintable(run.err);
+  EXPECT_FALSE(QFileInfo::exists(killed));
+  EXPECT_TRUE(QFileInfo((*live)->path).isDir());
+  EXPECT_TRUE(QFileInfo(earlier).isDir());
 }
 
 TEST_F(TranscribeCommandTest, SavesSubtitlesAndTheTextNamedAfterTheRecordingInTheOutputFolder) {

@@ -70,13 +70,10 @@ Expected<QByteArray, FileSystemError> readPrivateFile(const QString& path) {
 
 }  // namespace
 
-Expected<std::vector<VerifiedModel>, FileSystemError> readTestCatalogue(const QString& path) {
-  auto contents = readPrivateFile(path);
-  if (!contents) return unexpected(contents.error());
-  QJsonParseError parseError;
-  const QJsonDocument document = QJsonDocument::fromJson(*contents, &parseError);
-  if (parseError.error != QJsonParseError::NoError || !document.isObject() ||
-      !document.object().value(QStringLiteral("models")).isArray()) {
+// Each part of the file is read from its one parsed document; `parsed` says whether it parsed.
+static Expected<std::vector<VerifiedModel>, FileSystemError> catalogueModelsIn(const QJsonDocument& document,
+                                                                               bool parsed, const QString& path) {
+  if (!parsed || !document.isObject() || !document.object().value(QStringLiteral("models")).isArray()) {
     return refused(FileSystemError::Kind::invalidContent, path, QStringLiteral("it is not an object with a \"models\" list"));
   }
   static const QRegularExpression digest(QStringLiteral("^[0-9a-f]{64}$"));
@@ -105,10 +102,8 @@ Expected<std::vector<VerifiedModel>, FileSystemError> readTestCatalogue(const QS
   return entries;
 }
 
-Expected<std::optional<TestModelHub>, FileSystemError> readTestModelHub(const QString& path) {
-  auto contents = readPrivateFile(path);
-  if (!contents) return unexpected(contents.error());
-  const QJsonDocument document = QJsonDocument::fromJson(*contents);
+static Expected<std::optional<TestModelHub>, FileSystemError> catalogueHubIn(const QJsonDocument& document,
+                                                                             const QString& path) {
   const QJsonValue hub = document.isObject() ? document.object().value(QStringLiteral("hub")) : QJsonValue();
   if (hub.isUndefined()) return std::optional<TestModelHub>();
   const QJsonObject object = hub.toObject();
@@ -124,10 +119,8 @@ Expected<std::optional<TestModelHub>, FileSystemError> readTestModelHub(const QS
   return std::optional<TestModelHub>(result);
 }
 
-Expected<std::vector<TestEngineFile>, FileSystemError> readTestEngineFiles(const QString& path) {
-  auto contents = readPrivateFile(path);
-  if (!contents) return unexpected(contents.error());
-  const QJsonDocument document = QJsonDocument::fromJson(*contents);
+static Expected<std::vector<TestEngineFile>, FileSystemError> catalogueEngineFilesIn(const QJsonDocument& document,
+                                                                                     const QString& path) {
   const QJsonValue value = document.isObject() ? document.object().value(QStringLiteral("engineFiles")) : QJsonValue();
   std::vector<TestEngineFile> files;
   if (value.isUndefined()) return files;
@@ -169,10 +162,8 @@ QJsonObject testEngineFileJson(const TestEngineFile& file) {
                      {QStringLiteral("size"), file.sizeBytes}};
 }
 
-Expected<std::vector<TestFormattingFile>, FileSystemError> readTestFormattingFiles(const QString& path) {
-  auto contents = readPrivateFile(path);
-  if (!contents) return unexpected(contents.error());
-  const QJsonDocument document = QJsonDocument::fromJson(*contents);
+static Expected<std::vector<TestFormattingFile>, FileSystemError> catalogueFormattingFilesIn(
+    const QJsonDocument& document, const QString& path) {
   const QJsonValue value = document.isObject() ? document.object().value(QStringLiteral("formattingFiles")) : QJsonValue();
   std::vector<TestFormattingFile> files;
   if (value.isUndefined()) return files;
@@ -210,6 +201,69 @@ QJsonObject testFormattingFileJson(const TestFormattingFile& file) {
   return QJsonObject{{QStringLiteral("choice"), file.choice},
                      {QStringLiteral("sha256"), file.sha256},
                      {QStringLiteral("size"), file.sizeBytes}};
+}
+
+namespace {
+
+// The file's text, read once under the checks, and its document.
+struct CatalogueDocument {
+  QJsonDocument document;
+  bool parsed = false;
+};
+
+Expected<CatalogueDocument, FileSystemError> catalogueDocument(const QString& path) {
+  auto contents = readPrivateFile(path);
+  if (!contents) return unexpected(contents.error());
+  QJsonParseError parseError;
+  CatalogueDocument read;
+  read.document = QJsonDocument::fromJson(*contents, &parseError);
+  read.parsed = parseError.error == QJsonParseError::NoError;
+  return read;
+}
+
+}  // namespace
+
+Expected<std::vector<VerifiedModel>, FileSystemError> readTestCatalogue(const QString& path) {
+  auto read = catalogueDocument(path);
+  if (!read) return unexpected(read.error());
+  return catalogueModelsIn(read->document, read->parsed, path);
+}
+
+Expected<std::optional<TestModelHub>, FileSystemError> readTestModelHub(const QString& path) {
+  auto read = catalogueDocument(path);
+  if (!read) return unexpected(read.error());
+  return catalogueHubIn(read->document, path);
+}
+
+Expected<std::vector<TestEngineFile>, FileSystemError> readTestEngineFiles(const QString& path) {
+  auto read = catalogueDocument(path);
+  if (!read) return unexpected(read.error());
+  return catalogueEngineFilesIn(read->document, path);
+}
+
+Expected<std::vector<TestFormattingFile>, FileSystemError> readTestFormattingFiles(const QString& path) {
+  auto read = catalogueDocument(path);
+  if (!read) return unexpected(read.error());
+  return catalogueFormattingFilesIn(read->document, path);
+}
+
+Expected<TestCatalogueFile, FileSystemError> readTestCatalogueFile(const QString& path) {
+  auto read = catalogueDocument(path);
+  if (!read) return unexpected(read.error());
+  TestCatalogueFile file;
+  auto models = catalogueModelsIn(read->document, read->parsed, path);
+  if (!models) return unexpected(models.error());
+  file.models = std::move(*models);
+  auto hub = catalogueHubIn(read->document, path);
+  if (!hub) return unexpected(hub.error());
+  file.hub = std::move(*hub);
+  auto engineFiles = catalogueEngineFilesIn(read->document, path);
+  if (!engineFiles) return unexpected(engineFiles.error());
+  file.engineFiles = std::move(*engineFiles);
+  auto formattingFiles = catalogueFormattingFilesIn(read->document, path);
+  if (!formattingFiles) return unexpected(formattingFiles.error());
+  file.formattingFiles = std::move(*formattingFiles);
+  return file;
 }
 
 }  // namespace pellumar::LaunchModelCatalogue

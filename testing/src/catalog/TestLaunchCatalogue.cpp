@@ -15,31 +15,16 @@ Catalogue forLaunch(const QMap<QString, QString>& environment, QString* refusal)
   Catalogue catalogue{VerifiedModelCatalog::allModels(), 0, std::nullopt, {}, {}};
   const QString path = environment.value(testCatalogueVariable);
   if (path.isEmpty()) return catalogue;
-  auto entries = readTestCatalogue(path);
-  if (!entries) {
-    if (refusal) *refusal = entries.error().message;
+  auto file = readTestCatalogueFile(path);
+  if (!file) {
+    if (refusal) *refusal = file.error().message;
     return catalogue;
   }
-  auto hub = readTestModelHub(path);
-  if (!hub) {
-    if (refusal) *refusal = hub.error().message;
-    return catalogue;
-  }
-  auto engineFiles = readTestEngineFiles(path);
-  if (!engineFiles) {
-    if (refusal) *refusal = engineFiles.error().message;
-    return catalogue;
-  }
-  auto formattingFiles = readTestFormattingFiles(path);
-  if (!formattingFiles) {
-    if (refusal) *refusal = formattingFiles.error().message;
-    return catalogue;
-  }
-  catalogue.testEntryCount = entries->size();
-  catalogue.testFormattingFiles = std::move(*formattingFiles);
-  catalogue.testEngineFiles = std::move(*engineFiles);
-  catalogue.models.insert(catalogue.models.end(), entries->begin(), entries->end());
-  catalogue.testHub = *hub;
+  catalogue.testEntryCount = file->models.size();
+  catalogue.testFormattingFiles = std::move(file->formattingFiles);
+  catalogue.testEngineFiles = std::move(file->engineFiles);
+  catalogue.models.insert(catalogue.models.end(), file->models.begin(), file->models.end());
+  catalogue.testHub = file->hub;
   return catalogue;
 }
 

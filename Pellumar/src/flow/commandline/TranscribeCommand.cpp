@@ -112,10 +112,11 @@ int run(const Request& request, const QMap<QString, QString>& environment, QText
   if (!engine) {
     return fail(err, FileTranscriptionCoordinator::noEngineMessage(language));
   }
-  // The recording's window audio goes where the application keeps it, and is swept the same way.
+  // The recording's window audio goes where the application keeps it. What a killed run left
+  // there goes first; the application's launch sweeps the temporary folder of earlier versions.
   const platform::XdgFileLocations locations;
   const auto policy = RuntimeIdentity::policy(platform::mainBundleIdentifier(), {});
-  FileTranscriptionScratchFolder::sweepLeftovers(locations, policy);
+  FileTranscriptionScratchFolder::sweepOwnLeftovers(locations, policy);
   const QString scratch = FileTranscriptionScratchFolder::make(locations, policy).value_or(QDir::tempPath());
   const auto transcription = FileTranscriptionRequest::make(
       file, engine, language, mode, FileTranscriptionCoordinator::windowSeconds,

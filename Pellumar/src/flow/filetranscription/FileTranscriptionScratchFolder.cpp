@@ -23,10 +23,13 @@ std::optional<QString> make(const FileLocations& locations, const BundleIdentifi
   return folder;
 }
 
+int sweepOwnLeftovers(const FileLocations& locations, const BundleIdentifierPolicy& policy) {
+  const auto folder = location(locations, policy);
+  return folder ? FileTranscriptionScratch::sweepLeftovers(*folder) : 0;
+}
+
 int sweepLeftovers(const FileLocations& locations, const BundleIdentifierPolicy& policy) {
-  int removed = FileTranscriptionScratch::sweepLeftovers(QDir::tempPath());
-  if (const auto folder = location(locations, policy)) removed += FileTranscriptionScratch::sweepLeftovers(*folder);
-  return removed;
+  return FileTranscriptionScratch::sweepLeftovers(QDir::tempPath()) + sweepOwnLeftovers(locations, policy);
 }
 
 }  // namespace pellumar::app::FileTranscriptionScratchFolder

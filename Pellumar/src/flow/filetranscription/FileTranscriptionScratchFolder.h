@@ -19,8 +19,13 @@ namespace FileTranscriptionScratchFolder {
 std::optional<QString> make(const FileLocations& locations, const BundleIdentifierPolicy& policy);
 
 // Removes the scratch folders no run holds, in that folder and in the temporary folder (where
-// earlier versions kept them); answers how many. Makes nothing.
+// earlier versions kept them); answers how many. Makes nothing. The application's launch.
 int sweepLeftovers(const FileLocations& locations, const BundleIdentifierPolicy& policy);
+
+// The same in that folder alone: what a killed run of this version left. The command-line
+// program's start, which leaves the temporary folder (thousands of entries on a busy machine, read
+// in full to find a few names) to the application's launch.
+int sweepOwnLeftovers(const FileLocations& locations, const BundleIdentifierPolicy& policy);
 
 }  // namespace FileTranscriptionScratchFolder
 

@@ -8,7 +8,6 @@
 #include "flow/dictation/target/DictationHistoryAccess.h"
 #include "flow/dictation/shared/ProcessedTranscription.h"
 #include "pellumar/core/engine/TranscriptionResult.h"
-#include "pellumar/core/language/LanguageRecognizer.h"
 #include "pellumar/core/learning/CorrectionApplication.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/runtime/wordcheck/WordCheckService.h"

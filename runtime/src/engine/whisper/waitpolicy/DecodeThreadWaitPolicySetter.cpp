@@ -1,9 +1,9 @@
 #include <cstdlib>
 
-// The library that gives the OpenMP runtime its wait policy (DecodeThreadWaits.h). Its constructor
-// runs after the C library's, so the environment it changes is the one the program keeps, and,
-// found where DecodeThreadWaitPolicyStep.cpp puts it, before the OpenMP runtime's, which reads the
-// policy once.
+// The library that gives the OpenMP runtime its wait policy (DecodeThreadWaits.h) and the
+// linear-algebra library its thread count. Its constructors run after the C library's, so the
+// environment they change is the one the program keeps, and, found where
+// DecodeThreadWaitPolicyStep.cpp puts it, before those libraries', which read it once.
 namespace {
 
 bool policyAdded = false;
@@ -12,6 +12,17 @@ bool policyAdded = false;
   // A policy already there (the user's own, or the one a program started again was given) is kept.
   if (std::getenv("OMP_WAIT_POLICY")) return;
   policyAdded = ::setenv("OMP_WAIT_POLICY", "passive", 0) == 0;
+}
+
+// The linear-algebra library (OpenBLAS, under the Parakeet runtimes' recurrent steps) starts a
+// thread per processor in its own constructor, which also runs after this one, and each thread
+// spins for work a while before it sleeps. Its one user here works on one thread and ends the
+// others as the program starts (parakeet-runtime/src/decoding/LstmMath.cpp); asked for one from
+// the start, the library starts none: some 20 ms of every start on fifteen processors.
+[[gnu::constructor]] void askForOneLinearAlgebraThread() {
+  // A count the user gave is kept.
+  if (std::getenv("OPENBLAS_NUM_THREADS")) return;
+  ::setenv("OPENBLAS_NUM_THREADS", "1", 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "pellumar/core/base/Expected.h"
@@ -44,5 +45,15 @@ Expected<std::vector<TestFormattingFile>, FileSystemError> readTestFormattingFil
 
 // The JSON of one such pin, as a test catalogue's writer puts it in "formattingFiles".
 QJsonObject testFormattingFileJson(const TestFormattingFile& file);
+
+// Every part of the file above, from one read of it: the first refusal of the four readers, in
+// their order, or all that the file holds. A launch reads the file once, not once a part.
+struct TestCatalogueFile {
+  std::vector<VerifiedModel> models;
+  std::optional<TestModelHub> hub;
+  std::vector<TestEngineFile> engineFiles;
+  std::vector<TestFormattingFile> formattingFiles;
+};
+Expected<TestCatalogueFile, FileSystemError> readTestCatalogueFile(const QString& path);
 
 }  // namespace pellumar::LaunchModelCatalogue
