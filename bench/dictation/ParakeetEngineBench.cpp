@@ -7,7 +7,8 @@
 // - warm: the engine loaded beforehand; a transcription of the recording (read from its file) or a
 //   preview of its samples, against parakeet-cli's run less its load time (its report's total
 //   minus load: reading the recording and the decode).
-// - cold: a new engine each round, its load, warm-up and first transcription or preview, against
+// - cold: a new engine each round, its load and first transcription or preview (a load for a decode
+//   goes without the warm-up on silence, which only prepare() runs), against
 //   parakeet-cli's whole run (its process start, load, read and decode). The digest verdict is shared
 //   across rounds, as the run's engines share it: hashing the file once per launch is not the load.
 //
