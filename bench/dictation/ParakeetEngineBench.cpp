@@ -7,8 +7,12 @@
 // - warm: the engine loaded beforehand; a transcription of the recording (read from its file) or a
 //   preview of its samples, against parakeet-cli's run less its load time (its report's total
 //   minus load: reading the recording and the decode).
-// - cold: a new engine each round, its load, warm-up and first transcription or preview, against
-//   parakeet-cli's whole run (its process start, load, read and decode). The digest verdict is shared
+// - cold: a new engine each round, its load and first transcription or preview (a load for a decode
+//   goes without the warm-up on silence, which only prepare() runs), against
+//   parakeet-cli's whole run (its process start, load, read and decode).
+// - cold, prepared: as cold, with prepare() called just before (its load and warm-up on silence),
+//   as when a dictation stops before the warm-up begun at its start is done: the warm-up's whole
+//   cost, held to the cold goal. The digest verdict is shared
 //   across rounds, as the run's engines share it: hashing the file once per launch is not the load.
 //
 // Two models: the generated one the tests use, and one with parakeet-tdt-0.6b-v3's real widths and
@@ -156,9 +160,11 @@ Setup& setup() {
 const pellumar::LanguageProfile english{QStringLiteral("en"), pellumar::TranscriptionOutputMode::spokenLanguage};
 
 // One use of the engine, in milliseconds; negative when it failed.
-double timedUse(ParakeetTDTEngine& engine, bool preview) {
+// With `prepareFirst`, the clock includes a prepare() just before.
+double timedUse(ParakeetTDTEngine& engine, bool preview, bool prepareFirst = false) {
   QElapsedTimer clock;
   clock.start();
+  if (prepareFirst && !pellumar::testing::waitForResult(engine.prepare({}))) return -1;
   const auto outcome = preview ? pellumar::testing::waitForResult(engine.enqueuePreview(setup().samples, english, {}))
                                : pellumar::testing::waitForResult(engine.transcribe(
                                      QUrl::fromLocalFile(setup().recording), english, std::nullopt, {}));
@@ -196,7 +202,7 @@ CliRun cliRun(const Model& model) {
 
 double median(const std::vector<double>& values) { return pellumar::bench::percentile(values, 0.5); }
 
-// range(0): the model; range(1): 0 transcribe, 1 preview; range(2): 0 warm, 1 cold.
+// range(0): the model; range(1): 0 transcribe, 1 preview; range(2): 0 warm, 1 cold, 2 cold prepared.
 void BM_ParakeetEngineAgainstParakeetCli(benchmark::State& state) {
   auto& shared = setup();
   if (!shared.problem.isEmpty()) {
@@ -210,7 +216,8 @@ void BM_ParakeetEngineAgainstParakeetCli(benchmark::State& state) {
   }
   const Model& model = *found;
   const bool preview = state.range(1) == 1;
-  const bool cold = state.range(2) == 1;
+  const bool prepared = state.range(2) == 2;
+  const bool cold = state.range(2) >= 1;
   qputenv("PELLUMAR_DECODE_THREADS", QByteArray::number(threadCount()));
   std::unique_ptr<ParakeetTDTEngine> warm;
   if (!cold) {
@@ -232,7 +239,7 @@ void BM_ParakeetEngineAgainstParakeetCli(benchmark::State& state) {
         return;
       }
       auto fresh = shared.engine(model);
-      mine = timedUse(*fresh, preview);
+      mine = timedUse(*fresh, preview, prepared);
     };
     if (round++ % 2 == 0) {
       runOurs();
@@ -252,7 +259,7 @@ void BM_ParakeetEngineAgainstParakeetCli(benchmark::State& state) {
   }
   const double ratio = median(ours) / median(peer);
   const std::string figure = std::string(preview ? "preview" : "transcribe") + " RTF, " + model.name.toStdString() +
-                             (cold ? ", cold" : ", warm");
+                             (prepared ? ", cold prepared" : cold ? ", cold" : ", warm");
   const double seconds = kSeconds * 1000.0;
   pellumar::bench::verdict(figure, pellumar::bench::number("%.4f (%.0f ms, %.3fx)", median(ours) / seconds, median(ours), ratio),
                            pellumar::bench::number("peer (parakeet-cli, same file and %d threads) %.4f (%.0f ms)", threadCount(),
@@ -307,15 +314,15 @@ void BM_ParakeetEngineLoadAndRelease(benchmark::State& state) {
 
 }  // namespace
 
-// Warm and cold, transcribe and preview, on the generated model (0) and the real v3 shapes (1).
+// Warm, cold and cold prepared, transcribe and preview, on the generated model (0) and the real v3 shapes (1).
 BENCHMARK(BM_ParakeetEngineAgainstParakeetCli)
-    ->ArgsProduct({{0}, {0, 1}, {0, 1}})
+    ->ArgsProduct({{0}, {0, 1}, {0, 1, 2}})
     ->UseManualTime()
     ->Iterations(7)
     ->Unit(benchmark::kMillisecond);
 // Rounds of seconds, whose figures move by a few per cent between runs: five give a steadier median.
 BENCHMARK(BM_ParakeetEngineAgainstParakeetCli)
-    ->ArgsProduct({{1}, {0, 1}, {0, 1}})
+    ->ArgsProduct({{1}, {0, 1}, {0, 1, 2}})
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);

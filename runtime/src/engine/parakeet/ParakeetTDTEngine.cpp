@@ -86,7 +86,7 @@ std::optional<QString> ParakeetTDTEngine::languageHint(const LanguageProfile& pr
   return profile.inputLanguageCode;
 }
 
-Expected<ParakeetTDTEngine::Context, EngineFailure> ParakeetTDTEngine::loadContextIfNeeded() {
+Expected<ParakeetTDTEngine::Context, EngineFailure> ParakeetTDTEngine::loadContextIfNeeded(LoadPurpose purpose) {
   using namespace ParakeetEngineJobs;
   PELLUMAR_ASSERT_ON_QUEUE(*queue_);
   if (context_) return context_;
@@ -99,8 +99,11 @@ Expected<ParakeetTDTEngine::Context, EngineFailure> ParakeetTDTEngine::loadConte
   auto loaded = ParakeetContext::load(*dependencies_.library, modelPath_);
   if (!loaded) return unexpected(failure(loaded.error()));
   // One second of silence moves the library's first-run costs out of the first dictation; its
-  // failure says nothing about the model's use.
-  if (dependencies_.warmUpAfterLoad) {
+  // failure says nothing about the model's use. A load for a decode has no dictation ahead to spare
+  // them: the decode that follows pays them itself, and the silence would only come before it (on
+  // parakeet-tdt-0.6b-v3's widths, 0.29 s on two threads, and the 10 s decode after it was no
+  // faster, since the library lays out its encoder again for each new length of audio).
+  if (purpose == LoadPurpose::ahead && dependencies_.warmUpAfterLoad) {
     const std::vector<float> silence(AudioSampleLoader::sampleRate, 0.0f);
     (void)(*loaded)->transcribe(silence, AudioSampleLoader::sampleRate, std::nullopt);
   }
@@ -114,7 +117,7 @@ Expected<ParakeetTDTEngine::Context, EngineFailure> ParakeetTDTEngine::loadedCon
   PELLUMAR_ASSERT_ON_QUEUE(*queue_);
   if (discarding_.load(std::memory_order_acquire)) return unexpected(noEngine());
   if (cancellation && cancellation->stop_requested()) return unexpected(EngineFailure::cancelled());
-  auto context = loadContextIfNeeded();
+  auto context = loadContextIfNeeded(LoadPurpose::forDecode);
   if (context) mark(DictationPerformanceContext::current(), DictationPerformanceTrace::Stage::modelReady);
   return context;
 }
@@ -125,7 +128,7 @@ QFuture<Status<EngineFailure>> ParakeetTDTEngine::prepare(std::stop_token) {
   queue_->post([this, promise] {
     // An engine on its way out has nothing to prepare.
     if (discarding_.load(std::memory_order_acquire)) return finish(*promise, Status<EngineFailure>(Done{}));
-    auto context = loadContextIfNeeded();
+    auto context = loadContextIfNeeded(LoadPurpose::ahead);
     if (!context) return finish(*promise, Status<EngineFailure>(unexpected(context.error())));
     finish(*promise, Status<EngineFailure>(Done{}));
   });

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include <sys/types.h>
@@ -179,6 +180,46 @@ TEST_F(ParakeetTDTEngineTest, ASoundFileIsVerifiedLoadedAndWarmedUpOnceWithASeco
   EXPECT_EQ(warmUps.front().sampleRate, 16000);
   EXPECT_EQ(fixture.library.callsOf(Function::load).front().modelPath,
             fixture.modelPath(Preset::v3()).toUtf8());
+}
+
+// The silence spares a dictation still to come; a decode that loads the model goes on to its own
+// audio at once, and a later prepare() of the loaded model adds nothing.
+TEST(ParakeetTDTEngine, ALoadForADecodeGoesStraightToItAndOnlyPrepareWarmsUp) {
+  struct Row {
+    const char* name;
+    std::function<bool(ParakeetEngineFixture&, ParakeetTDTEngine&)> decode;
+  };
+  const Row rows[] = {
+      {"transcription",
+       [](ParakeetEngineFixture& local, ParakeetTDTEngine& engine) {
+         local.answerDetailedLang(testing::transcriptJson("one", {{"one", 0.9}}));
+         return bool(await(engine.transcribe(local.recording(16000), english, std::nullopt, {})));
+       }},
+      {"preview",
+       [](ParakeetEngineFixture& local, ParakeetTDTEngine& engine) {
+         local.answerDetailedLang(testing::transcriptJson("one", {{"one", 0.9}}));
+         return bool(await(engine.enqueuePreview(std::vector<float>(16000), english, {})));
+       }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ParakeetEngineFixture local;
+    local.install(Preset::v3());
+    auto engine = local.engine(Preset::v3());
+    ASSERT_TRUE(row.decode(local, *engine));
+    EXPECT_EQ(local.library.count(Function::load), 1);
+    EXPECT_EQ(local.library.count(Function::transcribePcm), 0);
+    ASSERT_TRUE(await(engine->prepare({})));
+    EXPECT_EQ(local.library.count(Function::load), 1);
+    EXPECT_EQ(local.library.count(Function::transcribePcm), 0);
+    testing::waitForFinished(engine->release());
+    ASSERT_TRUE(await(engine->prepare({})));
+    EXPECT_EQ(local.library.count(Function::load), 2);
+    EXPECT_EQ(local.library.count(Function::transcribePcm), 1);
+    ASSERT_TRUE(row.decode(local, *engine));
+    EXPECT_EQ(local.library.count(Function::load), 2);
+    EXPECT_EQ(local.library.count(Function::transcribePcm), 1);
+  }
 }
 
 TEST_F(ParakeetTDTEngineTest, ALibraryThatRefusesTheFileGivesItsLoadErrorAndTheNextCallTriesAgain) {
@@ -485,7 +526,7 @@ TEST_F(ParakeetTDTEngineTest, AReleaseQueuedBehindATranscriptionTakesEffectAfter
   const auto second = await(engine->transcribe(fixture.recording(16000), english, std::nullopt, {}));
   ASSERT_TRUE(second) << failureText(second).toStdString();
   EXPECT_EQ(fixture.library.count(Function::load), 2);
-  EXPECT_EQ(fixture.library.count(Function::transcribePcm), 2);  // warmed up again
+  EXPECT_EQ(fixture.library.count(Function::transcribePcm), 0);  // loaded for the decodes: no warm-up
   EXPECT_EQ(fixture.catalogueLookups.load(), 2);                 // checked again
 }
 

@@ -35,7 +35,8 @@ struct ParakeetLibrary;
 
 // The speech engine of one Parakeet preset over whisper.cpp's Parakeet library. The model is
 // loaded on first use (or prepare()), only after its file matched the verified catalogue's size
-// and digest, and warmed up with one second of silence where a dictation will follow; release()
+// and digest, and warmed up with one second of silence where a dictation will follow (a load by
+// prepare(); a load for a decode goes straight on to that decode); release()
 // drops it after the jobs already queued. Every model operation is one job on the engine's own serial queue, labelled by the
 // preset, so the jobs of one engine never overlap while different engines decode side by side.
 class ParakeetTDTEngine final : public SpeechEngine, public PCMPreviewEngine {
@@ -57,9 +58,10 @@ class ParakeetTDTEngine final : public SpeechEngine, public PCMPreviewEngine {
     RequiredHook<QString(const QString& rawTranscript, std::span<const TranscriptWord> words,
                          std::span<const TranscriptAlternative> alternatives, const QStringList& vocabulary)>
         selectAlternative{"ParakeetTDTEngine::Dependencies.selectAlternative"};
-    // Whether a load ends with a decode of one second of silence, which moves the library's
-    // first-run costs out of the first dictation. A program that decodes one recording and ends
-    // has no dictation to spare them: its first decode pays them once, and the silence is only time.
+    // Whether a load by prepare() ends with a decode of one second of silence, which moves the
+    // library's first-run costs out of the first dictation. A program that decodes one recording and
+    // ends has no dictation to spare them: its first decode pays them once, and the silence is only
+    // time. A load that a decode itself asks for never warms up.
     bool warmUpAfterLoad = true;
   };
 
@@ -117,8 +119,11 @@ class ParakeetTDTEngine final : public SpeechEngine, public PCMPreviewEngine {
  private:
   using Context = std::shared_ptr<ParakeetContext>;
 
+  // Why the model is loaded: ahead of the dictations (prepare()), or for the decode that asked.
+  enum class LoadPurpose { ahead, forDecode };
+
   // Run on the queue only.
-  Expected<Context, EngineFailure> loadContextIfNeeded();
+  Expected<Context, EngineFailure> loadContextIfNeeded(LoadPurpose purpose);
   Expected<Context, EngineFailure> loadedContext(const std::stop_token* cancellation);
   Outcome transcribeOnQueue(const QString& audioPath, const LanguageProfile& profile,
                             const std::optional<QString>& initialPrompt);
