@@ -229,14 +229,34 @@ class OverlayOnScreen final : public CountedWindow {
     model_->setOnScreen(true);
     panel_ = std::make_unique<OverlayHUDPanel>(model_.get(), view_.get());
     count();
+    // The application's controller places the overlay and publishes the capsule's width, which
+    // follows the live words as they come; without it the tab takes its content's own width and
+    // the strip of live words none at all.
+    OverlayPanelController::Services services{state_, defaults_, clock_, placed_, desktop_, focus_};
+    services.screens = [] {
+      OverlayScreenSet screens;
+      screens.primaryHeight = 800;
+      screens.screens.push_back({{0, 0, 1280, 800}, {0, 0, 1280, 800}, std::nullopt});
+      screens.mainScreen = 0;
+      return screens;
+    };
+    services.frontmostProcess = [] { return std::optional<qint64>(42); };
+    services.measure = &RecordingOverlay::measure;
+    services.restoreTargetFocus = [](std::optional<qint64>) {};
+    controller_ = std::make_unique<OverlayPanelController>(std::move(services), OverlayKind::livePreviewPill, false);
     state_.setShowsPellumarAtAllTimes(true);
     state_.setLivePreviewEnabled(true);
     state_.setReviewDraft(QStringLiteral("and then we walked down to the harbour"));
     state_.setOverlayVisible(true);
+    controller_->show();
     state_.setPhase(shows == Shows::idle        ? DictationPhase::idle()
                     : shows == Shows::listening ? DictationPhase::listening()
                                                 : DictationPhase::reviewing());
     panel_->setGeometry(QRect(QPoint(200, 8), size(shows)));
+    if (qEnvironmentVariableIsSet("PELLUMAR_FRAME_TRACE")) {
+      std::fprintf(stderr, "placed %.0f x %.0f, capsule %.0f\n", placed_.frame().width(), placed_.frame().height(),
+                   state_.hudCapsuleWidth());
+    }
     microphone_.setInterval(10);
     QObject::connect(&microphone_, &QTimer::timeout, [this] {
       const double level = 0.15 + 0.1 * double(reports_++ % 7);
@@ -250,6 +270,7 @@ class OverlayOnScreen final : public CountedWindow {
     });
   }
   ~OverlayOnScreen() override {
+    controller_.reset();
     panel_.reset();
     model_.reset();
     view_.reset();
@@ -274,6 +295,10 @@ class OverlayOnScreen final : public CountedWindow {
   std::unique_ptr<LivePreviewOverlayView> view_;
   std::unique_ptr<OverlayPanelModel> model_;
   std::unique_ptr<OverlayHUDPanel> panel_;
+  BenchWindow placed_;
+  BenchDesktop desktop_;
+  NoFocus focus_;
+  std::unique_ptr<OverlayPanelController> controller_;
   QTimer microphone_;
   QTimer words_;
   int reports_ = 0;
