@@ -9,8 +9,10 @@
 // process's processor time (from /proc/self/stat) while it shows the idle plate, while it listens
 // (a voice reported every 10 ms, a new live word every half second) and while a review waits,
 // each paired with a plain Qt Quick window of the same size (a turning square for listening, a
-// still one for the others) shown alternately in one loop, the order turned each round. On Xvfb
-// with Qt Quick's software renderer, as CI draws; a desktop that renders on a GPU may differ.
+// still one for the others) shown alternately in one loop, the order turned each round. The
+// overlay is placed by the application's controller and exists only for its own rounds; what the
+// process hears goes on through the peer's. On Xvfb with Qt Quick's software renderer, as CI
+// draws; a desktop that renders on a GPU may differ.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -198,37 +200,27 @@ double processSeconds() {
   return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
 }
 
-// A window on screen whose presented frames are counted.
+// A window on screen whose presented frames are counted. One that exists only while it shows
+// is made before each showing and let go after it.
 class CountedWindow {
  public:
   virtual ~CountedWindow() = default;
   virtual QQuickWindow& window() = 0;
+  virtual void make() {}
+  virtual void letGo() {}
   void count() {
     QObject::connect(&window(), &QQuickWindow::frameSwapped, &window(), [this] { ++frames; }, Qt::DirectConnection);
   }
   std::atomic<int> frames = 0;
 };
 
-// The overlay's window with the view state that draws each phase, as the application builds it,
-// sized as its placement sizes it on a screen without a camera housing; listening, a voice
-// reported every 10 ms and a new live word every half second.
-class OverlayOnScreen final : public CountedWindow {
+// What the process hears and transcribes while either window is measured: in listening a voice
+// reported every 10 ms and a new live word every half second, into the application's state.
+class Dictation {
  public:
   enum class Shows { idle, listening, review };
 
-  explicit OverlayOnScreen(Shows shows) : shows_(shows) {
-    LivePreviewOverlayView::Actions actions;
-    actions.confirmReview = [] {};
-    actions.discardReview = [] {};
-    actions.copyLastDictation = [] { return false; };
-    actions.pasteLastDictation = [] {};
-    actions.openModels = [] {};
-    view_ = std::make_unique<LivePreviewOverlayView>(state_, defaults_, clock_, LivePreviewOverlayView::Inputs{},
-                                                     std::move(actions));
-    model_ = std::make_unique<OverlayPanelModel>(state_, OverlayKind::livePreviewPill, false);
-    model_->setOnScreen(true);
-    panel_ = std::make_unique<OverlayHUDPanel>(model_.get(), view_.get());
-    count();
+  explicit Dictation(Shows shows) : shows_(shows) {
     state_.setShowsPellumarAtAllTimes(true);
     state_.setLivePreviewEnabled(true);
     state_.setReviewDraft(QStringLiteral("and then we walked down to the harbour"));
@@ -236,7 +228,6 @@ class OverlayOnScreen final : public CountedWindow {
     state_.setPhase(shows == Shows::idle        ? DictationPhase::idle()
                     : shows == Shows::listening ? DictationPhase::listening()
                                                 : DictationPhase::reviewing());
-    panel_->setGeometry(QRect(QPoint(200, 8), size(shows)));
     microphone_.setInterval(10);
     QObject::connect(&microphone_, &QTimer::timeout, [this] {
       const double level = 0.15 + 0.1 * double(reports_++ % 7);
@@ -249,17 +240,11 @@ class OverlayOnScreen final : public CountedWindow {
       state_.setLiveTranscriptPreview(spoken.mid(0, count).join(u' '));
     });
   }
-  ~OverlayOnScreen() override {
-    panel_.reset();
-    model_.reset();
-    view_.reset();
-  }
 
-  static QSize size(Shows shows) { return shows == Shows::review ? QSize(480, 220) : QSize(420, 44); }
-
-  QQuickWindow& window() override { return *panel_; }
-  // The voice and the words go on while either window is measured: the process hears and
-  // transcribes whatever it draws, so only the drawing differs between the two.
+  Shows shows() const { return shows_; }
+  AppState& state() { return state_; }
+  const SettingsStore& defaults() const { return defaults_; }
+  DictationClock& clock() { return clock_; }
   void startSpeaking() {
     if (shows_ != Shows::listening) return;
     microphone_.start();
@@ -271,13 +256,79 @@ class OverlayOnScreen final : public CountedWindow {
   InMemorySettingsStore defaults_;
   AppState state_{defaults_, defaults_, nullptr, nullptr};
   QtDictationClock clock_;
-  std::unique_ptr<LivePreviewOverlayView> view_;
-  std::unique_ptr<OverlayPanelModel> model_;
-  std::unique_ptr<OverlayHUDPanel> panel_;
   QTimer microphone_;
   QTimer words_;
   int reports_ = 0;
   int wordsSpoken_ = 0;
+};
+
+// The overlay's window with the view state that draws each phase, as the application builds it
+// over the dictation's state, placed by the application's controller on a screen without a camera
+// housing: the tab then takes the capsule width the controller publishes, which follows the live
+// words as they come (without it the tab takes its content's own width and the strip of live words
+// none at all). It exists only while it is measured: a hidden overlay's springs and the words'
+// transitions would otherwise run on the animation timer while the plain window is measured and
+// be counted as the plain window's.
+class OverlayOnScreen final : public CountedWindow {
+ public:
+  using Shows = Dictation::Shows;
+
+  explicit OverlayOnScreen(Dictation& dictation) : dictation_(dictation) {}
+  ~OverlayOnScreen() override { letGo(); }
+
+  static QSize size(Shows shows) { return shows == Shows::review ? QSize(480, 220) : QSize(420, 44); }
+
+  QQuickWindow& window() override { return *panel_; }
+
+  void make() override {
+    AppState& state = dictation_.state();
+    LivePreviewOverlayView::Actions actions;
+    actions.confirmReview = [] {};
+    actions.discardReview = [] {};
+    actions.copyLastDictation = [] { return false; };
+    actions.pasteLastDictation = [] {};
+    actions.openModels = [] {};
+    view_ = std::make_unique<LivePreviewOverlayView>(state, dictation_.defaults(), dictation_.clock(),
+                                                     LivePreviewOverlayView::Inputs{}, std::move(actions));
+    model_ = std::make_unique<OverlayPanelModel>(state, OverlayKind::livePreviewPill, false);
+    model_->setOnScreen(true);
+    panel_ = std::make_unique<OverlayHUDPanel>(model_.get(), view_.get());
+    count();
+    OverlayPanelController::Services services{state, dictation_.defaults(), dictation_.clock(), placed_, desktop_, focus_};
+    services.screens = [] {
+      OverlayScreenSet screens;
+      screens.primaryHeight = 800;
+      screens.screens.push_back({{0, 0, 1280, 800}, {0, 0, 1280, 800}, std::nullopt});
+      screens.mainScreen = 0;
+      return screens;
+    };
+    services.frontmostProcess = [] { return std::optional<qint64>(42); };
+    services.measure = &RecordingOverlay::measure;
+    services.restoreTargetFocus = [](std::optional<qint64>) {};
+    controller_ = std::make_unique<OverlayPanelController>(std::move(services), OverlayKind::livePreviewPill, false);
+    controller_->show();
+    panel_->setGeometry(QRect(QPoint(200, 8), size(dictation_.shows())));
+    if (qEnvironmentVariableIsSet("PELLUMAR_FRAME_TRACE")) {
+      std::fprintf(stderr, "placed %.0f x %.0f, capsule %.0f\n", placed_.frame().width(), placed_.frame().height(),
+                   state.hudCapsuleWidth());
+    }
+  }
+  void letGo() override {
+    controller_.reset();
+    panel_.reset();
+    model_.reset();
+    view_.reset();
+  }
+
+ private:
+  Dictation& dictation_;
+  std::unique_ptr<LivePreviewOverlayView> view_;
+  std::unique_ptr<OverlayPanelModel> model_;
+  std::unique_ptr<OverlayHUDPanel> panel_;
+  BenchWindow placed_;
+  BenchDesktop desktop_;
+  NoFocus focus_;
+  std::unique_ptr<OverlayPanelController> controller_;
 };
 
 // The peer: a plain Qt Quick window of the same size, a dark face with a light square that turns
@@ -330,6 +381,7 @@ void runEventLoopFor(int milliseconds) {
 // Shows the window, lets what its showing set in motion come to rest, then counts its frames and
 // the process's processor time for `seconds`, and hides it again.
 void measureOnScreen(CountedWindow& counted, double seconds, OnScreenCost& cost) {
+  counted.make();
   QQuickWindow& window = counted.window();
   window.show();
   waitUntil([&] { return window.isExposed(); }, 10000);
@@ -352,6 +404,7 @@ void measureOnScreen(CountedWindow& counted, double seconds, OnScreenCost& cost)
   cost.processorSeconds += processSeconds() - processor;
   cost.seconds += double(clock.nsecsElapsed()) / 1e9;
   window.hide();
+  counted.letGo();
   runEventLoopFor(200);
 }
 
@@ -370,9 +423,10 @@ void BM_OverlayOnScreen(benchmark::State& state) {
   OnScreenCost overlay;
   OnScreenCost plain;
   for (auto _ : state) {
-    OverlayOnScreen drawn(shows);
+    Dictation dictation(shows);
+    OverlayOnScreen drawn(dictation);
     PlainWindow peer(OverlayOnScreen::size(shows), listening);
-    drawn.startSpeaking();
+    dictation.startSpeaking();
     for (int round = 0; round < rounds; ++round) {
       if (round % 2 == 0) {
         measureOnScreen(drawn, secondsPerRound, overlay);
