@@ -132,6 +132,45 @@ TEST(DictationStartTest, TheToggleWhileADictationWaitsInReviewConfirmsItInsteadO
   EXPECT_TRUE(rig.recorder.starts.empty());
 }
 
+// A toggle that arrives as the dictation before ends: refused while that one is still stopped,
+// transcribed or inserted (its text may already be in the field then), taken as soon as it has
+// reached its result. The dictation marker, which a desktop's tools can see, is held exactly while
+// a toggle would be refused.
+TEST(DictationStartTest, AToggleAsTheDictationBeforeEndsStartsOnlyOnceItHasReachedItsResult) {
+  struct Case {
+    const char* name;
+    Phase phase;
+    bool stopping;
+    bool starts;
+  };
+  const Case cases[] = {
+      {"stopping the recording", Phase::listening(), true, false},
+      {"transcribing", Phase::transcribing(), false, false},
+      {"inserting", Phase::inserting(), false, false},
+      {"inserted", Phase::success(), false, true},
+      {"failed", Phase::error(QStringLiteral("No speech detected.")), false, true},
+      {"ready", Phase::idle(), false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DictationControllerRig rig;
+    rig.state->setPhase(c.phase);
+    rig.state->setStoppingRecording(c.stopping);
+    EXPECT_EQ(rig.markerHeld(), !c.starts);
+
+    rig.controller->toggleRecording();
+
+    EXPECT_EQ(rig.recorder.starts.size(), c.starts ? 1u : 0u);
+    EXPECT_EQ(rig.state->isStartingRecording(), c.starts);
+    EXPECT_EQ(rig.controller->activeHistoryID().has_value(), c.starts) << "a refused toggle writes no draft";
+    if (!c.starts) {
+      EXPECT_EQ(rig.state->phase(), c.phase);
+    }
+    EXPECT_TRUE(rig.recorder.stops.empty()) << "nothing was recording to stop";
+    EXPECT_EQ(rig.reviewConfirmations, 0);
+  }
+}
+
 // The tone of a dictation is the one chosen for its kind of application, read as it starts; a
 // kind without a choice of its own takes the shared one, and without either it is neutral and
 // open to the thread's tone.

@@ -21,6 +21,7 @@
 #include "pellumar/core/onboarding/OnboardingPreferences.h"
 #include "pellumar/platform/settings/ProcessSettings.h"
 #include "pellumar/testing/fixtures/LoopbackHttpsServer.h"
+#include "support/ApplicationRecords.h"
 #include "support/DesktopSession.h"
 #include "support/FirstRunWalk.h"
 #include "support/RunningApplication.h"
@@ -111,7 +112,10 @@ TEST(EndToEndFirstRun, ANewUserDownloadsAModelAndDictatesIntoTheTestBoxBeforeSta
     shot(QStringLiteral("step-8-text"));
     ASSERT_TRUE(took.hasMatch()) << "the test box got no text\n" << qPrintable(app.log());
     EXPECT_GT(took.captured(1).toInt(), 0);
-    QThread::msleep(1000);
+    // The text is in the box while the dictation still transcribes, and "Start using Pellumar"
+    // takes no Return until it has ended (its marker goes then); nothing of it is typed later.
+    ASSERT_TRUE(pollUntil([] { return !ApplicationRecords::isDictationMarked(); }, 30'000))
+        << "the test dictation never ended\n" << qPrintable(app.log());
     EXPECT_TRUE(other.text().isEmpty()) << "typed into another window: " << qPrintable(other.text());
 
     // "Start using Pellumar".

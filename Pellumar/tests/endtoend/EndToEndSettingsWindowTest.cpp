@@ -225,6 +225,10 @@ TEST(EndToEndSettingsWindow, ACapturedShortcutDictatesAtOnceAndAfterARestart) {
     ASSERT_TRUE(waitFor([&] { return listeningCount(app) == 1; }, 15'000)) << qPrintable(app.log());
     ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+d")).ok);
     EXPECT_TRUE(waitFor([] { return !recording(); }, 15'000)) << qPrintable(app.log());
+    // A press while that dictation is still finishing would be refused whatever the shortcut: the
+    // old one is pressed once it has ended (its marker goes then).
+    ASSERT_TRUE(waitFor([] { return !ApplicationRecords::isDictationMarked(); }, 30'000))
+        << "the dictation never ended\n" << qPrintable(app.log());
     ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok);
     QThread::msleep(1500);
     EXPECT_FALSE(recording()) << "the old Ctrl+Alt+Space still dictates";

@@ -33,6 +33,7 @@
 #include "pellumar/testing/fixtures/LoopbackHttpsServer.h"
 #include "flow/dictation/shared/InsertionPreferences.h"
 #include "screens/shortcuts/DesktopHoldBinding.h"
+#include "support/ApplicationRecords.h"
 #include "support/DesktopSession.h"
 #include "support/FirstRunWalk.h"
 #include "support/RunningApplication.h"
@@ -45,10 +46,21 @@
 namespace pellumar::endtoend {
 namespace {
 
+namespace Records = ApplicationRecords;
+
 const QRegularExpression swayAppStarted(QStringLiteral("Pellumar \\S+ started"));
 const QRegularExpression reviewShown(QStringLiteral("PhaseChanged: .* -> Review$"), QRegularExpression::MultilineOption);
 // The overlay's layer surface tells when the keyboard comes to it.
 const QString reviewTookTheKeyboard = QStringLiteral("the overlay has the keyboard");
+
+// Waits until the dictation before has ended, so that what the user does next is taken: while a
+// dictation is still transcribed, reviewed or inserted the application refuses to start another
+// and the first run's button takes no Return, and its marker is held until then. Its text shows
+// before that: in the first run's test box while the dictation is still transcribing, in a
+// terminal while the record of the insertion is still being written.
+bool dictationEnded() {
+  return pollUntil([] { return !Records::isDictationMarked(); }, 30'000);
+}
 
 // Runs the command-line program as a desktop shortcut does; answers its status.
 int runCommand(const QString& command) {
@@ -222,7 +234,8 @@ TEST_F(EndToEndSway, ANewUserFinishesTheFirstRunByKeysAndDictatesIntoATerminalWi
   ASSERT_TRUE(took.hasMatch()) << "the test box got no text\n" << qPrintable(app.log());
   EXPECT_GT(took.captured(1).toInt(), 0);
 
-  // "Start using Pellumar".
+  // "Start using Pellumar", once the test dictation has ended: until then the button takes no Return.
+  ASSERT_TRUE(dictationEnded()) << "the test dictation never ended\n" << qPrintable(app.log());
   ASSERT_TRUE(typeOnSway({QStringLiteral("-k"), QStringLiteral("Return")}));
   auto store = RuntimeIdentity::userDefaults(platform::ProcessSettings::shared());
   ASSERT_TRUE(pollUntil([&] { return store->boolValue(OnboardingPreferences::completionKey).value_or(false); }, 30'000))
@@ -249,7 +262,9 @@ TEST_F(EndToEndSway, ANewUserFinishesTheFirstRunByKeysAndDictatesIntoATerminalWi
   EXPECT_FALSE(typed.contains('\r') || typed.contains('\n')) << typed.toStdString();
   EXPECT_FALSE(app.log().contains(QStringLiteral("links are off"))) << "the commands need no links";
 
-  // A dictation cancelled while it listens inserts nothing.
+  // A dictation cancelled while it listens inserts nothing: the user toggles again once the one
+  // before has ended.
+  ASSERT_TRUE(dictationEnded()) << "the dictation into the terminal never ended\n" << qPrintable(app.log());
   const qsizetype readyBefore = app.log().count(QStringLiteral("-> Ready"));
   ASSERT_EQ(runCommand(QStringLiteral("toggle")), 0);
   ASSERT_TRUE(pollUntil(recording, 15'000)) << qPrintable(app.log());
