@@ -23,25 +23,42 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
 
-        RowLayout {
+        // The header and its accessory stand by anchors, not in a layout: a page built a little
+        // each frame gives its accessory its size late, and a layout can miss a late size change
+        // of an item it already measured, for good (the button hung below the header).
+        Item {
+            id: headerBar
+            readonly property bool hasAccessory: accessorySlot.children.length > 0
+            // What stands between the title and the accessory, or the edge without one.
+            readonly property real gap: hasAccessory ? 32 : 16
             Layout.fillWidth: true
-            // A nested layout fills both ways by default: the header must leave the height to the body.
-            Layout.fillHeight: false
             Layout.leftMargin: 24
             Layout.rightMargin: 24
             Layout.topMargin: 16
             Layout.bottomMargin: 12
-            spacing: 16
+            implicitWidth: header.implicitWidth + gap + accessorySlot.width
+            implicitHeight: Math.max(header.implicitHeight, accessorySlot.height)
             VornScreenHeader {
-                Layout.fillWidth: true
+                id: header
+                anchors.left: parent.left
+                anchors.right: accessorySlot.left
+                anchors.rightMargin: headerBar.gap
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
                 icon: screen.icon
                 title: screen.title
                 subtitle: screen.subtitle
                 hue: screen.hue
                 pageIcon: screen.pageIcon
             }
-            Item { Layout.minimumWidth: 16 - 16; visible: accessorySlot.children.length > 0 }
-            Row { id: accessorySlot }
+            Row {
+                id: accessorySlot
+                // Whole points, as a layout would size it: the button stands where it always did.
+                width: Math.ceil(implicitWidth)
+                height: Math.ceil(implicitHeight)
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+            }
         }
         Row {
             id: tabSlot

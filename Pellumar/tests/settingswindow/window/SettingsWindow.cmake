@@ -8,7 +8,8 @@ find_package(Qt6 REQUIRED COMPONENTS Test)
 add_executable(PellumarSettingsWindowTests ${PELLUMAR_SETTINGS_WINDOW_DIR}/SettingsWindowTest.cpp
                ${PELLUMAR_SETTINGS_WINDOW_DIR}/../../insightspage/window/InsightsChartClipTest.cpp
                ${PELLUMAR_SETTINGS_WINDOW_DIR}/RecordingHUDPickerDrawingTest.cpp)
-target_include_directories(PellumarSettingsWindowTests PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>)
+target_include_directories(PellumarSettingsWindowTests PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>
+                           ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(PellumarSettingsWindowTests PRIVATE PellumarApp PellumarSettingsplugin PellumarOverlayplugin
                       PellumarOverlay PellumarTesting
                       Qt6::Test GTest::gtest)

@@ -20,7 +20,10 @@
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
+#include "screens/permissionspage/PermissionsScreen.h"
 #include "screens/settingswindow/SettingsWindowController.h"
+#include "screens/snippets/SnippetsPage.h"
+#include "settings/SettingsModelRig.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)
@@ -232,11 +235,68 @@ class SteppedBuilding : public QQmlIncubationController {
   }
   ~SteppedBuilding() { engine_->setIncubationController(frames_); }
   void step() { incubateFor(0); }
+  // A millisecond's building, as a frame on a loaded machine has room for.
+  void slice() { incubateFor(1); }
 
  private:
   QQmlEngine* engine_;
   QQmlIncubationController* frames_;
 };
+
+// A page built in many small steps is laid out as one built at once: its header's button stands
+// centred in the header beside the title. Qt's layouts can miss a late size change of an item
+// they already measured, and a page built in steps gives its parts their sizes in another order
+// than one built at once: the button came out hanging down over the first card, for good.
+TEST_F(SettingsWindowTest, APageBuiltInSmallStepsIsLaidOutAsOneBuiltAtOnce) {
+  struct Case {
+    const char* section;
+    const char* accessory;
+  };
+  const Case cases[] = {{"Permissions", "refreshStatus"}, {"Snippets", "addSnippet"}};
+  // The pages' own models: without one a page shows only its frame, with no button.
+  settingstest::Rig rig;
+  PermissionsScreen permissions(rig.make());
+  InMemorySettingsStore identity;
+  SnippetsViewModel library(identity);
+  SnippetsPage::Services services;
+  services.installedApps = [] { return QList<SnippetAppChoice>{}; };
+  pellumar::testing::setInert(services.chooseImportFile, services.chooseExportFile);
+  SnippetsPage snippets(library, std::move(services));
+  controller->root().setPages(nullptr, &permissions);
+  controller->root().setSnippetsPage(&snippets);
+  controller->show(false);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+  ASSERT_TRUE(waitForPage("General"));
+  QQuickItem* column = item("settingsPage");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.section);
+    const QString section = QString::fromLatin1(c.section);
+    // A millisecond's building, then a drawn frame, which measures what stands of the page.
+    {
+      SteppedBuilding building(qmlEngine(column));
+      controller->root().select(section);
+      for (int step = 0; step < 100'000 && building.incubatingObjectCount() > 0; ++step) {
+        building.slice();
+        ASSERT_TRUE(waitForDrawnFrame());
+      }
+      ASSERT_EQ(building.incubatingObjectCount(), 0) << "the page never finished building";
+    }
+    ASSERT_TRUE(waitForPage(section));
+    ASSERT_TRUE(waitForDrawnFrame());
+    QQuickItem* button = findItem(shownPage(section), QString::fromLatin1(c.accessory));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    // The button stands in the header's accessory slot, which stands in the header's bar.
+    QQuickItem* headerBar = button->parentItem()->parentItem();
+    const qreal buttonCentre = button->mapToScene(QPointF(0, button->height() / 2)).y();
+    const qreal barCentre = headerBar->mapToScene(QPointF(0, headerBar->height() / 2)).y();
+    EXPECT_NEAR(buttonCentre, barCentre, 1.0) << "the header's button is off its centre";
+    EXPECT_GE(headerBar->height(), button->height()) << "the header leaves no room for its button";
+    EXPECT_EQ(button->parentItem()->height(), button->height()) << "the slot never took its button's size";
+  }
+  // The window goes before the pages' models it shows.
+  controller.reset();
+}
 
 // A second click before the first section's page is complete ends on the second section: the
 // first one's page never takes the front, and a click back to the page in view keeps it. The
