@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -21,11 +22,20 @@
 namespace pellumar::testing::ProcessTemporaryFolder {
 
 inline constinit bool asked = false;
+inline constinit bool userFoldersAsked = false;
 inline constinit char made[4096] = {};
 
 inline bool ask() {
   asked = true;
   return true;
+}
+
+// The user's configuration and data folders (XDG_CONFIG_HOME, XDG_DATA_HOME) too, for a program
+// whose tests run the application's launch, which reads and writes there: home/config and
+// home/data inside the program's own folder, named in the environment before any thread starts.
+inline bool askForUserFolders() {
+  userFoldersAsked = true;
+  return ask();
 }
 
 inline int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
@@ -55,10 +65,28 @@ inline void takeIfAsked(int argc, char** argv) {
   ::memcpy(made, pattern, static_cast<size_t>(length) + 1);
   ::setenv("TMPDIR", made, 1);
   ::atexit(&removeMade);
+  if (!userFoldersAsked) return;
+  const struct {
+    const char* variable;
+    const char* tail;
+  } folders[] = {{nullptr, "/home"}, {"XDG_CONFIG_HOME", "/home/config"}, {"XDG_DATA_HOME", "/home/data"}};
+  for (const auto& folder : folders) {
+    char path[sizeof made + 16];
+    ::snprintf(path, sizeof path, "%s%s", made, folder.tail);
+    if (::mkdir(path, 0700) != 0) {
+      ::perror("the test program's own user folders");
+      ::_exit(1);
+    }
+    if (folder.variable != nullptr) ::setenv(folder.variable, path, 1);
+  }
 }
 
 // The folder this process's TMPDIR names, or empty when its program did not ask for one.
 inline QString path() { return made[0] == '\0' ? QString() : QDir::cleanPath(QFile::decodeName(made)); }
+
+// The folder that holds the user folders (config and data), or empty when the program did not ask
+// for them.
+inline QString userHome() { return userFoldersAsked && made[0] != '\0' ? path() + QStringLiteral("/home") : QString(); }
 
 }  // namespace pellumar::testing::ProcessTemporaryFolder
 
@@ -66,3 +94,8 @@ inline QString path() { return made[0] == '\0' ? QString() : QDir::cleanPath(QFi
   [[maybe_unused]] static const bool pellumarOwnsItsTemporaryFolder##counter = pellumar::testing::ProcessTemporaryFolder::ask()
 #define PELLUMAR_TEST_PROGRAM_OWNS_ITS_TEMPORARY_FOLDER_AT(counter) PELLUMAR_TEST_PROGRAM_OWNS_ITS_TEMPORARY_FOLDER_NAMED(counter)
 #define PELLUMAR_TEST_PROGRAM_OWNS_ITS_TEMPORARY_FOLDER() PELLUMAR_TEST_PROGRAM_OWNS_ITS_TEMPORARY_FOLDER_AT(__COUNTER__)
+#define PELLUMAR_TEST_PROGRAM_OWNS_ITS_USER_FOLDERS_NAMED(counter) \
+  [[maybe_unused]] static const bool pellumarOwnsItsUserFolders##counter = pellumar::testing::ProcessTemporaryFolder::askForUserFolders()
+#define PELLUMAR_TEST_PROGRAM_OWNS_ITS_USER_FOLDERS_AT(counter) PELLUMAR_TEST_PROGRAM_OWNS_ITS_USER_FOLDERS_NAMED(counter)
+// The temporary folder and the user folders.
+#define PELLUMAR_TEST_PROGRAM_OWNS_ITS_USER_FOLDERS() PELLUMAR_TEST_PROGRAM_OWNS_ITS_USER_FOLDERS_AT(__COUNTER__)
