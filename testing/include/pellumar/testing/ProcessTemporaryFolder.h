@@ -30,14 +30,6 @@ inline bool ask() {
   return true;
 }
 
-// The user's configuration and data folders (XDG_CONFIG_HOME, XDG_DATA_HOME) too, for a program
-// whose tests run the application's launch, which reads and writes there: home/config and
-// home/data inside the program's own folder, named in the environment before any thread starts.
-inline bool askForUserFolders() {
-  userFoldersAsked = true;
-  return ask();
-}
-
 inline int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
 
 inline void removeMade() {
@@ -45,13 +37,9 @@ inline void removeMade() {
   if (made[0] != '\0') ::nftw(made, &removeEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
-// Called by the tests' mains before anything else. A child process the tests start from the same
-// program (--child=) keeps the folder its parent gave it.
-inline void takeIfAsked(int argc, char** argv) {
-  if (!asked || made[0] != '\0') return;
-  for (int i = 1; i < argc; ++i) {
-    if (::strncmp(argv[i], "--child=", 8) == 0) return;
-  }
+// Makes the folder (and the user folders when asked for) and names it in the environment.
+inline void take() {
+  if (made[0] != '\0') return;
   const char* base = ::getenv("TMPDIR");
   if (base == nullptr || base[0] != '/') base = "/tmp";
   char pattern[sizeof made];
@@ -79,6 +67,43 @@ inline void takeIfAsked(int argc, char** argv) {
     }
     if (folder.variable != nullptr) ::setenv(folder.variable, path, 1);
   }
+}
+
+// Whether the process is a child the tests started from their own program (--child=), read from
+// the kernel's copy of the command line, for a call made before main has its arguments.
+inline bool startedAsChild() {
+  FILE* file = ::fopen("/proc/self/cmdline", "rb");
+  if (file == nullptr) return false;
+  char line[8192];
+  const size_t length = ::fread(line, 1, sizeof line - 1, file);
+  ::fclose(file);
+  line[length] = '\0';
+  // The arguments follow one another, each ended by a zero byte; the first is the program.
+  for (size_t at = ::strlen(line) + 1; at < length; at += ::strlen(line + at) + 1) {
+    if (::strncmp(line + at, "--child=", 8) == 0) return true;
+  }
+  return false;
+}
+
+// The user's configuration and data folders (XDG_CONFIG_HOME, XDG_DATA_HOME) too, for a program
+// whose tests run the application's launch, which reads and writes there: home/config and
+// home/data inside the program's own folder. Taken at once, while the program's static objects
+// are made and it has one thread, so a program with a main of its own (a benchmark's) has them too.
+inline bool askForUserFolders() {
+  userFoldersAsked = true;
+  ask();
+  if (!startedAsChild()) take();
+  return true;
+}
+
+// Called by the tests' mains before anything else. A child process the tests start from the same
+// program (--child=) keeps the folder its parent gave it.
+inline void takeIfAsked(int argc, char** argv) {
+  if (!asked || made[0] != '\0') return;
+  for (int i = 1; i < argc; ++i) {
+    if (::strncmp(argv[i], "--child=", 8) == 0) return;
+  }
+  take();
 }
 
 // The folder this process's TMPDIR names, or empty when its program did not ask for one.
