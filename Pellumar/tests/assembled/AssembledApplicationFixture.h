@@ -38,6 +38,7 @@
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "pellumar/storage/crypto/SecretStoreVaultKeyProvider.h"
 #include "pellumar/testing/InertHooks.h"
+#include "CaseUserFolders.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/FakeAudioCapture.h"
@@ -92,10 +93,9 @@ class MadeUpCheckRecorder final : public MicrophoneCheckRecorder {
 class AssembledApplicationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(home.isValid());
-    // The launch's own clean-ups look at the user's folders: here they are the test's.
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    // The launch's own clean-ups look at the user's folders: here they are the program's, named
+    // before any thread started, and emptied for each case.
+    ASSERT_TRUE(home.reset()) << qPrintable(home.path());
     settingsFile = home.filePath(QStringLiteral("config/Pellumar/com.pellumar.app.tests.json"));
     standardFile = home.filePath(QStringLiteral("config/Pellumar/com.pellumar.app.json"));
     identity = std::make_shared<platform::JsonFileSettingsStore>(settingsFile);
@@ -427,7 +427,7 @@ class AssembledApplicationTest : public ::testing::Test {
   // language it is discovered for.
   QString whisperModelFilename = QStringLiteral("ggml-generated-sentence.bin");
   LanguageProfile whisperProfile = LanguageProfile::english();
-  QTemporaryDir home;
+  CaseUserFolders home;
   QString settingsFile;
   QString standardFile;
   std::shared_ptr<platform::JsonFileSettingsStore> identity;

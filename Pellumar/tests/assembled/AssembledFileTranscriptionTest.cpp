@@ -19,6 +19,7 @@
 #include "AssembledApplicationFixture.h"
 #include "pellumar/core/filetranscript/FileTranscriptionPreferences.h"
 #include "pellumar/core/filetranscript/TranscriptExportFormat.h"
+#include "pellumar/storage/audioexport/AudioArchiveExporter.h"
 #include "pellumar/storage/preferences/AudioHistoryPreferences.h"
 #include "pellumar/testing/ProcessTemporaryFolder.h"
 #include "pellumar/testing/fakes/FakeAudioPlayback.h"
@@ -256,16 +257,26 @@ TEST_F(AssembledApplicationTest, AnArchivedRecordingIsExportedOpenedWithItsTrans
   const auto archived = vault->audioArchiveRecent(5);
   ASSERT_TRUE(archived.hasValue());
 
-  const QString runtime = home.filePath(QStringLiteral("runtime"));
-  ASSERT_TRUE(QDir().mkpath(runtime));
-  const QByteArray previousRuntime = qgetenv("XDG_RUNTIME_DIR");
-  qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+  // The work folder is made beside the destination, and a note naming it in the run-time folder;
+  // the run-time folder is left as the session has it (the application's threads read the
+  // environment), so only the notes that name a folder of this test's count.
+  const QString notes = storage::AudioArchiveExporter::defaultEnvironment().temporaryDirectory;
+  const auto leftBehind = [&] {
+    QStringList found = QDir(home.path()).entryList({QStringLiteral(".PellumarAudioExport-*")},
+                                                    QDir::AllEntries | QDir::Hidden | QDir::System);
+    for (const QFileInfo& note : QDir(notes).entryInfoList({QStringLiteral("PellumarAudioExport-*")}, QDir::Files)) {
+      QFile file(note.absoluteFilePath());
+      if (file.open(QIODevice::ReadOnly) && QFile::decodeName(file.readAll()).startsWith(home.path())) {
+        found << note.absoluteFilePath();
+      }
+    }
+    return found;
+  };
   const QString destination = home.filePath(QStringLiteral("Recordings.zip"));
   std::optional<std::optional<QString>> answer;
   app->exportAudioArchive(*archived, storage::AudioArchiveExportOptions{true}, destination,
                           [&](std::optional<QString> failure) { answer = failure; });
   ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }, longWaitMs));
-  qputenv("XDG_RUNTIME_DIR", previousRuntime);
   ASSERT_EQ(*answer, std::nullopt) << qPrintable(answer->value_or(QString()));
 
   auto unzipped = [&](const QString& name) {
@@ -280,7 +291,7 @@ TEST_F(AssembledApplicationTest, AnArchivedRecordingIsExportedOpenedWithItsTrans
   EXPECT_EQ(entry.value(QStringLiteral("transcript")).toString(), QStringLiteral("Export this one."));
   const QByteArray audio = unzipped(QStringLiteral("PellumarAudioHistory/") + entry.value(QStringLiteral("fileName")).toString());
   EXPECT_TRUE(audio.startsWith("RIFF")) << "the opened recording, not the sealed file";
-  EXPECT_TRUE(QDir(runtime).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty()) << "the work folder is gone";
+  EXPECT_EQ(leftBehind(), QStringList()) << "the work folder and its note are gone";
 }
 
 // The History section's Audio tab as the application builds it: the archived recording of a

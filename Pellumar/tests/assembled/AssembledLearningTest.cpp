@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "AssembledApplicationFixture.h"
+#include "flow/completion/PastedSpellingWatcher.h"
 #include "flow/dictation/shared/InsertionPreferences.h"
 #include "flow/dictation/transcript/PreviewAudioFile.h"
 #include "flow/trigger/GlobalHotKey.h"
@@ -174,10 +175,17 @@ TEST_F(AssembledApplicationTest, ASpellingCopiedAfterADictationBecomesASuggestio
   };
   EXPECT_EQ(dictate(QStringLiteral("We ship with graffana today.")), QStringLiteral("We ship with graffana today."));
   ASSERT_EQ(app->state().phase().kind, DictationPhase::Kind::success);
-  pellumar::testing::spinFor(2'000);
+  // What is copied in the first moments after the insertion counts as what was there before: the
+  // copies below come after that start delay (itself a duration, with no event of its own).
+  pellumar::testing::spinFor(static_cast<int>(PastedSpellingWatcher::startDelaySeconds * 1000) + 500);
+  const int readsBefore = pasteboard->itemReads();
   pasteboard->copyFromAnotherApplication(
       {{{QStringLiteral("text/plain"), QByteArray("Grafanna")}, {QStringLiteral("x-kde-passwordManagerHint"), "secret"}}});
-  pellumar::testing::spinFor(1'500);
+  // The watcher reads a copy it notices; only then has it judged this one, and what a match would
+  // store is in the store once the history queue has run what came before.
+  ASSERT_TRUE(waitUntil([&] { return pasteboard->itemReads() > readsBefore; }, 30'000))
+      << "the watcher never looked at the password manager's copy";
+  ASSERT_TRUE(pellumar::testing::runWorkQueuedBefore());
   EXPECT_TRUE(suggestions().isEmpty());
   pasteboard->copyFromAnotherApplication({{{QStringLiteral("text/plain"), QByteArray(" Grafana\n")}}});
   ASSERT_TRUE(waitUntil([&] { return !suggestions().isEmpty(); }, 30'000));
@@ -279,7 +287,11 @@ TEST_F(AssembledApplicationTest, OpeningTheSettingsWindowShowsWhatTheVoiceProfil
   for (int i = 0; i < 3; ++i) ASSERT_EQ(dictate(QStringLiteral("Ask Siobhan about the Grafana board.")),
                                         QStringLiteral("Ask Siobhan about the Grafana board."));
   ASSERT_EQ(records().size(), 3u);
-  pellumar::testing::spinFor(500);
+  // A reading would be asked for on this thread, run on the history queue and land back here: once
+  // each has run what it holds, in that order, one started by the dictations would have landed.
+  ASSERT_TRUE(pellumar::testing::runWorkQueuedBefore());
+  app->history().runAndWait([](storage::DictationVault*) {});
+  ASSERT_TRUE(pellumar::testing::runWorkQueuedBefore());
   EXPECT_EQ(profile->snapshot().analyzedDictationCount, 0) << "nothing is read while the window is closed";
 
   app->settingsWindow()->show(false);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -41,17 +42,28 @@ TEST(OnboardingScreenWindow, TheOrbitDrawsNoFramesWhileHiddenOrStill) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return orbit->property("framesPainted").toInt() > 2; }, 10'000))
       << "the orbit moves while shown";
 
+  // Once the window has shown a frame asked for after the change, the frame the orbit had asked
+  // for before it is painted: what comes after is the orbit's own doing.
+  const auto frameShownAfterThis = [window] {
+    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+    window->requestUpdate();
+    return swapped.wait(10'000);
+  };
+  // No event marks a frame that is not drawn: the orbit draws one each frame the window shows
+  // (60 a second) while it moves, so a still count over this window says that it stopped.
+  constexpr int noFrameWindowMs = 300;
+
   orbit->setProperty("onScreen", false);
-  QTest::qWait(100);
+  ASSERT_TRUE(frameShownAfterThis());
   const int paused = orbit->property("framesPainted").toInt();
-  QTest::qWait(300);
+  QTest::qWait(noFrameWindowMs);
   EXPECT_EQ(orbit->property("framesPainted").toInt(), paused) << "no frames while the window is hidden";
 
   orbit->setProperty("onScreen", true);
   displayAccessibility().setReduceMotion(true);
-  QTest::qWait(100);
+  ASSERT_TRUE(frameShownAfterThis());
   const int still = orbit->property("framesPainted").toInt();
-  QTest::qWait(300);
+  QTest::qWait(noFrameWindowMs);
   EXPECT_EQ(orbit->property("framesPainted").toInt(), still) << "no frames with the desktop's animations off";
   displayAccessibility().setReduceMotion(false);
 }

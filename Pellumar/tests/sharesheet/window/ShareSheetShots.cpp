@@ -3,6 +3,7 @@
 // installed; it fails on any QML warning or error and on a state that does not show.
 #include <QGuiApplication>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -66,10 +67,13 @@ int main(int argc, char** argv) {
   QGuiApplication::setQuitOnLastWindowClosed(false);
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   pellumar::app::testing::ShotFolder shots(app);
-  // A change shows: its motion runs its course on the pictures' clock.
-  const auto settle = [&shots] { shots.letPass(150); };
   const auto expect = [&shots](bool holds, const QString& what) {
     if (!holds) shots.fail(what);
+  };
+  // A change shows on the pictures' clock once what it stands for holds; a picture's own save lets
+  // its motion run its course. The limit is far more animation time than any of these motions takes.
+  const auto showsWithin = [&shots, &expect](const std::function<bool()>& holds, const QString& what) {
+    expect(shots.letPassUntil(holds, 10'000), what);
   };
 
   platform::FakeDisplayAccessibility accessibility;
@@ -115,7 +119,6 @@ int main(int argc, char** argv) {
   // The card is drawn on the sheet's own thread: a picture waits for it, then for the motion.
   const auto drawn = [&] {
     expect(pellumar::app::testing::settled(share), QStringLiteral("the sheet never finished drawing"));
-    settle();
   };
   SettingsNotifications notifications;
   InsightsScreen::Services pageServices{rig.store, report, QLocale(QLocale::English, QLocale::UnitedStates)};
@@ -137,20 +140,24 @@ int main(int argc, char** argv) {
   // The page is built a little each frame after the click; the sheet opens over the finished page.
   expect(pellumar::app::testing::waitForSection(window, QStringLiteral("Insights")),
          QStringLiteral("the Insights page never showed"));
-  settle();
 
   // Opened while its first picture is still being drawn, with a copy waiting behind it: the
   // placeholder, and Copy and Save PNG unavailable until the copy is done.
   gate.set(false);
   page.setShowsShareCard(true);
   share.copyImage();
-  settle();
-  expect(share.isDrawingPreview() && share.isBusy(), QStringLiteral("the sheet does not show that it works"));
+  showsWithin([&] { return share.isDrawingPreview() && share.isBusy(); },
+              QStringLiteral("the sheet does not show that it works"));
   shots.save(window, QStringLiteral("share-drawing"), 300);
   gate.set(true);
   drawn();
-  QQuickItem* sheet = findItem(window->contentItem(), QStringLiteral("sharePreview"));
-  expect(sheet && sheet->isVisible(), QStringLiteral("Share shows no sheet"));
+  QQuickItem* sheet = nullptr;
+  showsWithin(
+      [&] {
+        sheet = findItem(window->contentItem(), QStringLiteral("sharePreview"));
+        return sheet && sheet->isVisible();
+      },
+      QStringLiteral("Share shows no sheet"));
   const auto shoot = [&](const QString& name) { shots.save(window, name, 300); };
 
   for (const char* theme : {"graphite", "paper"}) {
@@ -166,16 +173,29 @@ int main(int argc, char** argv) {
   share.chooseChartStyle(QStringLiteral("bars"));
   share.copyImage();
   drawn();
-  QQuickItem* message = findItem(window->contentItem(), QStringLiteral("shareMessage"));
-  expect(message && message->isVisible(), QStringLiteral("a copy shows no message"));
+  showsWithin(
+      [&] {
+        QQuickItem* message = findItem(window->contentItem(), QStringLiteral("shareMessage"));
+        return message && message->isVisible();
+      },
+      QStringLiteral("a copy shows no message"));
   shoot(QStringLiteral("share-copied"));
+  // The user copies something else first: a refused write leaves the clipboard as it was, and a
+  // clipboard still holding the picture from the copy before would rightly count as copied.
+  rig.clipboard.copyFromAnotherApplication({{{QStringLiteral("text/plain"), QByteArray("notes")}}});
   rig.clipboard.refuseEveryWrite();
   share.copyImage();
   drawn();
+  expect(!share.errorMessage().isEmpty(), QStringLiteral("a refused copy says nothing"));
   shoot(QStringLiteral("share-copy-refused"));
 
   page.setShowsShareCard(false);
-  settle();
-  expect(!sheet || !sheet->isVisible(), QStringLiteral("the sheet stays after the flag is cleared"));
+  // Found again each time: a sheet the page lets go may be freed.
+  showsWithin(
+      [&] {
+        const QQuickItem* shown = findItem(window->contentItem(), QStringLiteral("sharePreview"));
+        return !shown || !shown->isVisible();
+      },
+      QStringLiteral("the sheet stays after the flag is cleared"));
   return shots.exitCode();
 }

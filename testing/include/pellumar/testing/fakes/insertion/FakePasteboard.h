@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "pellumar/platform/insertion/Pasteboard.h"
 
 namespace pellumar::testing {
@@ -8,7 +10,10 @@ namespace pellumar::testing {
 class FakePasteboard final : public platform::Pasteboard {
  public:
   qint64 changeCount() const override { return changes_; }
-  std::vector<Item> items() const override { return items_; }
+  std::vector<Item> items() const override {
+    ++itemReads_;
+    return items_;
+  }
   void write(const std::vector<Item>& items) override;
 
   void copyFromAnotherApplication(std::vector<Item> items) { write(items); }
@@ -19,11 +24,14 @@ class FakePasteboard final : public platform::Pasteboard {
   // The plain text of the first item, or nothing.
   std::optional<QString> text() const;
   int writes() const { return writes_; }
+  // How many times the contents were read: a watcher that looks at a copy reads them.
+  int itemReads() const { return itemReads_; }
 
  private:
   std::vector<Item> items_;
   qint64 changes_ = 0;
   int writes_ = 0;
+  mutable std::atomic<int> itemReads_ = 0;
   bool losesWrites_ = false;
   bool refusesWrites_ = false;
 };
