@@ -34,8 +34,14 @@ endif()
 pellumar_warnings(WhisperEngineHost)
 set_property(TARGET WhisperEngineHost PROPERTY PELLUMAR_BENCH_HELPER ON)
 if(PELLUMAR_BUILD_TESTS)
+  # Qt Core, ICU, cld2 for the language check, libcrypto for the model's digest, the OpenMP runtime
+  # of whisper.cpp, and the C and C++ runtimes. A link that takes in the Parakeet runtime or the
+  # downloads again brings OpenBLAS, Qt Network and xkbcommon with them, and every start of the
+  # process loads them all: the benchmark would then time our link, not the engine.
   add_test(NAME WhisperEngineHost.LoadsOnlyTheLibrariesTheEngineUses
-    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/whisper-engine-host-libraries.sh $<TARGET_FILE:WhisperEngineHost>)
+    COMMAND sh ${PROJECT_SOURCE_DIR}/testing/data/needed-libraries.sh $<TARGET_FILE:WhisperEngineHost>
+            libQt6Core.so.6 libicuuc.so.72 libicui18n.so.72 libcld2.so.0 libcrypto.so.3 libgomp.so.1
+            libstdc++.so.6 libm.so.6 libgcc_s.so.1 libc.so.6 ld-linux-x86-64.so.2)
   set_tests_properties(WhisperEngineHost.LoadsOnlyTheLibrariesTheEngineUses PROPERTIES LABELS benchmarks)
 endif()
 

@@ -2,7 +2,7 @@
 # Fails when a program asks for a shared library beyond those given. Every library a program needs
 # is loaded and relocated at each of its starts, with all that library needs in turn: a link that
 # takes in a desktop service again (a batch of the platform's backends, the downloads, the text
-# inserter) brings D-Bus, gio, xkbcommon or Qt Network back into every `pellumar transcribe`.
+# inserter) brings D-Bus, gio, xkbcommon or Qt Network back into every start of the program.
 #   needed-libraries.sh PROGRAM LIBRARY...
 set -eu
 program="$1"
