@@ -12,9 +12,10 @@
 // in the application's record, and every timed run finds it there. That run also leaves the model
 // in the page cache for both sides.
 //
-// Two models: the generated one the tests use, and one with parakeet-tdt-0.6b-v3's real widths and
-// depth (random weights, about 1.2 GB in half precision); 5 s and 60 s of speech-like sound as
-// 16-bit WAV, which both readers take as it is. Run it pinned (`taskset -c 4-7 ...`): both children
+// Two models: the generated one the tests use (argument 0), and one with parakeet-tdt-0.6b-v3's real
+// widths and depth (argument 1: random weights, about 1.2 GB in half precision, written only when
+// such a case runs, so `--benchmark_filter=/0/` measures the start-up alone); 5 s and 60 s of
+// speech-like sound as 16-bit WAV, which both readers take as it is. Run it pinned (`taskset -c 4-7 ...`): both children
 // inherit the processors. The brief run of the suite takes the generated model and 5 s, one round.
 #include <benchmark/benchmark.h>
 
@@ -107,7 +108,7 @@ struct Setup {
   QTemporaryDir folder;
   QString problem;
   std::map<int, QString> recordings;  // by length in seconds
-  std::vector<Model> models;
+  std::map<int, Model> models;        // by the benchmark's model argument, each made on first use
 
   Setup() {
     // The command's home: every run reads the same settings; each model has its data folder.
@@ -136,11 +137,20 @@ struct Setup {
       }
       recordings[seconds] = path;
     }
-    if (!add(QStringLiteral("generated"), pellumar::testing::TinyParakeetShape{})) return;
-    if (!pellumar::bench::brief()) add(QStringLiteral("realV3"), pellumar::testing::TinyParakeetShape::realV3());
   }
 
-  bool add(const QString& name, const pellumar::testing::TinyParakeetShape& shape) {
+  // The model of a benchmark argument (0: generated, 1: the real widths), written, pinned and
+  // verified when a case first asks for it: a run filtered to the generated cases never writes and
+  // hashes the real widths' 1.2 GB. Null, with the problem said, when it could not be made.
+  const Model* model(int index) {
+    if (const auto found = models.find(index); found != models.end()) return &found->second;
+    if (!problem.isEmpty()) return nullptr;
+    const bool made = index == 0 ? add(index, QStringLiteral("generated"), pellumar::testing::TinyParakeetShape{})
+                                 : add(index, QStringLiteral("realV3"), pellumar::testing::TinyParakeetShape::realV3());
+    return made ? &models.at(index) : nullptr;
+  }
+
+  bool add(int index, const QString& name, const pellumar::testing::TinyParakeetShape& shape) {
     Model model;
     model.name = name;
     const QString data = folder.filePath(QStringLiteral("data-") + name);
@@ -184,7 +194,7 @@ struct Setup {
       problem = QStringLiteral("pellumar transcribe failed on the ") + name + QStringLiteral(" model: ") + contents(output);
       return false;
     }
-    models.push_back(model);
+    models.emplace(index, model);
     return true;
   }
 };
@@ -211,11 +221,12 @@ double median(const std::vector<double>& values) { return pellumar::bench::perce
 // range(0): the model; range(1): the recording's length in seconds.
 void BM_ParakeetTranscribeCommandAgainstParakeetCli(benchmark::State& state) {
   auto& shared = setup();
-  if (!shared.problem.isEmpty()) {
+  const Model* made = shared.model(static_cast<int>(state.range(0)));
+  if (!made) {
     state.SkipWithError(shared.problem.toStdString().c_str());
     return;
   }
-  const Model& model = shared.models.at(static_cast<size_t>(state.range(0)));
+  const Model& model = *made;
   const int seconds = static_cast<int>(state.range(1));
   const QString& recording = shared.recordings.at(seconds);
   std::vector<double> ours;
