@@ -83,9 +83,9 @@ int parseError(const QCommandLineParser& parser, const char* help) {
 
 // SIGINT (Ctrl-C) and SIGTERM stop a transcription the way the Transcribe page's cancel does: the
 // run ends at its next check and removes its scratch audio, and the program ends with 128 and the
-// signal's number. A second signal ends it at once. Libraries start threads of their own before
-// main (the linear-algebra library's pool), so a signal may land on any thread: its handler only
-// writes the number to a pipe, and the watcher thread acts on what it reads.
+// signal's number. A second signal ends it at once. Libraries start threads of their own (the
+// decode threads, the linear-algebra library's pool), so a signal may land on any thread: its
+// handler only writes the number to a pipe, and the watcher thread acts on what it reads.
 class InterruptionWatch {
  public:
   // Lives as long as the process: the watcher may still wait on the pipe as the program ends.

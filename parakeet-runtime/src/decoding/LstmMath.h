@@ -3,13 +3,9 @@
 #include <vector>
 
 // The arithmetic the CPU decoders share, over OpenBLAS: a row-major matrix times a vector, the
-// per-token input gates made once at load, and the LSTM cell.
+// per-token input gates made once at load, and the LSTM cell. The products need the library
+// started (LinearAlgebraLibrary::start()), which every decoder's load does first.
 namespace pellumar::parakeetruntime::lstmmath {
-
-// The products of one decoder step are too small to share among threads: the hand-off would cost
-// more than the work and keep idle threads spinning. Ends the library's other threads; called by
-// every decoder's load, and once as the program starts.
-void useOneThread();
 
 // y = W x + beta × y, W rows × columns row-major.
 void multiply(const float* weight, int rows, int columns, const float* x, float beta, float* y);

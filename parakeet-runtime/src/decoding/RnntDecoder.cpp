@@ -1,11 +1,10 @@
 #include "pellumar/parakeetruntime/decoding/RnntDecoder.h"
 
-#include <cblas.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "decoding/DecoderWeightsFile.h"
+#include "decoding/LinearAlgebraLibrary.h"
 #include "decoding/LstmMath.h"
 #include "folder/DecoderLayouts.h"
 
@@ -16,7 +15,7 @@ DecoderLayout RnntDecoder::layout(int64_t tokens) { return decoderlayouts::rnnt(
 Expected<std::unique_ptr<RnntDecoder>, ParakeetFailure> RnntDecoder::load(const QString& path, int tokens) {
   auto read = decoderweights::read(path, layout(tokens), QStringLiteral("RnntDecoder.bin"), std::nullopt);
   if (!read) return unexpected(read.error());
-  lstmmath::useOneThread();
+  if (auto started = LinearAlgebraLibrary::start(); !started) return unexpected(started.error());
   decoderweights::Tensors& tensors = read.value();
   std::unique_ptr<RnntDecoder> decoder(new RnntDecoder);
   decoder->tokens_ = tokens;
@@ -43,8 +42,9 @@ void RnntDecoder::project(const float* encoder, int frames, int capacity) {
   if (projected_.size() != size) projected_.assign(size, 0.0f);
   frameStride_ = capacity;
   if (capacity <= 0) return;
-  cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, hiddenSize, capacity, encoderWidth, 1.0f, encWeight_.data(),
-              encoderWidth, encoder, capacity, 0.0f, projected_.data(), capacity);
+  LinearAlgebraLibrary::started().sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, hiddenSize, capacity, encoderWidth,
+                                        1.0f, encWeight_.data(), encoderWidth, encoder, capacity, 0.0f,
+                                        projected_.data(), capacity);
   for (int k = 0; k < hiddenSize; ++k) {
     float* row = projected_.data() + static_cast<size_t>(k) * static_cast<size_t>(capacity);
     for (int t = 0; t < frames; ++t) row[t] += encBias_[static_cast<size_t>(k)];

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "decoding/DecoderWeightsFile.h"
+#include "decoding/LinearAlgebraLibrary.h"
 #include "decoding/LstmMath.h"
 #include "folder/DecoderLayouts.h"
 
@@ -14,7 +15,7 @@ Expected<std::unique_ptr<TdtDecoder>, ParakeetFailure> TdtDecoder::load(const QS
                                                                         const std::optional<QString>& expectedSha256) {
   auto read = decoderweights::read(path, layout(tokens, outputs), QStringLiteral("TdtDecoder.bin"), expectedSha256);
   if (!read) return unexpected(read.error());
-  lstmmath::useOneThread();
+  if (auto started = LinearAlgebraLibrary::start(); !started) return unexpected(started.error());
   decoderweights::Tensors& tensors = read.value();
   std::unique_ptr<TdtDecoder> decoder(new TdtDecoder);
   decoder->tokens_ = tokens;

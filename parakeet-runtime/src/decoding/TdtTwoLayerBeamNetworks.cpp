@@ -1,10 +1,9 @@
 #include "pellumar/parakeetruntime/decoding/TdtTwoLayerBeamNetworks.h"
 
-#include <cblas.h>
-
 #include <algorithm>
 
 #include "decoding/DecoderWeightsFile.h"
+#include "decoding/LinearAlgebraLibrary.h"
 #include "decoding/LstmMath.h"
 
 namespace pellumar::parakeetruntime {
@@ -33,7 +32,7 @@ Expected<std::unique_ptr<TdtTwoLayerBeamNetworks>, ParakeetFailure> TdtTwoLayerB
   if (!read) return unexpected(read.error());
   auto& t = read.value();
   std::unique_ptr<TdtTwoLayerBeamNetworks> networks(new TdtTwoLayerBeamNetworks);
-  lstmmath::useOneThread();
+  if (auto started = LinearAlgebraLibrary::start(); !started) return unexpected(started.error());
   networks->tokens_ = tokens;
   networks->outputs_ = outputs;
   networks->encoderWidth_ = encoderWidth;
@@ -60,8 +59,9 @@ void TdtTwoLayerBeamNetworks::project(const ParakeetTensors::Tensor& features, i
   projected_.assign(static_cast<size_t>(std::max(frames, 0)) * hiddenSize, 0.0f);
   if (frames <= 0) return;
   const auto capacity = static_cast<int>(features.shape[2]);
-  cblas_sgemm(CblasRowMajor, CblasTrans, CblasTrans, frames, hiddenSize, encoderWidth_, 1.0f, features.floats(), capacity,
-              encWeight_.data(), encoderWidth_, 0.0f, projected_.data(), hiddenSize);
+  LinearAlgebraLibrary::started().sgemm(CblasRowMajor, CblasTrans, CblasTrans, frames, hiddenSize, encoderWidth_, 1.0f,
+                                        features.floats(), capacity, encWeight_.data(), encoderWidth_, 0.0f,
+                                        projected_.data(), hiddenSize);
   for (int f = 0; f < frames; ++f) {
     float* row = projected_.data() + static_cast<size_t>(f) * hiddenSize;
     for (int k = 0; k < hiddenSize; ++k) row[k] += encBias_[static_cast<size_t>(k)];
