@@ -26,12 +26,18 @@ QString collapsedWhiteSpace(const QString& text) {
   return parts.join(QLatin1Char(' '));
 }
 
+// A marker opens with its bracket: a text without one (most) is left as it is, without compiling
+// the pattern, which as the first pattern of a process costs more than a millisecond.
+QString untagged(const QString& text) {
+  if (!text.contains(QLatin1Char('['))) return text;
+  static const CompiledRegex tags = RegexCache::expression(tagPattern);
+  return tags ? Regex::replacingMatches(tags, text, QStringLiteral(" ")) : text;
+}
+
 }  // namespace
 
 QString cleaned(const QString& text) {
-  static const CompiledRegex tags = RegexCache::expression(tagPattern);
-  const QString untagged = tags ? Regex::replacingMatches(tags, text, QStringLiteral(" ")) : text;
-  return TranscriptRepetition::collapsingRunawayReporting(collapsedWhiteSpace(untagged)).text;
+  return TranscriptRepetition::collapsingRunawayReporting(collapsedWhiteSpace(untagged(text))).text;
 }
 
 QString rawText(const TranscriptionResult& result, const LanguageProfile& profile) {

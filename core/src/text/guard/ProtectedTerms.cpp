@@ -50,11 +50,13 @@ namespace {
 
 // `folded` is the text's folding, which the caller has made for other searches too.
 int negativeQuantities(const QString& text, const casefolding::FoldedText& folded) {
+  // Every match is a minus sign or one of the two words. The pattern is compiled only for a text
+  // that may hold one: its caseless word class costs about a millisecond to build, more than the
+  // whole guard takes on most transcripts.
+  if (!text.contains(QLatin1Char('-')) && !folded.mayContain(u"minus") && !folded.mayContain(u"negative")) return 0;
   static const CompiledRegex negative =
       RegexCache::expression(QStringLiteral("(?i)\\b(?:minus|negative)\\b|(?<![\\w])-(?=[$\u20ac\u00a3\u20b9]?\\d)"));
   if (!negative) return 0;
-  // Every match is a minus sign or one of the two words.
-  if (!text.contains(QLatin1Char('-')) && !folded.mayContain(u"minus") && !folded.mayContain(u"negative")) return 0;
   UErrorCode status = U_ZERO_ERROR;
   const icu::UnicodeString view = icutext::view(text);
   const Regex::ScopedMatcher matcher(negative, view);
@@ -69,15 +71,17 @@ int negativeQuantities(const QString& text, const casefolding::FoldedText& folde
 int negativeQuantities(const QString& text) { return negativeQuantities(text, casefolding::FoldedText(text)); }
 
 QHash<QString, int> protectedCounts(const QString& text) {
-  static const CompiledRegex cue = RegexCache::expression(QStringLiteral("(?i)[,\u2014-]\\s*no\\s*,?\\s*wait\\b\\s*[,\u2014-]?"));
   QHash<QString, int> counts;
   const casefolding::FoldedText folded(text);
   const int negatives = negativeQuantities(text, folded);
   if (negatives > 0) counts.insert(QStringLiteral("<negative-quantity>"), negatives);
-  // The cue is said with "wait".
-  const QString cueFree = folded.mayContain(u"wait")
-                              ? Regex::replacingMatches(cue, text, QStringLiteral(" wait "))
-                              : text;
+  // The cue is said with "wait", and its pattern compiled only for a text that may hold it.
+  const auto withoutCue = [&text] {
+    static const CompiledRegex cue =
+        RegexCache::expression(QStringLiteral("(?i)[,\u2014-]\\s*no\\s*,?\\s*wait\\b\\s*[,\u2014-]?"));
+    return Regex::replacingMatches(cue, text, QStringLiteral(" wait "));
+  };
+  const QString cueFree = folded.mayContain(u"wait") ? withoutCue() : text;
   for (const Token& token : tokens(cueFree)) {
     QString term = token.text;
     if (term.contains(QLatin1Char('\'')) || term.contains(QChar(0x2019))) {

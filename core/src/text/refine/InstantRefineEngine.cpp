@@ -66,6 +66,8 @@ std::int64_t replace(QString& text, const QString& pattern, const QString& repla
 std::int64_t rewrite(QString& text, const QString& pattern,
                      const std::function<QString(const QString&, const Regex::RegexMatch&)>& rewriter,
                      const std::optional<std::vector<int32_t>>& places = std::nullopt) {
+  // No place a match could begin: nothing to compile or search (most texts have no comma).
+  if (places && places->empty()) return 0;
   const CompiledRegex expression = RegexCache::expression(pattern);
   const QList<Regex::RegexMatch> found =
       places ? Regex::allMatchesAt(expression, text, *places) : Regex::allMatches(expression, text);
