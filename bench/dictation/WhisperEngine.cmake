@@ -35,9 +35,9 @@ pellumar_warnings(WhisperEngineHost)
 set_property(TARGET WhisperEngineHost PROPERTY PELLUMAR_BENCH_HELPER ON)
 if(PELLUMAR_BUILD_TESTS)
   # Qt Core, ICU, cld2 for the language check, libcrypto for the model's digest, the OpenMP runtime
-  # of whisper.cpp, and the C and C++ runtimes. A link that takes in the Parakeet runtime or the
-  # downloads again brings OpenBLAS, Qt Network and xkbcommon with them, and every start of the
-  # process loads them all: the benchmark would then time our link, not the engine.
+  # of whisper.cpp, and the C and C++ runtimes. A link that takes in the downloads or the text
+  # inserter again brings Qt Network or xkbcommon with them, and every start of the process loads
+  # them all: the benchmark would then time our link, not the engine.
   add_test(NAME WhisperEngineHost.LoadsOnlyTheLibrariesTheEngineUses
     COMMAND sh ${PROJECT_SOURCE_DIR}/testing/data/needed-libraries.sh $<TARGET_FILE:WhisperEngineHost>
             libQt6Core.so.6 libicuuc.so.72 libicui18n.so.72 libcld2.so.0 libcrypto.so.3 libgomp.so.1
