@@ -37,7 +37,9 @@ Loaded load() {
   auto* setThreads = reinterpret_cast<SetThreads>(::dlsym(handle, "openblas_set_num_threads"));
   // OpenBLAS's own way to end its thread pool (it starts it again should a call want threads).
   auto* endThreads = reinterpret_cast<EndThreads>(::dlsym(handle, "blas_thread_shutdown_"));
-  if (!sgemm || !sgemv || !setThreads || !endThreads) {
+  // The thread calls are the pooled variants' own: a single-threaded build of the library may
+  // lack them, and has no pool to keep small.
+  if (!sgemm || !sgemv) {
     loaded.failure = QStringLiteral("The linear-algebra library (OpenBLAS) lacks the functions the decoders use");
     return loaded;
   }
@@ -45,8 +47,8 @@ Loaded load() {
   // cost more than the work and keep idle threads spinning. The library starts a thread per
   // processor as it loads when the user gave it a count, each spinning for its work for a while
   // before it sleeps; one thread does all the work here, so the others are ended at once.
-  setThreads(1);
-  endThreads();
+  if (setThreads) setThreads(1);
+  if (endThreads) endThreads();
   loaded.library.sgemm = sgemm;
   loaded.library.sgemv = sgemv;
   return loaded;
