@@ -102,6 +102,17 @@ std::optional<SwayNode> findInSwayTree(const std::function<bool(const QJsonObjec
   return find(swayTree(), {});
 }
 
+// Whether sway's seat has a keyboard: the headless sway has none of its own, so it is wtype's
+// virtual one, on the seat once sway lists it.
+bool seatHasKeyboard() {
+  const auto inputs = DesktopSession::run(QStringLiteral("swaymsg"), {QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_inputs")});
+  if (!inputs.ok) return false;
+  const QJsonArray devices = QJsonDocument::fromJson(inputs.output.toUtf8()).array();
+  return std::any_of(devices.begin(), devices.end(), [](const QJsonValue& device) {
+    return device.toObject().value(QStringLiteral("type")).toString() == QLatin1String("keyboard");
+  });
+}
+
 // Whether sway shows a window titled "Pellumar": the application's own window, not the overlay.
 bool swayShowsPellumarWindow() {
   return findInSwayTree([](const QJsonObject& node) {
@@ -132,7 +143,7 @@ class EndToEndSway : public ::testing::Test {
     // asks for its keyboard only later, and keys sent meanwhile are lost.
     seatKeyboard_.start(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("3600000")});
     ASSERT_TRUE(seatKeyboard_.waitForStarted(5'000));
-    QThread::msleep(300);
+    ASSERT_TRUE(pollUntil(seatHasKeyboard, 30'000)) << "wtype's keyboard never joined sway's seat";
   }
 
   void TearDown() override {
