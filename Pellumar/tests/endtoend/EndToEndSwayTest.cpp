@@ -33,6 +33,7 @@
 #include "pellumar/testing/fixtures/LoopbackHttpsServer.h"
 #include "flow/dictation/shared/InsertionPreferences.h"
 #include "screens/shortcuts/DesktopHoldBinding.h"
+#include "support/AccessibleWindow.h"
 #include "support/ApplicationRecords.h"
 #include "support/DesktopSession.h"
 #include "support/FirstRunWalk.h"
@@ -203,13 +204,17 @@ TEST_F(EndToEndSway, ANewUserFinishesTheFirstRunByKeysAndDictatesIntoATerminalWi
   ASSERT_TRUE(speech.has_value());
   QProcessEnvironment wayland;
   wayland.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+  // Its windows on the accessibility bus, where the test sees when the first step takes keys.
+  wayland.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
   app_ = std::make_unique<RunningApplication>(QStringList{}, wayland, RunningApplication::Home::firstRun);
   RunningApplication& app = *app_;
   ASSERT_TRUE(pollUntil(swayShowsPellumarWindow, 30'000)) << "the first run did not open at launch\n" << qPrintable(app.log());
   ASSERT_TRUE(pollUntil(swayFocusesPellumarWindow, 30'000)) << "the first run's window took no focus\n" << qPrintable(app.log());
   // A key typed while the window first shows can be lost on a busy machine, with sway already
-  // naming the window focused; nothing the application tells says when its first step takes keys.
-  QThread::msleep(1500);
+  // naming the window focused: the step takes Return once its window is the application's active
+  // one and its Continue button can be pressed, as a screen reader is told.
+  ASSERT_TRUE(pollUntil([] { return activeWindowHasEnabledButton(QStringLiteral("Pellumar"), QStringLiteral("Continue")); }, 60'000))
+      << "the first run's welcome never took keys\n" << qPrintable(app.log());
 
   // Welcome; permissions (on Wayland: the accessibility bus and the virtual keyboard); shortcuts;
   // language: each Return moves the flow on once it is there.
