@@ -224,8 +224,13 @@ TEST(EndToEndTrayPanelTest, ALeftClickOnTheTrayIconOpensThePanelAndEscapeClosesI
   EXPECT_EQ(windowValue(panel, "HEIGHT"), 474);
   EXPECT_GE(windowValue(panel, "X"), 0) << "inside the screen";
   if (const QString shots = qEnvironmentVariable("PELLUMAR_TRAY_PANEL_SHOT"); !shots.isEmpty()) {
-    // Drawn once the panel's first frame is up and its content has come in.
-    EXPECT_TRUE(waitUntilStill(panel)) << "the panel never stopped changing";
+    // Taken once the panel draws: its Now tab's microphone breathes, so the panel never stands
+    // still, and a picture other than the first one read is a frame drawn since it mapped.
+    const QString first = pictureOf(panel);
+    EXPECT_TRUE(waitFor([&] {
+      const QString now = pictureOf(panel);
+      return !now.isEmpty() && now != first;
+    }, panelWaitMs)) << "the panel drew no frame";
     DesktopSession::run(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("xwd -id %1 -silent > '%2'").arg(panel, shots)});
   }
 
