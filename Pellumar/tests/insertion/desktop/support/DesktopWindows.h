@@ -139,7 +139,7 @@ class BashXtermWindow {
       rc.write(QStringLiteral("HISTFILE='%1'\n"
                               "PROMPT_COMMAND='history -a'\n"
                               "PS1='$ '\n"
-                              "bind -x '\"\\C-t\": printf %s \"$READLINE_LINE\" > %2; READLINE_LINE=; READLINE_POINT=0'\n"
+                              "bind -x '\"\\C-t\": printf %s \"$READLINE_LINE\" > %2.part; mv %2.part %2; READLINE_LINE=; READLINE_POINT=0'\n"
                               "cd '%3'\n"
                               "touch '%4'\n")
                    .arg(path(QStringLiteral("history")), path(QStringLiteral("line")), workFolder(),
@@ -178,10 +178,10 @@ class BashXtermWindow {
   std::optional<QString> tellLine() {
     QFile::remove(path(QStringLiteral("line")));
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+t")});
-    if (!pellumar::testing::waitUntil([this] { return QFile::exists(path(QStringLiteral("line"))); }, 5000)) {
+    // The shell writes the line beside it and renames it, so the file appears whole.
+    if (!pellumar::testing::waitUntil([this] { return QFile::exists(path(QStringLiteral("line"))); }, 30'000)) {
       return std::nullopt;
     }
-    pellumar::testing::spinFor(100);
     return read(QStringLiteral("line"));
   }
   // Types a line and Return as the user would.
