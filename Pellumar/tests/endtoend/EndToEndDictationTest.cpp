@@ -378,8 +378,14 @@ TEST_F(EndToEndDictation, EscapeCancelsADictation) {
   ASSERT_NO_FATAL_FAILURE(speak());
   ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("Escape")).ok);
   ASSERT_TRUE(waitFor([] { return !Records::isDictationMarked(); }, 10'000)) << "the marker stayed";
-  QThread::msleep(1'000);
-  EXPECT_TRUE(target_.text().isEmpty()) << "a canceled dictation typed " << qPrintable(target_.text());
+  // Whatever the canceled dictation inserted is in the field before a key typed now: its marker
+  // goes once its insertion is over, and the field takes its keys in the order they were sent (a
+  // paste reads the clipboard before the field takes the next key).
+  const QString typedAfter = QStringLiteral("z");
+  ASSERT_TRUE(DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("type"), typedAfter}).ok);
+  // The first text the field tells of: anything the dictation typed comes before that key's.
+  const QString firstText = target_.waitForChangedText(QString(), 30'000, 0);
+  EXPECT_EQ(firstText, typedAfter) << "a canceled dictation typed " << qPrintable(firstText);
   const auto newest = Records::newestRecord();
   ASSERT_TRUE(newest) << qPrintable(newest.error());
   ASSERT_TRUE(newest->has_value()) << "the canceled dictation left no record";

@@ -14,7 +14,6 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QThread>
 #include <functional>
 
 #include "pellumar/core/identity/RuntimeIdentity.h"
@@ -29,6 +28,7 @@
 #include "support/SessionModel.h"
 #include "support/SinkRecorder.h"
 #include "support/TargetApplication.h"
+#include "support/TrayIcon.h"
 
 namespace pellumar::endtoend {
 namespace {
@@ -128,8 +128,16 @@ TEST(EndToEndFirstRun, ANewUserDownloadsAModelAndDictatesIntoTheTestBoxBeforeSta
   // A second start opens no first run: it stays in the tray.
   RunningApplication again({}, {}, RunningApplication::Home::firstRun);
   ASSERT_TRUE(again.waitForLine(trayShown, 20'000).hasMatch()) << qPrintable(again.log());
-  QThread::msleep(2000);
-  EXPECT_TRUE(visiblePellumarWindows().isEmpty()) << qPrintable(again.log());
+  // A first run would be shown by the end of the launch; the tray menu opens only once the
+  // application has handled what came before, its window's mapping included. The menu's own
+  // windows are also titled Pellumar.
+  ASSERT_TRUE(again.waitForLine(launchComplete, 30'000).hasMatch()) << qPrintable(again.log());
+  const auto menu = openTrayMenu();
+  ASSERT_TRUE(menu.has_value()) << "no tray menu\n" << qPrintable(again.log());
+  QStringList windows = visiblePellumarWindows();
+  for (const QString& window : *menu) windows.removeAll(window);
+  EXPECT_TRUE(windows.isEmpty()) << qPrintable(again.log());
+  EXPECT_TRUE(closeTrayMenu(*menu)) << "Escape did not close the tray menu";
   EXPECT_TRUE(again.quit(RunningApplication::unhurriedQuitMs)) << qPrintable(again.log());
 }
 

@@ -12,16 +12,15 @@
 #include "pellumar/core/onboarding/OnboardingPreferences.h"
 #include "support/ApplicationRecords.h"
 #include "support/DesktopSession.h"
+#include "support/KeyGrabs.h"
 #include "support/RunningApplication.h"
 #include "support/SessionChecks.h"
+#include "support/TrayIcon.h"
 
 namespace pellumar::endtoend {
 namespace {
 
-// How long the panel may take to open, close or take the focus: it builds its content afresh on
-// every show, which a machine busy with the rest of the suite makes slow. Each wait ends as soon
-// as its condition holds.
-constexpr int panelWaitMs = 30'000;
+constexpr int panelWaitMs = trayWaitMs;
 
 bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
   QElapsedTimer clock;
@@ -31,24 +30,6 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
     QThread::msleep(100);
   }
   return true;
-}
-
-struct Geometry {
-  int x = 0;
-  int y = 0;
-};
-
-// Where a window is on the screen, by xdotool.
-Geometry geometry(const QString& window) {
-  const auto shell = DesktopSession::run(QStringLiteral("xdotool"),
-                                         {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
-  const auto value = [&](const char* name) {
-    const auto match = QRegularExpression(QStringLiteral("^%1=(\\d+)$").arg(QLatin1String(name)),
-                                          QRegularExpression::MultilineOption)
-                           .match(shell.output);
-    return match.hasMatch() ? match.captured(1).toInt() : 0;
-  };
-  return {value("X"), value("Y")};
 }
 
 // The geometry xdotool reports for `window`: WIDTH and HEIGHT, X and Y; -1 when it says none.
@@ -61,57 +42,28 @@ int windowValue(const QString& window, const char* name) {
   return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
-// Clicks the tray icon, which sits at the start of the tray host's strip, with `button`.
-bool clickTrayIcon(const QString& button) {
-  const auto tray = DesktopSession::run(QStringLiteral("xdotool"),
-                                        {QStringLiteral("search"), QStringLiteral("--class"), QStringLiteral("trayer")});
-  if (!tray.ok) return false;
-  const auto where = geometry(tray.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0));
-  return DesktopSession::run(QStringLiteral("xdotool"),
-                             {QStringLiteral("mousemove"), QString::number(where.x + 11), QString::number(where.y + 12),
-                              QStringLiteral("click"), button})
-      .ok;
-}
-
-// The application's visible windows by their class, which the tray menu has too: its title is not
-// one xdotool finds.
-QStringList visibleApplicationWindows() {
-  const auto found = DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                                     QStringLiteral("--class"), QStringLiteral("^Pellumar$")});
-  return found.ok ? found.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
-}
-
 // Opens the settings window the way a user does: a right click on the tray icon opens its menu,
 // whose first item that can be chosen is "Open Pellumar…". The keys go once the menu is on the
 // screen: sent before, they would go to the window that had the focus. Answers the window's id,
 // or nothing.
 std::optional<QString> openSettingsFromTray() {
-  const QStringList before = visibleApplicationWindows();
-  if (!clickTrayIcon(QStringLiteral("3"))) return std::nullopt;
-  const auto menuShown = [&] {
-    for (const QString& window : visibleApplicationWindows()) {
-      if (!before.contains(window)) return true;
-    }
-    return false;
-  };
-  if (!waitFor(menuShown, panelWaitMs)) return std::nullopt;
+  const auto menu = openTrayMenu();
+  if (!menu) return std::nullopt;
   if (!DesktopSession::pressKeys(QStringLiteral("Down")).ok) return std::nullopt;
   if (!DesktopSession::pressKeys(QStringLiteral("Return")).ok) return std::nullopt;
   // Right after the Return the menu itself, also titled Pellumar, can still be on the screen,
-  // going: the window answered is one seen twice in a row, and the list asked for is the one
-  // used, for an empty answer has no first window.
+  // going: the window answered is one shown once the menu's own are gone, and the list asked for
+  // is the one used, for an empty answer has no first window.
   QStringList found;
-  const auto settled = [&] {
-    const QStringList first = visiblePellumarWindows();
-    if (first.isEmpty()) return false;
-    QThread::msleep(300);
-    found.clear();
-    for (const QString& window : visiblePellumarWindows()) {
-      if (first.contains(window)) found << window;
+  const auto shown = [&] {
+    const QStringList visible = visiblePellumarWindows();
+    for (const QString& window : *menu) {
+      if (visible.contains(window)) return false;
     }
+    found = visible;
     return !found.isEmpty();
   };
-  if (waitFor(settled, panelWaitMs)) return found.first();
+  if (waitFor(shown, panelWaitMs)) return found.first();
   return std::nullopt;
 }
 
@@ -158,7 +110,7 @@ bool waitUntilStill(const QString& window) {
 // application may take seconds to handle a click, and keys sent before then would go to the page
 // as it was.
 bool clickAndSettle(const QString& window, int x, int y) {
-  const auto where = geometry(window);
+  const auto where = windowPosition(window);
   const QString point[] = {QString::number(where.x + x), QString::number(where.y + y)};
   if (!DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), point[0], point[1]}).ok) return false;
   if (!waitUntilStill(window)) return false;
@@ -185,7 +137,11 @@ TEST(EndToEndSettingsWindow, OpenPellumarInTheTrayMenuShowsTheWindowAndClosingIt
   // Closed (unmapped as a window manager's close does), the window goes; the application stays.
   ASSERT_TRUE(DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("windowunmap"), window}).ok);
   EXPECT_TRUE(waitFor([] { return visiblePellumarWindows().isEmpty(); }, 5'000));
-  QThread::msleep(500);
+  // The tray still answers: its menu opens once the application has handled the close, which
+  // would have ended an application that quits with its last window.
+  const auto menu = openTrayMenu();
+  ASSERT_TRUE(menu.has_value()) << "the tray menu did not open after the window closed\n" << qPrintable(app.log());
+  EXPECT_TRUE(closeTrayMenu(*menu)) << "Escape did not close the tray menu";
   EXPECT_TRUE(app.isRunning()) << qPrintable(app.log());
   EXPECT_TRUE(app.quit(RunningApplication::unhurriedQuitMs)) << qPrintable(app.log());
 }
@@ -229,14 +185,23 @@ TEST(EndToEndSettingsWindow, ACapturedShortcutDictatesAtOnceAndAfterARestart) {
     // old one is pressed once it has ended (its marker goes then).
     ASSERT_TRUE(waitFor([] { return !ApplicationRecords::isDictationMarked(); }, 30'000))
         << "the dictation never ended\n" << qPrintable(app.log());
+    // Let go, the old combination reaches the application no more: the X server delivers a press
+    // of it to the focused window, not to the application's hot keys.
+    QString probeFailure;
+    const auto oldLetGo = [&] {
+      const auto grabbed = isKeyCombinationGrabbed(QStringLiteral("ctrl+alt+space"));
+      if (!grabbed) probeFailure = grabbed.error();
+      return grabbed && !*grabbed;
+    };
+    EXPECT_TRUE(waitFor(oldLetGo, panelWaitMs)) << "the old Ctrl+Alt+Space is still taken " << qPrintable(probeFailure);
     ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok);
-    QThread::msleep(1500);
     EXPECT_FALSE(recording()) << "the old Ctrl+Alt+Space still dictates";
     EXPECT_TRUE(app.quit(RunningApplication::unhurriedQuitMs)) << qPrintable(app.log());
   }
   RunningApplication again;
   ASSERT_TRUE(again.waitForLine(trayShown, 20'000).hasMatch()) << qPrintable(again.log());
-  QThread::msleep(500);
+  // The shortcuts are taken during the launch, each before the next step.
+  ASSERT_TRUE(again.waitForLine(launchComplete, 30'000).hasMatch()) << qPrintable(again.log());
   ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+d")).ok);
   EXPECT_TRUE(waitFor(recording, 10'000)) << "after a restart Ctrl+Alt+D started no dictation\n" << qPrintable(again.log());
   ASSERT_TRUE(waitFor([&] { return listeningCount(again) == 1; }, 15'000)) << qPrintable(again.log());
@@ -259,7 +224,13 @@ TEST(EndToEndTrayPanelTest, ALeftClickOnTheTrayIconOpensThePanelAndEscapeClosesI
   EXPECT_EQ(windowValue(panel, "HEIGHT"), 474);
   EXPECT_GE(windowValue(panel, "X"), 0) << "inside the screen";
   if (const QString shots = qEnvironmentVariable("PELLUMAR_TRAY_PANEL_SHOT"); !shots.isEmpty()) {
-    QThread::msleep(1000);  // drawn once the panel's first frame is up
+    // Taken once the panel draws: its Now tab's microphone breathes, so the panel never stands
+    // still, and a picture other than the first one read is a frame drawn since it mapped.
+    const QString first = pictureOf(panel);
+    EXPECT_TRUE(waitFor([&] {
+      const QString now = pictureOf(panel);
+      return !now.isEmpty() && now != first;
+    }, panelWaitMs)) << "the panel drew no frame";
     DesktopSession::run(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("xwd -id %1 -silent > '%2'").arg(panel, shots)});
   }
 
@@ -275,7 +246,6 @@ TEST(EndToEndTrayPanelTest, ALeftClickOnTheTrayIconOpensThePanelAndEscapeClosesI
 
   // Without a window manager a click on the bare desktop moves no keyboard focus; it closes the
   // panel all the same.
-  QThread::msleep(700);
   ASSERT_TRUE(clickTrayIcon(QStringLiteral("1")));
   QStringList reopened;
   ASSERT_TRUE(waitFor([&] { return !(reopened = visiblePellumarWindows()).isEmpty(); }, panelWaitMs)) << qPrintable(app.log());
@@ -319,11 +289,16 @@ TEST(EndToEndTrayPanelTest, AClickOnAWindowThatTakesNoFocusClosesThePanelAndTheT
   for (int round = 0; round < 2; ++round) {
     ASSERT_TRUE(clickTrayIcon(QStringLiteral("1")));
     EXPECT_TRUE(waitFor(open, panelWaitMs)) << "round " << round << ": the icon opens the panel\n" << qPrintable(app.log());
-    QThread::msleep(700);  // apart from the opening click, not a double click
     ASSERT_TRUE(clickTrayIcon(QStringLiteral("1")));
     EXPECT_TRUE(waitFor(closed, panelWaitMs)) << "round " << round << ": the icon closes the panel\n" << qPrintable(app.log());
-    QThread::msleep(700);
-    EXPECT_TRUE(closed()) << "round " << round << ": closed once, not opened again\n" << qPrintable(app.log());
+    // The menu shows once the application has handled all of that click: a panel opened again by
+    // it is up by then. The menu's own windows are also titled Pellumar.
+    const auto menu = openTrayMenu();
+    ASSERT_TRUE(menu.has_value()) << "round " << round << ": no tray menu\n" << qPrintable(app.log());
+    QStringList panels = visiblePellumarWindows();
+    for (const QString& window : *menu) panels.removeAll(window);
+    EXPECT_TRUE(panels.isEmpty()) << "round " << round << ": closed once, not opened again\n" << qPrintable(app.log());
+    ASSERT_TRUE(closeTrayMenu(*menu)) << "round " << round << ": Escape did not close the tray menu";
   }
   EXPECT_TRUE(app.isRunning()) << qPrintable(app.log());
   EXPECT_TRUE(app.quit(RunningApplication::unhurriedQuitMs)) << qPrintable(app.log());

@@ -33,6 +33,7 @@
 #include "pellumar/testing/fixtures/LoopbackHttpsServer.h"
 #include "flow/dictation/shared/InsertionPreferences.h"
 #include "screens/shortcuts/DesktopHoldBinding.h"
+#include "support/AccessibleWindow.h"
 #include "support/ApplicationRecords.h"
 #include "support/DesktopSession.h"
 #include "support/FirstRunWalk.h"
@@ -102,6 +103,17 @@ std::optional<SwayNode> findInSwayTree(const std::function<bool(const QJsonObjec
   return find(swayTree(), {});
 }
 
+// Whether sway's seat has a keyboard: the headless sway has none of its own, so it is wtype's
+// virtual one, on the seat once sway lists it.
+bool seatHasKeyboard() {
+  const auto inputs = DesktopSession::run(QStringLiteral("swaymsg"), {QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_inputs")});
+  if (!inputs.ok) return false;
+  const QJsonArray devices = QJsonDocument::fromJson(inputs.output.toUtf8()).array();
+  return std::any_of(devices.begin(), devices.end(), [](const QJsonValue& device) {
+    return device.toObject().value(QStringLiteral("type")).toString() == QLatin1String("keyboard");
+  });
+}
+
 // Whether sway shows a window titled "Pellumar": the application's own window, not the overlay.
 bool swayShowsPellumarWindow() {
   return findInSwayTree([](const QJsonObject& node) {
@@ -132,7 +144,7 @@ class EndToEndSway : public ::testing::Test {
     // asks for its keyboard only later, and keys sent meanwhile are lost.
     seatKeyboard_.start(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("3600000")});
     ASSERT_TRUE(seatKeyboard_.waitForStarted(5'000));
-    QThread::msleep(300);
+    ASSERT_TRUE(pollUntil(seatHasKeyboard, 30'000)) << "wtype's keyboard never joined sway's seat";
   }
 
   void TearDown() override {
@@ -192,13 +204,17 @@ TEST_F(EndToEndSway, ANewUserFinishesTheFirstRunByKeysAndDictatesIntoATerminalWi
   ASSERT_TRUE(speech.has_value());
   QProcessEnvironment wayland;
   wayland.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+  // Its windows on the accessibility bus, where the test sees when the first step takes keys.
+  wayland.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
   app_ = std::make_unique<RunningApplication>(QStringList{}, wayland, RunningApplication::Home::firstRun);
   RunningApplication& app = *app_;
   ASSERT_TRUE(pollUntil(swayShowsPellumarWindow, 30'000)) << "the first run did not open at launch\n" << qPrintable(app.log());
   ASSERT_TRUE(pollUntil(swayFocusesPellumarWindow, 30'000)) << "the first run's window took no focus\n" << qPrintable(app.log());
   // A key typed while the window first shows can be lost on a busy machine, with sway already
-  // naming the window focused; nothing the application tells says when its first step takes keys.
-  QThread::msleep(1500);
+  // naming the window focused: the step takes Return once its window is the application's active
+  // one and its Continue button can be pressed, as a screen reader is told.
+  ASSERT_TRUE(pollUntil([] { return activeWindowHasEnabledButton(QStringLiteral("Pellumar"), QStringLiteral("Continue")); }, 60'000))
+      << "the first run's welcome never took keys\n" << qPrintable(app.log());
 
   // Welcome; permissions (on Wayland: the accessibility bus and the virtual keyboard); shortcuts;
   // language: each Return moves the flow on once it is there.

@@ -24,6 +24,20 @@
 
 namespace pellumar::app::testing {
 
+// Waits until a window of the process is mapped and viewable. A window manager gives a new window
+// the focus as it maps it, so a window still mapping would take the focus from one brought to the
+// front meanwhile: each window is waited for here before a test moves the focus.
+inline bool waitUntilWindowShown(qint64 processId, int timeoutMs = 60'000) {
+  return pellumar::testing::waitUntil(
+      [processId] {
+        QProcess search;
+        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                 QStringLiteral("--pid"), QString::number(processId)});
+        return search.waitForFinished(30'000) && search.exitStatus() == QProcess::NormalExit && search.exitCode() == 0;
+      },
+      timeoutMs);
+}
+
 // The line edit window (LineEditWindow.cpp) in a process of its own; `text()` is what it last
 // told of its line edit. Without `accessible` it stays off the accessibility bus.
 class LineEditWindow {
@@ -57,9 +71,11 @@ class LineEditWindow {
   }
   ~LineEditWindow() { close(); }
 
-  // A start can take over ten seconds on a loaded machine; the wait ends once the field is up.
+  // A start can take over ten seconds on a loaded machine; the wait ends once the field is up
+  // and its window is on the screen.
   bool started() {
-    return process_.waitForStarted(60'000) && pellumar::testing::waitUntil([this] { return text_.has_value(); }, 60'000);
+    return process_.waitForStarted(60'000) && pellumar::testing::waitUntil([this] { return text_.has_value(); }, 60'000) &&
+           waitUntilWindowShown(processId());
   }
   qint64 processId() const { return process_.processId(); }
   QString text() const { return text_.value_or(QString()); }
@@ -97,7 +113,8 @@ class XtermWindow {
     }
   }
 
-  bool started() { return process_.waitForStarted(5000); }
+  // Its window is on the screen.
+  bool started() { return process_.waitForStarted(5000) && waitUntilWindowShown(processId()); }
   qint64 processId() const { return process_.processId(); }
   QString received() const {
     QFile file(received_);
@@ -122,7 +139,7 @@ class BashXtermWindow {
       rc.write(QStringLiteral("HISTFILE='%1'\n"
                               "PROMPT_COMMAND='history -a'\n"
                               "PS1='$ '\n"
-                              "bind -x '\"\\C-t\": printf %s \"$READLINE_LINE\" > %2; READLINE_LINE=; READLINE_POINT=0'\n"
+                              "bind -x '\"\\C-t\": printf %s \"$READLINE_LINE\" > %2.part; mv %2.part %2; READLINE_LINE=; READLINE_POINT=0'\n"
                               "cd '%3'\n"
                               "touch '%4'\n")
                    .arg(path(QStringLiteral("history")), path(QStringLiteral("line")), workFolder(),
@@ -146,10 +163,11 @@ class BashXtermWindow {
     }
   }
 
-  // The shell has read its start-up file and waits for input.
+  // The shell has read its start-up file and waits for input, in a window on the screen.
   bool started() {
     return process_.waitForStarted(60'000) &&
-           pellumar::testing::waitUntil([this] { return QFile::exists(path(QStringLiteral("ready"))); }, 60'000);
+           pellumar::testing::waitUntil([this] { return QFile::exists(path(QStringLiteral("ready"))); }, 60'000) &&
+           waitUntilWindowShown(processId());
   }
   qint64 processId() const { return process_.processId(); }
   QString workFolder() const { return path(QStringLiteral("work")); }
@@ -160,10 +178,10 @@ class BashXtermWindow {
   std::optional<QString> tellLine() {
     QFile::remove(path(QStringLiteral("line")));
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+t")});
-    if (!pellumar::testing::waitUntil([this] { return QFile::exists(path(QStringLiteral("line"))); }, 5000)) {
+    // The shell writes the line beside it and renames it, so the file appears whole.
+    if (!pellumar::testing::waitUntil([this] { return QFile::exists(path(QStringLiteral("line"))); }, 30'000)) {
       return std::nullopt;
     }
-    pellumar::testing::spinFor(100);
     return read(QStringLiteral("line"));
   }
   // Types a line and Return as the user would.
@@ -183,17 +201,13 @@ class BashXtermWindow {
   QProcess process_;
 };
 
-// Moves the desktop's focus as the user would, through the window manager, and sees that it
-// stays: a window that maps a moment later takes the focus for itself, as new windows do.
+// Moves the desktop's focus as the user would, through the window manager, and waits until the
+// window is in front. The windows the test started are on the screen by then (their `started()`
+// waits for it), so no window still mapping takes the focus from it afterwards, as new windows do.
 inline bool bringToFront(platform::TargetWindow& windows, qint64 processId) {
-  if (!pellumar::testing::waitUntil([&] { return windows.application(processId).has_value(); }, 5000)) return false;
-  for (int attempt = 0; attempt < 10; ++attempt) {
-    windows.requestActivation(processId);
-    if (!pellumar::testing::waitUntil([&] { return windows.frontmostProcess() == processId; }, 500)) continue;
-    pellumar::testing::spinFor(300);
-    if (windows.frontmostProcess() == processId) return true;
-  }
-  return false;
+  if (!pellumar::testing::waitUntil([&] { return windows.application(processId).has_value(); }, 30'000)) return false;
+  windows.requestActivation(processId);
+  return pellumar::testing::waitUntil([&] { return windows.frontmostProcess() == processId; }, 30'000);
 }
 
 }  // namespace pellumar::app::testing
