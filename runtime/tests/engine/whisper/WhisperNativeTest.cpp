@@ -173,22 +173,32 @@ TEST(WhisperNativeLoadTest, RefusesMissingAndTruncatedFiles) {
   EXPECT_EQ(WhisperNative::Context::load(truncated, {false, false}), nullptr);
 }
 
+// The options as a process started with the given PELLUMAR_DISABLE_GPU reads them: each value is
+// given to a process of its own, as setting it here would change the environment under running
+// threads.
+PELLUMAR_TEST_CHILD(printContextOptions, [](const QStringList&) {
+  const auto options = WhisperNative::contextOptionsFromEnvironment();
+  std::printf("gpu %d flash %d\n", options.useGpu ? 1 : 0, options.flashAttention ? 1 : 0);
+  std::fflush(stdout);
+  return 0;
+});
+
 TEST(WhisperNativeEnvironmentTest, OnlyTheValueOneDisablesTheGpu) {
   const struct {
     const char* value;
     bool useGpu;
   } cases[] = {{"1", false}, {"true", true}, {"0", true}, {nullptr, true}};
   for (const auto& c : cases) {
-    if (c.value) {
-      qputenv("PELLUMAR_DISABLE_GPU", c.value);
-    } else {
-      qunsetenv("PELLUMAR_DISABLE_GPU");
-    }
-    const auto options = WhisperNative::contextOptionsFromEnvironment();
-    EXPECT_EQ(options.useGpu, c.useGpu) << (c.value ? c.value : "(unset)");
-    EXPECT_FALSE(options.flashAttention);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (c.value) environment.insert(QStringLiteral("PELLUMAR_DISABLE_GPU"), QString::fromLatin1(c.value));
+    else environment.remove(QStringLiteral("PELLUMAR_DISABLE_GPU"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    pellumar::testing::startChild(child, QStringLiteral("printContextOptions"));
+    ASSERT_TRUE(child.waitForFinished(60'000)) << (c.value ? c.value : "(unset)");
+    EXPECT_EQ(child.readAllStandardOutput().trimmed(), QByteArray(c.useGpu ? "gpu 1 flash 0" : "gpu 0 flash 0"))
+        << (c.value ? c.value : "(unset)");
   }
-  qunsetenv("PELLUMAR_DISABLE_GPU");
 }
 
 // The recogniser prompt reaches the library as the tokens of the model's own vocabulary, in order
