@@ -67,6 +67,8 @@ TEST(PulseAudioPlayback, WithoutAServerPlayingIsRefused) {
   EXPECT_EQ(finished.load(), 0);
 }
 
+PELLUMAR_CASES_USE_A_PRIVATE_PULSE_SERVER("PulseAudioPlaybackTest.*");
+
 class PulseAudioPlaybackTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(server.start()) << qPrintable(server.error()); }

@@ -112,6 +112,8 @@ TEST(PulseSoundPlayer, WithoutAServerItSaysSo) {
   EXPECT_EQ(player.error().message, QStringLiteral("Sounds are off: no sound server is running."));
 }
 
+PELLUMAR_CASES_USE_A_PRIVATE_PULSE_SERVER("PulseSoundPlayerTest.*");
+
 class PulseSoundPlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -21,14 +21,15 @@
 // asks `given()` and skips.
 namespace pellumar::testing::CaseEnvironment {
 
-enum class Kind { set, unset, ownTemporaryFolder, folderInOwnTemporaryFolder, pathInOwnTemporaryFolder };
+enum class Kind { set, unset, ownTemporaryFolder, folderInOwnTemporaryFolder, pathInOwnTemporaryFolder, formatOfOwnTemporaryFolder };
 
 struct Entry {
   // "Suite.Case", or "Suite.*" for every case of a suite; a case's own entries come after its
   // suite's, so they win.
   const char* cases;
   const char* variable;
-  // The value; for a folder, its name inside the program's own temporary folder.
+  // The value; for a folder or a path, its name inside the program's own temporary folder; for a
+  // format, a printf format whose one %s is that folder.
   const char* value;
   Kind kind;
 };
@@ -83,6 +84,20 @@ inline void apply(const Entry& entry) {
       ::setenv(entry.variable, path, 1);
       return;
     }
+    case Kind::formatOfOwnTemporaryFolder: {
+      ProcessTemporaryFolder::take();
+      char value[sizeof ProcessTemporaryFolder::made + 256];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+      const int length = ::snprintf(value, sizeof value, entry.value, ProcessTemporaryFolder::made);
+#pragma GCC diagnostic pop
+      if (length <= 0 || static_cast<size_t>(length) >= sizeof value) {
+        ::fputs("a case's environment value is too long\n", stderr);
+        ::_exit(1);
+      }
+      ::setenv(entry.variable, value, 1);
+      return;
+    }
   }
 }
 
@@ -133,6 +148,10 @@ inline bool given() {
 // The cases start with the variable naming that path inside it; nothing is made there.
 #define PELLUMAR_CASE_STARTS_WITH_PATH(cases, variable, name) \
   PELLUMAR_CASE_ENVIRONMENT_NAMED(__COUNTER__, cases, variable, name, pathInOwnTemporaryFolder)
+// The cases start with the variable set to the format (a literal with one %s) filled in with the
+// program's own temporary folder.
+#define PELLUMAR_CASE_STARTS_WITH_FORMAT(cases, variable, format) \
+  PELLUMAR_CASE_ENVIRONMENT_NAMED(__COUNTER__, cases, variable, format, formatOfOwnTemporaryFolder)
 // The first statement of a case that needs what it asked for.
 #define PELLUMAR_SKIP_UNLESS_CASE_ENVIRONMENT_GIVEN()                                                       \
   if (!pellumar::testing::CaseEnvironment::given())                                                        \
