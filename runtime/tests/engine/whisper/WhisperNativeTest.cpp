@@ -95,8 +95,12 @@ TEST_F(WhisperNativeTest, CancellingFromAnotherThreadStopsARunningDecode) {
   p.cancellation = caller.get_token();
   std::vector<float> longAudio;
   for (int i = 0; i < 8; ++i) longAudio.insert(longAudio.end(), samples.begin(), samples.end());
-  std::thread canceller([&caller] {
-    std::this_thread::sleep_for(50ms);
+  // Stopped once the decode is in the library's hands: told its prompt, it starts computing.
+  std::atomic<bool> handedOver{false};
+  p.promptTokensObserver = [&handedOver](const std::vector<int32_t>&) { handedOver = true; };
+  std::thread canceller([&caller, &handedOver] {
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    while (!handedOver && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
     caller.request_stop();
   });
   const auto started = WhisperNative::Clock::now();
