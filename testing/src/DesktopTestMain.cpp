@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "pellumar/testing/CaseEnvironment.h"
 #include "pellumar/testing/ProcessTemporaryFolder.h"
 
 // The main of the desktop tests: they need a real display connection for Qt (its clipboard, and
@@ -9,6 +10,7 @@
 // DISPLAY names one, else the Wayland compositor.
 int main(int argc, char** argv) {
   pellumar::testing::ProcessTemporaryFolder::takeIfAsked(argc, argv);
+  pellumar::testing::CaseEnvironment::takeIfAsked(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   if (!qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "xcb");
   else if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) qputenv("QT_QPA_PLATFORM", "wayland");

@@ -9,6 +9,7 @@
 // Tests that need an event loop find a QCoreApplication. A test executable started with
 // --child=<name> does not run tests: it runs the child body registered under that name, so that
 // tests can exercise a second, separate process built from the same code.
+#include "pellumar/testing/CaseEnvironment.h"
 #include "pellumar/testing/ProcessTemporaryFolder.h"
 #include "pellumar/testing/fixtures/ChildProcess.h"
 #include "pellumar/runtime/engine/whisper/DecodeThreadWaits.h"
@@ -47,6 +48,7 @@ void writeStackOnCrash() {
 
 int main(int argc, char** argv) {
   pellumar::testing::ProcessTemporaryFolder::takeIfAsked(argc, argv);
+  pellumar::testing::CaseEnvironment::takeIfAsked(argc, argv);
   pellumar::storage::startCryptoForTheProcess();
   writeStackOnCrash();
   for (int i = 1; i < argc; ++i) {

@@ -13,6 +13,8 @@
 namespace pellumar::app::assembled {
 namespace {
 
+PELLUMAR_CASES_USE_A_PRIVATE_PULSE_SERVER("DictationPageOnASoundServerTest.*");
+
 // The Dictation page of the running application on a sound server of the test's own: the
 // recorder, the microphone list and the cues all go through it.
 class DictationPageOnASoundServerTest : public AssembledApplicationTest {

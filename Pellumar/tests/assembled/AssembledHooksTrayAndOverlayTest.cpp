@@ -10,6 +10,7 @@
 #include <QSystemTrayIcon>
 #include <QWindow>
 
+#include "pellumar/testing/CaseEnvironment.h"
 #include "AssembledApplicationFixture.h"
 #include "pellumar/core/base/RequiredHook.h"
 #include "screens/keyboardpage/KeyboardScreen.h"
@@ -324,9 +325,12 @@ TEST_F(AssembledApplicationTest, ThePeekFollowsItsSettingAndFindsNoHousingOnThis
 
 // The overlay follows the desktop's animation setting while it has none of its own: switching
 // the desktop's animations off builds it anew with motion reduced.
+// The desktop's settings in memory, for this process only: GIO picks its backend from the
+// environment the process starts with.
+PELLUMAR_CASE_STARTS_WITH("AssembledApplicationTest.TheDesktopsAnimationSettingRebuildsTheOverlay", "GSETTINGS_BACKEND", "memory");
+
 TEST_F(AssembledApplicationTest, TheDesktopsAnimationSettingRebuildsTheOverlay) {
-  // The desktop's settings in memory, for this process only.
-  qputenv("GSETTINGS_BACKEND", "memory");
+  PELLUMAR_SKIP_UNLESS_CASE_ENVIRONMENT_GIVEN();
   GSettingsSchemaSource* schemas = g_settings_schema_source_get_default();
   GSettingsSchema* schema = schemas ? g_settings_schema_source_lookup(schemas, "org.gnome.desktop.interface", TRUE) : nullptr;
   if (!schema) GTEST_SKIP() << "the desktop's interface schema is not installed (gsettings-desktop-schemas)";

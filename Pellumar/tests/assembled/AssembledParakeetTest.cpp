@@ -24,6 +24,8 @@
 namespace pellumar::app::assembled {
 namespace {
 
+PELLUMAR_CASES_USE_A_PRIVATE_PULSE_SERVER("ParakeetOnASoundServerTest.*");
+
 class ParakeetOnASoundServerTest : public AssembledApplicationTest {
  protected:
   void SetUp() override {

@@ -107,6 +107,8 @@ class LoggedStreamEngine final : public SpeechEngine, public PCMPreviewEngine, p
   std::shared_ptr<StreamLog> log_;
 };
 
+PELLUMAR_CASES_USE_A_PRIVATE_PULSE_SERVER("TranscribeStreamOnASoundServerTest.*");
+
 class TranscribeStreamOnASoundServerTest : public AssembledApplicationTest {
  protected:
   void SetUp() override {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDateTime>
+#include <QDeadlineTimer>
+#include <QEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -161,11 +163,36 @@ struct CoordinatorRig {
     return QUrl::fromLocalFile(path);
   }
 
-  // Until no job is queued or running, and the drain (with its engine releases) has ended.
+  // Until no job is queued or running, and the drain (with its engine releases) has ended. Each
+  // step of the drain (the next job, the end of the queue, each release's answer) is posted to the
+  // coordinator by the step before it, so once a round of the work queued here brings the
+  // coordinator nothing, its last step is over.
   bool settled(int timeoutMs = 30'000) {
-    return pellumar::testing::waitUntil([&] { return !coordinator->isWorking(); }, timeoutMs) &&
-           (pellumar::testing::spinFor(20), true);
+    if (!pellumar::testing::waitUntil([&] { return !coordinator->isWorking(); }, timeoutMs)) return false;
+    DeliveryCounter deliveries;
+    coordinator->installEventFilter(&deliveries);
+    const QDeadlineTimer deadline(timeoutMs);
+    bool quiet = false;
+    while (!quiet && !deadline.hasExpired()) {
+      const int before = deliveries.count;
+      if (!pellumar::testing::runWorkQueuedBefore(timeoutMs)) break;
+      quiet = deliveries.count == before;
+    }
+    coordinator->removeEventFilter(&deliveries);
+    return quiet;
   }
+
+  // Counts the calls and timers delivered to the object it watches.
+  class DeliveryCounter final : public QObject {
+   public:
+    int count = 0;
+
+   protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::MetaCall || event->type() == QEvent::Timer) ++count;
+      return false;
+    }
+  };
 
   QTemporaryDir root;
   std::shared_ptr<InMemorySettingsStore> defaults = std::make_shared<InMemorySettingsStore>();

@@ -4,6 +4,8 @@
 #include <QJsonObject>
 #include <sys/stat.h>
 
+#include "pellumar/testing/CaseEnvironment.h"
+#include "pellumar/testing/ProcessTemporaryFolder.h"
 #include "filetranscription/CoordinatorRig.h"
 #include "filetranscription/FileContentsFixture.h"
 #include "flow/filetranscription/TranscriptHistoryFolder.h"
@@ -99,14 +101,17 @@ TEST(TranscriptTextFiles, AnExportWhoseExtensionWouldPassTheLimitIsShortenedTheF
   EXPECT_EQ(QFileInfo(*written).fileName(), QString(251, QLatin1Char('m')) + QStringLiteral(".srt"));
 }
 
+// The documents folder is found from HOME and XDG_CONFIG_HOME, which the process starts with: other
+// threads read the environment by the time a case runs.
+PELLUMAR_CASE_STARTS_WITH_FOLDER("TranscriptTextFiles.TheDefaultFolderIsPellumarTranscriptsInTheDocumentsFolder", "HOME", "home");
+PELLUMAR_CASE_STARTS_WITH_FOLDER("TranscriptTextFiles.TheDefaultFolderIsPellumarTranscriptsInTheDocumentsFolder",
+                                 "XDG_CONFIG_HOME", "home/config");
+
 TEST(TranscriptTextFiles, TheDefaultFolderIsPellumarTranscriptsInTheDocumentsFolder) {
-  QTemporaryDir home;
-  const QByteArray previousHome = qgetenv("HOME"), previousConfig = qgetenv("XDG_CONFIG_HOME");
-  qputenv("HOME", home.path().toUtf8());
-  qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+  PELLUMAR_SKIP_UNLESS_CASE_ENVIRONMENT_GIVEN();
+  const QDir home(pellumar::testing::ProcessTemporaryFolder::path() + QStringLiteral("/home"));
+  ASSERT_EQ(QDir::homePath(), home.path());
   const QString folder = TranscriptTextFiles::defaultOutputFolder();
-  qputenv("HOME", previousHome);
-  qputenv("XDG_CONFIG_HOME", previousConfig);
   EXPECT_EQ(folder, home.filePath(QStringLiteral("Documents/Pellumar Transcripts")));
   EXPECT_FALSE(QFileInfo::exists(folder)) << "nothing is created";
 }

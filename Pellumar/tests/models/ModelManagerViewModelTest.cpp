@@ -110,18 +110,19 @@ class ModelManagerTest : public ::testing::Test {
   }
 
   // Waits for the verification the manager started last.
+  // A check that finds what the manager already shows changes nothing it announces, so no signal
+  // can say it is over. But each check holds the manager's verdicts while it runs and lets them go
+  // only once it has posted its answer to this thread: when the fixture and the manager are their
+  // only keepers again, every check has ended, and its answer is among the work queued here.
   void settle() {
     auto& m = manager();
-    bool published = false;
-    // A published verification changes the install status or says what it found.
-    const auto installed = QObject::connect(&m, &ModelManagerViewModel::installedEngineIDsChanged, [&] { published = true; });
-    const auto said = QObject::connect(&m, &ModelManagerViewModel::errorMessageChanged, [&] { published = true; });
     m.refresh();
-    waitUntil([&] { return published; }, 2000);
-    pellumar::testing::spinFor(50);
-    QObject::disconnect(installed);
-    QObject::disconnect(said);
+    ASSERT_GT(verdicts.use_count(), keepersAtRest) << "the check no longer holds the verdicts: wait for it some other way";
+    ASSERT_TRUE(waitUntil([&] { return verdicts.use_count() == keepersAtRest; }, 60'000)) << "the check never ended";
+    ASSERT_TRUE(pellumar::testing::runWorkQueuedBefore());
   }
+  // The fixture's and the manager's hold on the verdicts.
+  static constexpr long keepersAtRest = 2;
 
   std::optional<QString> savedModelID() const { return defaults->stringValue(ModelSelectionPreferences::preferenceKey); }
 
@@ -174,7 +175,7 @@ TEST_F(ModelManagerTest, AnEngineThatNeedsPreparingIsPreparedAsTheDownloadsLastS
       stop = token;
       return std::optional(running->future());
     };
-    settle();
+    ASSERT_NO_FATAL_FAILURE(settle());
     install(small, smallBytes);
     manager().selectEngine(small.id, true);
     ASSERT_TRUE(waitUntil([&] { return running != nullptr; }, 30'000));
@@ -193,7 +194,9 @@ TEST_F(ModelManagerTest, AnEngineThatNeedsPreparingIsPreparedAsTheDownloadsLastS
                                           : Status<QString>(Done{}));
     running->finish();
     ASSERT_TRUE(waitUntil([&] { return !manager().isDownloadingEngine(small.id); }, 30'000));
-    pellumar::testing::spinFor(50);
+    // The end was posted to this thread as the preparation finished; a cancelled one took no record
+    // with it, so only running what was queued since shows that it changed nothing.
+    ASSERT_TRUE(pellumar::testing::runWorkQueuedBefore());
     switch (end) {
       case End::prepared:
         EXPECT_EQ(manager().errorMessage(), std::nullopt);
@@ -266,7 +269,9 @@ TEST_F(ModelManagerTest, SelectingAnEngine) {
     applyFailure = c.applyFailure;
     invalidations = 0;
     // With nothing on disk there is nothing for the verification to find.
-    if (c.installSmall) settle();
+    if (c.installSmall) {
+      ASSERT_NO_FATAL_FAILURE(settle());
+    }
     manager().refreshEngineSelection();
     manager().selectEngine(c.id, true);
     EXPECT_EQ(storedEngine(), c.stored);
@@ -316,7 +321,7 @@ TEST_F(ModelManagerTest, AFilePlacedByHandIsCheckedAndUsedInsteadOfADownload) {
     applied.clear();
     defaults = std::make_shared<InMemorySettingsStore>();
     QFile::remove(pathOf(small));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(settle());
     ASSERT_TRUE(manager().offersDownload(small.id));
     QByteArray bytes = smallBytes;
     if (!c.intact) bytes[5] = static_cast<char>(bytes[5] ^ 0x01);
@@ -361,7 +366,7 @@ TEST_F(ModelManagerTest, OneChangedByteDisablesTheModelAndOffersItsDownloadAgain
   install(small, corrupt);
   install(large, largeBytes);
   ModelSelectionPreferences::save(small, *defaults);
-  settle();
+  ASSERT_NO_FATAL_FAILURE(settle());
   EXPECT_EQ(manager().installedModelIDs(), QSet<QString>{large.id});
   EXPECT_FALSE(manager().installedEngineIDs().contains(small.id));
   EXPECT_TRUE(manager().installedEngineIDs().contains(large.id));
@@ -381,7 +386,7 @@ TEST_F(ModelManagerTest, AModelThatCannotBeCheckedKeepsTheChoiceAndSaysWhatFaile
   ModelSelectionPreferences::save(small, *defaults);
   locations = std::make_shared<platform::FakeFileLocations>(
       unexpected(FileSystemError{FileSystemError::Kind::readFailed, QStringLiteral("The data folder is offline.")}));
-  settle();
+  ASSERT_NO_FATAL_FAILURE(settle());
   EXPECT_EQ(savedModelID(), small.id);
   EXPECT_EQ(manager().errorMessage(), QStringLiteral("The selected model could not be checked: The data folder is offline."));
   EXPECT_EQ(invalidations, 0);
@@ -504,7 +509,7 @@ TEST_F(ModelManagerTest, AnEngineThatNeedsAnAPIKeySaysSo) {
 TEST_F(ModelManagerTest, TheSummaryLineCountsModelsAndSpace) {
   EXPECT_EQ(manager().localModelsSubtitle(), QStringLiteral("0 models downloaded"));
   install(large, largeBytes);
-  settle();
+  ASSERT_NO_FATAL_FAILURE(settle());
   EXPECT_EQ(manager().localDownloadedModelCount(), 1);
   EXPECT_EQ(manager().localDownloadedModelBytes(), largeBytes.size());
   // Hidden files, such as a download being staged, take no space in the count.

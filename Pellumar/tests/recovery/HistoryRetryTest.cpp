@@ -28,8 +28,13 @@ using Answer = std::optional<Status<HistoryRetryError>>;
 
 const QString busyText = QStringLiteral("Finish the current dictation before retrying.");
 
+PELLUMAR_RETRY_FOLDERS_ARE_PRIVATE("HistoryRetryTest.*");
+
 class HistoryRetryTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+    if (!folders.given()) GTEST_SKIP() << "needs its own retry folders, set before its threads start: run it alone, as CTest does";
+  }
   Answer retry(const QUuid& id) {
     Answer answer;
     rig.retry->retryHistoryRecord(*rig.record(id), [&answer](Status<HistoryRetryError> status) { answer = status; });

@@ -36,8 +36,12 @@ int retryUntilKilled(const QStringList&) {
 }
 PELLUMAR_TEST_CHILD(retryUntilKilled, retryUntilKilled);
 
+PELLUMAR_RETRY_FOLDERS_ARE_PRIVATE("RetryWorkspaceTest.*");
+PELLUMAR_CASE_STARTS_WITHOUT("RetryWorkspaceTest.WithoutARuntimeFolderTheTemporaryFolderIsUsed", "XDG_RUNTIME_DIR");
+
 TEST(RetryWorkspaceTest, AFolderIsFreshAndPrivateAndGoesWithItsWorkspace) {
   PrivateTemporaryFolders folders;
+  if (!folders.given()) GTEST_SKIP() << "needs its own retry folders, set before its threads start: run it alone, as CTest does";
   const QUuid id = QUuid::createUuid();
   QString folder;
   {
@@ -58,7 +62,8 @@ TEST(RetryWorkspaceTest, AFolderIsFreshAndPrivateAndGoesWithItsWorkspace) {
 
 TEST(RetryWorkspaceTest, WithoutARuntimeFolderTheTemporaryFolderIsUsed) {
   PrivateTemporaryFolders folders;
-  qunsetenv("XDG_RUNTIME_DIR");
+  if (!folders.given()) GTEST_SKIP() << "needs its own retry folders, set before its threads start: run it alone, as CTest does";
+  ASSERT_FALSE(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) << "the case starts without one";
   auto workspace = RetryWorkspace::create(QUuid::createUuid());
   ASSERT_TRUE(workspace);
   EXPECT_EQ(QFileInfo((*workspace)->folderPath()).path(), folders.temporaryDir());
@@ -68,6 +73,7 @@ TEST(RetryWorkspaceTest, WithoutARuntimeFolderTheTemporaryFolderIsUsed) {
 // it, and leaves alone what is not a retry folder of ours.
 TEST(RetryWorkspaceTest, TheLaunchSweepRemovesWhatAKilledRetryLeft) {
   PrivateTemporaryFolders folders;
+  if (!folders.given()) GTEST_SKIP() << "needs its own retry folders, set before its threads start: run it alone, as CTest does";
   const QString unrelated = folders.runtimeDir() + QStringLiteral("/pellumar-notes");
   ASSERT_TRUE(QDir().mkpath(unrelated));
   const QString link = folders.runtimeDir() + QStringLiteral("/pellumar-retry-link");

@@ -32,6 +32,8 @@ const QString clearChange = QStringLiteral(
 const QString veryQuiet =
     QStringLiteral("The phrase was very quiet. Check mute, move closer, or try a microphone near your mouth.");
 
+PELLUMAR_CASES_USE_A_PRIVATE_PULSE_SERVER("SettingsMicrophonesPulseTest.*");
+
 class SettingsMicrophonesPulseTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -18,6 +18,7 @@
 #include "pellumar/core/identity/RuntimeIdentity.h"
 #include "pellumar/platform/files/BundleIdentity.h"
 #include "pellumar/platform/files/FlockActivityMarkers.h"
+#include "pellumar/platform/settings/JsonFileSettingsStore.h"
 #include "pellumar/platform/settings/ProcessSettings.h"
 #include "pellumar/testing/BuildSlowdown.h"
 #include "pellumar/testing/RequireX11.h"
@@ -100,6 +101,36 @@ class RunningApp {
 
 using pellumar::testing::appEnvironment;
 
+// The settings stores the application keeps in the configuration folder its environment names
+// (pellumar/<store>.json there), opened from this process without pointing its own
+// XDG_CONFIG_HOME there: the environment is not to be changed while this process's threads run.
+class SettingsInConfigFolder final : public pellumar::SettingsStoreProvider {
+ public:
+  explicit SettingsInConfigFolder(const QString& configHome) : folder_(configHome + QStringLiteral("/pellumar")) {}
+  std::optional<QString> mainBundleIdentifier() const override { return pellumar::platform::mainBundleIdentifier(); }
+  std::shared_ptr<pellumar::SettingsStore> standardStore() override {
+    if (!standard_) standard_ = open(mainBundleIdentifier().value_or(QStringLiteral("pellumar")));
+    return standard_;
+  }
+  std::shared_ptr<pellumar::SettingsStore> suiteStore(const QString& suiteName) override { return open(suiteName); }
+  // Every change made so far is in its file.
+  void waitUntilWritten() {
+    for (const auto& store : opened_) store->waitUntilWritten();
+  }
+
+ private:
+  std::shared_ptr<pellumar::SettingsStore> open(const QString& name) {
+    auto store = std::make_shared<pellumar::platform::JsonFileSettingsStore>(folder_ + QLatin1Char('/') + name +
+                                                                             QStringLiteral(".json"));
+    opened_.push_back(store);
+    return store;
+  }
+
+  QString folder_;
+  std::shared_ptr<pellumar::SettingsStore> standard_;
+  std::vector<std::shared_ptr<pellumar::platform::JsonFileSettingsStore>> opened_;
+};
+
 
 
 TEST(ApplicationLifecycle, StartsOffscreenAndQuitsOnSigterm) {
@@ -144,11 +175,8 @@ TEST(ApplicationLifecycle, RemovesRetiredSettingsAtEveryLaunch) {
   QProcessEnvironment environment = appEnvironment(home);
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   // This process opens the same store the application will, through the same folder.
-  const QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
-  qputenv("XDG_CONFIG_HOME", environment.value(QStringLiteral("XDG_CONFIG_HOME")).toLocal8Bit());
-  pellumar::platform::ProcessSettings settings;
+  SettingsInConfigFolder settings(environment.value(QStringLiteral("XDG_CONFIG_HOME")));
   const auto store = pellumar::RuntimeIdentity::userDefaults(settings);
-  qputenv("XDG_CONFIG_HOME", savedConfigHome);
 
   for (int launch = 0; launch < 2; ++launch) {
     store->setBool(QStringLiteral("Pellumar.agenticModeEnabled"), true);
@@ -177,11 +205,8 @@ TEST(ApplicationLifecycle, RetiresTheOldPolishGenerationAtEveryLaunch) {
   QTemporaryDir home;
   QProcessEnvironment environment = appEnvironment(home);
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  const QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
-  qputenv("XDG_CONFIG_HOME", environment.value(QStringLiteral("XDG_CONFIG_HOME")).toLocal8Bit());
-  pellumar::platform::ProcessSettings settings;
+  SettingsInConfigFolder settings(environment.value(QStringLiteral("XDG_CONFIG_HOME")));
   const auto store = pellumar::RuntimeIdentity::userDefaults(settings);
-  qputenv("XDG_CONFIG_HOME", savedConfigHome);
   const QString models = home.filePath(QStringLiteral("data/Pellumar/Models"));
   const QString retired = models + QStringLiteral("/vorn-polish-v3-4bit");
   const QString kept = models + QStringLiteral("/ggml-small-q8_0.bin");

@@ -9,6 +9,8 @@
 
 
 #include "flow/trigger/HotKeyPreferences.h"
+#include "pellumar/platform/desktop/DesktopSession.h"
+#include "pellumar/testing/CaseEnvironment.h"
 #include "pellumar/core/language/LanguageRotationPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/fakes/FakeGlobalHotKeys.h"
@@ -330,10 +332,9 @@ TEST(ShortcutCapture, TheHoldTilesDefaultStopsTheCaptureAndRestoresTheDefaultKey
 
 // The model as the application wires it: the live shortcuts of a scripted shortcut service.
 // The session the settings are made in decides whether the desktop lets them watch keys and
-// buttons; it is named here rather than taken from the run's display.
+// buttons; each case names its own rather than taking the run's display.
 enum class Session { x11, wayland };
 
-// The session's variables for as long as it lives, the run's own afterwards.
 // Where the desktop watches the keys, how the hold key comes to us decides the switch: the
 // desktop's own shortcut makes it work (and needs no access to other windows), sway's bindsym
 // pair leaves it off and gives the two lines for the chosen key, and with neither it stays off
@@ -386,36 +387,26 @@ TEST(ShortcutSettingsModelHoldRoute, TheDesktopsWayDecidesTheHoldSwitchAndItsWor
   }
 }
 
-class SessionEnvironment {
- public:
-  explicit SessionEnvironment(Session session) {
-    for (const char* name : names) saved_.push_back(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
-    qputenv("XDG_SESSION_TYPE", session == Session::wayland ? "wayland" : "x11");
-    if (session == Session::wayland) qputenv("WAYLAND_DISPLAY", "wayland-pellumar-test");
-    else qunsetenv("WAYLAND_DISPLAY");
-  }
-  ~SessionEnvironment() {
-    for (std::size_t index = 0; index < std::size(names); ++index) {
-      if (saved_[index]) qputenv(names[index], *saved_[index]);
-      else qunsetenv(names[index]);
-    }
-  }
-  SessionEnvironment(const SessionEnvironment&) = delete;
-  SessionEnvironment& operator=(const SessionEnvironment&) = delete;
-
- private:
-  static constexpr const char* names[] = {"XDG_SESSION_TYPE", "WAYLAND_DISPLAY"};
-  std::vector<std::optional<QByteArray>> saved_;
-};
+// The settings ask the desktop session's variables whether input can be watched, while other
+// threads run: each case's process starts with its session (an X11 one unless it says Wayland).
+PELLUMAR_CASE_STARTS_WITH("LiveShortcutSettingsTest.*", "XDG_SESSION_TYPE", "x11");
+PELLUMAR_CASE_STARTS_WITHOUT("LiveShortcutSettingsTest.*", "WAYLAND_DISPLAY");
+PELLUMAR_CASE_STARTS_WITH("LiveShortcutSettingsTest.InAWaylandSessionTheHoldKeyAndMouseButtonStayOffAndACaptureStillHoldsPresses",
+                          "XDG_SESSION_TYPE", "wayland");
+PELLUMAR_CASE_STARTS_WITH("LiveShortcutSettingsTest.InAWaylandSessionTheHoldKeyAndMouseButtonStayOffAndACaptureStillHoldsPresses",
+                          "WAYLAND_DISPLAY", "wayland-pellumar-test");
 
 class LiveShortcutSettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override { build(Session::x11); }
+  void SetUp() override {
+    PELLUMAR_SKIP_UNLESS_CASE_ENVIRONMENT_GIVEN();
+    session = platform::currentDesktopSession() == platform::DesktopSessionKind::wayland ? Session::wayland : Session::x11;
+    build();
+  }
 
-  void build(Session session) {
+  void build() {
     settings.reset();
     wiring.reset();
-    const SessionEnvironment environment(session);
     ShortcutWiring::Actions actions;
     actions.toggleRecording = [this] { ++toggles; };
     actions.isCapturingAnyShortcut = [this] { return settings && settings->model().isCapturingAnyShortcut(); };
@@ -445,6 +436,7 @@ class LiveShortcutSettingsTest : public ::testing::Test {
   }
 
   static constexpr quint32 controlOption = platform::HotKeyMasks::control | platform::HotKeyMasks::option;
+  Session session = Session::x11;
   std::shared_ptr<platform::FakeGlobalHotKeys> service = std::make_shared<platform::FakeGlobalHotKeys>();
   InMemorySettingsStore standard;
   InMemorySettingsStore identity;
@@ -508,7 +500,7 @@ TEST_F(LiveShortcutSettingsTest, TheHoldKeyAndAllowAccessAskForAccessibility) {
 // it could not use, no mouse button is captured, and a press during a shortcut's capture still
 // starts no dictation.
 TEST_F(LiveShortcutSettingsTest, InAWaylandSessionTheHoldKeyAndMouseButtonStayOffAndACaptureStillHoldsPresses) {
-  build(Session::wayland);
+  ASSERT_EQ(session, Session::wayland) << "the case starts in a Wayland session";
   auto& model = settings->model();
   EXPECT_FALSE(model.inputWatchAvailable());
   model.setHoldToDictateEnabled(true);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "pellumar/testing/CaseEnvironment.h"
 #include "flow/sound/DictationSoundPlayer.h"
 #include "pellumar/core/dictation/DictationSoundPreferences.h"
 #include "pellumar/platform/audio/UnavailableSoundPlayer.h"
@@ -224,16 +225,17 @@ TEST(DictationSoundPlayerResources, ShippedSoundsComeFromBesideTheExecutableOnly
   EXPECT_TRUE(QFileInfo(build + QStringLiteral("/share/pellumar/SystemSounds/Basso.wav")).isFile());
 }
 
+// The sound server is found through the environment the process started with.
+PELLUMAR_CASE_STARTS_WITH("DictationSoundPlayerResources.WithoutASoundServerCuesGoNowhereAndNothingIsKept", "PULSE_SERVER",
+                          "unix:/nonexistent/pellumar-no-sound-server");
+
 TEST(DictationSoundPlayerResources, WithoutASoundServerCuesGoNowhereAndNothingIsKept) {
+  PELLUMAR_SKIP_UNLESS_CASE_ENVIRONMENT_GIVEN();
   // A production start on a desktop without PulseAudio: the player falls back to the unavailable
   // service, which keeps no trace of a cue, so a tray application running for days does not grow.
-  const QByteArray previous = qgetenv("PULSE_SERVER");
-  qputenv("PULSE_SERVER", "unix:/nonexistent/pellumar-no-sound-server");
   auto store = std::make_shared<InMemorySettingsStore>();
   store->setBool(DictationSoundPreferences::enabledKey, true);
   auto player = DictationSoundPlayer::forThisDesktop(store);
-  if (previous.isNull()) qunsetenv("PULSE_SERVER");
-  else qputenv("PULSE_SERVER", previous);
 
   ASSERT_NE(player, nullptr);
   const auto* unavailable = dynamic_cast<const platform::UnavailableSoundPlayer*>(&player->output());

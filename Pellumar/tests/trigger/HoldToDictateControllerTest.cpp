@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "pellumar/testing/CaseEnvironment.h"
 #include "trigger/RecordingHoldHost.h"
 #include "trigger/TriggerTestSupport.h"
 #include "flow/trigger/HoldToDictateController.h"
@@ -243,17 +244,17 @@ TEST_F(HoldControllerTest, TrustDecidesBetweenTheTapAndTheMonitors) {
 
 // Where no tap can be made, the fallback monitors see nothing: the user is told why the hold key
 // does nothing and what to do about it, instead of silence. (The monitors watch through taps of
-// their own, so the display they would tap is one that cannot be reached.)
+// their own, so the display they would tap is one that cannot be reached: the process starts
+// with it, as the monitors read DISPLAY while other threads run.)
+PELLUMAR_CASE_STARTS_WITH("HoldToDictateFallback.WithoutATapTheLogSaysWhatTheHoldKeyNeeds", "DISPLAY", ":4711");
+
 TEST(HoldToDictateFallback, WithoutATapTheLogSaysWhatTheHoldKeyNeeds) {
+  PELLUMAR_SKIP_UNLESS_CASE_ENVIRONMENT_GIVEN();
   auto taps = std::make_shared<platform::FakeEventTapService>();
   taps->trusted = false;
   testing::LogCapture log;
-  const QByteArray display = qgetenv("DISPLAY");
-  qputenv("DISPLAY", ":4711");
   HoldToDictateController controller(true, HoldKeyChoice::rightOption,
                                      HoldToDictateController::Services{taps, platform::makeEventMonitors()});
-  if (display.isNull()) qunsetenv("DISPLAY");
-  else qputenv("DISPLAY", display);
   EXPECT_FALSE(controller.hasEventTap());
   const QStringList lines = log.captured().filter(QStringLiteral("hold key"));
   ASSERT_EQ(lines.size(), 1) << log.captured().join(QLatin1Char('\n')).toStdString();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "pellumar/testing/CaseEnvironment.h"
 #include "pellumar/testing/QtPrinters.h"
 
 #include "pellumar/core/hardware/ProcessorTopology.h"
@@ -48,31 +49,27 @@ TEST(ProcessorTopology, DefaultDecodeThreadsLeaveRoomForTheDesktop) {
   }
 }
 
+// The process starts with the variable: it is read on every count, from whatever thread counts.
+PELLUMAR_CASE_STARTS_WITH("ProcessorTopology.DecodeThreadsFollowTheEnvironment", "PELLUMAR_DECODE_THREADS", "5");
+
 TEST(ProcessorTopology, DecodeThreadsFollowTheEnvironment) {
-  const QByteArray saved = qgetenv("PELLUMAR_DECODE_THREADS");
-  const bool wasSet = qEnvironmentVariableIsSet("PELLUMAR_DECODE_THREADS");
+  PELLUMAR_SKIP_UNLESS_CASE_ENVIRONMENT_GIVEN();
   platform::FakeHardwareInformation hardware;
   hardware.activeProcessors = 6;
   hardware.physicalCores = 6;
-  qputenv("PELLUMAR_DECODE_THREADS", "5");
   EXPECT_EQ(ProcessorTopology::decodeThreadCount(hardware), 5);
-  qputenv("PELLUMAR_DECODE_THREADS", "zero");
-  EXPECT_EQ(ProcessorTopology::decodeThreadCount(hardware), 2);
-  qunsetenv("PELLUMAR_DECODE_THREADS");
-  hardware.activeProcessors = 16;
-  hardware.physicalCores = 8;
-  EXPECT_EQ(ProcessorTopology::decodeThreadCount(hardware), 4);
-  hardware.physicalCores = 3;
-  EXPECT_EQ(ProcessorTopology::decodeThreadCount(hardware), 3);
-  if (wasSet) qputenv("PELLUMAR_DECODE_THREADS", saved);
+  // The same rule over the variable's other values, given here rather than set.
+  EXPECT_EQ(ProcessorTopology::decodeThreadCount(QByteArray("zero"), 6, 6), 2);
+  EXPECT_EQ(ProcessorTopology::decodeThreadCount(std::nullopt, 16, 8), 4);
+  EXPECT_EQ(ProcessorTopology::decodeThreadCount(std::nullopt, 16, 3), 3);
 }
 
 // A busy machine gets no more threads than it has processors free, but two where it has them
 // (one is slower even under load); the user's own number still holds.
+PELLUMAR_CASE_STARTS_WITHOUT("ProcessorTopology.DefaultDecodeThreadsTakeOnlyFreeProcessors", "PELLUMAR_DECODE_THREADS");
+
 TEST(ProcessorTopology, DefaultDecodeThreadsTakeOnlyFreeProcessors) {
-  const QByteArray saved = qgetenv("PELLUMAR_DECODE_THREADS");
-  const bool wasSet = qEnvironmentVariableIsSet("PELLUMAR_DECODE_THREADS");
-  qunsetenv("PELLUMAR_DECODE_THREADS");
+  PELLUMAR_SKIP_UNLESS_CASE_ENVIRONMENT_GIVEN();
   struct Case {
     int processors;
     std::optional<double> load;
@@ -109,14 +106,11 @@ TEST(ProcessorTopology, DefaultDecodeThreadsTakeOnlyFreeProcessors) {
   pinned.activeProcessors = pinned.physicalCores = 4;
   pinned.load = 6.0;
   EXPECT_EQ(ProcessorTopology::freeProcessorCount(pinned), 4);
-  qputenv("PELLUMAR_DECODE_THREADS", "6");
   platform::FakeHardwareInformation loaded;
   loaded.load = 100.0;
-  EXPECT_EQ(ProcessorTopology::decodeThreadCount(loaded), 6);
-  if (wasSet)
-    qputenv("PELLUMAR_DECODE_THREADS", saved);
-  else
-    qunsetenv("PELLUMAR_DECODE_THREADS");
+  EXPECT_EQ(ProcessorTopology::decodeThreadCount(QByteArray("6"), loaded.activeProcessorCount(), loaded.physicalCoreCount(),
+                                                 ProcessorTopology::freeProcessorCount(loaded)),
+            6);
 }
 
 }  // namespace

@@ -23,29 +23,20 @@
 namespace pellumar {
 namespace {
 
-using platform::XdgFileLocations;
 using testing::modelFor;
 using testing::writeFile;
 using Error = PellumarConfiguration::ConfigurationError;
 
-// A temporary home for the whole test: the desktop's folders resolve inside it, and the process
-// environment is put back afterwards.
+// A temporary home for the whole test: the desktop's folders resolve inside it. They are given to
+// the configuration as its environment and its locations, never set in this process's own
+// environment, which its threads may be reading.
 class TemporaryHome : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(home.isValid());
-    savedHome = qgetenv("HOME");
-    savedDataHome = qgetenv("XDG_DATA_HOME");
-    hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qunsetenv("XDG_DATA_HOME");
     modelsFolder = home.path() + "/.local/share/Pellumar/Models";
     ASSERT_TRUE(QDir().mkpath(modelsFolder));
     environment.insert("HOME", home.path());
-  }
-  void TearDown() override {
-    qputenv("HOME", savedHome);
-    if (hadDataHome) qputenv("XDG_DATA_HOME", savedDataHome);
   }
 
   Expected<PellumarConfiguration, Error> discover(const std::optional<LanguageProfile>& profile = std::nullopt) {
@@ -55,12 +46,11 @@ class TemporaryHome : public ::testing::Test {
   QString inModels(const QString& name) const { return modelsFolder + u'/' + name; }
 
   QTemporaryDir home;
-  QByteArray savedHome, savedDataHome;
-  bool hadDataHome = false;
   QString modelsFolder;
   QMap<QString, QString> environment;
   InMemorySettingsStore defaults;
-  XdgFileLocations locations;
+  // As the desktop's folders resolve in that home without XDG_DATA_HOME.
+  platform::FakeFileLocations locations{home.path() + "/.local/share"};
 
   // Small files pinned the way the catalogue pins the real ones.
   const QByteArray baseEnglish{"english weights"};
@@ -110,11 +100,10 @@ TEST_F(TemporaryHome, TheDefaultFileIsUsedOnlyWhenItVerifies) {
 TEST_F(TemporaryHome, TheDefaultFollowsTheDataHome) {
   QTemporaryDir data;
   environment.insert("XDG_DATA_HOME", data.path());
-  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  locations = platform::FakeFileLocations(data.path());
   ASSERT_TRUE(QDir().mkpath(data.path() + "/Pellumar/Models"));
   writeFile(data.path() + "/Pellumar/Models/ggml-base.en.bin", baseEnglish);
   const auto found = discover();
-  qunsetenv("XDG_DATA_HOME");
   ASSERT_TRUE(found);
   EXPECT_EQ(found->modelPath, data.path() + "/Pellumar/Models/ggml-base.en.bin");
 }

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include "pellumar/core/insertion/TextBeforeCaret.h"
@@ -64,14 +65,15 @@ class AtspiFocusedFieldReaderTest : public ::testing::Test {
   }
 
   // Reads until the focused field is the one the window was told to focus (the bridge and the
-  // focus take a moment to settle after a command).
+  // focus take a moment to settle after a command), or until a deadline no loaded machine meets:
+  // then the last reading, for the case to report.
   static FocusedFieldSnapshot readUntil(FocusedFieldReader& reader, qint64 pid,
                                         const std::function<bool(const FocusedFieldSnapshot&)>& settled) {
-    FocusedFieldSnapshot snapshot;
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    const QDeadlineTimer deadline(60'000);
+    FocusedFieldSnapshot snapshot = reader.read(pid);
+    while (!settled(snapshot) && !deadline.hasExpired()) {
+      QThread::msleep(10);
       snapshot = reader.read(pid);
-      if (settled(snapshot)) break;
-      QThread::msleep(100);
     }
     return snapshot;
   }

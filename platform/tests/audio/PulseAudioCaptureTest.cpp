@@ -25,6 +25,8 @@
 namespace pellumar {
 namespace {
 
+PELLUMAR_CASES_USE_A_PRIVATE_PULSE_SERVER("PulseCaptureTest.*");
+
 // A sound server of the test's own: a null sink named "test" whose monitor is the source that the
 // recorder records, and paplay to play audio into it.
 class PulseCaptureTest : public ::testing::Test {

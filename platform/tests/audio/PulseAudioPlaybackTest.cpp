@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "pellumar/testing/CaseEnvironment.h"
 #include "pellumar/platform/audio/AudioPlayback.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fixtures/PrivatePulseServer.h"
@@ -52,18 +53,21 @@ TEST(PulseAudioPlayback, BytesThatAreNoRecordingAreRefused) {
   EXPECT_TRUE(player.error().startsWith(QStringLiteral("This recording could not be read as sound"))) << qPrintable(player.error());
 }
 
+// The client library reads the server's address from the environment, on threads of its own.
+PELLUMAR_CASE_STARTS_WITH("PulseAudioPlayback.WithoutAServerPlayingIsRefused", "PULSE_SERVER",
+                          "unix:/nonexistent/pellumar-no-sound-server");
+
 TEST(PulseAudioPlayback, WithoutAServerPlayingIsRefused) {
-  QTemporaryDir nowhere;
-  const QByteArray previous = qgetenv("PULSE_SERVER");
-  qputenv("PULSE_SERVER", (QStringLiteral("unix:") + nowhere.filePath(QStringLiteral("missing"))).toLocal8Bit());
+  PELLUMAR_SKIP_UNLESS_CASE_ENVIRONMENT_GIVEN();
   auto player = createPulseAudioPlayback()->makePlayer(toneWav(0.2));
   ASSERT_TRUE(player);
   std::atomic<int> finished{0};
   EXPECT_FALSE((*player)->play([&] { ++finished; }));
-  if (previous.isNull()) qunsetenv("PULSE_SERVER"); else qputenv("PULSE_SERVER", previous);
   player->reset();
   EXPECT_EQ(finished.load(), 0);
 }
+
+PELLUMAR_CASES_USE_A_PRIVATE_PULSE_SERVER("PulseAudioPlaybackTest.*");
 
 class PulseAudioPlaybackTest : public ::testing::Test {
  protected:

@@ -6,6 +6,7 @@
 #include <QThread>
 #include <cmath>
 
+#include "pellumar/testing/CaseEnvironment.h"
 #include "posix/WavFile.h"
 #include "pellumar/testing/fixtures/PrivatePulseServer.h"
 #include "pellumar/platform/audio/PulseSoundPlayer.h"
@@ -99,16 +100,19 @@ TEST(WavFile, ReadsTheLayoutsCuesComeIn) {
   for (qsizetype cut = 0; cut < 52; ++cut) EXPECT_FALSE(WavFile::parse(whole.left(cut))) << cut;
 }
 
+// The client library reads the server's address from the environment, on threads of its own.
+PELLUMAR_CASE_STARTS_WITH("PulseSoundPlayer.WithoutAServerItSaysSo", "PULSE_SERVER", "unix:/nonexistent/pellumar-no-sound-server");
+
 TEST(PulseSoundPlayer, WithoutAServerItSaysSo) {
+  PELLUMAR_SKIP_UNLESS_CASE_ENVIRONMENT_GIVEN();
   QTemporaryDir nowhere;
-  const QByteArray previous = qgetenv("PULSE_SERVER");
-  qputenv("PULSE_SERVER", (QStringLiteral("unix:") + nowhere.filePath(QStringLiteral("missing"))).toLocal8Bit());
   auto player = createPulseSoundPlayer(nowhere.path());
-  if (previous.isNull()) qunsetenv("PULSE_SERVER"); else qputenv("PULSE_SERVER", previous);
   ASSERT_FALSE(player);
   EXPECT_EQ(player.error().kind, SoundPlayerError::Kind::noSoundServer);
   EXPECT_EQ(player.error().message, QStringLiteral("Sounds are off: no sound server is running."));
 }
+
+PELLUMAR_CASES_USE_A_PRIVATE_PULSE_SERVER("PulseSoundPlayerTest.*");
 
 class PulseSoundPlayerTest : public ::testing::Test {
  protected:

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "pellumar/testing/CaseEnvironment.h"
 #include "pellumar/platform/desktop/DesktopSession.h"
 #include "pellumar/platform/insertion/KeyboardSynth.h"
 #include "pellumar/platform/insertion/TargetWindow.h"
@@ -47,35 +48,18 @@ TEST(DesktopSession, TheCompositorWinsUnlessTheSessionSaysX11) {
   }
 }
 
-// Sets the session's variables for one test and puts the old values back.
-class SessionVariables {
- public:
-  SessionVariables(std::initializer_list<std::pair<const char*, const char*>> values) {
-    for (const auto& [name, value] : values) {
-      saved_.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt);
-      if (value) qputenv(name, value);
-      else qunsetenv(name);
-    }
-  }
-  ~SessionVariables() {
-    for (const auto& [name, value] : saved_) {
-      if (value) qputenv(name, *value);
-      else qunsetenv(name);
-    }
-  }
-
- private:
-  std::vector<std::pair<const char*, std::optional<QByteArray>>> saved_;
-};
-
 // A Wayland session whose compositor cannot be reached: typing says why and posts nothing, and
-// the start check names the Wayland display, not X11.
+// the start check names the Wayland display, not X11. The backends read the session's variables
+// while threads run, so the process starts with them.
+PELLUMAR_CASE_STARTS_WITH("DesktopSession.AnUnreachableCompositorIsSaidPlainly", "XDG_SESSION_TYPE", "wayland");
+PELLUMAR_CASE_STARTS_WITH("DesktopSession.AnUnreachableCompositorIsSaidPlainly", "WAYLAND_DISPLAY",
+                          "/nonexistent/pellumar-wayland-0");
+PELLUMAR_CASE_STARTS_WITHOUT("DesktopSession.AnUnreachableCompositorIsSaidPlainly", "DISPLAY");
+PELLUMAR_CASE_STARTS_WITHOUT("DesktopSession.AnUnreachableCompositorIsSaidPlainly", "QT_QPA_PLATFORM");
+PELLUMAR_CASE_STARTS_WITHOUT("DesktopSession.AnUnreachableCompositorIsSaidPlainly", "SWAYSOCK");
+
 TEST(DesktopSession, AnUnreachableCompositorIsSaidPlainly) {
-  const SessionVariables session{{"XDG_SESSION_TYPE", "wayland"},
-                                 {"WAYLAND_DISPLAY", "/nonexistent/pellumar-wayland-0"},
-                                 {"DISPLAY", nullptr},
-                                 {"QT_QPA_PLATFORM", nullptr},
-                                 {"SWAYSOCK", nullptr}};
+  PELLUMAR_SKIP_UNLESS_CASE_ENVIRONMENT_GIVEN();
   ASSERT_EQ(currentDesktopSession(), DesktopSessionKind::wayland);
   const auto keyboard = makeKeyboardSynth();
   const auto reason = keyboard->unavailableReason();

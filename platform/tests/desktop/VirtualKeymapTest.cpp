@@ -2,6 +2,7 @@
 
 #include <xkbcommon/xkbcommon.h>
 
+#include "pellumar/testing/CaseEnvironment.h"
 #include "wayland/VirtualKeymap.h"
 
 namespace pellumar::platform::wayland {
@@ -24,14 +25,17 @@ std::optional<char32_t> typedBy(const QByteArray& text, quint32 keycode) {
   return typed;
 }
 
+// The keymap is compiled for the layout XKB_DEFAULT_LAYOUT names, which the process starts with.
+PELLUMAR_CASE_STARTS_WITH("VirtualKeymap.*", "XKB_DEFAULT_LAYOUT", "us");
+
 std::unique_ptr<VirtualKeymap> compiled() {
-  qputenv("XKB_DEFAULT_LAYOUT", "us");
   auto keymap = VirtualKeymap::compile();
   EXPECT_TRUE(keymap);
   return keymap;
 }
 
 TEST(VirtualKeymap, BorrowedCharactersAreTypedByTheUploadedKeymap) {
+  PELLUMAR_SKIP_UNLESS_CASE_ENVIRONMENT_GIVEN();
   auto keymap = compiled();
   ASSERT_TRUE(keymap);
   ASSERT_GE(keymap->spareCount(), 8u);
@@ -57,6 +61,7 @@ TEST(VirtualKeymap, BorrowedCharactersAreTypedByTheUploadedKeymap) {
 
 // Once every spare code is lent, the one used longest ago goes to the next character.
 TEST(VirtualKeymap, TheLeastRecentlyUsedLoanGoesFirst) {
+  PELLUMAR_SKIP_UNLESS_CASE_ENVIRONMENT_GIVEN();
   auto keymap = compiled();
   ASSERT_TRUE(keymap);
   const std::size_t spare = keymap->spareCount();

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <sys/stat.h>
 
+#include "pellumar/testing/CaseEnvironment.h"
 #include "pellumar/platform/files/AppPaths.h"
 
 namespace pellumar::platform {
@@ -66,13 +67,14 @@ TEST(AppPaths, ASharedOrLinkedFolderIsRefusedAndKeepsItsMode) {
   }
 }
 
+// The data home is read from the environment the process starts with.
+PELLUMAR_CASE_STARTS_WITH_FOLDER("AppPaths.ApplicationSupportIsTheDataHome", "XDG_DATA_HOME", "data");
+
 TEST(AppPaths, ApplicationSupportIsTheDataHome) {
-  QTemporaryDir root;
-  qputenv("XDG_DATA_HOME", QFile::encodeName(root.path()));
+  PELLUMAR_SKIP_UNLESS_CASE_ENVIRONMENT_GIVEN();
   auto support = XdgFileLocations().applicationSupportDirectory();
-  qunsetenv("XDG_DATA_HOME");
   ASSERT_TRUE(support);
-  EXPECT_EQ(*support, root.path());
+  EXPECT_EQ(*support, pellumar::testing::ProcessTemporaryFolder::path() + QStringLiteral("/data"));
 }
 
 }  // namespace

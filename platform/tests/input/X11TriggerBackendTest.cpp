@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "pellumar/testing/CaseEnvironment.h"
 #include "x11/X11Display.h"
 #include "x11/X11KeyTable.h"
 #include "pellumar/core/trigger/HoldKeyChoice.h"
@@ -36,19 +37,17 @@ TEST(X11KeyTable, MouseButtonsSkipTheWheel) {
 }
 
 // Without a reachable X11 display the X11 services say so plainly. They are what a session without
-// a Wayland display gets, so the run's own Wayland display (a run on sway) is put aside meanwhile.
+// a Wayland display gets, so the run's own Wayland display (a run on sway) is put aside. The process
+// starts so: the services read both while other threads run.
+PELLUMAR_CASE_STARTS_WITH("X11TriggerBackends.WithoutADisplayTheServicesSaySo", "DISPLAY", ":4711");
+PELLUMAR_CASE_STARTS_WITHOUT("X11TriggerBackends.WithoutADisplayTheServicesSaySo", "WAYLAND_DISPLAY");
+
 TEST(X11TriggerBackends, WithoutADisplayTheServicesSaySo) {
-  const QByteArray display = qgetenv("DISPLAY");
-  const bool hadWayland = qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
-  const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
-  qputenv("DISPLAY", ":4711");
-  qunsetenv("WAYLAND_DISPLAY");
+  PELLUMAR_SKIP_UNLESS_CASE_ENVIRONMENT_GIVEN();
   auto hotKeys = makeGlobalHotKeys();
   auto taps = makeEventTapService();
   const bool trusted = taps->isTrusted();
   auto tap = taps->createTap(EventMasks::holdKey, std::nullopt, [](const TappedEvent&) { return TapVerdict::pass; });
-  qputenv("DISPLAY", display);
-  if (hadWayland) qputenv("WAYLAND_DISPLAY", wayland);
 
   ASSERT_TRUE(hotKeys->unavailableReason().has_value());
   EXPECT_TRUE(hotKeys->unavailableReason()->contains(QStringLiteral("need an X11 session")));

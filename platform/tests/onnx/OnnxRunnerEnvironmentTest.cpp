@@ -7,6 +7,7 @@
 #include <csignal>
 #include <unistd.h>
 
+#include "pellumar/testing/CaseEnvironment.h"
 #include "pellumar/platform/onnx/OnnxSession.h"
 #include "pellumar/testing/fixtures/OnnxFixtureGraphs.h"
 
@@ -162,6 +163,10 @@ TEST_F(OnnxRunnerEnvironmentTest, AKilledRunnerFailsClearlyAndTheNextCallStartsA
   EXPECT_NE(now.front(), children.front());
 }
 
+// The runner's Node.js is named by PELLUMAR_NODE, which the process starts with.
+PELLUMAR_CASE_STARTS_WITH("OnnxRunnerLocationTest.AMissingNodeMakesEveryCallUnavailableWithTheReason", "PELLUMAR_NODE",
+                          "/nonexistent/node");
+
 TEST(OnnxRunnerLocationTest, AMissingNodeMakesEveryCallUnavailableWithTheReason) {
   auto environment = makeOnnxRunnerEnvironment({"/nonexistent/node", "/nonexistent/runner.js", "/nonexistent"});
   auto session = environment->createSession("/nonexistent/model.onnx");
@@ -169,9 +174,8 @@ TEST(OnnxRunnerLocationTest, AMissingNodeMakesEveryCallUnavailableWithTheReason)
   EXPECT_EQ(session.error().kind, OnnxError::Kind::unavailable);
   EXPECT_TRUE(session.error().message.contains("/nonexistent/node")) << session.error().message.toStdString();
 
-  qputenv("PELLUMAR_NODE", "/nonexistent/node");
+  if (!pellumar::testing::CaseEnvironment::given()) GTEST_SKIP() << "the rest needs PELLUMAR_NODE from the start: run it alone, as CTest does";
   const auto located = locateOnnxRunner();
-  qunsetenv("PELLUMAR_NODE");
   ASSERT_FALSE(located.hasValue());
   EXPECT_EQ(located.error().description(), "ONNX Runtime is not available on this system: Node.js was not found (install nodejs).");
 }

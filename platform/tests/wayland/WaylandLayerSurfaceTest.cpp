@@ -2,14 +2,17 @@
 
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "pellumar/platform/insertion/TargetWindow.h"
 #include "pellumar/platform/overlay/OverlayLayerSurface.h"
 #include "pellumar/testing/RequireSway.h"
 #include "pellumar/testing/WaitFor.h"
+#include "pellumar/testing/fixtures/ChildProcess.h"
 #include "pellumar/testing/fixtures/FootTerminal.h"
 #include "VirtualPointer.h"
 
@@ -252,13 +255,27 @@ TEST(WaylandLayerSurface, WhileItTakesTheKeyboardTheKeysTypedComeBackAndAfterwar
 
 // Without a compositor to ask there is no surface, and the reason says so: the overlay is then a
 // window, never an abort.
-TEST(WaylandLayerSurface, NoWaylandSessionIsAnErrorWithItsReason) {
-  const QByteArray display = qgetenv("WAYLAND_DISPLAY");
-  qunsetenv("WAYLAND_DISPLAY");
+// The connection names the compositor by WAYLAND_DISPLAY, read while threads run: a process of its
+// own starts without it.
+PELLUMAR_TEST_CHILD(makeLayerSurfaceAndSay, [](const QStringList&) {
   const auto made = makeOverlayLayerSurface();
-  if (!display.isEmpty()) qputenv("WAYLAND_DISPLAY", display);
-  ASSERT_FALSE(made.hasValue());
-  EXPECT_FALSE(made.error().isEmpty());
+  std::printf("%s\n", made.hasValue() ? "made" : qUtf8Printable(QStringLiteral("refused: ") + made.error()));
+  std::fflush(stdout);
+  return 0;
+});
+
+TEST(WaylandLayerSurface, NoWaylandSessionIsAnErrorWithItsReason) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  environment.remove(QStringLiteral("WAYLAND_SOCKET"));
+  QProcess child;
+  child.setProcessEnvironment(environment);
+  testing::startChild(child, QStringLiteral("makeLayerSurfaceAndSay"));
+  ASSERT_TRUE(child.waitForFinished(60'000));
+  ASSERT_EQ(child.exitCode(), 0);
+  const QString answer = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+  ASSERT_TRUE(answer.startsWith(QStringLiteral("refused: "))) << qPrintable(answer);
+  EXPECT_GT(answer.size(), QStringLiteral("refused: ").size()) << "the reason is empty";
 }
 
 }  // namespace

@@ -88,8 +88,12 @@ TEST(StaleDownloadSweep, TheFilesOfAKilledDownloadGoAndALiveOnesStay) {
   waited.start();
   while (server.requestCount() < 4 && waited.elapsed() < 30'000) QThread::msleep(10);
   ASSERT_EQ(server.requestCount(), 4);
-  QThread::msleep(200);
-  const QStringList live = partsIn(temporary.path());
+  // A range's file may be made only as its answer begins: wait for all four beside the two others.
+  QStringList live = partsIn(temporary.path());
+  while (live.size() < 2 + 4 && waited.elapsed() < 60'000) {
+    QThread::msleep(10);
+    live = partsIn(temporary.path());
+  }
   ASSERT_EQ(live.size(), 2 + 4) << qPrintable(live.join(u' '));
 
   auto sweep = StaleDownloadSweep::run(temporary.path(), std::chrono::seconds(0));

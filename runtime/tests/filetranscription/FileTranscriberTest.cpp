@@ -254,17 +254,18 @@ TEST_F(FileTranscriberTest, UnsupportedFilesAndRemoteEnginesAreRefusedBeforeAnyE
 
 TEST_F(FileTranscriberTest, ADictationStartingMidWindowIsGivenWayToAndTheWindowIsDecodedAgain) {
   std::atomic<bool> dictating = false;
+  std::atomic<bool> seen = false;
   std::jthread dictation;
   // Far longer than the dictation, so that only an abandoned attempt lets the second one start soon.
   engine->decodeTime = 60s;
   int calls = 0;
   engine->onCall = [&] {
     if (++calls != 1) return;
-    // The user starts a dictation while the first attempt decodes, and finishes it 300 ms later.
+    // The user starts a dictation while the first attempt decodes, and finishes it once the run
+    // has seen it, however late a busy machine lets the run look.
+    dictating = true;
     dictation = std::jthread([&] {
-      std::this_thread::sleep_for(50ms);
-      dictating = true;
-      std::this_thread::sleep_for(300ms);
+      while (!seen) std::this_thread::sleep_for(5ms);
       dictating = false;
     });
   };
@@ -278,7 +279,12 @@ TEST_F(FileTranscriberTest, ADictationStartingMidWindowIsGivenWayToAndTheWindowI
     }
   };
   const auto transcript = transcribe(recording(QStringLiteral("call.wav"), {{true, 5}}),
-                                     DictationPriority{[&] { return dictating.load(); }, 0.1});
+                                     DictationPriority{[&] {
+                                                         const bool now = dictating.load();
+                                                         if (now) seen = true;
+                                                         return now;
+                                                       },
+                                                       0.1});
   ASSERT_TRUE(transcript) << describe(transcript.error()).toStdString();
   const auto windows = engine->windows();
   ASSERT_EQ(windows.size(), 2u);

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QDateTime>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtEndian>
@@ -102,6 +104,15 @@ class WordCheckServiceTest : public ::testing::Test {
     audioPath = root.filePath(QStringLiteral("dictation.wav"));
     ASSERT_TRUE(writeWav(audioPath, 48'000));
     LocalLearningPreferences(*defaults).setRepairsSoundAlikes(true);
+  }
+
+  // The model put in place again, as a fresh download of the same file: a new file whose time
+  // differs from the old one's however coarse the file system's clock is.
+  bool replaceModel(const QByteArray& bytes) {
+    const QDateTime before = QFileInfo(modelPath).lastModified();
+    if (!QFile::remove(modelPath) || !writeModel(bytes)) return false;
+    QFile file(modelPath);
+    return file.open(QIODevice::ReadWrite) && file.setFileTime(before.addSecs(1), QFileDevice::FileModificationTime);
   }
 
   bool writeModel(const QByteArray& bytes) {
@@ -211,16 +222,13 @@ TEST_F(WordCheckServiceTest, AModelThatFailsToLoadIsLoggedAndTriedAgainOnlyOnceI
   EXPECT_TRUE(findings(*service, audioPath).empty());
   EXPECT_EQ(record->loads, 1) << "an unchanged file that failed is not read again at every dictation";
   // The file is put in place again (a fresh download of the same model).
-  QThread::msleep(20);
-  QFile::remove(modelPath);
-  ASSERT_TRUE(writeModel(modelBytes));
+  ASSERT_TRUE(replaceModel(modelBytes));
   EXPECT_TRUE(findings(*service, audioPath).empty());
   EXPECT_EQ(record->loads, 2);
   const QStringList failed = lines(log, QStringLiteral("Word check model did not load: not a Parakeet CTC model"));
   EXPECT_EQ(failed.size(), 2) << qPrintable(log.captured().join(u'\n'));
   for (const QString& line : failed) EXPECT_FALSE(line.contains(modelPath)) << "no path in the log";
-  QFile::remove(modelPath);
-  ASSERT_TRUE(writeModel(modelBytes));
+  ASSERT_TRUE(replaceModel(modelBytes));
   findings(*service, audioPath);
   EXPECT_EQ(record->loads, 3);
   EXPECT_TRUE(testing::waitForResult(service->hasChecker())) << "the third load succeeded";

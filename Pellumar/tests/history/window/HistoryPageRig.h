@@ -6,6 +6,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -59,18 +60,39 @@ class HistoryPageRig {
     history->refresh();
     settleShown();
   }
-  static void settle() {
+  // The store's work done and the window drawn since: what a click changed is laid out and shown.
+  static bool settle(QQuickWindow* window) {
     FakeHistoryVault::settle();
-    QTest::qWait(50);
+    return drawnAgain(window);
   }
   // The store's work done, and `letPass` given the page's motion to show it.
   void settleShown() {
     FakeHistoryVault::settle();
     letPass(50);
   }
-  // How the page is given time to show a change: the wall clock, unless a program that draws the
-  // page steps its animations on a clock of its own.
-  std::function<void(int)> letPass = [](int ms) { QTest::qWait(ms); };
+  // How the page is given time to show a change: until the open window has drawn it, unless a
+  // program that draws the page steps its animations on a clock of its own.
+  std::function<void(int)> letPass = [this](int) {
+    if (QQuickWindow* window = controller->window(); window && window->isExposed()) drawnAgain(window);
+  };
+
+  // Until the window has drawn two frames, the second asked for once the first is drawn: a frame
+  // under way when this is called may have taken its scene before the change, the second cannot.
+  static bool drawnAgain(QQuickWindow* window) {
+    if (!window) return false;
+    std::atomic<int> frames = 0;
+    const auto counting = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; },
+                                           Qt::DirectConnection);
+    window->update();
+    bool drawn = QTest::qWaitFor([&] { return frames.load() >= 1; }, 30'000);
+    if (drawn) {
+      const int first = frames.load();
+      window->update();
+      drawn = QTest::qWaitFor([&] { return frames.load() > first; }, 30'000);
+    }
+    QObject::disconnect(counting);
+    return drawn;
+  }
 
   // Opens the window on the History section, at the size the application opens it.
   QQuickWindow* show() {

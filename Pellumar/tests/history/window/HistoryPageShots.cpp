@@ -180,12 +180,12 @@ int main(int argc, char** argv) {
   page.selectTab(QStringLiteral("dictations"));
   rig.history->applyInsightsFilter(QDateTime::currentDateTime().addDays(-30), QDateTime::currentDateTime().addDays(1),
                                    std::nullopt, std::nullopt);
-  rig.settle();
+  rig.settleShown();
   scrollTo(window, QString());
   expect(visible(window, QStringLiteral("insightsFilterCard")), "the insights filter is not shown");
   save(window, QStringLiteral("history-insights-filter"));
   rig.history->clearInsightsFilter();
-  rig.settle();
+  rig.settleShown();
 
   // The narrowest window a user can make: the selection bar.
   page.selectTab(QStringLiteral("dictations"));

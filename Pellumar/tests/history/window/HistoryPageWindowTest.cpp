@@ -35,7 +35,7 @@ void click(QQuickWindow* window, QQuickItem* item) {
   ASSERT_TRUE(item->isVisible());
   const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
   QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
-  HistoryPageRig::settle();
+  ASSERT_TRUE(HistoryPageRig::settle(window));
 }
 
 QQuickItem* named(QQuickWindow* window, const QString& name) { return findItem(window->contentItem(), name); }
@@ -94,7 +94,7 @@ TEST(HistoryPageWindow, DeleteAllDeletesTheTabInForceWhenDeleteIsPressed) {
   click(window, named(window, QStringLiteral("deleteAllButton")));
   ASSERT_TRUE(rig.page().showsAlert());
   rig.page().selectTab(QStringLiteral("recovery"));
-  HistoryPageRig::settle();
+  ASSERT_TRUE(HistoryPageRig::settle(window));
   click(window, named(window, QStringLiteral("alertDelete")));
   EXPECT_FALSE(rig.page().showsAlert());
   EXPECT_EQ(rig.store.count(QStringLiteral("deleteRecoveryHistory")), 1);
@@ -129,7 +129,7 @@ TEST(HistoryPageWindow, TheSelectionBarDeletesOnlyAfterItsAlert) {
   click(window, findItem(row, QStringLiteral("selectBox")));
   ASSERT_EQ(rig.page().selectionCount(), 1);
   testing::scrollTo(window, QString());
-  HistoryPageRig::settle();
+  ASSERT_TRUE(HistoryPageRig::settle(window));
   click(window, named(window, QStringLiteral("deleteSelectedButton")));
   EXPECT_EQ(rig.page().alertTitle(), QStringLiteral("Delete 1 dictation?"));
   EXPECT_EQ(rig.store.count(QStringLiteral("deleteRecord")), 0);
@@ -145,7 +145,7 @@ TEST(HistoryPageWindow, TheTabStripRemembersTheTab) {
   QQuickItem* strip = named(window, QStringLiteral("historyTabs"));
   ASSERT_NE(strip, nullptr);
   strip->setProperty("selection", QStringLiteral("recovery"));
-  HistoryPageRig::settle();
+  ASSERT_TRUE(HistoryPageRig::settle(window));
   EXPECT_EQ(rig.standard.stringValue(HistoryTabs::storageKey), QStringLiteral("recovery"));
   EXPECT_EQ(rig.history->scope(), HistoryScope::recovery);
 }

@@ -19,8 +19,16 @@
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/platform/audio/WavFile.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
+#include "pellumar/testing/CaseEnvironment.h"
 #include "pellumar/testing/InertHooks.h"
+#include "pellumar/testing/ProcessTemporaryFolder.h"
 #include "pellumar/testing/fakes/FakeActivityMarkers.h"
+
+// The cases (as CaseEnvironment takes them) start with their own temporary folder and a runtime
+// folder inside it.
+#define PELLUMAR_RETRY_FOLDERS_ARE_PRIVATE(cases)                        \
+  PELLUMAR_CASE_STARTS_WITH_OWN_TEMPORARY_FOLDER(cases, "TMPDIR"); \
+  PELLUMAR_CASE_STARTS_WITH_FOLDER(cases, "XDG_RUNTIME_DIR", "run")
 
 namespace pellumar::app::testing {
 
@@ -49,26 +57,18 @@ class SwitchableHistoryAccess final : public InlineHistoryAccess {
   TemporaryHistoryAccess& store_;
 };
 
-// Sets XDG_RUNTIME_DIR and TMPDIR to private folders for as long as it lives, so that a test
-// sees every retry folder it makes and nothing of anyone else's.
+// The private XDG_RUNTIME_DIR and TMPDIR a case names with PELLUMAR_RETRY_FOLDERS_ARE_PRIVATE, so
+// that it sees every retry folder it makes and nothing of anyone else's. The retry reads both
+// whenever it makes a folder, and the tests' main sets them before any thread starts (see
+// CaseEnvironment.h); `given()` says whether this case's process has them.
 class PrivateTemporaryFolders {
  public:
-  PrivateTemporaryFolders()
-      : savedRuntime_(qgetenv("XDG_RUNTIME_DIR")), savedTemporary_(qgetenv("TMPDIR")),
-        hadRuntime_(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")), hadTemporary_(qEnvironmentVariableIsSet("TMPDIR")) {
-    QDir().mkpath(runtimeDir());
-    QDir().mkpath(temporaryDir());
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir()));
-    qputenv("TMPDIR", QFile::encodeName(temporaryDir()));
+  bool given() const {
+    return pellumar::testing::CaseEnvironment::given() && !temporary_.isEmpty() &&
+           QDir::cleanPath(QDir::tempPath()) == temporary_;
   }
-  ~PrivateTemporaryFolders() {
-    if (hadRuntime_) qputenv("XDG_RUNTIME_DIR", savedRuntime_);
-    else qunsetenv("XDG_RUNTIME_DIR");
-    if (hadTemporary_) qputenv("TMPDIR", savedTemporary_);
-    else qunsetenv("TMPDIR");
-  }
-  QString runtimeDir() const { return root_.path() + QStringLiteral("/run"); }
-  QString temporaryDir() const { return root_.path() + QStringLiteral("/tmp"); }
+  QString runtimeDir() const { return temporary_ + QStringLiteral("/run"); }
+  QString temporaryDir() const { return temporary_; }
   // Every retry folder in either place.
   QStringList retryFolders() const {
     QStringList found;
@@ -80,11 +80,7 @@ class PrivateTemporaryFolders {
   }
 
  private:
-  QTemporaryDir root_;
-  QByteArray savedRuntime_;
-  QByteArray savedTemporary_;
-  bool hadRuntime_;
-  bool hadTemporary_;
+  QString temporary_ = pellumar::testing::ProcessTemporaryFolder::path();
 };
 
 // The failure handler, the expiry timer and the retry over a real history store in a temporary

@@ -92,6 +92,7 @@ void closeMenu(QQuickView* view, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  pellumar::testing::PrivatePulseServer::nameTheSocketBeforeThreadsStart();
   QGuiApplication app(argc, argv);
   QGuiApplication::setQuitOnLastWindowClosed(false);
   QLocale::setDefault(QLocale(QStringLiteral("en_US")));

@@ -95,8 +95,12 @@ TEST_F(WhisperNativeTest, CancellingFromAnotherThreadStopsARunningDecode) {
   p.cancellation = caller.get_token();
   std::vector<float> longAudio;
   for (int i = 0; i < 8; ++i) longAudio.insert(longAudio.end(), samples.begin(), samples.end());
-  std::thread canceller([&caller] {
-    std::this_thread::sleep_for(50ms);
+  // Stopped once the decode is in the library's hands: told its prompt, it starts computing.
+  std::atomic<bool> handedOver{false};
+  p.promptTokensObserver = [&handedOver](const std::vector<int32_t>&) { handedOver = true; };
+  std::thread canceller([&caller, &handedOver] {
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    while (!handedOver && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
     caller.request_stop();
   });
   const auto started = WhisperNative::Clock::now();
@@ -173,22 +177,32 @@ TEST(WhisperNativeLoadTest, RefusesMissingAndTruncatedFiles) {
   EXPECT_EQ(WhisperNative::Context::load(truncated, {false, false}), nullptr);
 }
 
+// The options as a process started with the given PELLUMAR_DISABLE_GPU reads them: each value is
+// given to a process of its own, as setting it here would change the environment under running
+// threads.
+PELLUMAR_TEST_CHILD(printContextOptions, [](const QStringList&) {
+  const auto options = WhisperNative::contextOptionsFromEnvironment();
+  std::printf("gpu %d flash %d\n", options.useGpu ? 1 : 0, options.flashAttention ? 1 : 0);
+  std::fflush(stdout);
+  return 0;
+});
+
 TEST(WhisperNativeEnvironmentTest, OnlyTheValueOneDisablesTheGpu) {
   const struct {
     const char* value;
     bool useGpu;
   } cases[] = {{"1", false}, {"true", true}, {"0", true}, {nullptr, true}};
   for (const auto& c : cases) {
-    if (c.value) {
-      qputenv("PELLUMAR_DISABLE_GPU", c.value);
-    } else {
-      qunsetenv("PELLUMAR_DISABLE_GPU");
-    }
-    const auto options = WhisperNative::contextOptionsFromEnvironment();
-    EXPECT_EQ(options.useGpu, c.useGpu) << (c.value ? c.value : "(unset)");
-    EXPECT_FALSE(options.flashAttention);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (c.value) environment.insert(QStringLiteral("PELLUMAR_DISABLE_GPU"), QString::fromLatin1(c.value));
+    else environment.remove(QStringLiteral("PELLUMAR_DISABLE_GPU"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    pellumar::testing::startChild(child, QStringLiteral("printContextOptions"));
+    ASSERT_TRUE(child.waitForFinished(60'000)) << (c.value ? c.value : "(unset)");
+    EXPECT_EQ(child.readAllStandardOutput().trimmed(), QByteArray(c.useGpu ? "gpu 1 flash 0" : "gpu 0 flash 0"))
+        << (c.value ? c.value : "(unset)");
   }
-  qunsetenv("PELLUMAR_DISABLE_GPU");
 }
 
 // The recogniser prompt reaches the library as the tokens of the model's own vocabulary, in order

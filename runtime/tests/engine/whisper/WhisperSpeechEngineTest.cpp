@@ -51,11 +51,13 @@ class WhisperSpeechEngineTest : public ::testing::Test {
     ASSERT_TRUE(SpeechFixtures::shared().ready) << SpeechFixtures::shared().problem.toStdString();
     catalogue = testing::TestCatalogue::withFiles({SpeechFixtures::shared().modelPath});
   }
-  std::unique_ptr<WhisperSpeechEngine> engineFor(const QString& path, testing::TestCatalogue* pinned = nullptr) {
+  std::unique_ptr<WhisperSpeechEngine> engineFor(
+      const QString& path, testing::TestCatalogue* pinned = nullptr,
+      std::function<double(double)> decodeDeadline = pellumar::testing::unhurriedDecodeDeadline) {
     return std::make_unique<WhisperSpeechEngine>(PellumarConfiguration{path, LanguageProfile::english()},
                                                  WhisperTranscriber::Dependencies{
                                                      (pinned ? *pinned : catalogue).lookup(), nullptr, reader, nullptr, nullptr,
-                                                     pellumar::testing::unhurriedDecodeDeadline});
+                                                     std::move(decodeDeadline)});
   }
   static std::vector<float> speechRepeated(int times) {
     auto samples = AudioSampleLoader::load16kHzMonoFloatSamples(SpeechFixtures::shared().speechWav16k);
@@ -205,12 +207,21 @@ TEST_F(WhisperSpeechEngineTest, AJobCancelledWhileWaitingFailsAtOnceWithoutDecod
 }
 
 TEST_F(WhisperSpeechEngineTest, CancellingARunningDecodeStopsIt) {
-  auto engine = engineFor(SpeechFixtures::shared().modelPath);
+  // Asked for the decode's deadline, the engine holds the model and is about to decode.
+  std::atomic<bool> decoding{false};
+  auto engine = engineFor(SpeechFixtures::shared().modelPath, nullptr, [&decoding](double audioSeconds) {
+    decoding = true;
+    return pellumar::testing::unhurriedDecodeDeadline(audioSeconds);
+  });
   ASSERT_TRUE(await(engine->prepare({})).hasValue());
+  // A warm-up's own decode may have asked.
+  decoding = false;
   std::stop_source stop;
   const auto started = std::chrono::steady_clock::now();
   auto running = engine->enqueuePreview(speechRepeated(6), LanguageProfile::english(), std::nullopt, stop.get_token());
-  std::this_thread::sleep_for(100ms);
+  const auto until = std::chrono::steady_clock::now() + 60s;
+  while (!decoding && !running.isFinished() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(decoding.load()) << "the decode never began";
   stop.request_stop();
   running.waitForFinished();
   ASSERT_FALSE(running.result().hasValue());

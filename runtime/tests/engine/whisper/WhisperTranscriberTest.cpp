@@ -206,7 +206,14 @@ TEST_F(WhisperTranscriberTest, CancelledDecodeReportsCancellation) {
 }
 
 TEST_F(WhisperTranscriberTest, UnloadWaitsForARunningDecodeAndWarmUpRunsOnce) {
-  WhisperTranscriber transcriber(configurationFor(SpeechFixtures::shared().modelPath), false, dependencies());
+  auto given = dependencies();
+  // Asked for the decode's deadline, the transcriber holds the model and is about to decode.
+  std::atomic<bool> decoding{false};
+  given.decodeDeadline = [&decoding](double audioSeconds) {
+    decoding = true;
+    return testing::unhurriedDecodeDeadline(audioSeconds);
+  };
+  WhisperTranscriber transcriber(configurationFor(SpeechFixtures::shared().modelPath), false, given);
   transcriber.warmUp();
   EXPECT_TRUE(transcriber.isLoaded());
   transcriber.warmUp();
@@ -217,11 +224,15 @@ TEST_F(WhisperTranscriberTest, UnloadWaitsForARunningDecodeAndWarmUpRunsOnce) {
   std::vector<float> longer;
   for (int i = 0; i < 4; ++i) longer.insert(longer.end(), samples->begin(), samples->end());
   std::atomic<bool> decodeDone{false};
+  // The warm-up's own decode asked too.
+  decoding = false;
   std::thread decode([&] {
     (void)transcriber.transcribe(longer, std::nullopt, std::nullopt, {}, true);
     decodeDone = true;
   });
-  std::this_thread::sleep_for(50ms);
+  const auto until = std::chrono::steady_clock::now() + 60s;
+  while (!decoding && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(decoding.load()) << "the decode never began";
   transcriber.unload();
   EXPECT_TRUE(decodeDone.load());
   EXPECT_FALSE(transcriber.isLoaded());
