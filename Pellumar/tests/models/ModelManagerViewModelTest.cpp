@@ -117,7 +117,7 @@ class ModelManagerTest : public ::testing::Test {
   void settle() {
     auto& m = manager();
     m.refresh();
-    ASSERT_GT(verdicts.use_count(), keepersAtRest) << "the check no longer holds the verdicts: wait for it some other way";
+    // No check that the hold began: a quick check may already have let it go, its answer queued.
     ASSERT_TRUE(waitUntil([&] { return verdicts.use_count() == keepersAtRest; }, 60'000)) << "the check never ended";
     ASSERT_TRUE(pellumar::testing::runWorkQueuedBefore());
   }
