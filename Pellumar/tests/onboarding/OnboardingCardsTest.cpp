@@ -92,7 +92,7 @@ TEST(OnboardingEngineCards, NamesMarksAndDetailsFollowTheTableInItsOrder) {
       {QStringLiteral("tavrino-quenby-en-coreml"), ModelBrand::tavrino, QStringLiteral("Catalogue name"),
        QStringLiteral("Fast English dictation")},
       {QStringLiteral("parakeet-ultra"), ModelBrand::nvidia, QStringLiteral("Catalogue name"), QStringLiteral("Fewest mistakes")},
-      {QStringLiteral("apple-speech"), ModelBrand::apple, QStringLiteral("Apple Speech"), QStringLiteral("Uses this computer")},
+      {QStringLiteral("apple-speech"), ModelBrand::system, QStringLiteral("Apple Speech"), QStringLiteral("Uses this computer")},
       {QStringLiteral("parakeet-unified-en"), ModelBrand::nvidia, QStringLiteral("Catalogue name"), QStringLiteral("NVIDIA's newest")},
       {QStringLiteral("voxtral-mini-4b-realtime"), ModelBrand::mistral, QStringLiteral("Catalogue name"),
        QStringLiteral("Writes while you speak")},

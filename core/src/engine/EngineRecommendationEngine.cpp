@@ -21,16 +21,16 @@ Rule ruleFor(const LanguageProfile& profile, const HardwareProfile& hardware) {
             QStringLiteral("Rezazaza Zavuz is retired. Whisper Large V3 Turbo remains a general multilingual fallback.")};
   }
   if (hardware.architecture != QLatin1String(HardwareProfile::appleSilicon) || hardware.isMemoryConstrained()) {
-    return {{appleSpeech, whisperDistilLargeV3, whisperLargeV3Turbo},
+    return {{systemSpeech, whisperDistilLargeV3, whisperLargeV3Turbo},
             QStringLiteral("Apple Speech is built in. Distil-Whisper is the local download if Speech is unavailable.")};
   }
   if (profile.prefersParakeetTDTv3() && code == QLatin1String("en")) {
-    return {{tavrinoQuenbyCoreML, parakeetUltra, parakeetUnifiedCoreML, appleSpeech, parakeetTDTv3,
+    return {{tavrinoQuenbyCoreML, parakeetUltra, parakeetUnifiedCoreML, systemSpeech, parakeetTDTv3,
              parakeetTDTv3CoreML, whisperLargeV3Turbo},
             QStringLiteral("Tavrino Quenby balances English accuracy, speed and download size.")};
   }
   if (profile.prefersParakeetTDTv3()) {
-    return {{parakeetUltra, appleSpeech, parakeetTDTv3, parakeetTDTv3CoreML, whisperLargeV3Turbo},
+    return {{parakeetUltra, systemSpeech, parakeetTDTv3, parakeetTDTv3CoreML, whisperLargeV3Turbo},
             QStringLiteral("Parakeet Ultra makes the fewest mistakes in English and 24 other European languages. Apple "
                            "Speech is built in; Whisper Large V3 Turbo covers 99 languages.")};
   }
@@ -38,15 +38,15 @@ Rule ruleFor(const LanguageProfile& profile, const HardwareProfile& hardware) {
       !LanguageProfile::nemotronLanguageCodes().contains(code)) {
     const auto language = LanguageCatalog::language(code);
     if (language && language->supportLevel == LanguageSupportLevel::recommended) {
-      return {{appleSpeech, whisperLargeV3Turbo, omnilingualASR},
+      return {{systemSpeech, whisperLargeV3Turbo, omnilingualASR},
               QStringLiteral("Apple Speech is built in. Whisper Large V3 Turbo writes this language well, punctuation "
                              "included.")};
     }
-    return {{appleSpeech, omnilingualASR, whisperLargeV3Turbo},
+    return {{systemSpeech, omnilingualASR, whisperLargeV3Turbo},
             QStringLiteral("Omnilingual ASR covers more than 1,600 languages. Apple Speech is used where this Mac has "
                            "the language.")};
   }
-  return {{appleSpeech, voxtralRealtime, whisperLargeV3Turbo},
+  return {{systemSpeech, voxtralRealtime, whisperLargeV3Turbo},
           QStringLiteral("Apple Speech is built in. Voxtral Realtime writes 13 languages as you speak; Whisper Large "
                          "V3 Turbo covers 99.")};
 }

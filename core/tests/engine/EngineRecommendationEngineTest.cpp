@@ -44,7 +44,7 @@ class EngineRecommendationEngineTest : public ::testing::Test {
 
   // Every engine any rule names, all usable.
   void registerAll() {
-    add("apple-speech", EngineFamily::appleSpeech);
+    add("apple-speech", EngineFamily::systemSpeech);
     add("tavrino-quenby-en-coreml", EngineFamily::parakeetTDT, ModelLanguageCapability::english);
     add("parakeet-ultra", EngineFamily::parakeetTDT);
     add("parakeet-unified-en-coreml", EngineFamily::parakeetUnified, ModelLanguageCapability::english);
@@ -104,7 +104,7 @@ TEST_F(EngineRecommendationEngineTest, RuleTable) {
 
 TEST_F(EngineRecommendationEngineTest, OnlyUsableEnginesAreNamed) {
   // What this desktop has: no system speech engine, so the walk goes on to the local models.
-  add("apple-speech", EngineFamily::appleSpeech)->setAvailable(false);
+  add("apple-speech", EngineFamily::systemSpeech)->setAvailable(false);
   add("whisper-distil-large-v3", EngineFamily::whisper, ModelLanguageCapability::english);
   add("whisper-large-v3-turbo");
   EXPECT_EQ(recommendation(spoken("en"), linuxPC, registry()),
@@ -113,8 +113,8 @@ TEST_F(EngineRecommendationEngineTest, OnlyUsableEnginesAreNamed) {
 }
 
 TEST_F(EngineRecommendationEngineTest, ARegistryBuiltForThisDesktopTranscribesWithALocalModel) {
-  auto apple = add("apple-speech", EngineFamily::appleSpeech);
-  apple->setAvailable(false);  // no system speech engine here
+  auto systemEngine = add("apple-speech", EngineFamily::systemSpeech);
+  systemEngine->setAvailable(false);  // no system speech engine here
   add("parakeet-ultra", EngineFamily::parakeetTDT);
   add("whisper-distil-large-v3", EngineFamily::whisper, ModelLanguageCapability::english);
   add("whisper-large-v3-turbo");
@@ -127,7 +127,7 @@ TEST_F(EngineRecommendationEngineTest, ARegistryBuiltForThisDesktopTranscribesWi
                      .result();
   ASSERT_TRUE(outcome.hasValue());
   EXPECT_EQ(outcome->modelID, QStringLiteral("whisper-distil-large-v3"));
-  EXPECT_EQ(apple->transcribeCount(), 0);
+  EXPECT_EQ(systemEngine->transcribeCount(), 0);
 }
 
 TEST_F(EngineRecommendationEngineTest, OnlyTheTurboModelLeftKeepsTheDecidingRationale) {
