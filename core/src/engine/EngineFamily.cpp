@@ -33,7 +33,7 @@ QString displayName(EngineFamily family) {
     case EngineFamily::parakeetTDT:
       return QCoreApplication::translate("EngineFamily", "Parakeet TDT");
     case EngineFamily::systemSpeech:
-      return QCoreApplication::translate("EngineFamily", "Apple Speech");
+      return QCoreApplication::translate("EngineFamily", "System speech");
     case EngineFamily::nemotronSpeech:
       return QCoreApplication::translate("EngineFamily", "Nemotron Speech");
     case EngineFamily::cohereTranscribe:

@@ -23,7 +23,7 @@ std::optional<ModelBrand> brand(const QString& id) {
 }
 
 QString name(const QString& id, const std::optional<VerifiedEngine>& entry) {
-  if (id == Ids::systemSpeech) return text("Apple Speech");
+  if (id == Ids::systemSpeech) return text("System speech");
   if (id == Ids::nemotronSpeech) return text("Nemotron 3.5");
   if (id == Ids::parakeetTDTv3) return text("Parakeet V3");
   if (entry && !entry->descriptor.displayName.isEmpty()) return entry->descriptor.displayName;
