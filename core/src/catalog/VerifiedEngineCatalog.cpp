@@ -115,7 +115,7 @@ VerifiedEngine systemSpeech() {
                               license,
                               licenseURL(license),
                               QStringLiteral("On-device speech recognition provided by Apple Speech framework on macOS."),
-                              QStringLiteral("Built into macOS. Nothing to download. Audio stays on this Mac.")};
+                              QStringLiteral("Built into macOS. Nothing to download. Audio stays on the device.")};
   return VerifiedEngine{std::move(descriptor), QStringLiteral("apple.speech.on-device"), std::nullopt, std::nullopt,
                         std::nullopt,          std::nullopt,                             std::nullopt};
 }
