@@ -275,7 +275,7 @@ class MainThreadGaps : public AssembledApplicationTest {
 };
 
 TEST_F(MainThreadGaps, APolishedDictation) {
-  VornPolishPreferences::save(C::appleIntelligence, *identity);
+  VornPolishPreferences::save(C::systemModel, *identity);
   TranscriptFormattingPreferences::save(TranscriptFormattingMode::smart, *identity);
   ASSERT_NO_FATAL_FAILURE(launchWithTheModel());
   CaseFigures figures;

@@ -50,7 +50,7 @@ TEST_P(AssembledEngineListTest, TheModelsPageAndTheFirstRunsEngineStepListTheReg
 
   // The registry holds the real system engine, which says why it cannot run and never asks.
   const auto listed = std::find_if(registry.engines().begin(), registry.engines().end(), [](const auto& engine) {
-    return engine->descriptor().id == EngineIdentifiers::appleSpeech;
+    return engine->descriptor().id == EngineIdentifiers::systemSpeech;
   });
   ASSERT_NE(listed, registry.engines().end());
   const EngineRegistry::Engine system = *listed;
@@ -85,7 +85,7 @@ TEST_P(AssembledEngineListTest, TheModelsPageAndTheFirstRunsEngineStepListTheReg
   }
   // The system engine stands for a part of macOS: it stays in the registry, which falls back past
   // it, and the page lists no row of it.
-  EXPECT_FALSE(rows.contains(EngineIdentifiers::appleSpeech));
+  EXPECT_FALSE(rows.contains(EngineIdentifiers::systemSpeech));
   ASSERT_TRUE(rows.contains(EngineIdentifiers::qwen3ASR));
   EXPECT_EQ(rows.value(EngineIdentifiers::qwen3ASR).value("action").toString(), QStringLiteral("unsupported"));
 

@@ -164,7 +164,7 @@ TEST_F(LocalTextModelTest, TheQwenCardDownloadsTheGeneratedModelAndIsMarkedInUse
 // The system model here is the installed text model's formatter, which rewrites the whole text.
 TEST_F(LocalTextModelTest, APolishedDictationTriesTheModelAndKeepsTheRulesTextTheGuardStandsFor) {
   ASSERT_NO_FATAL_FAILURE(installModel());
-  VornPolishPreferences::save(C::appleIntelligence, *identity);
+  VornPolishPreferences::save(C::systemModel, *identity);
   TranscriptFormattingPreferences::save(TranscriptFormattingMode::smart, *identity);
   ASSERT_NO_FATAL_FAILURE(launch());
   ASSERT_EQ(llama->availability(), LocalIntelligenceAvailability::available);
@@ -245,7 +245,7 @@ TEST_F(LocalTextModelTest, AWrongFileOfThePinnedSizeIsNotActiveAndPolishedSaysIt
 // dictation is, on the run's own thread: the generated model is asked for the transcript's text.
 TEST_F(LocalTextModelTest, ARecordingTranscribedAtPolishedAsksTheTextModelAsADictationDoes) {
   ASSERT_NO_FATAL_FAILURE(installModel());
-  VornPolishPreferences::save(C::appleIntelligence, *identity);
+  VornPolishPreferences::save(C::systemModel, *identity);
   FileTranscriptionPreferences::saveFormattingMode(TranscriptFormattingMode::smart, *identity);
   const QString folder = home.filePath(QStringLiteral("Transcripts"));
   FileTranscriptionPreferences::saveOutputFolder(QUrl::fromLocalFile(folder), *identity);

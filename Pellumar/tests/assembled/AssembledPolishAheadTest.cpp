@@ -192,7 +192,7 @@ class PolishAheadTest : public AssembledApplicationTest {
 
 TEST_F(PolishAheadTest, WindowsCutAtPausesArePolishedWhileRecordingAndTheStopAsksTheModelOnlyForTheTail) {
   ASSERT_NO_FATAL_FAILURE(installTextModel());
-  VornPolishPreferences::save(C::appleIntelligence, *identity);
+  VornPolishPreferences::save(C::systemModel, *identity);
   TranscriptFormattingPreferences::save(TranscriptFormattingMode::smart, *identity);
   ASSERT_NO_FATAL_FAILURE(launch());
   ASSERT_NE(runner, nullptr);
@@ -243,7 +243,7 @@ TEST_F(PolishAheadTest, WindowsCutAtPausesArePolishedWhileRecordingAndTheStopAsk
 // model only for the tail.
 TEST_F(PolishAheadTest, AWindowIsPolishedAheadWithTheUsersCorrectionRulesApplied) {
   ASSERT_NO_FATAL_FAILURE(installTextModel());
-  VornPolishPreferences::save(C::appleIntelligence, *identity);
+  VornPolishPreferences::save(C::systemModel, *identity);
   TranscriptFormattingPreferences::save(TranscriptFormattingMode::smart, *identity);
   ASSERT_NO_FATAL_FAILURE(launch());
   ASSERT_NE(runner, nullptr);

@@ -96,7 +96,7 @@ class TextModelWaitTest : public AssembledApplicationTest {
 };
 
 TEST_F(TextModelWaitTest, APolishedDictationWaitsForTheModelOffTheMainThread) {
-  VornPolishPreferences::save(VornPolishModelChoice::appleIntelligence, *identity);
+  VornPolishPreferences::save(VornPolishModelChoice::systemModel, *identity);
   TranscriptFormattingPreferences::save(TranscriptFormattingMode::smart, *identity);
   ASSERT_NO_FATAL_FAILURE(launch());
   engineHears(QStringLiteral("um so we should meet at nine tomorrow"));

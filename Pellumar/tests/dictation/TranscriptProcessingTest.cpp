@@ -274,7 +274,7 @@ TEST(TranscriptProcessingTest, TheRequestFollowsTheBehaviourAndTheTextModelChoic
             FormattingPass::EnglishFormatter::cleanupRules);
   // No text model runs here: a saved one falls back to the rules, as the Formatting page shows.
   for (const VornPolishModelChoice saved : {VornPolishModelChoice::vornPolishV22, VornPolishModelChoice::qwen3_1_7b,
-                                            VornPolishModelChoice::appleIntelligence, VornPolishModelChoice::vellocCavrel}) {
+                                            VornPolishModelChoice::systemModel, VornPolishModelChoice::vellocCavrel}) {
     VornPolishPreferences::save(saved, defaults);
     const auto request = processing.formattingRequest(QStringLiteral("x"), behavior, QString());
     EXPECT_EQ(request.model, nullptr);

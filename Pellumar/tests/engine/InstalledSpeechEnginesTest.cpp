@@ -205,15 +205,15 @@ TEST_F(InstalledSpeechEnginesTest, EachFormattingChoiceResolvesToItsSourceOrItsR
       {C::vellocCavrel, true, true, Kind::tagger, "velloc-cavrel-1.0", std::nullopt, true},
       {C::vellocCavrel, true, false, Kind::tagger, "velloc-cavrel-1.0", noRunner, true},
       // The system formatter is the local text model here: ready with it, and never installed.
-      {C::appleIntelligence, false, true, Kind::systemFormatter, std::nullopt,
+      {C::systemModel, false, true, Kind::systemFormatter, std::nullopt,
        "This computer's text model is Qwen3 1.7B. " + notDownloaded, false},
-      {C::appleIntelligence, true, true, Kind::systemFormatter, std::nullopt, std::nullopt, false},
+      {C::systemModel, true, true, Kind::systemFormatter, std::nullopt, std::nullopt, false},
       {C::rules, false, true, Kind::rulesOnly, std::nullopt, std::nullopt, false},
   };
   for (const auto& c : cases) {
     QTemporaryDir fresh;
     folder.swap(fresh);
-    if (c.installed) installBundle(c.choice == C::appleIntelligence ? C::qwen3_1_7b : c.choice);
+    if (c.installed) installBundle(c.choice == C::systemModel ? C::qwen3_1_7b : c.choice);
     const std::string name = VornPolishModelChoices::toString(c.choice).toStdString() +
                              (c.installed ? " installed" : "") + (c.runnerHere ? "" : " without a runner");
     const auto runnerMissing = [&](const PinnedModelSet&) {

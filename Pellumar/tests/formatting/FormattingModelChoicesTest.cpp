@@ -43,11 +43,11 @@ TEST(FormattingModelChoicesTest, TheEffectiveChoiceOptionsAndExplanationFollowWh
        C::vellocOndrel, {C::rules, C::qwen3_1_7b, C::vellocOndrel, C::vellocCavrel},
        QStringLiteral("Polished uses the Velloc Ondrel tagger: it marks each word and never rewrites one. English.")},
       // The older on/off key read as "off" is the system model, which does not exist here.
-      {"the system model saved", C::appleIntelligence, {C::vellocCavrel}, C::rules, {C::rules, C::vellocCavrel},
+      {"the system model saved", C::systemModel, {C::vellocCavrel}, C::rules, {C::rules, C::vellocCavrel},
        rulesExplanation},
       // Here the system model is the installed text model's formatter.
-      {"the system model saved, the text model installed", C::appleIntelligence,
-       {C::qwen3_1_7b, C::appleIntelligence}, C::appleIntelligence, {C::rules, C::qwen3_1_7b, C::appleIntelligence},
+      {"the system model saved, the text model installed", C::systemModel,
+       {C::qwen3_1_7b, C::systemModel}, C::systemModel, {C::rules, C::qwen3_1_7b, C::systemModel},
        QStringLiteral("Polished lets the text model on this computer, Qwen3 1.7B, rewrite the whole dictation as "
                      "clean written text. Slower than its list finding; runs offline.")},
   };
@@ -60,8 +60,8 @@ TEST(FormattingModelChoicesTest, TheEffectiveChoiceOptionsAndExplanationFollowWh
     EXPECT_NE(std::find(options.begin(), options.end(), Choices::effectiveChoice(c.saved, c.installed)), options.end())
         << "the effective choice is always offered";
     // The system model is offered only while it can run, as the installed text model's formatter.
-    EXPECT_EQ(std::find(options.begin(), options.end(), C::appleIntelligence) != options.end(),
-              c.installed.contains(C::appleIntelligence));
+    EXPECT_EQ(std::find(options.begin(), options.end(), C::systemModel) != options.end(),
+              c.installed.contains(C::systemModel));
   }
 }
 

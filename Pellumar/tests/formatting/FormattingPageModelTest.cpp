@@ -135,7 +135,7 @@ TEST_F(FormattingPageModelTest, PickingAModelStoresItAndARetiredOneLeavesTheList
   EXPECT_EQ(VornPolishPreferences::loadChoice(*defaults), C::rules);
   EXPECT_EQ(defaults->boolValue(VornPolishPreferences::preferenceKey), false);
 
-  page().chooseModel(raw(C::appleIntelligence));
+  page().chooseModel(raw(C::systemModel));
   page().chooseModel(raw(C::qwen35_2b));
   EXPECT_EQ(VornPolishPreferences::loadChoice(*defaults), C::rules) << "a choice the menu does not offer is not stored";
 }
@@ -294,13 +294,13 @@ TEST_F(FormattingPageModelTest, TheModelRowOffersTheLocalTextModelUntilItIsDownl
       "spoken lists and writes them as lists, or rewrites the whole dictation.");
   EXPECT_TRUE(page().modelExplanation().endsWith(offer)) << page().modelExplanation().toStdString();
   EXPECT_TRUE(page().modelExplanation().startsWith(QStringLiteral("Polished uses Pellumar Rules")));
-  installed = {C::qwen3_1_7b, C::appleIntelligence};
+  installed = {C::qwen3_1_7b, C::systemModel};
   page().refreshInstalled();
   EXPECT_FALSE(page().modelExplanation().contains(offer));
   // The two choices of the one model, told apart.
   page().chooseModel(raw(C::qwen3_1_7b));
   EXPECT_TRUE(page().modelExplanation().contains(QStringLiteral("list structure"))) << page().modelExplanation().toStdString();
-  page().chooseModel(raw(C::appleIntelligence));
+  page().chooseModel(raw(C::systemModel));
   EXPECT_TRUE(page().modelExplanation().contains(QStringLiteral("rewrite the whole dictation")))
       << page().modelExplanation().toStdString();
 }

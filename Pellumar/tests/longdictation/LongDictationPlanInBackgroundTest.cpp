@@ -24,7 +24,7 @@ class ReadyRunner final : public LocalTextModelRunner {
 
 struct PlanRig {
   explicit PlanRig(std::shared_ptr<const LanguageRecognizer> recognizer) : processing(defaults, recognizer, models) {
-    VornPolishPreferences::save(VornPolishModelChoice::appleIntelligence, defaults);
+    VornPolishPreferences::save(VornPolishModelChoice::systemModel, defaults);
     behavior.languageProfile = LanguageProfile{QString(LanguageProfile::automaticCode)};
     behavior.formattingMode = TranscriptFormattingMode::smart;
   }
@@ -61,7 +61,7 @@ TEST(LongDictationPlanInBackground, AWindowIsRefinedOffTheMainThreadIntoThePlans
   ASSERT_TRUE(expected);
   EXPECT_EQ((*planned)->refinedText, expected->refinedText);
   EXPECT_NE((*planned)->refinedText, window) << "the filler went";
-  EXPECT_EQ((*planned)->choice, VornPolishModelChoice::appleIntelligence);
+  EXPECT_EQ((*planned)->choice, VornPolishModelChoice::systemModel);
   EXPECT_TRUE((*planned)->model);
 }
 

@@ -71,7 +71,7 @@ TEST(LongDictationPolishAhead, PiecesPolishedWhileRecordingAreTakenFromTheCacheA
                                                   std::make_shared<platform::BootTimeClock>());
   auto models = std::make_shared<const DictationTextModels>(runner, deadline, DictationTextModels::FolderRunners{}, nullptr);
   InMemorySettingsStore defaults;
-  VornPolishPreferences::save(VornPolishModelChoice::appleIntelligence, defaults);
+  VornPolishPreferences::save(VornPolishModelChoice::systemModel, defaults);
   TranscriptProcessing processing(defaults, nullptr, models);
 
   ActiveDictationBehavior behavior;

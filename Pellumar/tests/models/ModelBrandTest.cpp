@@ -35,7 +35,7 @@ TEST(ModelBrand, FamiliesThatShareAMarkDrawTheSameSymbolInTheSameColour) {
 }
 
 TEST(ModelBrand, AMarkCarriesItsHueForEitherAppearance) {
-  for (const ModelBrand brand : {ModelBrand::whisper, ModelBrand::apple, ModelBrand::nvidia}) {
+  for (const ModelBrand brand : {ModelBrand::whisper, ModelBrand::system, ModelBrand::nvidia}) {
     const QVariantMap mark = ModelBrands::mark(brand);
     for (const auto& [key, appearance] : {std::pair{"lightHue", Appearance::light}, std::pair{"darkHue", Appearance::dark}}) {
       const VornColor expected = ModelBrands::hue(brand).resolved(appearance);
@@ -110,11 +110,11 @@ TEST(EngineCardSpec, TheCatalogueListsTheFormattingModelsThenTheVoices) {
   for (const auto& card : cards) ids.insert(card.id);
   EXPECT_EQ(ids.size(), 25) << "identity is the id, which is unique";
   EXPECT_EQ(cards.front().id, QStringLiteral("apple-intelligence"));
-  EXPECT_EQ(cards[EngineCardSpec::formattingCardCount].id, EngineIdentifiers::appleSpeech);
+  EXPECT_EQ(cards[EngineCardSpec::formattingCardCount].id, EngineIdentifiers::systemSpeech);
   EXPECT_EQ(cards.back().id, EngineIdentifiers::whisperSmall);
   for (const auto& card : cards) {
     EXPECT_FALSE(card.comingSoon) << qPrintable(card.id);
-    EXPECT_EQ(card.builtIn, card.glyph == ModelBrand::apple) << qPrintable(card.id);
+    EXPECT_EQ(card.builtIn, card.glyph == ModelBrand::system) << qPrintable(card.id);
     EXPECT_FALSE(card.summary.contains(QStringLiteral("this Mac"))) << qPrintable(card.id);
     // What runs here is told for this computer; only the cards of macOS's own parts, which no
     // screen here lists, name it.
@@ -126,7 +126,7 @@ TEST(EngineCardSpec, TheCatalogueListsTheFormattingModelsThenTheVoices) {
   // Real time follows the flag, not the summary's wording.
   const auto card = [&](const QString& id) { return *std::find_if(cards.begin(), cards.end(), [&](const auto& c) { return c.id == id; }); };
   EXPECT_FALSE(card(EngineIdentifiers::parakeetUltra).realtime);
-  EXPECT_TRUE(card(EngineIdentifiers::appleSpeech).realtime);
+  EXPECT_TRUE(card(EngineIdentifiers::systemSpeech).realtime);
   EXPECT_EQ(card(QStringLiteral("vorn-polish-v32-4bit")).badge, QStringLiteral("Legacy"));
   EXPECT_EQ(card(EngineIdentifiers::qwen3ASR).badge, std::nullopt);
   EXPECT_EQ(&EngineCardSpec::picker(), &cards) << "built once";

@@ -54,7 +54,7 @@ class ModelManagerTest : public ::testing::Test {
     whisperModels = VerifiedModelCatalog::allModels();
     whisperModels.push_back(small);
     whisperModels.push_back(large);
-    engines = {*VerifiedEngineCatalog::engine(EngineIdentifiers::appleSpeech), gguf(), VerifiedEngineCatalog::whisperEngine(small),
+    engines = {*VerifiedEngineCatalog::engine(EngineIdentifiers::systemSpeech), gguf(), VerifiedEngineCatalog::whisperEngine(small),
                VerifiedEngineCatalog::whisperEngine(large)};
   }
 
@@ -257,7 +257,7 @@ TEST_F(ModelManagerTest, SelectingAnEngine) {
        std::nullopt, QStringLiteral("No room for it.")},
       {"an engine without its runtime here", EngineIdentifiers::parakeetTDTv3, false, std::nullopt, std::nullopt,
        std::nullopt, QStringLiteral("NVIDIA Parakeet TDT 0.6B V3 is not supported on this computer.")},
-      {"the system recogniser", EngineIdentifiers::appleSpeech, false, std::nullopt, std::nullopt, std::nullopt,
+      {"the system recogniser", EngineIdentifiers::systemSpeech, false, std::nullopt, std::nullopt, std::nullopt,
        QStringLiteral("Apple Speech Analyzer is not supported on this computer.")},
   };
   for (const Case& c : cases) {
@@ -426,10 +426,10 @@ TEST_F(ModelManagerTest, ASingleFileEngineCountsOnlyAtItsPinnedSize) {
 
 TEST_F(ModelManagerTest, TheSystemRecogniserIsNeverInstalledHere) {
   manager().refreshEngineInstallStatus();
-  EXPECT_FALSE(manager().installedEngineIDs().contains(EngineIdentifiers::appleSpeech));
-  EXPECT_EQ(manager().unsupportedReason(EngineIdentifiers::appleSpeech),
+  EXPECT_FALSE(manager().installedEngineIDs().contains(EngineIdentifiers::systemSpeech));
+  EXPECT_EQ(manager().unsupportedReason(EngineIdentifiers::systemSpeech),
             QStringLiteral("Apple Speech Analyzer is not supported on this computer."));
-  EXPECT_FALSE(manager().offersDownload(EngineIdentifiers::appleSpeech));
+  EXPECT_FALSE(manager().offersDownload(EngineIdentifiers::systemSpeech));
   EXPECT_FALSE(manager().offersDownload(EngineIdentifiers::parakeetTDTv3));
   EXPECT_EQ(manager().unsupportedReason(small.id), QString());
 }

@@ -287,7 +287,7 @@ TEST_F(ModelSetDownloadsTest, ACardWhoseRunnerIsAbsentOffersNoDownloadAndSaysWhy
   // The system model and the rules have nothing to download.
   manager().downloadEnhancement(C::rules);
   EXPECT_FALSE(manager().isEnhancementInstalled(C::rules));
-  EXPECT_FALSE(manager().isEnhancementInstalled(C::appleIntelligence));
+  EXPECT_FALSE(manager().isEnhancementInstalled(C::systemModel));
 }
 
 // The Qwen3 1.7B card: one verified file into the models folder with the row's progress, a
@@ -323,7 +323,7 @@ TEST_F(ModelSetDownloadsTest, TheQwenTextModelDownloadsAsOneFileAndIsInUseOnceCh
   EXPECT_EQ(manager().errorMessage(), std::nullopt);
   EXPECT_EQ(filesOf(qwen), QStringList{QStringLiteral("Qwen3-1.7B-Q4_K_M.gguf")});
   EXPECT_TRUE(manager().isFormattingInstalled(C::qwen3_1_7b));
-  EXPECT_TRUE(manager().isFormattingInstalled(C::appleIntelligence)) << "the system model is that model's formatter";
+  EXPECT_TRUE(manager().isFormattingInstalled(C::systemModel)) << "the system model is that model's formatter";
   EXPECT_EQ(qwenRow().action, ModelRowAction::use);
   EXPECT_FALSE(qwenRow().selected);
 
@@ -343,7 +343,7 @@ TEST_F(ModelSetDownloadsTest, AFailedQwenDownloadSaysWhyAndInstallsNothing) {
   ASSERT_TRUE(waitUntil([&] { return idle(); }, 20000));
   EXPECT_EQ(manager().errorMessage(), QStringLiteral("The downloaded model failed SHA-256 verification."));
   EXPECT_FALSE(manager().isFormattingInstalled(C::qwen3_1_7b));
-  EXPECT_FALSE(manager().isFormattingInstalled(C::appleIntelligence));
+  EXPECT_FALSE(manager().isFormattingInstalled(C::systemModel));
   EXPECT_TRUE(filesOf(qwen).isEmpty());
   // The card that failed says so itself, until it is tried again.
   const auto failure = manager().formattingDownloadFailure(C::qwen3_1_7b);

@@ -123,7 +123,7 @@ TEST(ModelsPageRules, SizeTexts) {
     return *std::find_if(all.begin(), all.end(), [&](const EngineCardSpec& card) { return card.id == id; });
   };
   EXPECT_EQ(sizeText(cardOf(large), inputs), ModelSize::gigabytes(VerifiedModelCatalog::model(large)->fileSizeBytes));
-  EXPECT_EQ(sizeText(cardOf(EngineIdentifiers::appleSpeech), inputs), QStringLiteral("System"));
+  EXPECT_EQ(sizeText(cardOf(EngineIdentifiers::systemSpeech), inputs), QStringLiteral("System"));
   // A formatting model's size is its files' together, pinned or not yet.
   EXPECT_EQ(sizeText(cardOf(QStringLiteral("qwen3-1.7b-4bit")), inputs), ModelSize::gigabytes(1'282'439'264));
   EXPECT_EQ(sizeText(cardOf(QStringLiteral("velloc-ondrel-1.0")), inputs),
@@ -201,12 +201,12 @@ TEST(ModelsPageRules, AnEngineBeingPreparedSaysSoUnderItsFullBar) {
 // speak of it, and the engine in use is still shown by its row.
 TEST(ModelsPageRules, TheSpeechRecogniserOfAnotherSystemIsNeverListed) {
   auto inputs = nothingInstalled();
-  inputs.installedEngineIDs.insert(EngineIdentifiers::appleSpeech);
-  inputs.unavailableReasons.insert(EngineIdentifiers::appleSpeech, QStringLiteral("This desktop has no runtime for it."));
+  inputs.installedEngineIDs.insert(EngineIdentifiers::systemSpeech);
+  inputs.unavailableReasons.insert(EngineIdentifiers::systemSpeech, QStringLiteral("This desktop has no runtime for it."));
   inputs.installedModelIDs.insert(small);
   inputs.activeEngineID = small;
   const auto page = evaluate(inputs);
-  EXPECT_EQ(row(page, EngineIdentifiers::appleSpeech), nullptr);
+  EXPECT_EQ(row(page, EngineIdentifiers::systemSpeech), nullptr);
   ASSERT_TRUE(page.active);
   EXPECT_EQ(page.active->card.id, small);
 }
@@ -261,7 +261,7 @@ TEST(ModelsPageRules, TheListSplitsByWhatIsHereAndWhatCanRunHere) {
   // macOS, is not among them.
   const auto* unsupported = group(page.voice, "Not supported on this computer");
   ASSERT_NE(unsupported, nullptr);
-  for (const auto& shown : unsupported->rows) EXPECT_NE(shown.card.id, EngineIdentifiers::appleSpeech);
+  for (const auto& shown : unsupported->rows) EXPECT_NE(shown.card.id, EngineIdentifiers::systemSpeech);
   EXPECT_EQ(unsupported->rows.front().card.id, EngineIdentifiers::parakeetUltra);
   EXPECT_EQ(unsupported->rows.front().unsupportedReason,
             QStringLiteral("No version of this model that runs on this computer is published yet."));

@@ -92,7 +92,7 @@ TEST(OnboardingEngineCards, NamesMarksAndDetailsFollowTheTableInItsOrder) {
       {QStringLiteral("tavrino-quenby-en-coreml"), ModelBrand::tavrino, QStringLiteral("Catalogue name"),
        QStringLiteral("Fast English dictation")},
       {QStringLiteral("parakeet-ultra"), ModelBrand::nvidia, QStringLiteral("Catalogue name"), QStringLiteral("Fewest mistakes")},
-      {QStringLiteral("apple-speech"), ModelBrand::apple, QStringLiteral("Apple Speech"), QStringLiteral("Uses this computer")},
+      {QStringLiteral("apple-speech"), ModelBrand::system, QStringLiteral("System speech"), QStringLiteral("Uses this computer")},
       {QStringLiteral("parakeet-unified-en"), ModelBrand::nvidia, QStringLiteral("Catalogue name"), QStringLiteral("NVIDIA's newest")},
       {QStringLiteral("voxtral-mini-4b-realtime"), ModelBrand::mistral, QStringLiteral("Catalogue name"),
        QStringLiteral("Writes while you speak")},
@@ -161,7 +161,7 @@ TEST(OnboardingFormattingCards, TaggerFootersFollowTheDownloadQueueAndTheOthersA
       {"a failed download: the sentence, and Retry", tagger([](Inputs& i) { i.failure = QStringLiteral("No connection."); }),
        Kind::failed, QStringLiteral("No connection."), std::nullopt},
       {"rules", Inputs{Choice::rules, {}, {}, false, {}, false, {}, {}, {}, true}, Kind::ready, QStringLiteral("Ready"), std::nullopt},
-      {"system model", Inputs{Choice::appleIntelligence, {}, {}, false, {}, false, {}, {}, {}, true}, Kind::ready, QStringLiteral("Ready"),
+      {"system model", Inputs{Choice::systemModel, {}, {}, false, {}, false, {}, {}, {}, true}, Kind::ready, QStringLiteral("Ready"),
        std::nullopt},
   };
   for (const auto& c : cases) {
@@ -174,7 +174,7 @@ TEST(OnboardingFormattingCards, TaggerFootersFollowTheDownloadQueueAndTheOthersA
 
 TEST(OnboardingFormattingCards, TheSystemModelIsOfferedOnlyWhileAvailableAndOnlyTheRulesAreRecommended) {
   using A = LocalIntelligenceAvailability;
-  for (const auto availability : {A::unsupportedOS, A::deviceNotEligible, A::appleIntelligenceNotEnabled, A::modelNotReady}) {
+  for (const auto availability : {A::unsupportedOS, A::deviceNotEligible, A::systemModelNotEnabled, A::modelNotReady}) {
     const auto cards = OnboardingFormattingCards::cards(availability, false);
     ASSERT_EQ(cards.size(), 3u);
     EXPECT_EQ(cards[0].choice, Choice::rules);
@@ -183,7 +183,7 @@ TEST(OnboardingFormattingCards, TheSystemModelIsOfferedOnlyWhileAvailableAndOnly
   }
   const auto cards = OnboardingFormattingCards::cards(A::available, false);
   ASSERT_EQ(cards.size(), 4u);
-  EXPECT_EQ(cards[3].choice, Choice::appleIntelligence);
+  EXPECT_EQ(cards[3].choice, Choice::systemModel);
   EXPECT_EQ(cards[3].badge, QStringLiteral("Installed"));
   EXPECT_EQ(cards[3].title, QStringLiteral("System model"));
   EXPECT_EQ(cards[0].badge, QStringLiteral("Recommended"));
@@ -203,7 +203,7 @@ TEST(OnboardingFormattingCards, TheLocalTextModelIsOfferedWhereThisComputerCanRu
   EXPECT_EQ(offered[3].badge, std::nullopt) << "the rules stay the one recommendation";
   const auto withSystemModel = OnboardingFormattingCards::cards(A::available, true);
   ASSERT_EQ(withSystemModel.size(), 5u);
-  EXPECT_EQ(withSystemModel[4].choice, Choice::appleIntelligence);
+  EXPECT_EQ(withSystemModel[4].choice, Choice::systemModel);
 }
 
 TEST(OnboardingTestStep, TheDetailNamesTheShortcutAndTheExampleWhenThereIsOne) {

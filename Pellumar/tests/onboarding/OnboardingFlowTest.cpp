@@ -226,11 +226,11 @@ TEST(OnboardingFlowTest, AnUnusableFormattingModelBecomesRulesWhenALaterStepIsRe
 
   // The system model survives only while it is available.
   FlowRig system;
-  system.enhancement = VornPolishModelChoice::appleIntelligence;
+  system.enhancement = VornPolishModelChoice::systemModel;
   system.systemModel = LocalIntelligenceAvailability::available;
   system.storeStep(5);
   system.flow->appear();
-  EXPECT_EQ(system.enhancement, VornPolishModelChoice::appleIntelligence);
+  EXPECT_EQ(system.enhancement, VornPolishModelChoice::systemModel);
   system.systemModel = LocalIntelligenceAvailability::modelNotReady;
   system.flow->applicationBecameActive();
   EXPECT_EQ(system.enhancement, VornPolishModelChoice::rules);

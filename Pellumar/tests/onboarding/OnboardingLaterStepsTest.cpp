@@ -337,7 +337,7 @@ TEST(OnboardingLaterSteps, TheSystemModelCardComesAsSoonAsTheTextModelsDownloadE
   rig.openAt(OnboardingStep::formatting);
   ASSERT_EQ(rig.screen->step(), OnboardingStep::formatting);
   const QString qwen = VornPolishModelChoices::toString(Choice::qwen3_1_7b);
-  const QString system = VornPolishModelChoices::toString(Choice::appleIntelligence);
+  const QString system = VornPolishModelChoices::toString(Choice::systemModel);
   rig.screen->downloadFormatting(qwen);
   EXPECT_TRUE(rig.card(rig.screen->formattingCards(), QStringLiteral("choice"), system).isEmpty());
 

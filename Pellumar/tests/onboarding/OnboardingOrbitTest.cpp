@@ -94,7 +94,7 @@ TEST(OnboardingOrbit, FourteenModelsOnTwoTracksOfSeven) {
   for (const Model& model : models()) {
     EXPECT_EQ(model.inner, model.id >= 7);
     EXPECT_EQ(model.slot, model.id % 7);
-    EXPECT_NE(model.brand, ModelBrand::apple) << model.name.toStdString();
+    EXPECT_NE(model.brand, ModelBrand::system) << model.name.toStdString();
   }
   EXPECT_EQ(models()[0].name, QStringLiteral("Parakeet V3"));
   EXPECT_EQ(models()[13].name, QStringLiteral("Velloc Cavrel"));

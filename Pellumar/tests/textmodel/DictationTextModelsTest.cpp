@@ -29,8 +29,8 @@ TEST(DictationTextModelsTest, TheQwenChoiceStructuresListsAndTheSystemChoiceForm
   const DictationTextModels models(runner, deadline(), DictationTextModels::FolderRunners{}, nullptr);
   ASSERT_NE(models.formattingModel(C::qwen3_1_7b), nullptr);
   EXPECT_NE(std::dynamic_pointer_cast<const DictationStructureModel>(models.formattingModel(C::qwen3_1_7b)), nullptr);
-  ASSERT_NE(models.formattingModel(C::appleIntelligence), nullptr);
-  EXPECT_EQ(std::dynamic_pointer_cast<const DictationStructureModel>(models.formattingModel(C::appleIntelligence)), nullptr);
+  ASSERT_NE(models.formattingModel(C::systemModel), nullptr);
+  EXPECT_EQ(std::dynamic_pointer_cast<const DictationStructureModel>(models.formattingModel(C::systemModel)), nullptr);
   for (const C choice : {C::rules, C::vellocOndrel, C::vellocCavrel, C::vornPolishV22, C::vornPolishV22Lite,
                          C::vornPolishV32, C::qwen35_2b}) {
     EXPECT_EQ(models.formattingModel(choice), nullptr) << qPrintable(VornPolishModelChoices::toString(choice));
@@ -70,7 +70,7 @@ TEST(DictationTextModelsTest, TheFormattingRequestCarriesTheChoicesModel) {
   Watched watched;
   TranscriptProcessing processing(defaults, nullptr, watched.models);
   const auto behavior = emailBehaviour(QStringLiteral("neutral"));
-  VornPolishPreferences::save(C::appleIntelligence, defaults);
+  VornPolishPreferences::save(C::systemModel, defaults);
   auto request = processing.formattingRequest(QStringLiteral("hello"), behavior, QString());
   EXPECT_EQ(request.model, watched.formatter);
   EXPECT_EQ(request.englishFormatter, FormattingPass::EnglishFormatter::vornPolish);

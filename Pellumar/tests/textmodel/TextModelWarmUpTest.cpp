@@ -79,7 +79,7 @@ TEST_F(TextModelWarmUpTest, OnlyAPolishedDictationWithATextModelChosenWarmsUp) {
   };
   const Case cases[] = {
       {"Polished with Qwen3 1.7B", M::smart, C::qwen3_1_7b, true},
-      {"Polished with the system model, served by the same formatter", M::smart, C::appleIntelligence, true},
+      {"Polished with the system model, served by the same formatter", M::smart, C::systemModel, true},
       {"Clean never asks a model", M::clean, C::qwen3_1_7b, false},
       {"Verbatim never asks a model", M::off, C::qwen3_1_7b, false},
       {"Polished with the rules", M::smart, C::rules, false},

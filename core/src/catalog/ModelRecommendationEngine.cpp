@@ -64,10 +64,11 @@ ModelRecommendation recommendation(const VerifiedModel& model, const HardwarePro
     }
     if (gpu) {
       return {Level::recommended, QStringLiteral("Recommended"),
-              QStringLiteral("Best accuracy for its size on this Mac's GPU, and it handles every supported language.")};
+              QStringLiteral("Best accuracy for its size on this computer's GPU, and it handles every supported "
+                             "language.")};
     }
     return {Level::recommended, QStringLiteral("Recommended"),
-            QStringLiteral("The best accuracy this Mac can transcribe without a noticeable wait. Intel compromise.")};
+            QStringLiteral("The best accuracy this computer can transcribe without a noticeable wait.")};
   }
   if (model.fileSizeBytes <= compactModelLimitBytes) {
     switch (model.tier) {

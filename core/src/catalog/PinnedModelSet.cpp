@@ -205,7 +205,7 @@ std::optional<PinnedModelSet> formattingBundle(VornPolishModelChoice choice) {
                      {"LICENSE-LLAMA-3.1.txt", 7'680},
                      {"NOTICE", 1'166},
                      {"ATTRIBUTION.md", 2'625}});
-    case C::appleIntelligence:
+    case C::systemModel:
     case C::rules:
       return std::nullopt;
   }

@@ -102,11 +102,11 @@ VerifiedEngine build(const Fixed& row) {
                         row.sizeBytes};
 }
 
-VerifiedEngine appleSpeech() {
+VerifiedEngine systemSpeech() {
   const QString license = QStringLiteral("Apple Software License");
   EngineDescriptor descriptor{QStringLiteral("apple-speech"),
                               QStringLiteral("Apple Speech Analyzer"),
-                              EngineFamily::appleSpeech,
+                              EngineFamily::systemSpeech,
                               {},
                               false,
                               false,
@@ -115,7 +115,7 @@ VerifiedEngine appleSpeech() {
                               license,
                               licenseURL(license),
                               QStringLiteral("On-device speech recognition provided by Apple Speech framework on macOS."),
-                              QStringLiteral("Built into macOS. Nothing to download. Audio stays on this Mac.")};
+                              QStringLiteral("Built into macOS. Nothing to download. Audio stays on the device.")};
   return VerifiedEngine{std::move(descriptor), QStringLiteral("apple.speech.on-device"), std::nullopt, std::nullopt,
                         std::nullopt,          std::nullopt,                             std::nullopt};
 }
@@ -182,7 +182,7 @@ std::vector<VerifiedEngine> fixedEngines(const std::vector<SupportedLanguage>& l
   const QString gguf = parakeetGGUFRepository();
   std::vector<VerifiedEngine> list;
   list.reserve(15);
-  list.push_back(appleSpeech());
+  list.push_back(systemSpeech());
   list.push_back(build({"parakeet-ultra", "Parakeet Ultra", EngineFamily::parakeetTDT, parakeetV3,
                         "GGUF (parakeet.cpp v0.5.0)", "Moondream", "CC-BY-4.0",
                         QStringLiteral("Parakeet Ultra by Moondream, trained further from NVIDIA Parakeet TDT 0.6B v3. "

@@ -14,7 +14,7 @@ constexpr auto rawValues = makeEnumTable<VornPolishModelChoice>({
     {VornPolishModelChoice::qwen35_2b, "qwen35-2b"},
     {VornPolishModelChoice::vellocOndrel, "ondrel"},
     {VornPolishModelChoice::vellocCavrel, "cavrel"},
-    {VornPolishModelChoice::appleIntelligence, "none"},
+    {VornPolishModelChoice::systemModel, "none"},
     {VornPolishModelChoice::rules, "off"},
 });
 
@@ -41,7 +41,7 @@ Row row(VornPolishModelChoice choice) {
       return {"velloc-ondrel-1.0", true, true, false};
     case VornPolishModelChoice::vellocCavrel:
       return {"velloc-cavrel-1.0", true, true, false};
-    case VornPolishModelChoice::appleIntelligence:
+    case VornPolishModelChoice::systemModel:
       return {"apple-intelligence", false, false, false};
     case VornPolishModelChoice::rules:
       return {"rules", false, false, false};

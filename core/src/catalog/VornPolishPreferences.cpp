@@ -18,7 +18,7 @@ VornPolishModelChoice loadChoice(const SettingsStore& defaults) {
   }
   if (!defaults.contains(preferenceKey)) return VornPolishModelChoice::rules;
   return defaults.boolValue(preferenceKey).value_or(false) ? VornPolishModelChoice::vornPolishV22
-                                                           : VornPolishModelChoice::appleIntelligence;
+                                                           : VornPolishModelChoice::systemModel;
 }
 
 void save(VornPolishModelChoice choice, SettingsStore& defaults) {

@@ -11,7 +11,7 @@ namespace {
 constexpr auto rawValues = makeEnumTable<EngineFamily>({
     {EngineFamily::whisper, "whisper"},
     {EngineFamily::parakeetTDT, "parakeetTDT"},
-    {EngineFamily::appleSpeech, "appleSpeech"},
+    {EngineFamily::systemSpeech, "appleSpeech"},
     {EngineFamily::nemotronSpeech, "nemotronSpeech"},
     {EngineFamily::cohereTranscribe, "cohereTranscribe"},
     {EngineFamily::qwen3ASR, "qwen3ASR"},
@@ -32,8 +32,8 @@ QString displayName(EngineFamily family) {
       return QCoreApplication::translate("EngineFamily", "Whisper");
     case EngineFamily::parakeetTDT:
       return QCoreApplication::translate("EngineFamily", "Parakeet TDT");
-    case EngineFamily::appleSpeech:
-      return QCoreApplication::translate("EngineFamily", "Apple Speech");
+    case EngineFamily::systemSpeech:
+      return QCoreApplication::translate("EngineFamily", "System speech");
     case EngineFamily::nemotronSpeech:
       return QCoreApplication::translate("EngineFamily", "Nemotron Speech");
     case EngineFamily::cohereTranscribe:

@@ -23,7 +23,7 @@ const QStringList& parakeetIdentifiers() {
 
 const QStringList& fixedEngineIdentifiers() {
   static const QStringList list{
-      parakeetTDTv3,       parakeetTDTv3CoreML, parakeetTDTv2,       appleSpeech,       nemotronSpeech,
+      parakeetTDTv3,       parakeetTDTv3CoreML, parakeetTDTv2,       systemSpeech,      nemotronSpeech,
       cohereTranscribe,    qwen3ASR,            parakeetUltra,       parakeetUnified,   parakeetUnifiedCoreML,
       tavrinoQuenbyCoreML, tavrinoNimbraCoreML, tavrinoNimbraGGUF,   voxtralRealtime,   omnilingualASR,
   };

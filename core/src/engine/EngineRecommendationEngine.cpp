@@ -21,34 +21,36 @@ Rule ruleFor(const LanguageProfile& profile, const HardwareProfile& hardware) {
             QStringLiteral("Rezazaza Zavuz is retired. Whisper Large V3 Turbo remains a general multilingual fallback.")};
   }
   if (hardware.architecture != QLatin1String(HardwareProfile::appleSilicon) || hardware.isMemoryConstrained()) {
-    return {{appleSpeech, whisperDistilLargeV3, whisperLargeV3Turbo},
-            QStringLiteral("Apple Speech is built in. Distil-Whisper is the local download if Speech is unavailable.")};
+    return {{systemSpeech, whisperDistilLargeV3, whisperLargeV3Turbo},
+            QStringLiteral("Distil-Whisper is the local download for English, Whisper Large V3 Turbo for other "
+                           "languages. The system speech recogniser comes first where this computer has one.")};
   }
   if (profile.prefersParakeetTDTv3() && code == QLatin1String("en")) {
-    return {{tavrinoQuenbyCoreML, parakeetUltra, parakeetUnifiedCoreML, appleSpeech, parakeetTDTv3,
+    return {{tavrinoQuenbyCoreML, parakeetUltra, parakeetUnifiedCoreML, systemSpeech, parakeetTDTv3,
              parakeetTDTv3CoreML, whisperLargeV3Turbo},
             QStringLiteral("Tavrino Quenby balances English accuracy, speed and download size.")};
   }
   if (profile.prefersParakeetTDTv3()) {
-    return {{parakeetUltra, appleSpeech, parakeetTDTv3, parakeetTDTv3CoreML, whisperLargeV3Turbo},
-            QStringLiteral("Parakeet Ultra makes the fewest mistakes in English and 24 other European languages. Apple "
-                           "Speech is built in; Whisper Large V3 Turbo covers 99 languages.")};
+    return {{parakeetUltra, systemSpeech, parakeetTDTv3, parakeetTDTv3CoreML, whisperLargeV3Turbo},
+            QStringLiteral("Parakeet Ultra makes the fewest mistakes in English and 24 other European languages. The "
+                           "system speech recogniser follows where this computer has one; Whisper Large V3 Turbo "
+                           "covers 99 languages.")};
   }
   if (!LanguageProfile::voxtralRealtimeLanguageCodes().contains(code) && code != LanguageProfile::automaticCode &&
       !LanguageProfile::nemotronLanguageCodes().contains(code)) {
     const auto language = LanguageCatalog::language(code);
     if (language && language->supportLevel == LanguageSupportLevel::recommended) {
-      return {{appleSpeech, whisperLargeV3Turbo, omnilingualASR},
-              QStringLiteral("Apple Speech is built in. Whisper Large V3 Turbo writes this language well, punctuation "
-                             "included.")};
+      return {{systemSpeech, whisperLargeV3Turbo, omnilingualASR},
+              QStringLiteral("Whisper Large V3 Turbo writes this language well, punctuation included. The system "
+                             "speech recogniser comes first where this computer has one.")};
     }
-    return {{appleSpeech, omnilingualASR, whisperLargeV3Turbo},
-            QStringLiteral("Omnilingual ASR covers more than 1,600 languages. Apple Speech is used where this Mac has "
-                           "the language.")};
+    return {{systemSpeech, omnilingualASR, whisperLargeV3Turbo},
+            QStringLiteral("Omnilingual ASR covers more than 1,600 languages. The system speech recogniser is used "
+                           "where this computer has one for the language.")};
   }
-  return {{appleSpeech, voxtralRealtime, whisperLargeV3Turbo},
-          QStringLiteral("Apple Speech is built in. Voxtral Realtime writes 13 languages as you speak; Whisper Large "
-                         "V3 Turbo covers 99.")};
+  return {{systemSpeech, voxtralRealtime, whisperLargeV3Turbo},
+          QStringLiteral("Voxtral Realtime writes 13 languages as you speak; Whisper Large V3 Turbo covers 99. The "
+                         "system speech recogniser comes first where this computer has one.")};
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ bool EngineRegistry::isCompatible(const SpeechEngine& engine, const LanguageProf
   }
   const EngineDescriptor descriptor = engine.descriptor();
   if (LanguageCatalog::omnilingualOnlyCodes().contains(profile.inputLanguageCode)) {
-    return descriptor.family == EngineFamily::omnilingualASR || descriptor.family == EngineFamily::appleSpeech;
+    return descriptor.family == EngineFamily::omnilingualASR || descriptor.family == EngineFamily::systemSpeech;
   }
   const bool automatic = profile.inputLanguageCode == LanguageProfile::automaticCode;
   if (!descriptor.supportedLanguages.empty()) {

@@ -25,7 +25,7 @@ QStringList offeredEngineIDs(const LanguageProfile& profile, const QSet<QString>
     offered.append(tavrinoQuenbyCoreML);
   }
   if (tdt) offered.append(parakeetUltra);
-  if (systemSpeechLanguages.contains(code)) offered.append(appleSpeech);
+  if (systemSpeechLanguages.contains(code)) offered.append(systemSpeech);
   if (english) offered.append(parakeetUnified);
   if (voxtral) offered.append(voxtralRealtime);
   if (nemotron) {

@@ -99,7 +99,7 @@ TEST(PinnedModelSet, EveryFormattingChoiceThatNeedsFilesHasItsBundle) {
     EXPECT_EQ(set->bundleSizeBytes(), c.total) << c.folder;
     EXPECT_FALSE(set->isPinned()) << c.folder;
   }
-  EXPECT_FALSE(PinnedModelSets::formattingBundle(VornPolishModelChoice::appleIntelligence));
+  EXPECT_FALSE(PinnedModelSets::formattingBundle(VornPolishModelChoice::systemModel));
   EXPECT_FALSE(PinnedModelSets::formattingBundle(VornPolishModelChoice::rules));
   EXPECT_EQ(PinnedModelSets::Catalogue::builtIn().formatting.size(), 7u);
   EXPECT_EQ(PinnedModelSets::Catalogue::builtIn().engines.size(), 3u);

@@ -80,7 +80,7 @@ TEST(VerifiedEngineCatalog, TheSystemRecogniserHasNothingToDownload) {
                engine.fileSizeBytes);
   EXPECT_FALSE(engine.wrappedModelID());
   EXPECT_FALSE(engine.downloadFilename());
-  EXPECT_EQ(engine.descriptor.privacyNote, "Built into macOS. Nothing to download. Audio stays on this Mac.");
+  EXPECT_EQ(engine.descriptor.privacyNote, "Built into macOS. Nothing to download. Audio stays on the device.");
 }
 
 TEST(VerifiedEngineCatalog, NoUserFacingTextShowsTheUnpinnedMarker) {
@@ -101,11 +101,10 @@ TEST(VerifiedEngineCatalog, NoUserFacingTextShowsTheUnpinnedMarker) {
   EXPECT_FALSE(Engines::engine("cohere-transcribe")->wrappedModelID());
 }
 
-// The engines a screen here names (all but the system recogniser, which no screen here lists)
-// name neither the other platform's hardware nor its computer.
+// No engine's names and notes, the system recogniser's among them, name the other platform's
+// hardware or its computer: whatever a screen here shows of them holds on this one.
 TEST(VerifiedEngineCatalog, NamesAndNotesSayWhatRunsOnThisComputer) {
   for (const auto& engine : Engines::engines()) {
-    if (engine.descriptor.id == QLatin1String("apple-speech")) continue;
     SCOPED_TRACE(engine.descriptor.id.toStdString());
     for (const QString& text : {engine.descriptor.displayName, engine.descriptor.attribution, engine.descriptor.privacyNote}) {
       EXPECT_FALSE(text.contains(QStringLiteral("Neural Engine"))) << text.toStdString();

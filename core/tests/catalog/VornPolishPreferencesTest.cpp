@@ -23,8 +23,10 @@ TEST(VornPolishModelChoice, RawValuesAndCommandLineIdentifiers) {
   }
   EXPECT_EQ(raw, (QStringList{"v22", "v22-lite", "v32", "qwen3-1.7b", "qwen35-2b", "ondrel", "cavrel", "none", "off"}));
   EXPECT_FALSE(Choices::fromString("QWEN35-2B"));
+  // Case names are not raw values, the old one no more than the new.
+  EXPECT_FALSE(Choices::fromString("systemModel"));
   EXPECT_FALSE(Choices::fromString("appleIntelligence"));
-  EXPECT_EQ(Choices::fromCommandLineID("APPLE-INTELLIGENCE"), Choice::appleIntelligence);
+  EXPECT_EQ(Choices::fromCommandLineID("APPLE-INTELLIGENCE"), Choice::systemModel);
   EXPECT_FALSE(Choices::fromCommandLineID("qwen35-2b"));
   EXPECT_EQ(Choices::fromCommandLineID("qwen-3.5-2b"), Choice::qwen35_2b);
 }
@@ -32,7 +34,7 @@ TEST(VornPolishModelChoice, RawValuesAndCommandLineIdentifiers) {
 TEST(VornPolishModelChoice, Classification) {
   for (const auto choice : Choices::allCases) {
     SCOPED_TRACE(Choices::toString(choice).toStdString());
-    const bool system = choice == Choice::appleIntelligence || choice == Choice::rules;
+    const bool system = choice == Choice::systemModel || choice == Choice::rules;
     EXPECT_EQ(Choices::isDownloadedModel(choice), !system);
     EXPECT_EQ(Choices::isFormattingTagger(choice), choice == Choice::vellocOndrel || choice == Choice::vellocCavrel);
     EXPECT_EQ(Choices::isLegacy(choice), choice == Choice::vornPolishV22 || choice == Choice::vornPolishV22Lite ||
@@ -49,13 +51,13 @@ TEST(VornPolishPreferences, LoadFallsBackToTheOnOffKeyThenRules) {
   };
   const Case cases[] = {
       {"nothing stored", std::nullopt, std::nullopt, Choice::rules},
-      {"off only", std::nullopt, false, Choice::appleIntelligence},
+      {"off only", std::nullopt, false, Choice::systemModel},
       {"on only", std::nullopt, true, Choice::vornPolishV22},
       {"stored choice wins", "qwen35-2b", false, Choice::qwen35_2b},
       {"capitals are no raw value", "QWEN35-2B", std::nullopt, Choice::rules},
       {"capitals fall through to on", "QWEN35-2B", true, Choice::vornPolishV22},
       {"retired generation", "v3", false, Choice::vornPolishV22},
-      {"system model", "none", true, Choice::appleIntelligence},
+      {"system model", "none", true, Choice::systemModel},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -70,7 +72,7 @@ TEST(VornPolishPreferences, LoadFallsBackToTheOnOffKeyThenRules) {
 
 TEST(VornPolishPreferences, SavingWritesBothKeys) {
   InMemorySettingsStore defaults;
-  VornPolishPreferences::save(Choice::appleIntelligence, defaults);
+  VornPolishPreferences::save(Choice::systemModel, defaults);
   EXPECT_EQ(defaults.stringValue("Pellumar.vornPolishModelChoice"), "none");
   EXPECT_EQ(defaults.boolValue("Pellumar.vornPolishEnabled"), false);
   VornPolishPreferences::save(Choice::vellocCavrel, defaults);

@@ -75,7 +75,7 @@ TEST(EngineFamilyTest, RawValuesNamesAndPlainWords) {
   const std::tuple<EngineFamily, const char*, const char*> cases[] = {
       {EngineFamily::whisper, "whisper", "Whisper"},
       {EngineFamily::parakeetTDT, "parakeetTDT", "Parakeet TDT"},
-      {EngineFamily::appleSpeech, "appleSpeech", "Apple Speech"},
+      {EngineFamily::systemSpeech, "appleSpeech", "System speech"},
       {EngineFamily::nemotronSpeech, "nemotronSpeech", "Nemotron Speech"},
       {EngineFamily::cohereTranscribe, "cohereTranscribe", "Cohere Transcribe"},
       {EngineFamily::qwen3ASR, "qwen3ASR", "Qwen3-ASR"},

@@ -19,17 +19,22 @@ const HardwareProfile linuxPC(64 * GiB, 16, QStringLiteral("x86_64"), 1LL << 40)
 LanguageProfile spoken(const char* code) { return {QString::fromLatin1(code), TranscriptionOutputMode::spokenLanguage}; }
 
 const QString R1 = QStringLiteral("Rezazaza Zavuz is retired. Whisper Large V3 Turbo remains a general multilingual fallback.");
-const QString R2 = QStringLiteral("Apple Speech is built in. Distil-Whisper is the local download if Speech is unavailable.");
+const QString R2 = QStringLiteral(
+    "Distil-Whisper is the local download for English, Whisper Large V3 Turbo for other languages. The system speech "
+    "recogniser comes first where this computer has one.");
 const QString R3 = QStringLiteral("Tavrino Quenby balances English accuracy, speed and download size.");
 const QString R4 = QStringLiteral(
-    "Parakeet Ultra makes the fewest mistakes in English and 24 other European languages. Apple Speech is built in; "
-    "Whisper Large V3 Turbo covers 99 languages.");
-const QString R5a =
-    QStringLiteral("Apple Speech is built in. Whisper Large V3 Turbo writes this language well, punctuation included.");
-const QString R5b =
-    QStringLiteral("Omnilingual ASR covers more than 1,600 languages. Apple Speech is used where this Mac has the language.");
+    "Parakeet Ultra makes the fewest mistakes in English and 24 other European languages. The system speech "
+    "recogniser follows where this computer has one; Whisper Large V3 Turbo covers 99 languages.");
+const QString R5a = QStringLiteral(
+    "Whisper Large V3 Turbo writes this language well, punctuation included. The system speech recogniser comes first "
+    "where this computer has one.");
+const QString R5b = QStringLiteral(
+    "Omnilingual ASR covers more than 1,600 languages. The system speech recogniser is used where this computer has "
+    "one for the language.");
 const QString R6 = QStringLiteral(
-    "Apple Speech is built in. Voxtral Realtime writes 13 languages as you speak; Whisper Large V3 Turbo covers 99.");
+    "Voxtral Realtime writes 13 languages as you speak; Whisper Large V3 Turbo covers 99. The system speech recogniser "
+    "comes first where this computer has one.");
 
 class EngineRecommendationEngineTest : public ::testing::Test {
  protected:
@@ -44,7 +49,7 @@ class EngineRecommendationEngineTest : public ::testing::Test {
 
   // Every engine any rule names, all usable.
   void registerAll() {
-    add("apple-speech", EngineFamily::appleSpeech);
+    add("apple-speech", EngineFamily::systemSpeech);
     add("tavrino-quenby-en-coreml", EngineFamily::parakeetTDT, ModelLanguageCapability::english);
     add("parakeet-ultra", EngineFamily::parakeetTDT);
     add("parakeet-unified-en-coreml", EngineFamily::parakeetUnified, ModelLanguageCapability::english);
@@ -104,7 +109,7 @@ TEST_F(EngineRecommendationEngineTest, RuleTable) {
 
 TEST_F(EngineRecommendationEngineTest, OnlyUsableEnginesAreNamed) {
   // What this desktop has: no system speech engine, so the walk goes on to the local models.
-  add("apple-speech", EngineFamily::appleSpeech)->setAvailable(false);
+  add("apple-speech", EngineFamily::systemSpeech)->setAvailable(false);
   add("whisper-distil-large-v3", EngineFamily::whisper, ModelLanguageCapability::english);
   add("whisper-large-v3-turbo");
   EXPECT_EQ(recommendation(spoken("en"), linuxPC, registry()),
@@ -113,8 +118,8 @@ TEST_F(EngineRecommendationEngineTest, OnlyUsableEnginesAreNamed) {
 }
 
 TEST_F(EngineRecommendationEngineTest, ARegistryBuiltForThisDesktopTranscribesWithALocalModel) {
-  auto apple = add("apple-speech", EngineFamily::appleSpeech);
-  apple->setAvailable(false);  // no system speech engine here
+  auto systemEngine = add("apple-speech", EngineFamily::systemSpeech);
+  systemEngine->setAvailable(false);  // no system speech engine here
   add("parakeet-ultra", EngineFamily::parakeetTDT);
   add("whisper-distil-large-v3", EngineFamily::whisper, ModelLanguageCapability::english);
   add("whisper-large-v3-turbo");
@@ -127,7 +132,7 @@ TEST_F(EngineRecommendationEngineTest, ARegistryBuiltForThisDesktopTranscribesWi
                      .result();
   ASSERT_TRUE(outcome.hasValue());
   EXPECT_EQ(outcome->modelID, QStringLiteral("whisper-distil-large-v3"));
-  EXPECT_EQ(apple->transcribeCount(), 0);
+  EXPECT_EQ(systemEngine->transcribeCount(), 0);
 }
 
 TEST_F(EngineRecommendationEngineTest, OnlyTheTurboModelLeftKeepsTheDecidingRationale) {

@@ -93,7 +93,7 @@ class ShippedRegistryTest : public EngineRegistryTest {
     addRemote(QStringLiteral("remote-transcribe"));
     add(QStringLiteral("whisper-small-q8"));
     add(QStringLiteral("whisper-large-v3-turbo"));
-    add(QStringLiteral("apple-speech"), EngineFamily::appleSpeech);
+    add(QStringLiteral("apple-speech"), EngineFamily::systemSpeech);
     add(QStringLiteral("whisper-large-v3"));
     failAll();
   }
@@ -144,7 +144,7 @@ TEST_F(ShippedRegistryTest, RemoteEngineNamedInTheFallbackOrderIsTried) {
 
 TEST_F(ShippedRegistryTest, UnusableEnginesAreNotCandidates) {
   engines[0]->setAvailable(false);                                // parakeet
-  engines[4]->setAvailableProfiles(QList<LanguageProfile>{automatic});  // apple speech, not for English
+  engines[4]->setAvailableProfiles(QList<LanguageProfile>{automatic});  // the system speech engine, not for English
   engines[2]->setTransformsSpokenLanguage(false);                 // whisper-small-q8 can't translate
   const auto shipped = registry(fallback);
   EXPECT_EQ(transcribeOrder(shipped, english, QStringLiteral("parakeet-tdt-v3")),
@@ -299,7 +299,7 @@ TEST_F(EngineRegistryTest, ResolveReadsTheStoredSelection) {
 }
 
 TEST_F(EngineRegistryTest, PreviewPrefersTheSelectionThenWhisperThenAnyUsable) {
-  auto apple = add(QStringLiteral("apple-speech"), EngineFamily::appleSpeech);
+  auto systemEngine = add(QStringLiteral("apple-speech"), EngineFamily::systemSpeech);
   auto parakeet = add(QStringLiteral("parakeet-tdt-v3"), EngineFamily::parakeetTDT);
   auto turbo = add(QStringLiteral("whisper"));  // the legacy name of the turbo model
   InMemorySettingsStore defaults;
@@ -311,9 +311,22 @@ TEST_F(EngineRegistryTest, PreviewPrefersTheSelectionThenWhisperThenAnyUsable) {
   parakeet->setAvailable(false);
   EXPECT_EQ(shipped.resolvePreview(english, defaults), turbo);
   turbo->setAvailable(false);
-  EXPECT_EQ(shipped.resolvePreview(english, defaults), apple);
-  apple->setAvailable(false);
+  EXPECT_EQ(shipped.resolvePreview(english, defaults), systemEngine);
+  systemEngine->setAvailable(false);
   EXPECT_EQ(shipped.resolvePreview(english, defaults), nullptr);
+}
+
+// A selection saved by an earlier version, in the stored form it has always had, still picks the
+// system's own recogniser where that one can run.
+TEST_F(EngineRegistryTest, ASavedSystemSpeechSelectionStillPicksTheSystemEngine) {
+  auto systemEngine = add(QStringLiteral("apple-speech"), EngineFamily::systemSpeech);
+  auto turbo = add(QStringLiteral("whisper-large-v3-turbo"));
+  InMemorySettingsStore defaults;
+  defaults.setDictionary(SelectedEnginePreferences::preferenceKey,
+                         QVariantMap{{english.id(), QStringLiteral("apple-speech")}});
+  EXPECT_EQ(registry().resolve(english, defaults), systemEngine);
+  systemEngine->setAvailable(false);
+  EXPECT_EQ(registry().resolve(english, defaults), turbo);
 }
 
 TEST_F(EngineRegistryTest, Compatibility) {
@@ -357,7 +370,7 @@ TEST_F(EngineRegistryTest, Compatibility) {
   const LanguageProfile rareProfile{rare, TranscriptionOutputMode::spokenLanguage};
   const auto rareListing = [&] { return std::vector<SupportedLanguage>{SupportedLanguage{rare, {}, {}, {}}}; };
   EXPECT_TRUE(EngineRegistry::isCompatible(*engineWith(EngineFamily::omnilingualASR, {}), rareProfile));
-  EXPECT_TRUE(EngineRegistry::isCompatible(*engineWith(EngineFamily::appleSpeech, listing({"en"})), rareProfile));
+  EXPECT_TRUE(EngineRegistry::isCompatible(*engineWith(EngineFamily::systemSpeech, listing({"en"})), rareProfile));
   EXPECT_FALSE(EngineRegistry::isCompatible(*engineWith(EngineFamily::whisper, rareListing()), rareProfile));
   EXPECT_FALSE(EngineRegistry::isCompatible(*engineWith(EngineFamily::whisper, {}), rareProfile));
 }

@@ -30,7 +30,7 @@ EngineRegistry everyEngine() {
   return EngineRegistry({engine(ids::whisperLargeV3Turbo, EngineFamily::whisper, true),
                          engine(ids::tavrinoQuenbyCoreML, EngineFamily::parakeetTDT, false),
                          engine(ids::parakeetUltra, EngineFamily::parakeetTDT, false),
-                         engine(ids::appleSpeech, EngineFamily::appleSpeech, false),
+                         engine(ids::systemSpeech, EngineFamily::systemSpeech, false),
                          engine(ids::parakeetUnified, EngineFamily::parakeetUnified, false),
                          engine(ids::voxtralRealtime, EngineFamily::voxtralRealtime, false),
                          engine(ids::nemotronSpeech, EngineFamily::parakeetTDT, false),
@@ -47,7 +47,7 @@ struct OfferCase {
 };
 
 TEST(OnboardingOfferTest, OffersOnlyEnginesThatRunHereAndWriteTheProfile) {
-  const QSet<QString> apple = SystemSpeechLanguages::macOS26();
+  const QSet<QString> systemLanguages = SystemSpeechLanguages::macOS26();
   const OfferCase cases[] = {
       // This desktop: Whisper is what every profile it can write is offered.
       {"Hinglish", LanguageProfile::hinglish(), linuxPC, false, {"whisper-large-v3-turbo"}},
@@ -70,7 +70,7 @@ TEST(OnboardingOfferTest, OffersOnlyEnginesThatRunHereAndWriteTheProfile) {
   };
   for (const auto& c : cases) {
     const EngineRegistry registry = c.everyEngineRuns ? everyEngine() : whisperOnly();
-    EXPECT_EQ(OnboardingSetup::offeredEngineIDs(c.profile, apple, c.hardware, std::nullopt, registry), c.offered)
+    EXPECT_EQ(OnboardingSetup::offeredEngineIDs(c.profile, systemLanguages, c.hardware, std::nullopt, registry), c.offered)
         << c.name;
   }
 }

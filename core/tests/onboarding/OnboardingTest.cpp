@@ -81,7 +81,7 @@ TEST(OnboardingPreferencesTest, EachKeyIsLookedUpInItsOwnStore) {
 }
 
 TEST(OnboardingSetupTest, OfferedEngines) {
-  const QSet<QString> apple = SystemSpeechLanguages::macOS26();
+  const QSet<QString> systemLanguages = SystemSpeechLanguages::macOS26();
   const QSet<QString> none;
   struct Case {
     LanguageProfile profile;
@@ -91,25 +91,25 @@ TEST(OnboardingSetupTest, OfferedEngines) {
     QStringList offered;
   };
   const Case cases[] = {
-      {LanguageProfile::hinglish(), apple, mac16, std::nullopt, {"whisper-large-v3-turbo"}},
+      {LanguageProfile::hinglish(), systemLanguages, mac16, std::nullopt, {"whisper-large-v3-turbo"}},
       // Hindi as spoken follows the general steps: a Voxtral language, Whisper added to a single entry.
       {spoken("hi"), none, mac16, std::nullopt, {"voxtral-mini-4b-realtime", "whisper-large-v3-turbo"}},
-      {spoken("auto"), apple, mac16, std::nullopt, {"whisper-large-v3-turbo", "parakeet-ultra"}},
-      {{QStringLiteral("auto"), TranscriptionOutputMode::englishTranslation}, apple, mac16, std::nullopt,
+      {spoken("auto"), systemLanguages, mac16, std::nullopt, {"whisper-large-v3-turbo", "parakeet-ultra"}},
+      {{QStringLiteral("auto"), TranscriptionOutputMode::englishTranslation}, systemLanguages, mac16, std::nullopt,
        {"whisper-large-v3-turbo", "parakeet-ultra"}},
-      {spoken("en"), apple, mac16, std::nullopt, {"tavrino-quenby-en-coreml", "parakeet-ultra", "apple-speech"}},
-      {spoken("en"), apple, mac16, QStringLiteral("parakeet-unified-en"),
+      {spoken("en"), systemLanguages, mac16, std::nullopt, {"tavrino-quenby-en-coreml", "parakeet-ultra", "apple-speech"}},
+      {spoken("en"), systemLanguages, mac16, QStringLiteral("parakeet-unified-en"),
        {"tavrino-quenby-en-coreml", "parakeet-ultra", "parakeet-unified-en"}},
-      {spoken("en"), apple, macTwelve, std::nullopt, {"tavrino-quenby-en-coreml", "parakeet-ultra", "apple-speech"}},
-      {spoken("en"), apple, mac8, std::nullopt, {"parakeet-ultra", "apple-speech", "parakeet-unified-en"}},
-      {spoken("en"), apple, macBelowTwelve, QStringLiteral("parakeet-unified-en"),
+      {spoken("en"), systemLanguages, macTwelve, std::nullopt, {"tavrino-quenby-en-coreml", "parakeet-ultra", "apple-speech"}},
+      {spoken("en"), systemLanguages, mac8, std::nullopt, {"parakeet-ultra", "apple-speech", "parakeet-unified-en"}},
+      {spoken("en"), systemLanguages, macBelowTwelve, QStringLiteral("parakeet-unified-en"),
        {"parakeet-ultra", "apple-speech", "parakeet-unified-en"}},
       // This desktop: no Apple Silicon and no system speech engine.
       {spoken("en"), none, linuxPC, std::nullopt, {"parakeet-ultra", "parakeet-unified-en", "voxtral-mini-4b-realtime"}},
-      {spoken("ja"), apple, mac16, std::nullopt,
+      {spoken("ja"), systemLanguages, mac16, std::nullopt,
        {"apple-speech", "voxtral-mini-4b-realtime", "nemotron-speech-multilingual"}},
       {spoken("ar"), none, mac16, std::nullopt, {"voxtral-mini-4b-realtime", "whisper-large-v3-turbo"}},
-      {spoken("de"), apple, mac16, std::nullopt, {"parakeet-ultra", "apple-speech", "voxtral-mini-4b-realtime"}},
+      {spoken("de"), systemLanguages, mac16, std::nullopt, {"parakeet-ultra", "apple-speech", "voxtral-mini-4b-realtime"}},
       {spoken("tr"), none, mac16, std::nullopt, {"whisper-large-v3-turbo", "omnilingual-asr-1b"}},
       {spoken("bn"), none, mac16, std::nullopt, {"omnilingual-asr-1b", "whisper-large-v3-turbo"}},
       {spoken("xx"), none, mac16, std::nullopt, {"omnilingual-asr-1b", "whisper-large-v3-turbo"}},

@@ -37,7 +37,7 @@ using Piece = std::pair<FileTranscriptPiece, QString>;  // with the model that m
 // Engines whose decoding cannot be stopped half-way keep their windows short while the run gives
 // way to dictation, so that a dictation never waits long for one.
 bool hasLongUninterruptibleWindows(EngineFamily family) {
-  return family != EngineFamily::whisper && family != EngineFamily::appleSpeech;
+  return family != EngineFamily::whisper && family != EngineFamily::systemSpeech;
 }
 
 bool isSkippable(const EngineFailure& failure) {

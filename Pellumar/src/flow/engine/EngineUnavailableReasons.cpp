@@ -31,7 +31,7 @@ QString unpublished(const QString& displayName) {
 QHash<QString, QString> forThisDesktop() {
   namespace Ids = EngineIdentifiers;
   QHash<QString, QString> reasons;
-  reasons.insert(Ids::appleSpeech, *platform::UnavailableSystemSpeechRecognizer().unavailableReason());
+  reasons.insert(Ids::systemSpeech, *platform::UnavailableSystemSpeechRecognizer().unavailableReason());
   reasons.insert(Ids::qwen3ASR, *platform::UnavailableQwen3AsrRuntime().unavailableReason());
   // The recogniser presets whose files nothing here runs say so themselves.
   for (const auto& preset : ParakeetRecognizerConfiguration::all()) {

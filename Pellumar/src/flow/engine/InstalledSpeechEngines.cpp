@@ -25,7 +25,7 @@ qsizetype rank(const EngineRegistry::Engine& engine, const std::shared_ptr<Whisp
 const QStringList& listingOrder() {
   namespace Ids = EngineIdentifiers;
   static const QStringList order{
-      Ids::appleSpeech,
+      Ids::systemSpeech,
       Ids::whisper,
       // The Core ML presets.
       Ids::parakeetTDTv3CoreML,

@@ -48,7 +48,7 @@ std::shared_ptr<const LocalLanguageModel> DictationTextModels::formattingModel(V
   switch (choice) {
     case C::qwen3_1_7b:
       return structureModel_;
-    case C::appleIntelligence:
+    case C::systemModel:
       return formatter_;
     case C::qwen35_2b:
       return enhanceModel_;

@@ -22,7 +22,7 @@ FormattingKind kindOf(VornPolishModelChoice choice) {
     case C::vellocOndrel:
     case C::vellocCavrel:
       return FormattingKind::tagger;
-    case C::appleIntelligence:
+    case C::systemModel:
       return FormattingKind::systemFormatter;
     case C::rules:
       return FormattingKind::rulesOnly;

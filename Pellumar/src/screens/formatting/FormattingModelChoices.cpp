@@ -13,7 +13,7 @@ QString tr(const char* text) { return QCoreApplication::translate("FormattingMod
 // The system model counts as one more installed model here: it is the installed text model's
 // formatter, offered only while that model is installed.
 bool canRun(VornPolishModelChoice choice, const Installed& installed) {
-  return (VornPolishModelChoices::isDownloadedModel(choice) || choice == VornPolishModelChoice::appleIntelligence) &&
+  return (VornPolishModelChoices::isDownloadedModel(choice) || choice == VornPolishModelChoice::systemModel) &&
          installed.contains(choice);
 }
 
@@ -28,7 +28,7 @@ QString formattingDisplayName(VornPolishModelChoice choice) {
     case VornPolishModelChoice::qwen35_2b: return tr("Qwen 3.5 2B");
     case VornPolishModelChoice::vellocOndrel: return tr("Velloc Ondrel");
     case VornPolishModelChoice::vellocCavrel: return tr("Velloc Cavrel");
-    case VornPolishModelChoice::appleIntelligence: return tr("System model");
+    case VornPolishModelChoice::systemModel: return tr("System model");
     case VornPolishModelChoice::rules: return tr("Pellumar Rules");
   }
   return {};
@@ -65,7 +65,7 @@ QString explanation(VornPolishModelChoice saved, const Installed& installed) {
       return tr("Polished uses the Velloc Ondrel tagger: it marks each word and never rewrites one. English.");
     case VornPolishModelChoice::vellocCavrel:
       return tr("Polished uses the Velloc Cavrel tagger: it marks each word and never rewrites one. English.");
-    case VornPolishModelChoice::appleIntelligence:
+    case VornPolishModelChoice::systemModel:
       return tr("Polished lets the text model on this computer, Qwen3 1.7B, rewrite the whole dictation as clean "
                 "written text. Slower than its list finding; runs offline.");
     case VornPolishModelChoice::rules:

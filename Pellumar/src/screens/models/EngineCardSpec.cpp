@@ -40,7 +40,7 @@ const std::vector<EngineCardSpec>& EngineCardSpec::picker() {
   static const std::vector<EngineCardSpec> cards = [] {
     using B = ModelBrand;
     std::vector<EngineCardSpec> list{
-        card("apple-intelligence", "Apple Intelligence", B::apple, noBadge, "System languages",
+        card("apple-intelligence", "Apple Intelligence", B::system, noBadge, "System languages",
              "Apple's on-device Foundation Models. They are part of macOS, so they are not available on this "
              "computer.",
              builtInCard),
@@ -67,7 +67,7 @@ const std::vector<EngineCardSpec>& EngineCardSpec::picker() {
              "On-device Smart formatting without Apple Intelligence. In testing it punctuates Spanish, French, German, "
              "Arabic, Japanese and Chinese well; not for Hinglish. Runs offline.",
              legacyCard),
-        card("apple-speech", "Apple Speech Analyzer", B::apple, noBadge, "System languages",
+        card("apple-speech", "Apple Speech Analyzer", B::system, noBadge, "System languages",
              "Apple's on-device speech recognition. It is part of macOS 26 and later, so it is not available on this "
              "computer.",
              {true, true, false}),

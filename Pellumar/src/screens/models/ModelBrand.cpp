@@ -21,7 +21,7 @@ namespace Insights = VornDesign::Insights;
 // In declaration order.
 const std::array<Row, 14>& rows() {
   static const std::array<Row, 14> table{{
-      {ModelBrand::apple, "apple", "apple.logo", VornDesign::Semantic::textSecondary},
+      {ModelBrand::system, "system", "laptopcomputer", VornDesign::Semantic::textSecondary},
       {ModelBrand::nvidia, "nvidia", "eye.fill", Insights::green},
       {ModelBrand::whisper, "whisper", "sparkles", VornDesign::Semantic::textSecondary},
       {ModelBrand::cohere, "cohere", "waveform", Insights::blueBright},

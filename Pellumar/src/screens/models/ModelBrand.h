@@ -12,7 +12,9 @@ namespace pellumar::app {
 // The family a model comes from, drawn as a small mark beside it. Stored and looked up by its raw
 // value, which is the case's own name.
 enum class ModelBrand {
-  apple,
+  // The operating system's own parts (its speech recogniser, its language model), made by no one
+  // this application names.
+  system,
   nvidia,
   whisper,
   cohere,
@@ -31,7 +33,7 @@ enum class ModelBrand {
 namespace ModelBrands {
 
 inline constexpr std::array<ModelBrand, 14> allCases{
-    ModelBrand::apple,  ModelBrand::nvidia, ModelBrand::whisper, ModelBrand::cohere,   ModelBrand::qwen,
+    ModelBrand::system, ModelBrand::nvidia, ModelBrand::whisper, ModelBrand::cohere,   ModelBrand::qwen,
     ModelBrand::mistral, ModelBrand::meta,  ModelBrand::yarrik,  ModelBrand::morrin,   ModelBrand::ondrel,
     ModelBrand::cavrel, ModelBrand::hinglish, ModelBrand::tavrino, ModelBrand::nimbra};
 

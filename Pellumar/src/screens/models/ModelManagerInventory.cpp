@@ -70,7 +70,7 @@ void ModelManagerViewModel::refreshLocalInventory() {
   }
   // A downloaded formatting model is a model on this computer too; the built-in choices are not.
   for (const auto choice : VornPolishModelChoices::allCases) {
-    if (choice == VornPolishModelChoice::appleIntelligence || choice == VornPolishModelChoice::rules) continue;
+    if (choice == VornPolishModelChoice::systemModel || choice == VornPolishModelChoice::rules) continue;
     if (isEnhancementInstalled(choice)) ++count;
   }
   qint64 bytes = 0;

@@ -362,7 +362,7 @@ ModelsPageContent evaluate(const ModelsPageInputs& inputs) {
     const bool isFormatting = index < EngineCardSpec::formattingCardCount;
     // Apple Intelligence and Apple's speech recogniser are parts of macOS: there is nothing of
     // either to list here, and no reason a user here could act on.
-    if (card.id == QLatin1String("apple-intelligence") || card.id == EngineIdentifiers::appleSpeech) continue;
+    if (card.id == QLatin1String("apple-intelligence") || card.id == EngineIdentifiers::systemSpeech) continue;
     ModelRowContent content = row(card, isFormatting, inputs);
     if (isFormatting) {
       // A retired formatting model is listed only while it is the chosen one and installed; none

@@ -15,7 +15,7 @@ namespace Ids = EngineIdentifiers;
 std::optional<ModelBrand> brand(const QString& id) {
   if (id == Ids::tavrinoQuenbyCoreML) return ModelBrand::tavrino;
   if (id == Ids::parakeetUltra || id == Ids::parakeetUnified || id == Ids::nemotronSpeech) return ModelBrand::nvidia;
-  if (id == Ids::appleSpeech) return ModelBrand::apple;
+  if (id == Ids::systemSpeech) return ModelBrand::system;
   if (id == Ids::voxtralRealtime) return ModelBrand::mistral;
   if (id == Ids::whisperLargeV3Turbo) return ModelBrand::whisper;
   if (id == Ids::omnilingualASR) return ModelBrand::meta;
@@ -23,7 +23,7 @@ std::optional<ModelBrand> brand(const QString& id) {
 }
 
 QString name(const QString& id, const std::optional<VerifiedEngine>& entry) {
-  if (id == Ids::appleSpeech) return text("Apple Speech");
+  if (id == Ids::systemSpeech) return text("System speech");
   if (id == Ids::nemotronSpeech) return text("Nemotron 3.5");
   if (id == Ids::parakeetTDTv3) return text("Parakeet V3");
   if (entry && !entry->descriptor.displayName.isEmpty()) return entry->descriptor.displayName;
@@ -35,7 +35,7 @@ QString detail(const QString& id) {
     return text("Fast English dictation, trained further on accented English and meetings.");
   if (id == Ids::parakeetUltra)
     return text("Fewest mistakes in English and 24 other European languages, as fast as Parakeet V3.");
-  if (id == Ids::appleSpeech)
+  if (id == Ids::systemSpeech)
     return text("Uses this computer's speech assets. Selecting this may download assets for your language.");
   if (id == Ids::parakeetUnified) return text("NVIDIA's newest English model, for live words and whole recordings.");
   if (id == Ids::voxtralRealtime) return text("Writes while you speak, punctuation included, in 13 languages.");

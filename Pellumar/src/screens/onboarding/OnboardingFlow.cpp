@@ -111,7 +111,7 @@ bool OnboardingFlow::isFormattingReady(VornPolishModelChoice choice) const {
     case VornPolishModelChoice::vellocCavrel:
     // The local text model's card is ready once its download is installed and verified.
     case VornPolishModelChoice::qwen3_1_7b: return sources_.isFormattingInstalled(choice);
-    case VornPolishModelChoice::appleIntelligence: return systemModel_ == LocalIntelligenceAvailability::available;
+    case VornPolishModelChoice::systemModel: return systemModel_ == LocalIntelligenceAvailability::available;
     case VornPolishModelChoice::rules: return true;
     case VornPolishModelChoice::vornPolishV22:
     case VornPolishModelChoice::vornPolishV22Lite:
@@ -149,7 +149,7 @@ void OnboardingFlow::refreshFormattingAvailability() {
     // not, whenever the application comes to the front again.
     case VornPolishModelChoice::qwen3_1_7b:
     case VornPolishModelChoice::rules: return;
-    case VornPolishModelChoice::appleIntelligence:
+    case VornPolishModelChoice::systemModel:
       if (systemModel_ == LocalIntelligenceAvailability::available) return;
       break;
     default: break;
@@ -160,7 +160,7 @@ void OnboardingFlow::refreshFormattingAvailability() {
 
 void OnboardingFlow::chooseEngine(const QString& engineID, bool downloadIfNeeded) {
   OnboardingFlowPreferences::saveIntendedEngineID(engineID, standard_);
-  if (engineID == EngineIdentifiers::appleSpeech) systemSpeechConfirmedProfile_ = sources_.languageProfile();
+  if (engineID == EngineIdentifiers::systemSpeech) systemSpeechConfirmedProfile_ = sources_.languageProfile();
   onboarding_.invalidatePreparation();
   sources_.refreshEngineSelection();
   sources_.selectEngine(engineID, downloadIfNeeded);
@@ -173,7 +173,7 @@ void OnboardingFlow::modelStepAppeared() {
   OnboardingFlowPreferences::saveIntendedEngineID(chosen, standard_);
   if (sources_.selectedEngineID() == std::optional<QString>(chosen)) return;
   // The system speech engine is chosen only by the user's own press.
-  if (chosen == EngineIdentifiers::appleSpeech) return;
+  if (chosen == EngineIdentifiers::systemSpeech) return;
   if (sources_.installedEngineIDs().contains(chosen)) chooseEngine(chosen, false);
 }
 
@@ -196,7 +196,7 @@ void OnboardingFlow::runPreparation(std::stop_token cancellation, std::function<
   if (step_ != Step::model && step_ != Step::test) return finished();
   const QString chosen = chosenEngineID();
   const LanguageProfile profile = sources_.languageProfile();
-  if (step_ == Step::model && chosen == EngineIdentifiers::appleSpeech && systemSpeechConfirmedProfile_ != profile)
+  if (step_ == Step::model && chosen == EngineIdentifiers::systemSpeech && systemSpeechConfirmedProfile_ != profile)
     return finished();
   const auto selected = sources_.selectedEngineID();
   if (selected && *selected == chosen && sources_.installedEngineIDs().contains(chosen) &&

@@ -20,7 +20,7 @@ QString onboardingName(VornPolishModelChoice choice) {
     case Choice::qwen35_2b: return text("Qwen 3.5");
     case Choice::vellocOndrel: return text("Velloc Ondrel");
     case Choice::vellocCavrel: return text("Velloc Cavrel");
-    case Choice::appleIntelligence: return text("System model");
+    case Choice::systemModel: return text("System model");
     case Choice::rules: return text("Pellumar Rules");
   }
   return {};
@@ -48,8 +48,8 @@ std::vector<Card> cards(LocalIntelligenceAvailability systemModel, bool localTex
   }
   if (systemModel == LocalIntelligenceAvailability::available) {
     // The installed local text model's formatter, rewriting the whole dictation.
-    cards.push_back({Choice::appleIntelligence, QStringLiteral("wand.and.stars"), ModelBrand::qwen,
-                     onboardingName(Choice::appleIntelligence), text("This computer"), text("Installed"),
+    cards.push_back({Choice::systemModel, QStringLiteral("wand.and.stars"), ModelBrand::qwen,
+                     onboardingName(Choice::systemModel), text("This computer"), text("Installed"),
                      QStringLiteral("success"),
                      text("Uses the downloaded text model to rewrite the whole dictation as clean written text. "
                           "Slower; nothing more to download.")});
@@ -59,7 +59,7 @@ std::vector<Card> cards(LocalIntelligenceAvailability systemModel, bool localTex
 
 OnboardingCardFooter footer(const FooterInputs& in) {
   using Kind = OnboardingCardFooter::Kind;
-  if (in.choice == Choice::rules || in.choice == Choice::appleIntelligence)
+  if (in.choice == Choice::rules || in.choice == Choice::systemModel)
     return {Kind::ready, text("Ready"), std::nullopt};
   if (!in.formattingUsesChoice) return {Kind::unsupported, text("Formatting doesn't use this model on this computer yet."), std::nullopt};
   if (in.downloading == in.choice)

@@ -309,7 +309,7 @@ QVariantList OnboardingScreenModel::engineCards() const {
     // Only an engine that runs here is ever recommended.
     const bool first = id == offered.first() && !inputs.unsupportedReason;
     QVariantMap card = cardBase(
-        id == EngineIdentifiers::appleSpeech ? QStringLiteral("apple.logo") : QStringLiteral("waveform"),
+        id == EngineIdentifiers::systemSpeech ? QStringLiteral("laptopcomputer") : QStringLiteral("waveform"),
         OnboardingEngineCards::brand(id), OnboardingEngineCards::name(id, entry),
         makerLine(entry ? entry->descriptor.publisher : QString(), size),
         first ? std::optional<QString>(text("Recommended")) : std::nullopt, QStringLiteral("accent"),

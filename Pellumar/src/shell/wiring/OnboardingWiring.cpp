@@ -62,7 +62,7 @@ void PellumarApplication::makeOnboardingScreen() {
   // This desktop has no operating-system text model: the system model is the installed local text
   // model's formatter, there once that model is installed (its own card offers the download).
   sources.systemModelAvailability = [self] {
-    return self && self->modelManager_->isFormattingInstalled(VornPolishModelChoice::appleIntelligence)
+    return self && self->modelManager_->isFormattingInstalled(VornPolishModelChoice::systemModel)
                ? LocalIntelligenceAvailability::available
                : LocalIntelligenceAvailability::unsupportedOS;
   };

@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
   }
   // Downloaded, with the rules still chosen: the model and the system model it serves (its
   // formatter) are in the menu, as the model manager lists them once the file has verified.
-  installed = {VornPolishModelChoice::qwen3_1_7b, VornPolishModelChoice::appleIntelligence};
+  installed = {VornPolishModelChoice::qwen3_1_7b, VornPolishModelChoice::systemModel};
   page.refreshInstalled();
   if (page.modelExplanation().contains(QStringLiteral("can be downloaded")))
     shots.fail(QStringLiteral("the downloaded text model is still offered for download"));

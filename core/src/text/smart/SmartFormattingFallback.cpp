@@ -12,8 +12,8 @@ QString availabilityName(LocalIntelligenceAvailability availability) {
       return QStringLiteral("unsupportedOS");
     case LocalIntelligenceAvailability::deviceNotEligible:
       return QStringLiteral("deviceNotEligible");
-    case LocalIntelligenceAvailability::appleIntelligenceNotEnabled:
-      return QStringLiteral("appleIntelligenceNotEnabled");
+    case LocalIntelligenceAvailability::systemModelNotEnabled:
+      return QStringLiteral("systemModelNotEnabled");
     case LocalIntelligenceAvailability::modelNotReady:
       break;
   }

@@ -20,7 +20,7 @@ using Runner = testing::ScriptedTextModelRunner;
 
 TEST(LocalIntelligenceError, UnavailableValuesDifferByAvailabilityYetReadAlike) {
   const std::vector<Availability> reasons{Availability::unsupportedOS, Availability::deviceNotEligible,
-                                          Availability::appleIntelligenceNotEnabled, Availability::modelNotReady};
+                                          Availability::systemModelNotEnabled, Availability::modelNotReady};
   for (const Availability a : reasons) {
     for (const Availability b : reasons) {
       EXPECT_EQ(LocalIntelligenceError::unavailable(a) == LocalIntelligenceError::unavailable(b), a == b);

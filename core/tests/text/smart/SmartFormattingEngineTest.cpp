@@ -56,7 +56,7 @@ TEST(SmartFormattingEngine, AnEmptyTranscriptNeverReadsTheModelsAvailability) {
 
 TEST(SmartFormattingEngine, AnUnavailableModelIsNotAskedAndTheRulesWrite) {
   const QString transcript = QStringLiteral("see you at five");
-  for (const Availability availability : {Availability::appleIntelligenceNotEnabled, Availability::modelNotReady}) {
+  for (const Availability availability : {Availability::systemModelNotEnabled, Availability::modelNotReady}) {
     SmartRig rig;
     rig.runner->setAvailability(availability);
     EXPECT_EQ(rig.engine().format(transcript, "en", std::nullopt),

@@ -61,7 +61,7 @@ std::shared_ptr<SystemSpeechRecognitionOperation> openOperation(std::stop_token 
 }  // namespace systemSpeechEngine
 
 
-const QString SystemSpeechEngine::engineID = EngineIdentifiers::appleSpeech;
+const QString SystemSpeechEngine::engineID = EngineIdentifiers::systemSpeech;
 const QString SystemSpeechEngine::queueLabel = QStringLiteral("com.pellumar.app.system-speech");
 
 SystemSpeechEngine::SystemSpeechEngine(bool requestsAuthorization, Dependencies dependencies)

@@ -20,13 +20,16 @@ QString SystemSpeechEngineError::localizedDescription() const {
   switch (kind_) {
     case Kind::unsupportedLocale:
       // Composed as it stands: the identifier is the platform's, not a word to translate.
-      return QStringLiteral("Apple Speech on-device recognition is not available for ") + detail_ + u'.';
+      return QStringLiteral("The system speech recogniser cannot transcribe ") + detail_ +
+             QStringLiteral(" on this computer.");
     case Kind::notAuthorized:
       return QStringLiteral("Speech recognition permission is required. Enable it in ") + detail_ + u'.';
     case Kind::noResult:
-      return QCoreApplication::translate("AppleSpeechError", "Apple Speech did not return a transcript.");
+      return QCoreApplication::translate("SystemSpeechEngineError",
+                                         "The system speech recogniser did not return a transcript.");
     case Kind::timedOut:
-      return QCoreApplication::translate("AppleSpeechError", "Apple Speech timed out before returning a transcript.");
+      return QCoreApplication::translate("SystemSpeechEngineError",
+                                         "The system speech recogniser timed out before returning a transcript.");
   }
   return {};
 }

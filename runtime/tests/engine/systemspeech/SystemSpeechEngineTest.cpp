@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "pellumar/platform/speech/UnavailableSystemSpeechRecognizer.h"
 #include "pellumar/runtime/engine/systemspeech/SystemSpeechEngineError.h"
 #include "pellumar/testing/WaitFor.h"
@@ -225,7 +227,8 @@ TEST(SystemSpeechEngine, TheAnalyserCombinesItsResultsIntoOneTranscript) {
       EXPECT_EQ(outcome->modelID, QStringLiteral("apple-speech")) << c.name;
       EXPECT_TRUE(outcome->segments.empty() && outcome->words.empty()) << c.name;
     } else {
-      EXPECT_EQ(outcome.error().localizedDescription(), QStringLiteral("Apple Speech did not return a transcript."))
+      EXPECT_EQ(outcome.error().localizedDescription(),
+                QStringLiteral("The system speech recogniser did not return a transcript."))
           << c.name;
     }
     EXPECT_EQ(run->analysisRequest.localeIdentifier, QStringLiteral("en_US")) << c.name;
@@ -273,7 +276,7 @@ TEST(SystemSpeechEngine, TheOlderRecogniserEndsWithItsFirstFinalResult) {
       {"an error after the final is ignored", {{std::nullopt, "Done.", true}, failed}, "Done.", {}, false},
       {"an error cancels the recognition", {{std::nullopt, "Hel", false}, failed}, std::nullopt, "Recognition failed.", true},
       {"an empty final is no transcript", {{std::nullopt, "", true}}, std::nullopt,
-       "Apple Speech did not return a transcript.", false},
+       "The system speech recogniser did not return a transcript.", false},
   };
   for (const auto& c : cases) {
     SystemSpeech speech(false);
@@ -322,7 +325,7 @@ TEST(SystemSpeechEngine, ARaceOfResultTimeLimitAndCancellationHasOneWinner) {
     std::optional<QString> expectedText;
     QString expectedError;
   };
-  const QString timedOut = QStringLiteral("Apple Speech timed out before returning a transcript.");
+  const QString timedOut = QStringLiteral("The system speech recogniser timed out before returning a transcript.");
   const std::vector<Case> cases{
       {"analyser: a result at 119 s wins", true, 119, false, "in time", {}},
       {"analyser: none by 120 s", true, 120, false, std::nullopt, timedOut},
@@ -421,6 +424,23 @@ TEST(SystemSpeechEngine, AFileTheAnalyserCannotOpenFailsWithTheServicesError) {
   const auto outcome = waitForResult(speech.transcribe("en"));
   ASSERT_FALSE(outcome.hasValue());
   EXPECT_EQ(outcome.error().localizedDescription(), QStringLiteral("The file cannot be read."));
+}
+
+// The engine's own failures name the recogniser for what it is on a desktop that has one, never
+// another platform's product.
+TEST(SystemSpeechEngine, ItsFailuresNameTheSystemRecogniser) {
+  const std::pair<SystemSpeechEngineError, const char*> cases[] = {
+      {SystemSpeechEngineError::unsupportedLocale(QStringLiteral("fr_FR")),
+       "The system speech recogniser cannot transcribe fr_FR on this computer."},
+      {SystemSpeechEngineError::notAuthorized(QStringLiteral("Settings")),
+       "Speech recognition permission is required. Enable it in Settings."},
+      {SystemSpeechEngineError::noResult(), "The system speech recogniser did not return a transcript."},
+      {SystemSpeechEngineError::timedOut(), "The system speech recogniser timed out before returning a transcript."},
+  };
+  for (const auto& [error, text] : cases) {
+    EXPECT_EQ(error.localizedDescription(), QString::fromUtf8(text));
+    EXPECT_EQ(error.failure().localizedDescription(), QString::fromUtf8(text));
+  }
 }
 
 TEST(SystemSpeechEngine, OnThisDesktopItIsListedButNeverRunsAndNeverAsks) {

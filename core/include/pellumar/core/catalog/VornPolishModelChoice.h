@@ -15,7 +15,8 @@ enum class VornPolishModelChoice {
   qwen35_2b,
   vellocOndrel,
   vellocCavrel,
-  appleIntelligence,
+  // The operating system's own language model, where it has one ("System model").
+  systemModel,
   rules,
 };
 
@@ -25,7 +26,7 @@ inline constexpr std::array<VornPolishModelChoice, 9> allCases{
     VornPolishModelChoice::vornPolishV22,     VornPolishModelChoice::vornPolishV22Lite,
     VornPolishModelChoice::vornPolishV32,     VornPolishModelChoice::qwen3_1_7b,
     VornPolishModelChoice::qwen35_2b,         VornPolishModelChoice::vellocOndrel,
-    VornPolishModelChoice::vellocCavrel,      VornPolishModelChoice::appleIntelligence,
+    VornPolishModelChoice::vellocCavrel,      VornPolishModelChoice::systemModel,
     VornPolishModelChoice::rules};
 
 // The stored raw value: the system model is stored as "none", rules only as "off".

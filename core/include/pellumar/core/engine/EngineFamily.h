@@ -10,7 +10,8 @@ namespace pellumar {
 enum class EngineFamily {
   whisper,
   parakeetTDT,
-  appleSpeech,
+  // The system's own speech recogniser; stored as "appleSpeech", the raw value saved records hold.
+  systemSpeech,
   nemotronSpeech,
   cohereTranscribe,
   qwen3ASR,
@@ -22,7 +23,7 @@ enum class EngineFamily {
 namespace EngineFamilies {
 
 inline constexpr std::array<EngineFamily, 9> allCases{
-    EngineFamily::whisper,        EngineFamily::parakeetTDT,     EngineFamily::appleSpeech,
+    EngineFamily::whisper,        EngineFamily::parakeetTDT,     EngineFamily::systemSpeech,
     EngineFamily::nemotronSpeech, EngineFamily::cohereTranscribe, EngineFamily::qwen3ASR,
     EngineFamily::parakeetUnified, EngineFamily::voxtralRealtime, EngineFamily::omnilingualASR};
 

@@ -27,8 +27,9 @@ inline const QString parakeetUnifiedCoreML = QStringLiteral("parakeet-unified-en
 inline const QString tavrinoQuenbyCoreML = QStringLiteral("tavrino-quenby-en-coreml");
 inline const QString tavrinoNimbraCoreML = QStringLiteral("tavrino-nimbra-multilingual-coreml");
 inline const QString tavrinoNimbraGGUF = QStringLiteral("tavrino-nimbra-multilingual-gguf");
-// The system speech recogniser.
-inline const QString appleSpeech = QStringLiteral("apple-speech");
+// The system speech recogniser. Its identifier is the one users' settings and history already
+// hold, so it keeps its old spelling.
+inline const QString systemSpeech = QStringLiteral("apple-speech");
 inline const QString nemotronSpeech = QStringLiteral("nemotron-speech-multilingual");
 inline const QString cohereTranscribe = QStringLiteral("cohere-transcribe");
 inline const QString qwen3ASR = QStringLiteral("qwen3-asr-0.6b");

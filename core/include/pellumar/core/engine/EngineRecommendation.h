@@ -7,7 +7,9 @@
 namespace pellumar {
 
 // The engine recommended for a language profile on this machine, the engines that follow it, and
-// the sentence shown with it.
+// the sentence that says why. The sentence belongs to the deciding rule, whichever of its engines
+// is usable, so it says only what holds for each of them; no screen shows it, the application
+// takes only the order.
 struct EngineRecommendation {
   EngineRecommendation(QString preferredEngineID, QStringList fallbackEngineIDs, QString rationale)
       : preferredEngineID(std::move(preferredEngineID)),

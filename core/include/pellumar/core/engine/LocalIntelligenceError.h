@@ -9,7 +9,7 @@ enum class LocalIntelligenceAvailability {
   available,
   unsupportedOS,
   deviceNotEligible,
-  appleIntelligenceNotEnabled,
+  systemModelNotEnabled,
   modelNotReady,
 };
 

@@ -6,19 +6,20 @@
 
 namespace pellumar {
 
-// The system speech engine's own errors, each with the text the user reads.
+// The system speech engine's own errors, each with the text the user reads. A desktop without a
+// recogniser of its own never shows them: the engine stops at its unavailable reason first.
 class SystemSpeechEngineError {
  public:
   enum class Kind { unsupportedLocale, notAuthorized, noResult, timedOut };
 
-  // "Apple Speech on-device recognition is not available for <identifier>."
+  // "The system speech recogniser cannot transcribe <identifier> on this computer."
   static SystemSpeechEngineError unsupportedLocale(const QString& localeIdentifier);
   // "Speech recognition permission is required. Enable it in <place>." The place is where the
   // recogniser's own system keeps the permission.
   static SystemSpeechEngineError notAuthorized(const QString& settingsPlace);
-  // "Apple Speech did not return a transcript."
+  // "The system speech recogniser did not return a transcript."
   static SystemSpeechEngineError noResult();
-  // "Apple Speech timed out before returning a transcript."
+  // "The system speech recogniser timed out before returning a transcript."
   static SystemSpeechEngineError timedOut();
 
   Kind kind() const { return kind_; }
