@@ -62,7 +62,6 @@ Item {
         layer.effect: OpacityMask { maskSource: leadingFade }
 
         delegate: Text {
-            id: word
             required property var model
             // The arrival's rise and the departure's slide, and the blur of both.
             property real rise: 0
@@ -78,16 +77,8 @@ Item {
                 blur = 0
                 transformOrigin = Item.Bottom
             }
-            // Where the blur is drawn a layer carries it. Without effects a word that grows or
-            // shrinks is drawn from a picture of itself at its own size: drawn scaled, its glyphs
-            // would be rasterised anew at every step of the animation.
-            layer.enabled: strip.effectsDrawn ? blur > 0.05 : scale !== 1
-            layer.smooth: !strip.effectsDrawn
-            layer.effect: strip.effectsDrawn ? wordBlur : null
-            Component {
-                id: wordBlur
-                FastBlur { radius: word.blur; transparentBorder: true }
-            }
+            layer.enabled: strip.effectsDrawn && blur > 0.05
+            layer.effect: FastBlur { radius: blur; transparentBorder: true }
             transformOrigin: Item.Bottom
             transform: Translate { x: slide; y: rise }
             height: row.height
