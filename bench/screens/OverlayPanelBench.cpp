@@ -48,6 +48,7 @@
 #include "pellumar/platform/overlay/FocusedWindowProbe.h"
 #include "support/Brief.h"
 #include "support/Percentiles.h"
+#include "support/ThreadCpuTime.h"
 #include "support/Verdict.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
@@ -366,8 +367,12 @@ struct OnScreenCost {
   double frames = 0;
   double seconds = 0;
   double processorSeconds = 0;
+  // The part of it the GUI thread spent (the event loop, the scene's sync and, on the software
+  // renderer, its drawing); the rest is the X connection's reader and Qt's other threads.
+  double guiSeconds = 0;
   double fps() const { return seconds > 0 ? frames / seconds : 0; }
   double percent() const { return seconds > 0 ? 100 * processorSeconds / seconds : 0; }
+  double guiPercent() const { return seconds > 0 ? 100 * guiSeconds / seconds : 0; }
 };
 
 // Runs the event loop for `milliseconds`, sleeping while nothing happens: the time it measures is
@@ -388,6 +393,7 @@ void measureOnScreen(CountedWindow& counted, double seconds, OnScreenCost& cost)
   runEventLoopFor(1000);
   const int frames = counted.frames;
   const double processor = processSeconds();
+  const double gui = bench::threadCpuMicroseconds();
   QElapsedTimer clock;
   clock.start();
   // PELLUMAR_FRAME_TRACE=1 prints when each measured frame was presented.
@@ -402,6 +408,7 @@ void measureOnScreen(CountedWindow& counted, double seconds, OnScreenCost& cost)
   QObject::disconnect(trace);
   cost.frames += counted.frames - frames;
   cost.processorSeconds += processSeconds() - processor;
+  cost.guiSeconds += (bench::threadCpuMicroseconds() - gui) / 1e6;
   cost.seconds += double(clock.nsecsElapsed()) / 1e9;
   window.hide();
   counted.letGo();
@@ -441,6 +448,8 @@ void BM_OverlayOnScreen(benchmark::State& state) {
   state.counters["overlay_cpu_pct"] = overlay.percent();
   state.counters["plain_fps"] = plain.fps();
   state.counters["plain_cpu_pct"] = plain.percent();
+  state.counters["overlay_gui_pct"] = overlay.guiPercent();
+  state.counters["plain_gui_pct"] = plain.guiPercent();
   state.SetLabel(name);
   const double displayRate = QGuiApplication::primaryScreen()->refreshRate();
   const std::string value = bench::number("%.1f frames/s, %.1f %% of a core", overlay.fps(), overlay.percent());
