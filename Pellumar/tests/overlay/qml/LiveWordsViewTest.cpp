@@ -7,7 +7,6 @@
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 #include <memory>
-#include <optional>
 
 #include "DesignSystem.h"
 #include "support/SteppedAnimationClock.h"
@@ -35,16 +34,14 @@ class ShownStrip {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&view_));
   }
 
-  // Sets the transcript and lets every transition settle.
+  // Sets the transcript and lets every transition settle: half a second of the strip's own
+  // animation time, however loaded the machine is.
   void show(const QString& transcript) {
     root_->setProperty("transcript", transcript);
-    if (clock_) clock_->letPass(500);
-    else QTest::qWait(500);
+    clock_.letPass(500);
   }
-  // From now on the strip's animations move only by the time `letPass` lets pass.
-  void stepAnimations() { clock_.emplace(); }
   void set(const QString& transcript) { root_->setProperty("transcript", transcript); }
-  void letPass(int ms) { clock_->letPass(ms); }
+  void letPass(int ms) { clock_.letPass(ms); }
   // The word shown with `text`, or none.
   QQuickItem* word(const QString& text) const {
     QQuickItem* list = row();
@@ -83,7 +80,8 @@ class ShownStrip {
   QString accessibleName() const { return root_->property("accessibleLabel").toString(); }
 
  private:
-  std::optional<testing::SteppedAnimationClock> clock_;
+  // The strip's animations move only by the time the test lets pass.
+  testing::SteppedAnimationClock clock_;
   QQuickView view_;
   std::unique_ptr<QQuickItem> root_;
 };
@@ -161,7 +159,6 @@ TEST(LiveWordsView, WordsThatOverflowTheStripAreDrawnByARendererWithoutShaders) 
 
 TEST(LiveWordsView, AnArrivingWordIsDrawnByARendererWithoutShaders) {
   ShownStrip strip;
-  strip.stepAnimations();
   strip.show(QStringLiteral("meet me"));
   strip.set(QStringLiteral("meet me there"));
   // A third of the way into its arrival the word is still blurred where shaders are drawn.
