@@ -224,7 +224,10 @@ TEST_F(TranscribeStreamOnASoundServerTest, TheLivePreviewKeepsItsStableWordsAndR
   QProcess player;
   int plays = 0;
   // Played until the stream has committed words and revised its tail at least once, and twice at
-  // least, so that the stream hears more than one second of speech.
+  // least, so that the stream hears more than one second of speech; and until two previews have
+  // been shown, which the checks below compare. The stream's first updates can come before the
+  // recorder has heard speech, and none of those is shown: on a slow machine the conditions on
+  // the stream alone can hold before the second preview.
   const bool streamed = waitUntil(
       [&] {
         if (player.state() == QProcess::NotRunning) {
@@ -234,12 +237,12 @@ TEST_F(TranscribeStreamOnASoundServerTest, TheLivePreviewKeepsItsStableWordsAndR
         const auto updates = log->all();
         const bool committed = std::any_of(updates.begin(), updates.end(),
                                            [](const LiveStreamUpdate& update) { return !update.newWords.isEmpty(); });
-        return plays >= 2 && committed && aTailWasRevised(updates);
+        return plays >= 2 && committed && aTailWasRevised(updates) && previews.size() >= 2;
       },
       longWaitMs);
   player.waitForFinished(longWaitMs);
   ASSERT_NO_FATAL_FAILURE(finishDictation());
-  EXPECT_TRUE(streamed) << "the stream committed no words or never revised its tail";
+  EXPECT_TRUE(streamed) << "the stream committed no words, never revised its tail, or fewer than two previews were shown";
   ASSERT_EQ(app->state().phase().kind, DictationPhase::Kind::success) << qPrintable(app->state().phase().message);
   ASSERT_TRUE(waitUntil([&] { return !records().empty(); }, longWaitMs));
   EXPECT_EQ(records().front().modelID, id) << "the dictation was decoded by the unified preset";
