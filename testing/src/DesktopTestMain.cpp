@@ -4,12 +4,14 @@
 
 #include "pellumar/testing/CaseEnvironment.h"
 #include "pellumar/testing/ProcessTemporaryFolder.h"
+#include "fixtures/SpeechFixturesDecodeThreads.h"
 
 // The main of the desktop tests: they need a real display connection for Qt (its clipboard, and
 // windows that take keys), not the offscreen platform the other tests run on: the X server where
 // DISPLAY names one, else the Wayland compositor.
 int main(int argc, char** argv) {
   pellumar::testing::ProcessTemporaryFolder::takeIfAsked(argc, argv);
+  pellumar::testing::setSpeechFixturesDecodeThreads();
   pellumar::testing::CaseEnvironment::takeIfAsked(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   if (!qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "xcb");

@@ -11,6 +11,7 @@
 // tests can exercise a second, separate process built from the same code.
 #include "pellumar/testing/CaseEnvironment.h"
 #include "pellumar/testing/ProcessTemporaryFolder.h"
+#include "fixtures/SpeechFixturesDecodeThreads.h"
 #include "pellumar/testing/fixtures/ChildProcess.h"
 #include "pellumar/runtime/engine/whisper/DecodeThreadWaits.h"
 #include "pellumar/storage/crypto/CryptoProcess.h"
@@ -48,6 +49,7 @@ void writeStackOnCrash() {
 
 int main(int argc, char** argv) {
   pellumar::testing::ProcessTemporaryFolder::takeIfAsked(argc, argv);
+  pellumar::testing::setSpeechFixturesDecodeThreads();
   pellumar::testing::CaseEnvironment::takeIfAsked(argc, argv);
   pellumar::storage::startCryptoForTheProcess();
   writeStackOnCrash();

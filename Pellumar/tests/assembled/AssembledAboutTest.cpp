@@ -38,7 +38,8 @@ TEST_F(AssembledApplicationTest, TheAboutPagesUpdateCheckSaysWhereUpdatesComeFro
   EXPECT_TRUE(waitUntil([&] { return about->updates()->updateInProgress(); }, longWaitMs));
   updater->acknowledgeAlert();
   ASSERT_TRUE(waitUntil([&] { return !about->updates()->updateInProgress(); }, longWaitMs));
-  pellumar::testing::spinFor(50);
+  // A second check would be a zero-delay timer, or an alert posted here.
+  ASSERT_TRUE(pellumar::testing::runWorkQueuedBefore());
   EXPECT_FALSE(updater->showsAlert()) << "two asks made one check";
 
   about->updates()->setAutomaticEnabled(false);

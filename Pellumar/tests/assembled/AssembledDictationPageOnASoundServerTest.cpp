@@ -39,6 +39,9 @@ class DictationPageOnASoundServerTest : public AssembledApplicationTest {
     };
   }
 
+  // Enough of the recorder's level reports to know that audio is coming in, not just a first one.
+  static constexpr int capturedLevelReports = 5;
+
   DictationScreen& page() { return *app->settingsWindow()->dictationPage(); }
 
   QString tileName(const QString& id) {
@@ -60,10 +63,11 @@ TEST_F(DictationPageOnASoundServerTest, APreviewIsHeardAndTheChosenTileIsWhatThe
   ASSERT_FALSE(secondName.isEmpty()) << "the second source is a microphone tile";
   EXPECT_TRUE(tileName(QStringLiteral("test.monitor")).isEmpty()) << "the sink's monitor is a microphone tile";
 
-  // A set's preview reaches the default sink, whose monitor records it.
+  // A set's preview reaches the default sink, whose monitor records it: its first cue is handed
+  // to the sound server at once (a zero-delay step), and the recording gathers what it plays.
   const auto heard = pulse.record([&] {
     page().sounds().chooseSet(QStringLiteral("classic"));
-    pellumar::testing::spinFor(1400);
+    ASSERT_TRUE(pellumar::testing::runWorkQueuedBefore());
   }, 1500);
   EXPECT_GT(pellumar::testing::peak(heard), 1000) << "the preview was not heard";
   EXPECT_EQ(identity->stringValue(DictationSoundPreferences::setKey), QStringLiteral("classic"));
@@ -78,7 +82,11 @@ TEST_F(DictationPageOnASoundServerTest, APreviewIsHeardAndTheChosenTileIsWhatThe
   engineHears(QString());
   startDictation();
   EXPECT_EQ(app->controller().recordingDeviceName(), std::optional<QString>(secondName)) << "the recording follows the tile";
-  pellumar::testing::spinFor(1500);
+  // The muted source's silence has reached the recorder: it reports the level of what it captured.
+  int levelReports = 0;
+  QObject counting;
+  QObject::connect(&app->state().audioLevel(), &AudioLevelModel::levelChanged, &counting, [&] { ++levelReports; });
+  ASSERT_TRUE(waitUntil([&] { return levelReports >= capturedLevelReports; }, longWaitMs)) << "nothing was captured";
   finishDictation();
   ASSERT_TRUE(waitUntil([&] { return !page().audio().quietBanner().isEmpty(); }, longWaitMs));
   EXPECT_EQ(page().audio().quietBanner(), QStringLiteral("No audible speech from ") + secondName +

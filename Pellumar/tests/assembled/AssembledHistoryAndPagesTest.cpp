@@ -224,7 +224,7 @@ TEST_F(AssembledApplicationTest, ADictationAppearsOnTheHistoryPageAndItsRowCopie
       deletePath = entry.toMap().value(QStringLiteral("path")).toString();
   ASSERT_FALSE(deletePath.isEmpty());
   page->pickMenuEntry(deletePath);
-  pellumar::testing::spinFor(200);
+  ASSERT_TRUE(queuedWorkHasLanded());
   EXPECT_EQ(records().size(), 1u) << "nothing is deleted before the confirmation";
   EXPECT_EQ(page->alertTitle(), QStringLiteral("Delete this dictation?"));
   page->confirmAlert();
@@ -297,7 +297,8 @@ TEST_F(AssembledApplicationTest, NoHistoryStatementRunsOnTheMainThreadWhileTheAp
   HistoryPageModel* page = app->settingsWindow()->historyPage();
   ASSERT_NE(page, nullptr);
   EXPECT_TRUE(waitUntil([&] { return !page->groups().isEmpty(); }, longWaitMs));
-  pellumar::testing::spinFor(300);
+  // What the page, the menu and the window asked the store for has been answered.
+  ASSERT_TRUE(queuedWorkHasLanded());
 
   {
     std::lock_guard guard(watch.lock);

@@ -6,6 +6,7 @@
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "pellumar/testing/InertHooks.h"
+#include "pellumar/testing/QuietReceiver.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/FakeOneShotTimer.h"
 #include "pellumar/testing/fakes/FakeSpeechEngine.h"
@@ -198,7 +199,9 @@ TEST_F(SpeechEngineHostTest, AReconfigurationDuringADecodeReleasesTheEnginesOnly
   auto decode = engine->transcribe(QUrl::fromLocalFile(QStringLiteral("/tmp/x.wav")), LanguageProfile::english(),
                                    std::nullopt, {});
   host->configureEngines();
-  pellumar::testing::spinFor(200);
+  // The configuration's steps are posted to the host one after another; once they stop, it waits
+  // for the decode.
+  ASSERT_TRUE(pellumar::testing::runWorkUntilQuiet(*host));
   EXPECT_TRUE(host->isConfiguring());
   EXPECT_EQ(engine->releaseCount(), 0);
 
@@ -217,7 +220,7 @@ TEST_F(SpeechEngineHostTest, ShutDownWaitsForTheDecodeThenReleases) {
   configure();
   auto lease = host->beginDecode();
   auto done = host->shutDown();
-  pellumar::testing::spinFor(100);
+  ASSERT_TRUE(pellumar::testing::runWorkUntilQuiet(*host));
   EXPECT_FALSE(done.isFinished());
   lease.reset();
   pellumar::testing::waitForFinished(done);

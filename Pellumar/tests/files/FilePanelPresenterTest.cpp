@@ -63,7 +63,7 @@ TEST_F(FilePanelPresenterTest, CancellingReachesTheCompletionOnce) {
   presenter().present(panel_, [&](int result) { results_.append(result); });
   panel_.reject();
   panel_.reject();
-  testing::spinFor(20);
+  ASSERT_TRUE(testing::runWorkQueuedBefore());
   EXPECT_EQ(results_, QList<int>{QDialog::Rejected});
 }
 

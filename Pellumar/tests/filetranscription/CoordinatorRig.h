@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QDateTime>
-#include <QDeadlineTimer>
-#include <QEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +13,7 @@
 #include "flow/filetranscription/FileTranscriptionCoordinator.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/InertHooks.h"
+#include "pellumar/testing/QuietReceiver.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/FakeSpeechEngine.h"
 
@@ -169,30 +168,8 @@ struct CoordinatorRig {
   // coordinator nothing, its last step is over.
   bool settled(int timeoutMs = 30'000) {
     if (!pellumar::testing::waitUntil([&] { return !coordinator->isWorking(); }, timeoutMs)) return false;
-    DeliveryCounter deliveries;
-    coordinator->installEventFilter(&deliveries);
-    const QDeadlineTimer deadline(timeoutMs);
-    bool quiet = false;
-    while (!quiet && !deadline.hasExpired()) {
-      const int before = deliveries.count;
-      if (!pellumar::testing::runWorkQueuedBefore(timeoutMs)) break;
-      quiet = deliveries.count == before;
-    }
-    coordinator->removeEventFilter(&deliveries);
-    return quiet;
+    return pellumar::testing::runWorkUntilQuiet(*coordinator, timeoutMs);
   }
-
-  // Counts the calls and timers delivered to the object it watches.
-  class DeliveryCounter final : public QObject {
-   public:
-    int count = 0;
-
-   protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-      if (event->type() == QEvent::MetaCall || event->type() == QEvent::Timer) ++count;
-      return false;
-    }
-  };
 
   QTemporaryDir root;
   std::shared_ptr<InMemorySettingsStore> defaults = std::make_shared<InMemorySettingsStore>();

@@ -9,7 +9,6 @@ namespace pellumar::app {
 namespace {
 
 using testing::CoordinatorRig;
-using pellumar::testing::spinFor;
 using pellumar::testing::waitUntil;
 using Kind = FileTranscriptionJob::Status::Kind;
 
@@ -201,7 +200,9 @@ TEST(FileTranscriptionCoordinator, QuittingStopsTheRunningJobAndStartsNoOther) {
   coordinator.stopForQuit();
   rig.transcriber.poke();
   ASSERT_TRUE(waitUntil([&] { return idle.isFinished() && coordinator.jobs()[0].status.kind == Kind::cancelled; }, 30'000));
-  spinFor(50);
+  // The stopped run's end is in; what it would start next is posted from here.
+  ASSERT_FALSE(coordinator.isRunUnderWay());
+  ASSERT_TRUE(pellumar::testing::runWorkUntilQuiet(coordinator));
   EXPECT_EQ(coordinator.jobs()[1].status.kind, Kind::queued);
   EXPECT_EQ(rig.transcriber.requests().size(), 1u);
   EXPECT_EQ(rig.decodes->count(), 0);
@@ -241,7 +242,8 @@ TEST(FileTranscriptionCoordinator, ActiveProgressIsTheRunningJobsShareKeptBetwee
   rig.transcriber.emitEvents({FileTranscriptionEvents::Progress{0, 0}});
   coordinator.enqueue({rig.recording(QStringLiteral("a.wav"))});
   ASSERT_TRUE(waitUntil([&] { return rig.transcriber.waiting() == 1; }, 30'000));
-  spinFor(20);
+  // The run posted its progress here before it began to wait.
+  ASSERT_TRUE(pellumar::testing::runWorkQueuedBefore());
   EXPECT_EQ(coordinator.activeProgress(), 0.0) << "while the length is unknown";
   EXPECT_TRUE(coordinator.isWorking());
 }

@@ -18,7 +18,6 @@ namespace {
 
 using testing::CoordinatorRig;
 using testing::ScriptedTranscriber;
-using pellumar::testing::spinFor;
 using pellumar::testing::waitUntil;
 
 using filetranscriptiontest::contents;
@@ -197,7 +196,8 @@ TEST(FileTranscriptionCoordinator, EraseAllWhileTheHistoryLoadsLeavesItEmpty) {
   write(QDir(rig.historyFolder()).filePath(TranscriptHistoryFolder::fileName(stored.id())), SavedTranscriptJson::encode(stored));
   auto& coordinator = rig.make();
   coordinator.eraseAll();  // before the load's result is back on this thread
-  spinFor(200);
+  ASSERT_TRUE(coordinator.isReadingHistory()) << "the load came back before the erase";
+  ASSERT_TRUE(waitUntil([&] { return !coordinator.isReadingHistory(); }, 30'000));
   EXPECT_TRUE(coordinator.history().empty());
   EXPECT_TRUE(QDir(rig.historyFolder()).entryList(QDir::Files).isEmpty());
 }
@@ -271,8 +271,9 @@ TEST(FileTranscriptionCoordinator, EraseAllDuringARunStopsItAndLeavesNoFileEntry
   ASSERT_TRUE(waitUntil([&] { return rig.transcriber.waiting() == 1; }, 30'000));
   coordinator.eraseAll();
   rig.transcriber.poke();
-  ASSERT_TRUE(waitUntil([&] { return rig.transcriber.waiting() == 0; }, 30'000));
-  spinFor(100);
+  // Once the run's end is back here, nothing more of it comes.
+  ASSERT_TRUE(waitUntil([&] { return !coordinator.isRunUnderWay(); }, 30'000));
+  ASSERT_TRUE(pellumar::testing::runWorkUntilQuiet(coordinator));
   EXPECT_TRUE(coordinator.jobs().empty());
   EXPECT_TRUE(coordinator.history().empty());
   EXPECT_EQ(finished, 0);

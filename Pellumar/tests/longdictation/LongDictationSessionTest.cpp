@@ -144,7 +144,8 @@ TEST_F(LongDictationSessionTest, ACancelLetsTheRunningDecodeFinishAndRunsNothing
   ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !decodes.calls.empty(); }, 30'000));
   s->cancel();
   decodes.answerNext(QStringLiteral("late"));
-  pellumar::testing::spinFor(50);
+  // The answer's continuation is queued here; it is what would start the next decode.
+  ASSERT_TRUE(pellumar::testing::runWorkQueuedBefore());
   EXPECT_TRUE(decodes.calls.empty());
   EXPECT_FALSE(s->isDraining());
   s->pause(2000, positions);

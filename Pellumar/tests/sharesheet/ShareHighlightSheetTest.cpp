@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <condition_variable>
 #include <mutex>
@@ -364,7 +365,8 @@ TEST(ShareHighlightSheet, ASaveUnderWayWhenTheSheetGoesIsStillWritten) {
   ASSERT_TRUE(pellumar::testing::waitUntil([&] { return bool(rig.savePanel.held); }, 60'000));
   rig.savePanel.held(chosen);
   sheet.reset();
-  pellumar::testing::spinFor(50);
+  // The file is written whole under its name or not at all.
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return QFileInfo::exists(chosen); }, 60'000)) << "the save was dropped";
 
   QFile saved(chosen);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));

@@ -95,6 +95,9 @@ TEST_F(PulseAudioPlaybackTest, TheRecordingReachesTheSinkAndItsEndIsReportedOnce
   EXPECT_GT(testing::peak(heard), 8000) << "the tone is heard on the monitor";
   ASSERT_TRUE(pellumar::testing::waitUntil([&] { return finished.load() > 0; }, 10'000));
   EXPECT_TRUE(offTheCallerThread.load()) << "the finish comes from the sound service's thread";
+  // A second report would come from the stream's or the connection's later state changes on the
+  // sound service's own thread, which gives no sign that it has none left to send: the player
+  // cannot be let go to find out (that ends its reports by itself), so it is given a while.
   pellumar::testing::spinFor(200);
   EXPECT_EQ(finished.load(), 1) << "once";
 }

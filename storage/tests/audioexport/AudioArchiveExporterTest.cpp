@@ -13,6 +13,7 @@
 #include <map>
 #include <gtest/gtest.h>
 
+#include "pellumar/testing/CaseEnvironment.h"
 #include "pellumar/testing/fixtures/FileMode.h"
 
 #include "pellumar/storage/audioexport/AudioArchiveExporter.h"
@@ -49,22 +50,12 @@ QByteArray wav(int samples, qint16 value = 1000) {
   return data;
 }
 
-// Local names are told apart from UTC times by a zone two hours east, without summer time.
-class LocalZone {
- public:
-  explicit LocalZone(const char* zone) : old_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
-    qputenv("TZ", zone);
-    tzset();
-  }
-  ~LocalZone() {
-    if (had_) qputenv("TZ", old_); else qunsetenv("TZ");
-    tzset();
-  }
-
- private:
-  QByteArray old_;
-  bool had_;
-};
+// Local names are told apart from UTC times by a zone two hours east, without summer time. The
+// zone is the process's from its start: the exporter's threads read it while a case runs.
+PELLUMAR_CASE_STARTS_WITH("AudioArchiveExporterTest.ALaunchSweepDuringAnExportLeavesItsWorkAlone", "TZ", "UTC0");
+PELLUMAR_CASE_STARTS_WITH("AudioArchiveExporterTest.TheZipMatchesTheGoldenManifestAndItsRecordingsPlay", "TZ", "EET-2");
+PELLUMAR_CASE_STARTS_WITH("AudioArchiveExporterTest.AStoreWithADeletedDictationExportsEveryRecordingWithSafeNames", "TZ",
+                          "EET-2");
 
 class AudioArchiveExporterTest : public ::testing::Test {
  protected:
@@ -167,7 +158,7 @@ TEST_F(AudioArchiveExporterTest, TheLaunchSweepRemovesWhatAKilledExportLeftInThe
 // application beside its command-line program) sweeps the same temporary folder: the live export's
 // opened recordings and its note stay, and the export finishes whole.
 TEST_F(AudioArchiveExporterTest, ALaunchSweepDuringAnExportLeavesItsWorkAlone) {
-  LocalZone zone("UTC0");
+  PELLUMAR_SKIP_UNLESS_CASE_ENVIRONMENT_GIVEN();
   const auto records = std::vector<AudioArchiveRecord>{
       record("{0F8FAD5B-D9CB-469F-A165-70867728950E}", QDateTime(QDate(2025, 1, 2), QTime(8, 4, 5), Qt::UTC)),
       record("{7C9E6679-7425-40DE-944B-E07FC1F90AE7}", QDateTime(QDate(2025, 1, 2), QTime(8, 5, 5), Qt::UTC))};
@@ -235,7 +226,7 @@ TEST_F(AudioArchiveExporterTest, AnEmptySelectionFailsAndMakesNoFolder) {
 }
 
 TEST_F(AudioArchiveExporterTest, TheZipMatchesTheGoldenManifestAndItsRecordingsPlay) {
-  LocalZone zone("EET-2");
+  PELLUMAR_SKIP_UNLESS_CASE_ENVIRONMENT_GIVEN();
   // Two recordings in the same local second: the second is told apart by its id.
   const auto first = record("{11111111-2222-4333-8444-555555555555}", QDateTime(QDate(2025, 1, 2), QTime(7, 5, 3), Qt::UTC));
   const auto second = record("{ABCDEF12-2222-4333-8444-555555555555}", QDateTime(QDate(2025, 1, 2), QTime(7, 5, 3, 400), Qt::UTC), std::nullopt);
@@ -378,7 +369,7 @@ TEST_F(AudioArchiveExporterTest, TheStoresArchiveIsExportedOpened) {
 // listing holds both recordings, the manifest parses, and there is no text without the switch.
 // Entry names are times, never the application a dictation went to.
 TEST_F(AudioArchiveExporterTest, AStoreWithADeletedDictationExportsEveryRecordingWithSafeNames) {
-  LocalZone zone("EET-2");
+  PELLUMAR_SKIP_UNLESS_CASE_ENVIRONMENT_GIVEN();
   TemporaryVaultRoot root;
   auto opened = root.open();
   ASSERT_TRUE(opened);

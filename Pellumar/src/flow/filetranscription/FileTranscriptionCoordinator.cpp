@@ -474,12 +474,14 @@ void FileTranscriptionCoordinator::stopForQuit() {
 void FileTranscriptionCoordinator::loadHistory() {
   historyReader_ = std::make_unique<SerialDispatchQueue>(QStringLiteral("com.pellumar.app.transcriptHistory"));
   const int generation = historyGeneration_;
+  readingHistory_ = true;
   // The reader is joined before this object goes, so the result it posts never outlives it.
   historyReader_->post([this, generation, folder = *dependencies_.historyDirectory] {
     auto loaded = TranscriptHistoryFolder::read(folder);
     QMetaObject::invokeMethod(
         this,
         [this, generation, loaded = std::move(loaded)] {
+          readingHistory_ = false;
           // Everything was erased while the folder was read.
           if (generation != historyGeneration_) return;
           std::vector<QUuid> present;

@@ -115,6 +115,12 @@ class FileTranscriptionCoordinator final : public QObject {
   // one of its own, such as an export that failed).
   void setErrorMessage(std::optional<QString> message);
   bool isWorking() const;
+  // Whether a run is still under way on the worker: one stopped or erased counts until its end
+  // has come back here, after which nothing of it arrives any more.
+  bool isRunUnderWay() const { return runningJob_.has_value(); }
+  // Whether the history folder read at construction has yet to come back here; once it has, its
+  // entries are listed (or dropped, when everything was erased meanwhile) and nothing more comes.
+  bool isReadingHistory() const { return readingHistory_; }
   // 0…1 of the first running job; 0 while its length is unknown; nothing when none runs.
   std::optional<double> activeProgress() const;
 
@@ -198,6 +204,7 @@ class FileTranscriptionCoordinator final : public QObject {
   // The engines this drain used that dictation does not, by engine id.
   std::map<QString, EngineRegistry::Engine> drainEngines_;
   int historyGeneration_ = 0;
+  bool readingHistory_ = false;
   std::unique_ptr<SerialDispatchQueue> worker_;
   std::unique_ptr<SerialDispatchQueue> historyReader_;
 };

@@ -22,6 +22,25 @@ using pellumar::testing::waitUntil;
 const QString service = QStringLiteral("org.freedesktop.Notifications");
 const QString path = QStringLiteral("/org/freedesktop/Notifications");
 
+// The desktop's notifications with the outcome of each post counted: a post's answer is what
+// tells the poster the server's number for the notice, which a second post of it then replaces.
+class AnsweredPosts final : public platform::DesktopNotifications {
+ public:
+  explicit AnsweredPosts(platform::DesktopNotifications& desktop) : desktop_(desktop) {
+    connect(&desktop_, &DesktopNotifications::noticeClicked, this, &DesktopNotifications::noticeClicked);
+  }
+  void post(const platform::DesktopNotice& notice, Delivery delivered) override {
+    desktop_.post(notice, [this, delivered = std::move(delivered)](const std::optional<platform::NoticeNotDelivered>& failure) {
+      ++answers;
+      delivered(failure);
+    });
+  }
+  int answers = 0;
+
+ private:
+  platform::DesktopNotifications& desktop_;
+};
+
 struct NotifyCall {
   QString summary;
   QString body;
@@ -100,10 +119,11 @@ class TranscriptNoticeBus : public ::testing::Test {
 };
 
 TEST_F(TranscriptNoticeBus, TheServerShowsTheNoticeReplacesItForTheSameTranscriptAndItsClickOpensTheTranscripts) {
-  auto desktop = platform::makeFreedesktopNotifications();
+  auto freedesktop = platform::makeFreedesktopNotifications();
+  AnsweredPosts desktop(*freedesktop);
   int opened = 0;
   int shownInstead = 0;
-  FileTranscriptionNotifier notifier(*desktop, [&] { ++opened; }, [&](const QString&, const QString&) { ++shownInstead; });
+  FileTranscriptionNotifier notifier(desktop, [&] { ++opened; }, [&](const QString&, const QString&) { ++shownInstead; });
   FileTranscript transcript{QUuid::createUuid(), QStringLiteral("Interview.m4a"), QStringLiteral("whisper-small"),
                             LanguageProfile::english(), TranscriptFormattingMode::clean, {}, {}, {}, 75.4,
                             QDateTime::currentDateTimeUtc()};
@@ -115,8 +135,9 @@ TEST_F(TranscriptNoticeBus, TheServerShowsTheNoticeReplacesItForTheSameTranscrip
   EXPECT_EQ(first.replacesID, 0u);
   EXPECT_TRUE(first.actions.contains(QStringLiteral("default")));
 
-  // The template numbers its notices from 1; the second post of one transcript replaces the first.
-  pellumar::testing::spinFor(100);
+  // The template numbers its notices from 1; the second post of one transcript, made once the
+  // first has its number, replaces the first.
+  ASSERT_TRUE(waitUntil([&] { return desktop.answers == 1; }, 30'000));
   notifier.transcriptReady(transcript);
   ASSERT_TRUE(waitUntil([&] { return notifyCalls().size() == 2; }, 30'000));
   EXPECT_EQ(notifyCalls()[1].replacesID, 1u);
