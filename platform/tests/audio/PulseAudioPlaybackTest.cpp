@@ -95,6 +95,9 @@ TEST_F(PulseAudioPlaybackTest, TheRecordingReachesTheSinkAndItsEndIsReportedOnce
   EXPECT_GT(testing::peak(heard), 8000) << "the tone is heard on the monitor";
   ASSERT_TRUE(pellumar::testing::waitUntil([&] { return finished.load() > 0; }, 10'000));
   EXPECT_TRUE(offTheCallerThread.load()) << "the finish comes from the sound service's thread";
+  // A second report would come from the playback's own connection, which nothing outside it can
+  // ask for a round trip, and letting the player go ends its reports by design: the loop runs a
+  // while for one, with nothing better to wait for.
   pellumar::testing::spinFor(200);
   EXPECT_EQ(finished.load(), 1) << "once";
 }

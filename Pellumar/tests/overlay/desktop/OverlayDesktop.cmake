@@ -15,6 +15,11 @@ target_compile_definitions(PellumarOverlayDesktopTests PRIVATE
   PELLUMAR_PEEK_SHOTS="${CMAKE_BINARY_DIR}/screenshots/peek")
 add_dependencies(PellumarOverlayDesktopTests PellumarLineEditWindow)
 pellumar_warnings(PellumarOverlayDesktopTests)
+# The barrier that waits for the window manager includes Xlib, whose macros Qt's headers must
+# not meet in a shared batch.
+target_sources(PellumarOverlayDesktopTests PRIVATE ${PROJECT_SOURCE_DIR}/Pellumar/tests/insertion/desktop/support/WindowManagerBarrier.cpp)
+set_source_files_properties(${PROJECT_SOURCE_DIR}/Pellumar/tests/insertion/desktop/support/WindowManagerBarrier.cpp
+                            TARGET_DIRECTORY PellumarOverlayDesktopTests PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
 add_test(NAME OverlayWindow.UnderAWindowManager
   COMMAND ${PROJECT_SOURCE_DIR}/testing/data/with-window-manager.sh
