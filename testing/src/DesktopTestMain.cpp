@@ -14,7 +14,10 @@ int main(int argc, char** argv) {
   pellumar::testing::setSpeechFixturesDecodeThreads();
   pellumar::testing::CaseEnvironment::takeIfAsked(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  if (!qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "xcb");
+  // A case that shows what happens without a reachable display names its own platform: its
+  // DISPLAY names none, so Qt's windows cannot go there.
+  if (!qEnvironmentVariableIsEmpty("PELLUMAR_DESKTOP_TEST_PLATFORM")) qputenv("QT_QPA_PLATFORM", qgetenv("PELLUMAR_DESKTOP_TEST_PLATFORM"));
+  else if (!qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "xcb");
   else if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) qputenv("QT_QPA_PLATFORM", "wayland");
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();

@@ -202,9 +202,7 @@ TEST(EndToEndTextModel, TheFirstRunDownloadsTheTextModelAndAPolishedDictationAnd
   // A spoken edit of a selected text: the edit shortcut makes what was said an instruction, which
   // goes to the model with the selection; its random answer is refused, so the selection stays.
   const QString selection = QStringLiteral("We should meet at nine tomorrow in the big room on the second floor.");
-  qputenv("PELLUMAR_TARGET_SELECTED_TEXT", selection.toUtf8());
-  TargetApplication edited;
-  qunsetenv("PELLUMAR_TARGET_SELECTED_TEXT");
+  TargetApplication edited(selection);
   ASSERT_TRUE(edited.waitUntilFocused(15'000));
   const qsizetype answersBeforeEdit = app.log().count(modelAnswered);
   ASSERT_NO_FATAL_FAILURE(dictateWith(QStringLiteral("ctrl+alt+e"), app));

@@ -79,6 +79,9 @@ struct SlowTargetRig {
     const int before = reader.answered();
     reader.release(call);
     ASSERT_TRUE(pellumar::testing::waitUntil([&] { return reader.answered() > before; }, 30'000));
+    // The answer is posted to this thread from a pool thread after the read returns, and nothing
+    // marks that post: a short turn of the event loop lets it land. One later than that would make
+    // a check that it changed nothing pass, never fail.
     pellumar::testing::spinFor(20);
   }
 };

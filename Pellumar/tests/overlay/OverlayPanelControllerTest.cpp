@@ -442,7 +442,9 @@ TEST(ThreadedFocusedWindowQuery, AProbeSlowerThanTheLimitAnswersNone) {
   held->release.release(2);
   query.query([&](auto window) { answers.push_back(window); });
   ASSERT_TRUE(pellumar::testing::waitUntil([&] { return answers.size() == 2; }, 30'000));
-  pellumar::testing::spinFor(50);
+  // The probe's thread runs the queries in turn: the first one's late answer was posted to this
+  // thread before the second's, and whatever came with them has run once this thread's queue has.
+  ASSERT_TRUE(pellumar::testing::runWorkQueuedBefore());
   ASSERT_EQ(answers.size(), 2u);
   EXPECT_EQ(answers[1], (platform::FocusedWindow{1, 0, 0, 10, 10}));
 }

@@ -1,11 +1,11 @@
 #pragma once
 
 // The desktop's clipboard as another application pastes it, for the window tests on the X server.
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QString>
-#include <QTest>
 #include <optional>
+
+#include "pellumar/testing/WaitFor.h"
 
 namespace pellumar::app::testing {
 
@@ -15,10 +15,10 @@ inline std::optional<QString> clipboardAsXclipReadsIt() {
   xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
   if (!xclip.waitForStarted(5'000)) return std::nullopt;
   // The event loop must run meanwhile: this process owns the selection xclip asks for.
-  QElapsedTimer waited;
-  waited.start();
-  while (xclip.state() != QProcess::NotRunning && waited.elapsed() < 10'000) QTest::qWait(20);
-  if (xclip.state() != QProcess::NotRunning || xclip.exitCode() != 0) return std::nullopt;
+  if (!pellumar::testing::waitUntil([&] { return xclip.state() == QProcess::NotRunning; }, 10'000) ||
+      xclip.exitCode() != 0) {
+    return std::nullopt;
+  }
   return QString::fromUtf8(xclip.readAllStandardOutput());
 }
 

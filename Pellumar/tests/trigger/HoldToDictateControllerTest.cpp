@@ -15,6 +15,7 @@
 #include "pellumar/testing/fakes/FakeEventTapService.h"
 #include "pellumar/testing/fixtures/LogCapture.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/core/trigger/HoldKeyGesture.h"
 #include "pellumar/testing/InertHooks.h"
 
 // Xlib last: its macros must not reach the headers above.
@@ -312,8 +313,9 @@ TEST(HoldToDictateX11, HoldingTheKeyStartsAndFinishesAndADeadTapComesBack) {
   XTestFakeKeyEvent(display, shift, True, CurrentTime);
   XTestFakeKeyEvent(display, shift, False, CurrentTime);
   XSync(display, False);
-  // The key is held a while, as a user holds it: a release this soon after the press would be a tap.
-  testing::spinFor(400);
+  // The key is held a while, as a user holds it: a release within the tap threshold after the
+  // press would be a tap. The hold is the behaviour, a duration.
+  testing::spinFor(int((HoldKeyGesture::tapThreshold + 0.1) * 1000));
 
   ASSERT_TRUE(testing::xdotool({QStringLiteral("keyup"), QStringLiteral("Control_L")}));
   ASSERT_TRUE(testing::waitUntil([&] { return host.finishes == 1; }, 30'000));
@@ -335,8 +337,10 @@ TEST(HoldToDictateX11, HoldingTheKeyStartsAndFinishesAndADeadTapComesBack) {
 
   ASSERT_TRUE(testing::xdotool({QStringLiteral("keydown"), QStringLiteral("Control_L")}));
   ASSERT_TRUE(testing::waitUntil([&] { return host.begins.size() == 2; }, 30'000));
-  // A shortcut typed some way into the hold, but within its first second.
-  testing::spinFor(350);
+  // A shortcut typed some way into the hold (past the tap threshold), but well within the time a
+  // quiet cancel is allowed: a duration, the hold's own.
+  static_assert(HoldKeyGesture::tapThreshold + 0.05 < HoldTriggerHandler::quietCancelLimit / 2);
+  testing::spinFor(int((HoldKeyGesture::tapThreshold + 0.05) * 1000));
   ASSERT_TRUE(testing::xdotool({QStringLiteral("key"), QStringLiteral("b")}));
   ASSERT_TRUE(testing::waitUntil([&] { return otherInputs == 1; }, 30'000));
   ASSERT_TRUE(testing::xdotool({QStringLiteral("keyup"), QStringLiteral("Control_L")}));

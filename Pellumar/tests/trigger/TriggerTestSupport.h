@@ -31,13 +31,18 @@ inline void deliverWhatTheTapsHaveSeen() {
 }
 
 // A connection of the test's own, as another program would have; the server may refuse one for
-// a moment when busy.
+// a moment when busy, so it is asked again until it takes one (or a deadline no loaded machine
+// misses has passed: then none).
 template <typename OpenDisplay>
 auto openWithRetries(OpenDisplay open) {
   auto display = open();
-  for (int attempt = 0; attempt < 10 && !display; ++attempt) {
-    QThread::msleep(20);
-    display = open();
+  if (!display) {
+    waitUntil(
+        [&] {
+          display = open();
+          return static_cast<bool>(display);
+        },
+        30'000);
   }
   return display;
 }

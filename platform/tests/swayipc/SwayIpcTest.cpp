@@ -10,6 +10,7 @@
 
 #include "wayland/SwayIpc.h"
 #include "wayland/SwayLayout.h"
+#include "pellumar/testing/WaitFor.h"
 
 namespace pellumar::platform::wayland {
 namespace {
@@ -70,8 +71,7 @@ TEST(SwayIpc, AnAnswerThatIsNotSwaysIsRefused) {
     const QString path = folder.filePath(QStringLiteral("sway-ipc.sock"));
     AnsweringSocket sway(path, c.answer);
     sway.start();
-    for (int i = 0; i < 500 && !sway.listening(); ++i) QThread::msleep(10);
-    ASSERT_TRUE(sway.listening());
+    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return sway.listening(); }, 30'000));
     const auto ran = SwayIpc(path).run(QStringLiteral("nop"));
     EXPECT_EQ(static_cast<bool>(ran), c.succeeds) << (ran ? std::string() : ran.error().toStdString());
     if (c.succeeds && ran) {
@@ -106,8 +106,7 @@ TEST(SwayIpc, TheOutputsAreTheActiveOnesWithTheirLogicalRectangles) {
     const QString path = folder.filePath(QStringLiteral("sway-ipc.sock"));
     AnsweringSocket sway(path, swayHeader(quint32(c.answer.size()), 3) + c.answer);
     sway.start();
-    for (int i = 0; i < 500 && !sway.listening(); ++i) QThread::msleep(10);
-    ASSERT_TRUE(sway.listening());
+    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return sway.listening(); }, 30'000));
     const auto found = SwayIpc(path).outputs();
     ASSERT_TRUE(found) << found.error().toStdString();
     ASSERT_EQ(found->size(), c.expected.size());

@@ -1,5 +1,5 @@
 // The overlay's layer surface against a compositor the test scripts (libwayland-server on a thread
-// of the test, reached through a socket pair): one without the layer shell, one that leaves the
+// of the test, listening where the case's environment names it): one without the layer shell, one that leaves the
 // size to the client, one that closes the surface, keyboards with keymaps good and bad. Each is a
 // clear answer, never an abort.
 #include <gtest/gtest.h>
@@ -10,13 +10,13 @@
 #include <mutex>
 #include <linux/input-event-codes.h>
 #include <sys/mman.h>
-#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 #include <wayland-server.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include "pellumar/platform/overlay/OverlayLayerSurface.h"
+#include "pellumar/testing/CaseEnvironment.h"
 #include "pellumar/testing/WaitFor.h"
 #include "wlr-layer-shell-unstable-v1-server-protocol.h"
 
@@ -52,11 +52,9 @@ class ScriptedCompositor {
     if (script_.offersLayerShell) {
       wl_global_create(display_, &zwlr_layer_shell_v1_interface, 1, this, &ScriptedCompositor::bindLayerShell);
     }
-    int sockets[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) == 0) {
-      wl_client_create(display_, sockets[0]);
-      clientSocket_ = sockets[1];
-    }
+    // The socket the client reaches through WAYLAND_DISPLAY, in XDG_RUNTIME_DIR: both were set
+    // for the case before any thread started.
+    listening_ = wl_display_add_socket(display_, nullptr) == 0;
     thread_ = std::thread([this] {
       wl_event_loop* loop = wl_display_get_event_loop(display_);
       while (!stop_) {
@@ -78,8 +76,8 @@ class ScriptedCompositor {
     wl_display_destroy(display_);
   }
 
-  // The client end, as libwayland-client takes it from WAYLAND_SOCKET (and forgets it there).
-  void handTheClientItsSocket() const { qputenv("WAYLAND_SOCKET", QByteArray::number(clientSocket_)); }
+  // Whether the client can reach it where its environment says.
+  bool listening() const { return listening_; }
   void closeTheSurface() { closeAsked_ = true; }
 
   std::atomic<int> layerSurfacesMade = 0;
@@ -274,7 +272,7 @@ class ScriptedCompositor {
 
   Script script_;
   wl_display* display_ = nullptr;
-  int clientSocket_ = -1;
+  bool listening_ = false;
   std::mutex mutex_;
   wl_resource* layer_ = nullptr;
   bool configured_ = false;
@@ -296,27 +294,21 @@ QImage overlayPicture(QSize size) {
   return picture;
 }
 
-// WaylandConnection names the compositor by WAYLAND_DISPLAY before it connects; the socket pair
-// stands in for it.
+// WaylandConnection names the compositor by WAYLAND_DISPLAY before it connects, and glibc's getenv
+// is not safe against a setenv while other threads run (the compositor's, Qt's): each case is
+// started with a runtime folder of its own and the compositor's name in it, set by the tests' main
+// while the process has one thread.
+PELLUMAR_CASE_STARTS_WITH_OWN_TEMPORARY_FOLDER("HostileCompositor.*", "XDG_RUNTIME_DIR");
+PELLUMAR_CASE_STARTS_WITH("HostileCompositor.*", "WAYLAND_DISPLAY", "scripted-compositor");
+
 class HostileCompositor : public ::testing::Test {
  protected:
-  void SetUp() override {
-    display_ = qgetenv("WAYLAND_DISPLAY");
-    qputenv("WAYLAND_DISPLAY", "scripted");
-  }
-  void TearDown() override {
-    qunsetenv("WAYLAND_SOCKET");
-    if (display_.isEmpty()) qunsetenv("WAYLAND_DISPLAY");
-    else qputenv("WAYLAND_DISPLAY", display_);
-  }
-
- private:
-  QByteArray display_;
+  void SetUp() override { PELLUMAR_SKIP_UNLESS_CASE_ENVIRONMENT_GIVEN(); }
 };
 
 TEST_F(HostileCompositor, WithoutTheLayerShellThereIsNoSurfaceAndTheReasonNamesIt) {
   ScriptedCompositor compositor({.offersLayerShell = false});
-  compositor.handTheClientItsSocket();
+  ASSERT_TRUE(compositor.listening());
   const auto made = makeOverlayLayerSurface();
   ASSERT_FALSE(made.hasValue());
   EXPECT_TRUE(made.error().contains(QLatin1String("zwlr_layer_shell_v1"))) << made.error().toStdString();
@@ -325,7 +317,7 @@ TEST_F(HostileCompositor, WithoutTheLayerShellThereIsNoSurfaceAndTheReasonNamesI
 // A configure of size 0 leaves the size to the client: the picture's own, as the overlay asked.
 TEST_F(HostileCompositor, AConfigureOfSizeZeroKeepsThePicturesOwnSize) {
   ScriptedCompositor compositor({});
-  compositor.handTheClientItsSocket();
+  ASSERT_TRUE(compositor.listening());
   auto made = makeOverlayLayerSurface();
   ASSERT_TRUE(made.hasValue()) << made.error().toStdString();
   auto& surface = *made.value();
@@ -341,7 +333,7 @@ TEST_F(HostileCompositor, AConfigureOfSizeZeroKeepsThePicturesOwnSize) {
 // A compositor that suggests another size does not stretch the overlay either.
 TEST_F(HostileCompositor, ASuggestedSizeDoesNotStretchThePicture) {
   ScriptedCompositor compositor({.width = 1280, .height = 800});
-  compositor.handTheClientItsSocket();
+  ASSERT_TRUE(compositor.listening());
   auto made = makeOverlayLayerSurface();
   ASSERT_TRUE(made.hasValue()) << made.error().toStdString();
   made.value()->present(overlayPicture(QSize(300, 40)), QPoint(0, 0));
@@ -355,7 +347,7 @@ TEST_F(HostileCompositor, ASuggestedSizeDoesNotStretchThePicture) {
 // units. Drawn at scale 1 the overlay would show at twice its size, or blurred if shrunk.
 TEST_F(HostileCompositor, OnAnOutputOfScaleTwoTheBufferIsAtTheOutputsScale) {
   ScriptedCompositor compositor({.outputScale = 2});
-  compositor.handTheClientItsSocket();
+  ASSERT_TRUE(compositor.listening());
   auto made = makeOverlayLayerSurface();
   ASSERT_TRUE(made.hasValue()) << made.error().toStdString();
   made.value()->present(overlayPicture(QSize(840, 88)), QPoint(220, 16));
@@ -384,7 +376,7 @@ TEST_F(HostileCompositor, OnAnOutputOfScaleTwoTheBufferIsAtTheOutputsScale) {
 // Closed by the compositor: said so, shown no more, and the next picture makes a new surface.
 TEST_F(HostileCompositor, AClosedSurfaceIsToldAndTheNextPictureMakesANewOne) {
   ScriptedCompositor compositor({});
-  compositor.handTheClientItsSocket();
+  ASSERT_TRUE(compositor.listening());
   auto made = makeOverlayLayerSurface();
   ASSERT_TRUE(made.hasValue()) << made.error().toStdString();
   auto& surface = *made.value();
@@ -419,7 +411,7 @@ void listen(OverlayLayerSurface& surface, Keys& keys) {
 // its keys come back as Qt's key and text.
 TEST_F(HostileCompositor, TheKeyboardIsTakenOnlyWhenAskedAndItsKeysComeBackInQtsTerms) {
   ScriptedCompositor compositor({.keymap = ScriptedCompositor::Script::Keymap::good});
-  compositor.handTheClientItsSocket();
+  ASSERT_TRUE(compositor.listening());
   auto made = makeOverlayLayerSurface();
   ASSERT_TRUE(made.hasValue()) << made.error().toStdString();
   auto& surface = *made.value();
@@ -452,7 +444,7 @@ TEST_F(HostileCompositor, ABadKeymapIsRefusedAndTheSurfaceLivesOn) {
                                                                                {Keymap::huge, "a gibibyte"}}) {
     SCOPED_TRACE(name);
     ScriptedCompositor compositor({.keymap = keymap});
-    compositor.handTheClientItsSocket();
+    ASSERT_TRUE(compositor.listening());
     auto made = makeOverlayLayerSurface();
     ASSERT_TRUE(made.hasValue()) << made.error().toStdString();
     auto& surface = *made.value();

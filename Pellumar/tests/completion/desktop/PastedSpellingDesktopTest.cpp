@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 #include "flow/completion/PastedSpellingWatcher.h"
-#include "flow/dictation/recording/QtDictationClock.h"
+#include "dictation/support/ManualDictationClock.h"
 #include "pellumar/platform/insertion/Pasteboard.h"
 #include "pellumar/storage/crypto/SecretStoreVaultKeyProvider.h"
 #include "pellumar/storage/vault/DictationVault.h"
@@ -43,7 +43,8 @@ TEST(PastedSpellingDesktop, ASpellingCopiedByAnotherProcessReachesTheStore) {
   auto& vault = **opened;
 
   auto clipboard = platform::makePasteboard();
-  QtDictationClock clock;
+  // The watcher's own times are moved by hand; the clipboard and the process that copies are real.
+  testing::ManualDictationClock clock;
   PastedSpellingWatcher watcher(*clipboard, clock);
   int reports = 0;
   watcher.setOnMatch([&](const QString& heard, const QString& spelling) {
@@ -51,8 +52,13 @@ TEST(PastedSpellingDesktop, ASpellingCopiedByAnotherProcessReachesTheStore) {
     EXPECT_TRUE(vault.recordPastedCorrection(heard, spelling).valueOr(false));
   });
   watcher.watch(QStringLiteral("We ship with graffana today."));
-  pellumar::testing::spinFor(2'000);
+  // What was copied before the start delay counts as what was there before: the copy comes after.
+  clock.advance(PastedSpellingWatcher::startDelaySeconds);
+  const qint64 changesBefore = clipboard->changeCount();
   ASSERT_NO_FATAL_FAILURE(copyFromAnotherProcess(QStringLiteral("Grafana\n")));
+  // The X server tells this process that another one owns the clipboard now; the next poll reads it.
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return clipboard->changeCount() > changesBefore; }, 10'000));
+  clock.advance(PastedSpellingWatcher::pollSeconds);
   ASSERT_TRUE(pellumar::testing::waitUntil([&] { return reports > 0; }, 10'000));
   EXPECT_EQ(reports, 1);
   EXPECT_FALSE(watcher.isWatching());

@@ -8,10 +8,11 @@
 
 namespace pellumar::endtoend {
 
-TargetApplication::TargetApplication() {
+TargetApplication::TargetApplication(const std::optional<QString>& selectedText) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+  if (selectedText) environment.insert(QStringLiteral("PELLUMAR_TARGET_SELECTED_TEXT"), *selectedText);
   process_.setProcessEnvironment(environment);
   process_.start(QStringLiteral(PELLUMAR_TARGET_WINDOW_BINARY));
   process_.waitForStarted(5'000);

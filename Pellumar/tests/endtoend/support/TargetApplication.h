@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <optional>
 #include <QString>
 #include <QStringList>
 
@@ -10,7 +11,9 @@ namespace pellumar::endtoend {
 // application inserts into another process, as it does for a user), readable over AT-SPI.
 class TargetApplication {
  public:
-  TargetApplication();
+  // With `selectedText`, its field is a text edit that starts with that text selected (else as
+  // the test's own environment says).
+  explicit TargetApplication(const std::optional<QString>& selectedText = std::nullopt);
   ~TargetApplication();
   TargetApplication(const TargetApplication&) = delete;
   TargetApplication& operator=(const TargetApplication&) = delete;

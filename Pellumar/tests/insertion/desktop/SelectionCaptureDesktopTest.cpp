@@ -6,6 +6,7 @@
 #include "flow/insertion/DesktopTextTarget.h"
 #include "insertion/desktop/support/DesktopWindows.h"
 #include "pellumar/platform/accessibility/AtspiFocusedFieldReader.h"
+#include "support/XclipClipboard.h"
 
 namespace pellumar::app::testing {
 namespace {
@@ -30,7 +31,10 @@ TEST(SelectionCaptureDesktop, TheSelectionOfTheLineEditInFrontIsCaptured) {
       ASSERT_TRUE(reader->read(std::nullopt).selectedText.isEmpty());
     }
     QApplication::clipboard()->setText(QStringLiteral("the user's copy"));
-    pellumar::testing::spinFor(100);
+    // Another application pastes the user's copy: the X server has this process as the owner, and
+    // what it told of the change has come back.
+    ASSERT_EQ(clipboardAsXclipReadsIt(), std::optional<QString>(QStringLiteral("the user's copy")));
+    ASSERT_TRUE(pellumar::testing::runWorkQueuedBefore());
 
     std::optional<QString> captured;
     desktop.captureSelection(*reader, [&](QString text) { captured = text; });

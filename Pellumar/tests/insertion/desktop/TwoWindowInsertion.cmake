@@ -26,6 +26,11 @@ target_compile_definitions(PellumarTwoWindowInsertionTests PRIVATE
   PELLUMAR_TEXT_EDIT_WINDOW="$<TARGET_FILE:PellumarTextEditWindow>")
 add_dependencies(PellumarTwoWindowInsertionTests PellumarLineEditWindow PellumarTextEditWindow)
 pellumar_warnings(PellumarTwoWindowInsertionTests)
+# The barrier that waits for the window manager includes Xlib, whose macros Qt's headers must
+# not meet in a shared batch.
+target_sources(PellumarTwoWindowInsertionTests PRIVATE ${PROJECT_SOURCE_DIR}/Pellumar/tests/insertion/desktop/support/WindowManagerBarrier.cpp)
+set_source_files_properties(${PROJECT_SOURCE_DIR}/Pellumar/tests/insertion/desktop/support/WindowManagerBarrier.cpp
+                            TARGET_DIRECTORY PellumarTwoWindowInsertionTests PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
 add_test(NAME TwoWindowInsertion.UnderAWindowManager
   COMMAND ${PROJECT_SOURCE_DIR}/testing/data/with-window-manager.sh

@@ -49,21 +49,22 @@ TEST(OnboardingScreenWindow, TheOrbitDrawsNoFramesWhileHiddenOrStill) {
     window->requestUpdate();
     return swapped.wait(10'000);
   };
-  // No event marks a frame that is not drawn: the orbit draws one each frame the window shows
-  // (60 a second) while it moves, so a still count over this window says that it stopped.
-  constexpr int noFrameWindowMs = 300;
+  // While it moves, the orbit asks for its next picture as each frame of the window is shown: so
+  // it would be painted in the frame after any shown frame. Two more frames shown, and a still
+  // count, say that it stopped.
+  const auto twoFramesShown = [&] { return frameShownAfterThis() && frameShownAfterThis(); };
 
   orbit->setProperty("onScreen", false);
   ASSERT_TRUE(frameShownAfterThis());
   const int paused = orbit->property("framesPainted").toInt();
-  QTest::qWait(noFrameWindowMs);
+  ASSERT_TRUE(twoFramesShown());
   EXPECT_EQ(orbit->property("framesPainted").toInt(), paused) << "no frames while the window is hidden";
 
   orbit->setProperty("onScreen", true);
   displayAccessibility().setReduceMotion(true);
   ASSERT_TRUE(frameShownAfterThis());
   const int still = orbit->property("framesPainted").toInt();
-  QTest::qWait(noFrameWindowMs);
+  ASSERT_TRUE(twoFramesShown());
   EXPECT_EQ(orbit->property("framesPainted").toInt(), still) << "no frames with the desktop's animations off";
   displayAccessibility().setReduceMotion(false);
 }

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QQuickWindow>
 #include <QScreen>
 
 #include "flow/dictation/recording/QtDictationClock.h"
@@ -41,6 +42,35 @@ ScreenCameraHousing fakeHousing(const QScreen& screen) {
 
 bool movePointer(const QPoint& pixels) {
   return xdotool({QStringLiteral("mousemove"), QString::number(pixels.x()), QString::number(pixels.y())});
+}
+
+// What a hot zone has told of the pointer while this is there.
+struct ZoneCrossings {
+  explicit ZoneCrossings(platform::PointerZone& zone) {
+    QObject::connect(&zone, &platform::PointerZone::entered, &listening, [this] {
+      inside = true;
+      ++entries;
+    });
+    QObject::connect(&zone, &platform::PointerZone::exited, &listening, [this] { inside = false; });
+  }
+  QObject listening;
+  bool inside = false;
+  int entries = 0;
+};
+
+// Three pictures of the window alike, each drawn after the one before with the event loop run
+// between them: whatever it animated has come to rest.
+bool drawnStill(QQuickWindow& window) {
+  QImage previous;
+  int alike = 0;
+  return waitUntil(
+      [&] {
+        const QImage now = window.grabWindow();
+        alike = (!now.isNull() && now == previous) ? alike + 1 : 0;
+        previous = now;
+        return alike >= 2;
+      },
+      30'000);
 }
 
 QString focusedWindow() { return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed(); }
@@ -115,16 +145,18 @@ TEST(NotchPeekDesktop, RestingOnTheHousingShowsTheLastDictationWithoutTakingTheK
                         .toAlignedRect());
 
   const QPoint below(pixels.center().x(), pixels.bottom() + int(400 * ratio));
+  ZoneCrossings crossings(zone);
   ASSERT_TRUE(movePointer(below));
-  spinFor(300);
+  // The dwell is timed from the entry below: the zone has the pointer outside first.
+  ASSERT_TRUE(waitUntil([&] { return !crossings.inside; }, 30'000));
   QElapsedTimer rest;
   rest.start();
   ASSERT_TRUE(movePointer(pixels.center()));
   ASSERT_TRUE(waitUntil([&] { return rig.state.notchPeekVisible(); }, 30'000));
   EXPECT_GE(rest.elapsed(), qint64(NotchPeekController::dwellSeconds * 1000));
   ASSERT_TRUE(waitUntil([&] { return rig.overlay().panel().isExposed(); }, 30'000));
-  // The card grows out of the housing; its springs settle well within this.
-  spinFor(1200);
+  // The card grows out of the housing: its picture once its springs have settled.
+  ASSERT_TRUE(drawnStill(rig.overlay().panel()));
   const QImage shot = rig.overlay().panel().grabWindow();
   EXPECT_FALSE(shot.isNull());
   EXPECT_TRUE(shot.save(shotPath(QStringLiteral("notch-peek"))));
@@ -139,7 +171,9 @@ TEST(NotchPeekDesktop, RestingOnTheHousingShowsTheLastDictationWithoutTakingTheK
   // Resting in the shown card keeps it; leaving both closes it after the moment outside.
   const QRect card = rig.overlay().panel().geometry();
   ASSERT_TRUE(movePointer(QPoint(int(card.center().x() * ratio), int((card.bottom() - 10) * ratio))));
-  spinFor(800);
+  // The rest is a duration: well past the moment outside after which a peek the pointer had left
+  // would close, checked at every tick.
+  spinFor(int(2 * (NotchPeekController::exitAfterSeconds + NotchPeekController::exitTickSeconds) * 1000));
   EXPECT_TRUE(rig.state.notchPeekVisible());
   QElapsedTimer away;
   away.start();
@@ -159,13 +193,17 @@ TEST(NotchPeekDesktop, PassingThroughTheHousingOpensNothing) {
   ASSERT_EQ(rig.peek().zones().size(), 1u);
   const QRect pixels = rig.peek().zones().front()->pointerZone().geometry();
   const QPoint below(pixels.center().x(), pixels.bottom() + 300);
+  ZoneCrossings crossings(rig.peek().zones().front()->pointerZone());
   ASSERT_TRUE(movePointer(below));
-  spinFor(200);
+  ASSERT_TRUE(waitUntil([&] { return !crossings.inside; }, 30'000));
+  const int entriesBefore = crossings.entries;
   // In and out again at once, well inside the dwell.
   ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(pixels.center().x()),
                        QString::number(pixels.center().y()), QStringLiteral("mousemove"),
                        QString::number(below.x()), QString::number(below.y())}));
-  spinFor(800);
+  // The zone saw the pointer pass through; then the dwell is a duration: twice it, and no peek.
+  ASSERT_TRUE(waitUntil([&] { return crossings.entries > entriesBefore && !crossings.inside; }, 30'000));
+  spinFor(int(2 * NotchPeekController::dwellSeconds * 1000));
   EXPECT_FALSE(rig.state.notchPeekVisible());
 }
 

@@ -15,6 +15,11 @@ target_compile_definitions(PellumarOverlayDesktopTests PRIVATE
   PELLUMAR_PEEK_SHOTS="${CMAKE_BINARY_DIR}/screenshots/peek")
 add_dependencies(PellumarOverlayDesktopTests PellumarLineEditWindow)
 pellumar_warnings(PellumarOverlayDesktopTests)
+# The barrier that waits for the window manager includes Xlib, whose macros Qt's headers must
+# not meet in a shared batch.
+target_sources(PellumarOverlayDesktopTests PRIVATE ${PROJECT_SOURCE_DIR}/Pellumar/tests/insertion/desktop/support/WindowManagerBarrier.cpp)
+set_source_files_properties(${PROJECT_SOURCE_DIR}/Pellumar/tests/insertion/desktop/support/WindowManagerBarrier.cpp
+                            TARGET_DIRECTORY PellumarOverlayDesktopTests PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
 add_test(NAME OverlayWindow.UnderAWindowManager
   COMMAND ${PROJECT_SOURCE_DIR}/testing/data/with-window-manager.sh
@@ -25,7 +30,8 @@ add_test(NAME OverlayWindow.UnderAWindowManager
 foreach(scale 1 2)
   add_test(NAME OverlayWindow.CutWithoutACompositor.${scale}x
     COMMAND ${PROJECT_SOURCE_DIR}/testing/data/with-window-manager.sh
-            $<TARGET_FILE:PellumarOverlayDesktopTests> --gtest_filter=OverlayWindowShapeDesktop.*)
+            $<TARGET_FILE:PellumarOverlayDesktopTests>
+            --gtest_filter=OverlayWindowShapeDesktop.*-OverlayWindowShapeDesktop.WithoutADisplayThereIsNothingToCut)
   set_tests_properties(OverlayWindow.CutWithoutACompositor.${scale}x PROPERTIES ENVIRONMENT "QT_SCALE_FACTOR=${scale}")
 endforeach()
 
@@ -37,3 +43,9 @@ foreach(scale 1 2)
             $<TARGET_FILE:PellumarOverlayDesktopTests> --gtest_filter=NotchPeekDesktop.*)
   set_tests_properties(NotchPeek.UnderAWindowManager.${scale}x PROPERTIES ENVIRONMENT "QT_SCALE_FACTOR=${scale}")
 endforeach()
+
+# Without a reachable display: alone in its process, whose environment names a display where no X
+# server listens from the start (the case asks for it beside itself).
+add_test(NAME OverlayWindow.WithoutADisplay
+  COMMAND $<TARGET_FILE:PellumarOverlayDesktopTests> --gtest_filter=OverlayWindowShapeDesktop.WithoutADisplayThereIsNothingToCut)
+set_tests_properties(OverlayWindow.WithoutADisplay PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")

@@ -10,6 +10,7 @@
 #include "flow/dictation/recording/QtDictationClock.h"
 #include "flow/insertion/DesktopTextTarget.h"
 #include "insertion/desktop/support/DesktopWindows.h"
+#include "insertion/desktop/support/WindowManagerBarrier.h"
 #include "overlay/desktop/OverlayDesktopSupport.h"
 #include "screens/overlay/OverlayNotifications.h"
 #include "screens/overlay/OverlayPreferences.h"
@@ -28,7 +29,7 @@ Q_IMPORT_QML_PLUGIN(Pellumar_OverlayPlugin)
 namespace pellumar::app::testing {
 namespace {
 
-using pellumar::testing::spinFor;
+using pellumar::testing::runWorkQueuedBefore;
 using pellumar::testing::waitUntil;
 using pellumar::testing::xdotool;
 
@@ -64,6 +65,10 @@ struct OverlayDesktopRig : OverlayDesktopParts {
     overlay->controller().show();
     return waitUntil([&] { return overlay->panel().isExposed(); }, 5000);
   }
+  // What showing the overlay set going has all been done: what the overlay queued on this thread
+  // (a raise, an activation it might ask for), and the window manager's handling of it, the focus
+  // it gave included. A focus taken by the overlay would be there by then.
+  static bool settled() { return runWorkQueuedBefore() && windowManagerHasCaughtUp(); }
   quintptr panelId() { return overlay->panel().nativeId(); }
 
   std::unique_ptr<RecordingOverlay> overlay;
@@ -83,7 +88,7 @@ TEST(OverlayWindowDesktop, TheOverlayNeverTakesTheKeyboardWhileTheUserDictates) 
   for (std::size_t step = 0; step < std::size(phases); ++step) {
     SCOPED_TRACE(int(phases[step].kind));
     ASSERT_TRUE(rig.showIn(phases[step]));
-    spinFor(300);
+    ASSERT_TRUE(rig.settled());
     EXPECT_EQ(rig.frontmost(), lineEdit.processId());
     ASSERT_TRUE(xdotool({QStringLiteral("type"), typed[step]}));
     expected += typed[step];
@@ -110,7 +115,8 @@ TEST(OverlayWindowDesktop, TheOverlayNeverTakesTheKeyboardWhileTheUserDictates) 
   // Another desktop shown: the overlay is there too.
   ASSERT_TRUE(xdotool({QStringLiteral("set_num_desktops"), QStringLiteral("2")}));
   ASSERT_TRUE(xdotool({QStringLiteral("set_desktop"), QStringLiteral("1")}));
-  spinFor(500);
+  // The manager has switched desktops, and hidden what is not on the new one, by then.
+  ASSERT_TRUE(windowManagerHasCaughtUp());
   EXPECT_TRUE(run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), windowId(rig.panelId())})
                   .contains(QStringLiteral("Map State: IsViewable")));
   ASSERT_TRUE(xdotool({QStringLiteral("set_desktop"), QStringLiteral("0")}));
@@ -144,12 +150,13 @@ TEST(OverlayWindowDesktop, AClickOnTheOverlayWhileListeningReachesTheWindowBelow
   ASSERT_TRUE(bringToFront(*rig.user, lineEdit.processId()));
   OverlayPreferences::saveHUDStyle(RecordingHUDStyle::floatingPanel, rig.defaults, rig.notifications);
   ASSERT_TRUE(rig.showIn(DictationPhase::listening()));
-  spinFor(300);
+  ASSERT_TRUE(rig.settled());
   // The line edit's window goes under the middle of the overlay.
   const QRect overlay = readBack(rig.panelId());
   ASSERT_TRUE(xdotool({QStringLiteral("getactivewindow"), QStringLiteral("windowmove"), QStringLiteral("%1"),
                        QString::number(overlay.center().x() - 240), QString::number(overlay.center().y() - 40)}));
-  spinFor(300);
+  // The move is the manager's to carry out.
+  ASSERT_TRUE(windowManagerHasCaughtUp());
   const quintptr below = run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed().toULongLong();
   ASSERT_NE(below, 0u);
 
@@ -161,9 +168,12 @@ TEST(OverlayWindowDesktop, AClickOnTheOverlayWhileListeningReachesTheWindowBelow
                         Case{DictationPhase::transcribing(), true}}) {
     SCOPED_TRACE(int(c.phase.kind));
     ASSERT_TRUE(rig.showIn(c.phase));
-    spinFor(300);
-    const quintptr hit = windowUnderPointer(overlay.center());
-    EXPECT_EQ(hit, frameOf(c.passesThrough ? below : rig.panelId()));
+    // The phase's input shape is set as the overlay's view follows the phase.
+    const quintptr expected = frameOf(c.passesThrough ? below : rig.panelId());
+    quintptr hit = 0;
+    waitUntil([&] { return (hit = windowUnderPointer(overlay.center())) == expected; }, 30'000);
+    EXPECT_EQ(hit, expected);
+    ASSERT_TRUE(rig.settled());
     EXPECT_EQ(rig.frontmost(), lineEdit.processId());
   }
 }
@@ -213,7 +223,8 @@ TEST(OverlayWindowDesktop, AReviewTakesTheKeyboardAndTheTargetGetsItBack) {
   ASSERT_TRUE(lineEdit.started());
   ASSERT_TRUE(bringToFront(*rig.user, lineEdit.processId()));
   ASSERT_TRUE(rig.showIn(DictationPhase::listening()));
-  spinFor(200);
+  ASSERT_TRUE(rig.settled());
+  EXPECT_EQ(rig.frontmost(), lineEdit.processId());
   const qint64 own = QApplication::applicationPid();
 
   // Discarded: the overlay gives the keyboard back itself.

@@ -15,6 +15,7 @@
 #include "screens/overlay/panel/RecordingOverlay.h"
 #include "screens/overlay/view/LivePreviewOverlayView.h"
 #include "pellumar/platform/overlay/OverlayDesktop.h"
+#include "pellumar/testing/CaseEnvironment.h"
 #include "pellumar/testing/InertHooks.h"
 #include "pellumar/testing/WaitFor.h"
 
@@ -229,12 +230,17 @@ TEST(OverlayWindowShapeDesktop, AManagerThatStartsTakesTheCutAwayAndItsWindowGoi
   EXPECT_TRUE(rig.cutMatching(server, QStringLiteral("overlayTab")));
 }
 
+// The desktop's backends read DISPLAY as they are made, while Qt's threads run: the case starts in
+// a process whose DISPLAY names a display where no X server listens, and whose own windows are
+// offscreen.
+PELLUMAR_CASE_STARTS_WITH("OverlayWindowShapeDesktop.WithoutADisplayThereIsNothingToCut", "DISPLAY", ":9137");
+PELLUMAR_CASE_STARTS_WITHOUT("OverlayWindowShapeDesktop.WithoutADisplayThereIsNothingToCut", "WAYLAND_DISPLAY");
+PELLUMAR_CASE_STARTS_WITH("OverlayWindowShapeDesktop.WithoutADisplayThereIsNothingToCut", "PELLUMAR_DESKTOP_TEST_PLATFORM",
+                          "offscreen");
+
 TEST(OverlayWindowShapeDesktop, WithoutADisplayThereIsNothingToCut) {
-  const QByteArray display = qgetenv("DISPLAY");
-  // No X server listens there.
-  qputenv("DISPLAY", ":9137");
+  PELLUMAR_SKIP_UNLESS_CASE_ENVIRONMENT_GIVEN();
   auto desktop = platform::makeOverlayDesktop();
-  qputenv("DISPLAY", display);
   ASSERT_TRUE(desktop);
   bool told = false;
   QObject::connect(desktop.get(), &platform::OverlayDesktop::compositingChanged, [&] { told = true; });

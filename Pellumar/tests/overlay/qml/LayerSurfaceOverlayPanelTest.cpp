@@ -139,7 +139,8 @@ TEST(LayerSurfaceOverlayPanel, TheCompositorsAnswerMapsItAndAClosedSurfaceIsMade
   EXPECT_FALSE(rig.surface->surfaceMade);
   const auto presents = rig.surface->presented.size();
   rig.surface->close();
-  pellumar::testing::spinFor(200);
+  // The panel answers a closing with a picture made on this thread's next turn, if at all.
+  ASSERT_TRUE(pellumar::testing::runWorkQueuedBefore());
   EXPECT_EQ(rig.surface->presented.size(), presents) << "a closed surface came back while the overlay was hidden";
   EXPECT_FALSE(rig.panel->isOrderedIn());
 }

@@ -42,9 +42,17 @@ struct DesktopInserter {
   }
 };
 
+// The user's copy is on the clipboard once another application pastes it (xclip, while this
+// process serves the selection): the X server has this process as the owner by then, and what it
+// told of the change has come back.
 void copyAsTheUser(const QString& text) {
   QApplication::clipboard()->setText(text);
-  pellumar::testing::spinFor(50);
+  QProcess xclip;
+  xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+  ASSERT_TRUE(xclip.waitForStarted(5'000));
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return xclip.state() == QProcess::NotRunning; }, 10'000));
+  ASSERT_EQ(QString::fromUtf8(xclip.readAllStandardOutput()), text);
+  ASSERT_TRUE(pellumar::testing::runWorkQueuedBefore());
 }
 
 bool clipboardHolds(const QString& text) {
@@ -80,7 +88,7 @@ TEST(InsertionDesktop, ALineEditTakesPastedAndTypedText) {
   ASSERT_TRUE(self.has_value());
   EXPECT_EQ(self->processId, QApplication::applicationPid());
 
-  copyAsTheUser(QStringLiteral("the user's copy"));
+  ASSERT_NO_FATAL_FAILURE(copyAsTheUser(QStringLiteral("the user's copy")));
   EXPECT_EQ(desktop.insert(sample, {}), Result::pasted);
   EXPECT_TRUE(pellumar::testing::waitUntil([&] { return edit.text() == sample; }, 30'000)) << edit.text().toStdString();
   EXPECT_TRUE(clipboardHolds(QStringLiteral("the user's copy")));
@@ -129,7 +137,7 @@ TEST(InsertionDesktop, AnXtermTakesTypedAndPastedText) {
       << receivedText().toStdString();
 
   // Pasted with its own paste keys.
-  copyAsTheUser(QStringLiteral("the user's copy"));
+  ASSERT_NO_FATAL_FAILURE(copyAsTheUser(QStringLiteral("the user's copy")));
   const InsertionAppRules paste({{QStringLiteral("XTerm"), QStringLiteral("XTerm"), InsertionMethod::paste}});
   EXPECT_EQ(desktop.insert(QStringLiteral("pasted é\n"), paste), Result::pasted);
   EXPECT_TRUE(pellumar::testing::waitUntil(
