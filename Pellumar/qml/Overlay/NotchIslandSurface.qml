@@ -29,7 +29,7 @@ Item {
             }
         }
     }
-    Connections { target: surface.view; function onChanged() { surface.follow() } }
+    Connections { target: surface.view; function onIslandChanged() { surface.follow() } }
     OverlaySpring { id: growSpring; target: surface; property: "grow" }
     OverlaySpring { id: fieldSpring; target: surface; property: "field" }
 

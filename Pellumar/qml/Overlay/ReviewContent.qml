@@ -83,7 +83,7 @@ ColumnLayout {
                 }
                 Connections {
                     target: review.view
-                    function onChanged() { editor.takeKeyboardWhenAsked() }
+                    function onReviewChanged() { editor.takeKeyboardWhenAsked() }
                     function onReviewFieldFocusedChanged() { editor.takeKeyboardWhenAsked() }
                 }
                 Accessible.name: qsTr("Review before inserting")

@@ -37,7 +37,7 @@ Item {
         property bool reviewFieldFocused: true
         property int confirms: 0
         property var typedKeys: []
-        signal changed()
+        signal reviewChanged()
         function reviewShown() {}
         function reviewHidden() {}
         function confirmReview() { confirms += 1 }

@@ -29,9 +29,10 @@ struct OverlayViewRig {
     view = std::make_unique<LivePreviewOverlayView>(state, defaults, clock,
                                                     LivePreviewOverlayView::Inputs{OverlayKind::livePreviewPill, reduceMotion, false},
                                                     std::move(actions));
-    QObject::connect(view.get(), &LivePreviewOverlayView::changed, [this] {
+    pictures << view->displayedPhaseName();
+    QObject::connect(view.get(), &LivePreviewOverlayView::displayedPhaseChanged, [this] {
       const QString shown = view->displayedPhaseName();
-      if (pictures.isEmpty() || pictures.last() != shown) pictures << shown;
+      if (pictures.last() != shown) pictures << shown;
     });
   }
   InMemorySettingsStore defaults;

@@ -50,6 +50,7 @@ LivePreviewOverlayView::LivePreviewOverlayView(AppState& state, const SettingsSt
   surface_ = OverlaySurfaces::choose(isNotchHUD(), cameraHousing());
   refreshCaption();
   surfaceAppeared();
+  told_ = current();
   connect(&state_, &AppState::changed, this, &LivePreviewOverlayView::stateChanged);
 }
 
@@ -132,7 +133,53 @@ void LivePreviewOverlayView::evaluate() {
     seen_.lastDictation = state_.lastDictation();
     refreshCaption();
   }
-  emit changed();
+  publish();
+}
+
+LivePreviewOverlayView::Told LivePreviewOverlayView::current() const {
+  const FloatingCapsuleSize floating = floatingSize();
+  return {{surface(), isNotchHUD()},
+          shown(),
+          {displayedPhaseName(), phaseAnimated(), plateActive()},
+          {contentKind(), contentIdentity(), accessibleName(), accessibleValue()},
+          {plateMode(), plateMessage()},
+          {OverlayContent::status(contentInputs()), showsWorkingStrip()},
+          {errorMessage(), errorActionTitle()},
+          {noticeBadge(), noticeTitle(), noticeDetail()},
+          {listeningLead(), listeningHint()},
+          liveTranscript(),
+          {showsLanguageBadge(), badgeText(), badgeAccessibleName()},
+          {reviewDraft(), reviewAppeared(), reviewActionsAppeared()},
+          {hasLastDictation(), lastDictationText(), lastDictationCaption(), copiedLastDictation()},
+          {cameraHousing(), islandGrow(), islandField(), islandAnimation()},
+          capsuleWidth(),
+          {floating, floatingCardOpen(), floatingCardAnimated(), floatingGrownAnimated(), floatingPosition()}};
+}
+
+void LivePreviewOverlayView::publish() {
+  // All of it is recorded before anything is told: a binding that answers a signal may call back
+  // in (the review's column saying it appeared), and that call then tells only what it changed.
+  const Told now = current();
+  const Told before = std::exchange(told_, now);
+  const auto tell = [this](bool differs, void (LivePreviewOverlayView::*signal)()) {
+    if (differs) emit(this->*signal)();
+  };
+  tell(before.surface != now.surface, &LivePreviewOverlayView::surfaceChanged);
+  tell(before.shown != now.shown, &LivePreviewOverlayView::shownChanged);
+  tell(before.displayedPhase != now.displayedPhase, &LivePreviewOverlayView::displayedPhaseChanged);
+  tell(before.content != now.content, &LivePreviewOverlayView::contentChanged);
+  tell(before.plate != now.plate, &LivePreviewOverlayView::plateChanged);
+  tell(before.status != now.status, &LivePreviewOverlayView::statusChanged);
+  tell(before.error != now.error, &LivePreviewOverlayView::errorChanged);
+  tell(before.notice != now.notice, &LivePreviewOverlayView::noticeChanged);
+  tell(before.listening != now.listening, &LivePreviewOverlayView::listeningChanged);
+  tell(before.liveTranscript != now.liveTranscript, &LivePreviewOverlayView::liveTranscriptChanged);
+  tell(before.badge != now.badge, &LivePreviewOverlayView::badgeChanged);
+  tell(before.review != now.review, &LivePreviewOverlayView::reviewChanged);
+  tell(before.lastDictation != now.lastDictation, &LivePreviewOverlayView::lastDictationChanged);
+  tell(before.island != now.island, &LivePreviewOverlayView::islandChanged);
+  tell(before.capsuleWidth != now.capsuleWidth, &LivePreviewOverlayView::capsuleWidthChanged);
+  tell(before.floating != now.floating, &LivePreviewOverlayView::floatingChanged);
 }
 
 void LivePreviewOverlayView::surfaceAppeared() {
@@ -169,7 +216,7 @@ void LivePreviewOverlayView::moveIsland(bool open) {
     islandAnimation_ = QStringLiteral("spring");
     islandGrow_ = 1;
     islandField_ = 1;
-    emit changed();
+    publish();
   });
 }
 
@@ -184,7 +231,7 @@ void LivePreviewOverlayView::springFloatingOut() {
   floatingGrowth_ = clock_.schedule(0, [this] {
     floatingGrownAnimated_ = true;
     floatingGrown_ = true;
-    emit changed();
+    publish();
   });
 }
 
@@ -200,7 +247,7 @@ void LivePreviewOverlayView::setFloatingRoom(double height) {
   if (height == floatingRoom_) return;
   floatingRoom_ = height;
   updateFloatingCard(true);
-  emit changed();
+  publish();
 }
 
 FloatingCapsuleSize LivePreviewOverlayView::floatingSize() const {
@@ -243,17 +290,17 @@ void LivePreviewOverlayView::reviewShown() {
   const double base = isNotchHUD() ? 0 : floatingReviewBaseDelay;
   reviewHeader_ = clock_.schedule(base + reviewHeaderDelay, [this] {
     reviewAppeared_ = true;
-    emit changed();
+    publish();
   });
   reviewActions_ = clock_.schedule(base + reviewActionsDelay, [this] {
     reviewActionsAppeared_ = true;
-    emit changed();
+    publish();
   });
   reviewFocus_ = clock_.schedule(0, [this] {
     reviewFieldFocused_ = true;
     emit reviewFieldFocusedChanged();
   });
-  emit changed();
+  publish();
 }
 
 void LivePreviewOverlayView::reviewHidden() {
@@ -270,7 +317,7 @@ void LivePreviewOverlayView::setReviewDraft(const QString& text) {
 void LivePreviewOverlayView::copyLastDictation() {
   if (!actions_.copyLastDictation() || copiedLastDictation_) return;
   copiedLastDictation_ = true;
-  emit changed();
+  publish();
 }
 
 void LivePreviewOverlayView::refreshCaption() {

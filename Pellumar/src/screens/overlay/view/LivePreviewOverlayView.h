@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 #include "flow/state/AppState.h"
 #include "flow/dictation/recording/DictationClock.h"
@@ -27,62 +28,62 @@ namespace pellumar::app {
 // QML reads it through its properties and reports what it laid out and showed.
 class LivePreviewOverlayView final : public QObject {
   Q_OBJECT
-  Q_PROPERTY(QString surface READ surface NOTIFY changed)
-  Q_PROPERTY(bool shown READ shown NOTIFY changed)
-  Q_PROPERTY(bool reducedMotion READ reducedMotion NOTIFY changed)
-  Q_PROPERTY(bool isNotchHUD READ isNotchHUD NOTIFY changed)
+  Q_PROPERTY(QString surface READ surface NOTIFY surfaceChanged)
+  Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
+  Q_PROPERTY(bool reducedMotion READ reducedMotion CONSTANT)
+  Q_PROPERTY(bool isNotchHUD READ isNotchHUD NOTIFY surfaceChanged)
   Q_PROPERTY(QString kind READ kindName CONSTANT)
-  Q_PROPERTY(QString displayedPhase READ displayedPhaseName NOTIFY changed)
-  Q_PROPERTY(bool phaseAnimated READ phaseAnimated NOTIFY changed)
-  Q_PROPERTY(QString contentKind READ contentKind NOTIFY changed)
-  Q_PROPERTY(QString contentIdentity READ contentIdentity NOTIFY changed)
-  Q_PROPERTY(QString accessibleName READ accessibleName NOTIFY changed)
-  Q_PROPERTY(QString accessibleValue READ accessibleValue NOTIFY changed)
-  Q_PROPERTY(bool plateShown READ plateShown NOTIFY changed)
-  Q_PROPERTY(QString plateMode READ plateModeName NOTIFY changed)
-  Q_PROPERTY(QString plateMessage READ plateMessage NOTIFY changed)
-  Q_PROPERTY(bool plateActive READ plateActive NOTIFY changed)
-  Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
-  Q_PROPERTY(QString statusTint READ statusTint NOTIFY changed)
-  Q_PROPERTY(bool statusPulses READ statusPulses NOTIFY changed)
-  Q_PROPERTY(QString statusSymbol READ statusSymbol NOTIFY changed)
-  Q_PROPERTY(bool showsWorkingStrip READ showsWorkingStrip NOTIFY changed)
-  Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
+  Q_PROPERTY(QString displayedPhase READ displayedPhaseName NOTIFY displayedPhaseChanged)
+  Q_PROPERTY(bool phaseAnimated READ phaseAnimated NOTIFY displayedPhaseChanged)
+  Q_PROPERTY(QString contentKind READ contentKind NOTIFY contentChanged)
+  Q_PROPERTY(QString contentIdentity READ contentIdentity NOTIFY contentChanged)
+  Q_PROPERTY(QString accessibleName READ accessibleName NOTIFY contentChanged)
+  Q_PROPERTY(QString accessibleValue READ accessibleValue NOTIFY contentChanged)
+  Q_PROPERTY(bool plateShown READ plateShown NOTIFY plateChanged)
+  Q_PROPERTY(QString plateMode READ plateModeName NOTIFY plateChanged)
+  Q_PROPERTY(QString plateMessage READ plateMessage NOTIFY plateChanged)
+  Q_PROPERTY(bool plateActive READ plateActive NOTIFY displayedPhaseChanged)
+  Q_PROPERTY(QString statusText READ statusText NOTIFY statusChanged)
+  Q_PROPERTY(QString statusTint READ statusTint NOTIFY statusChanged)
+  Q_PROPERTY(bool statusPulses READ statusPulses NOTIFY statusChanged)
+  Q_PROPERTY(QString statusSymbol READ statusSymbol NOTIFY statusChanged)
+  Q_PROPERTY(bool showsWorkingStrip READ showsWorkingStrip NOTIFY statusChanged)
+  Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorChanged)
   Q_PROPERTY(int errorLineCount READ errorLineCount CONSTANT)
-  Q_PROPERTY(QString errorActionTitle READ errorActionTitle NOTIFY changed)
+  Q_PROPERTY(QString errorActionTitle READ errorActionTitle NOTIFY errorChanged)
   Q_PROPERTY(double errorActionWidth READ errorActionWidth CONSTANT)
   Q_PROPERTY(double errorLineHeight READ errorLineHeight CONSTANT)
-  Q_PROPERTY(QString noticeBadge READ noticeBadge NOTIFY changed)
-  Q_PROPERTY(QString noticeTitle READ noticeTitle NOTIFY changed)
-  Q_PROPERTY(QString noticeDetail READ noticeDetail NOTIFY changed)
-  Q_PROPERTY(QString listeningLead READ listeningLead NOTIFY changed)
-  Q_PROPERTY(QString listeningHint READ listeningHint NOTIFY changed)
-  Q_PROPERTY(QString liveTranscript READ liveTranscript NOTIFY changed)
-  Q_PROPERTY(bool showsLanguageBadge READ showsLanguageBadge NOTIFY changed)
-  Q_PROPERTY(QString badgeText READ badgeText NOTIFY changed)
-  Q_PROPERTY(QString badgeAccessibleName READ badgeAccessibleName NOTIFY changed)
-  Q_PROPERTY(QString reviewDraft READ reviewDraft WRITE setReviewDraft NOTIFY changed)
-  Q_PROPERTY(bool reviewAppeared READ reviewAppeared NOTIFY changed)
-  Q_PROPERTY(bool reviewActionsAppeared READ reviewActionsAppeared NOTIFY changed)
+  Q_PROPERTY(QString noticeBadge READ noticeBadge NOTIFY noticeChanged)
+  Q_PROPERTY(QString noticeTitle READ noticeTitle NOTIFY noticeChanged)
+  Q_PROPERTY(QString noticeDetail READ noticeDetail NOTIFY noticeChanged)
+  Q_PROPERTY(QString listeningLead READ listeningLead NOTIFY listeningChanged)
+  Q_PROPERTY(QString listeningHint READ listeningHint NOTIFY listeningChanged)
+  Q_PROPERTY(QString liveTranscript READ liveTranscript NOTIFY liveTranscriptChanged)
+  Q_PROPERTY(bool showsLanguageBadge READ showsLanguageBadge NOTIFY badgeChanged)
+  Q_PROPERTY(QString badgeText READ badgeText NOTIFY badgeChanged)
+  Q_PROPERTY(QString badgeAccessibleName READ badgeAccessibleName NOTIFY badgeChanged)
+  Q_PROPERTY(QString reviewDraft READ reviewDraft WRITE setReviewDraft NOTIFY reviewChanged)
+  Q_PROPERTY(bool reviewAppeared READ reviewAppeared NOTIFY reviewChanged)
+  Q_PROPERTY(bool reviewActionsAppeared READ reviewActionsAppeared NOTIFY reviewChanged)
   Q_PROPERTY(bool reviewFieldFocused READ reviewFieldFocused NOTIFY reviewFieldFocusedChanged)
-  Q_PROPERTY(bool hasLastDictation READ hasLastDictation NOTIFY changed)
-  Q_PROPERTY(QString lastDictationText READ lastDictationText NOTIFY changed)
-  Q_PROPERTY(QString lastDictationCaption READ lastDictationCaption NOTIFY changed)
-  Q_PROPERTY(bool copiedLastDictation READ copiedLastDictation NOTIFY changed)
-  Q_PROPERTY(double housingWidth READ housingWidth NOTIFY changed)
-  Q_PROPERTY(double housingHeight READ housingHeight NOTIFY changed)
-  Q_PROPERTY(double islandGrow READ islandGrow NOTIFY changed)
-  Q_PROPERTY(double islandField READ islandField NOTIFY changed)
-  Q_PROPERTY(QString islandAnimation READ islandAnimation NOTIFY changed)
-  Q_PROPERTY(double capsuleWidth READ capsuleWidth NOTIFY changed)
-  Q_PROPERTY(double floatingWidth READ floatingWidth NOTIFY changed)
-  Q_PROPERTY(double floatingFullWidth READ floatingFullWidth NOTIFY changed)
-  Q_PROPERTY(double floatingHeight READ floatingHeight NOTIFY changed)
-  Q_PROPERTY(double floatingRadius READ floatingRadius NOTIFY changed)
-  Q_PROPERTY(bool floatingCardOpen READ floatingCardOpen NOTIFY changed)
-  Q_PROPERTY(bool floatingCardAnimated READ floatingCardAnimated NOTIFY changed)
-  Q_PROPERTY(bool floatingGrownAnimated READ floatingGrownAnimated NOTIFY changed)
-  Q_PROPERTY(QString floatingPosition READ floatingPosition NOTIFY changed)
+  Q_PROPERTY(bool hasLastDictation READ hasLastDictation NOTIFY lastDictationChanged)
+  Q_PROPERTY(QString lastDictationText READ lastDictationText NOTIFY lastDictationChanged)
+  Q_PROPERTY(QString lastDictationCaption READ lastDictationCaption NOTIFY lastDictationChanged)
+  Q_PROPERTY(bool copiedLastDictation READ copiedLastDictation NOTIFY lastDictationChanged)
+  Q_PROPERTY(double housingWidth READ housingWidth NOTIFY islandChanged)
+  Q_PROPERTY(double housingHeight READ housingHeight NOTIFY islandChanged)
+  Q_PROPERTY(double islandGrow READ islandGrow NOTIFY islandChanged)
+  Q_PROPERTY(double islandField READ islandField NOTIFY islandChanged)
+  Q_PROPERTY(QString islandAnimation READ islandAnimation NOTIFY islandChanged)
+  Q_PROPERTY(double capsuleWidth READ capsuleWidth NOTIFY capsuleWidthChanged)
+  Q_PROPERTY(double floatingWidth READ floatingWidth NOTIFY floatingChanged)
+  Q_PROPERTY(double floatingFullWidth READ floatingFullWidth NOTIFY floatingChanged)
+  Q_PROPERTY(double floatingHeight READ floatingHeight NOTIFY floatingChanged)
+  Q_PROPERTY(double floatingRadius READ floatingRadius NOTIFY floatingChanged)
+  Q_PROPERTY(bool floatingCardOpen READ floatingCardOpen NOTIFY floatingChanged)
+  Q_PROPERTY(bool floatingCardAnimated READ floatingCardAnimated NOTIFY floatingChanged)
+  Q_PROPERTY(bool floatingGrownAnimated READ floatingGrownAnimated NOTIFY floatingChanged)
+  Q_PROPERTY(QString floatingPosition READ floatingPosition NOTIFY floatingChanged)
   Q_PROPERTY(QObject* audioLevel READ audioLevel CONSTANT)
 
  public:
@@ -201,7 +202,26 @@ class LivePreviewOverlayView final : public QObject {
   Q_INVOKABLE void settingsChanged() { evaluate(); }
 
  signals:
-  void changed();
+  // One signal for each group of properties that change together, told only when a value of its
+  // group changed: a binding in the overlay's QML is then evaluated again only when what it reads
+  // did change, and a new live word (twice a second) reaches the strip and the capsule's width
+  // alone rather than every binding of the surface.
+  void surfaceChanged();
+  void shownChanged();
+  void displayedPhaseChanged();
+  void contentChanged();
+  void plateChanged();
+  void statusChanged();
+  void errorChanged();
+  void noticeChanged();
+  void listeningChanged();
+  void liveTranscriptChanged();
+  void badgeChanged();
+  void reviewChanged();
+  void lastDictationChanged();
+  void islandChanged();
+  void capsuleWidthChanged();
+  void floatingChanged();
   // The review's editor is to have the keyboard, or no longer. Told on its own: the review's
   // column says it left while the surface is choosing what to show instead, and a change of
   // everything then would send that choice round again.
@@ -216,6 +236,29 @@ class LivePreviewOverlayView final : public QObject {
     std::optional<LastDictation> lastDictation;
   };
 
+  // The values of each signal's group as last told.
+  struct Told {
+    std::tuple<QString, bool> surface;
+    bool shown = false;
+    std::tuple<QString, bool, bool> displayedPhase;
+    std::tuple<QString, QString, QString, QString> content;
+    std::tuple<std::optional<VornDotMatrixMode>, QString> plate;
+    std::tuple<OverlayContent::Status, bool> status;
+    std::tuple<QString, QString> error;
+    std::tuple<QString, QString, QString> notice;
+    std::tuple<QString, QString> listening;
+    QString liveTranscript;
+    std::tuple<bool, QString, QString> badge;
+    std::tuple<QString, bool, bool> review;
+    std::tuple<bool, QString, QString, bool> lastDictation;
+    std::tuple<std::optional<QSizeF>, double, double, QString> island;
+    double capsuleWidth = 0;
+    std::tuple<FloatingCapsuleSize, bool, bool, bool, QString> floating;
+  };
+
+  Told current() const;
+  // Tells the QML of every group whose values changed since it was last told.
+  void publish();
   void stateChanged();
   void phaseChanged(const DictationPhase& from, const DictationPhase& to);
   void showIdleWithoutAnimation();
@@ -233,6 +276,7 @@ class LivePreviewOverlayView final : public QObject {
   Inputs inputs_;
   Actions actions_;
   Seen seen_;
+  Told told_;
   OverlaySurface surface_ = OverlaySurface::flatTab;
   DictationPhase displayedPhase_;
   bool phaseAnimated_ = false;

@@ -69,6 +69,7 @@ struct Status {
   QString tint;
   bool pulses = false;
   QString symbol;
+  friend bool operator==(const Status&, const Status&) = default;
 };
 Status status(const OverlayContentInputs& inputs);
 QString successMessage(const std::optional<InsertionSummary>& summary);

@@ -18,6 +18,7 @@ struct FloatingCapsuleSize {
   double height = 0;
   std::optional<double> width;
   double cornerRadius = 0;
+  friend bool operator==(const FloatingCapsuleSize&, const FloatingCapsuleSize&) = default;
 };
 
 namespace OverlaySurfaces {
