@@ -136,7 +136,7 @@ void allStylesAndModes(benchmark::internal::Benchmark* benchmark) {
 // every disc worked out afresh, side by side: the two painters take turns on the same voice,
 // frame after frame, so that both see the same load. Only the painting is timed, in the thread's
 // processor time; the plates are stepped alike by both. Goal: the stamped frame no dearer than the
-// fresh one, in every style.
+// fresh one, in every style that stamps (the loops look draws its growing discs afresh either way).
 void stampedAgainstFresh(benchmark::State& state) {
   VornDotMatrixFrame look;
   look.size = QSizeF(2.2 + 3.2 * 4, 2.2 + 3.2 * 4);
@@ -196,7 +196,7 @@ void stampedAgainstFresh(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(stampedAgainstFresh)->ArgName("style")->DenseRange(0, 4)->Unit(benchmark::kMicrosecond)->MinTime(pellumar::bench::unlessBrief(0.5, 0.001));
+BENCHMARK(stampedAgainstFresh)->ArgName("style")->Arg(0)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond)->MinTime(pellumar::bench::unlessBrief(0.5, 0.001));
 
 // style: 0 strands, 1 loops, 2 waveform, 3 spectrum, 4 pulse; mode: 0 voice, 1 working,
 // 2 finished, 3 failed; grid: 0 is the 268 × 44 bar (85 × 15), 1 is 65 × 11 at pitch 4.2, 2 is the
