@@ -132,7 +132,71 @@ void allStylesAndModes(benchmark::internal::Benchmark* benchmark) {
   }
 }
 
+// The listening row's 5 × 5 matrix drawn with its discs stamped, as the view draws it, and with
+// every disc worked out afresh, side by side: the two painters take turns on the same voice,
+// frame after frame, so that both see the same load. Only the painting is timed, in the thread's
+// processor time; the plates are stepped alike by both. Goal: the stamped frame no dearer than the
+// fresh one, in every style that stamps (the loops look draws its growing discs afresh either way).
+void stampedAgainstFresh(benchmark::State& state) {
+  VornDotMatrixFrame look;
+  look.size = QSizeF(2.2 + 3.2 * 4, 2.2 + 3.2 * 4);
+  look.configured = {5, 5, 3.2, 2.2};
+  look.style = static_cast<VornDotStyle>(state.range(0));
+  look.mode = VornDotMatrixMode::voice;
+  look.tint = Qt::white;
+  look.glow = QColor(0x60, 0xA5, 0xFA);
+  look.alarmTint = QColor(239, 75, 75);
+  look.textColor = Qt::white;
+  VornDotPlate stampedPlate;
+  VornDotPlate freshPlate;
+  VornDotMatrixPainter stamped;
+  VornDotMatrixPainter fresh;
+  fresh.setStampsDiscs(false);
+  std::vector<double> bands(17, 0.0);
+  double level = 0;
+  int index = 0;
+  std::vector<double> stampedMicroseconds;
+  std::vector<double> freshMicroseconds;
+  stampedMicroseconds.reserve(1 << 18);
+  freshMicroseconds.reserve(1 << 18);
+  bool same = true;
+  const auto draw = [&](VornDotMatrixPainter& painter, VornDotPlate& plate, std::vector<double>& times) {
+    const double start = threadCpuMicroseconds();
+    painter.render(look, plate, {startDate + index * frame, bands, level, false, false}, 1.0);
+    const double cpu = threadCpuMicroseconds() - start;
+    benchmark::DoNotOptimize(painter.picture().constBits());
+    if (times.size() < times.capacity()) times.push_back(cpu);
+  };
+  for (auto _ : state) {
+    speech(index, level, bands);
+    // The order turns each frame, so that neither always runs on a warm cache.
+    if (index % 2 == 0) {
+      draw(stamped, stampedPlate, stampedMicroseconds);
+      draw(fresh, freshPlate, freshMicroseconds);
+    } else {
+      draw(fresh, freshPlate, freshMicroseconds);
+      draw(stamped, stampedPlate, stampedMicroseconds);
+    }
+    same = same && stamped.picture() == fresh.picture();
+    ++index;
+  }
+  const double stampedP50 = percentile(stampedMicroseconds, 0.50);
+  const double freshP50 = percentile(freshMicroseconds, 0.50);
+  state.counters["stamped_cpu_p50_us"] = stampedP50;
+  state.counters["fresh_cpu_p50_us"] = freshP50;
+  state.counters["ratio"] = freshP50 > 0 ? stampedP50 / freshP50 : 0;
+  state.counters["same_pixels"] = same ? 1 : 0;
+  using pellumar::bench::number;
+  pellumar::bench::verdict(
+      number("listening row's 5 x 5 frame with stamped discs, style %d, cpu p50", static_cast<int>(state.range(0))),
+      number("%.2f us, %s pixels", stampedP50, same ? "the same" : "different"),
+      number("every disc worked out afresh: %.2f us (%.2fx)", freshP50, freshP50 > 0 ? stampedP50 / freshP50 : 0),
+      "no dearer, the same pixels", same && stampedP50 <= freshP50);
+}
+
 }  // namespace
+
+BENCHMARK(stampedAgainstFresh)->ArgName("style")->Arg(0)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond)->MinTime(pellumar::bench::unlessBrief(0.5, 0.001));
 
 // style: 0 strands, 1 loops, 2 waveform, 3 spectrum, 4 pulse; mode: 0 voice, 1 working,
 // 2 finished, 3 failed; grid: 0 is the 268 × 44 bar (85 × 15), 1 is 65 × 11 at pitch 4.2, 2 is the

@@ -52,16 +52,20 @@ void VornDotMatrixPainter::clearBatches() {
   }
 }
 
-void VornDotMatrixPainter::add(Batch batch, int level, double cx, double cy, double radius) {
+void VornDotMatrixPainter::add(Batch batch, int level, double cx, double cy, double radius, int stamp) {
   if (level <= 0) return;
   level = std::min(level, 32);
   used_[batch] |= std::uint64_t{1} << level;
   batches_[batch][static_cast<std::size_t>(level)].push_back(
       {static_cast<float>(cx * pixelRatio_), static_cast<float>(cy * pixelRatio_),
-       static_cast<float>(radius * pixelRatio_)});
+       static_cast<float>(radius * pixelRatio_), stamp});
 }
 
 namespace {
+
+// The most dots a grid may have for its discs to be stamped: the listening row's 5 × 5 and the
+// status line's 41 × 3 are, the bar's thousand are not.
+constexpr int stampedDotLimit = 256;
 
 // Pixels of one row of coverage handled side by side.
 typedef float PixelBlock __attribute__((vector_size(32)));
@@ -229,8 +233,7 @@ int VornDotMatrixPainter::fill(Batch batch, int level, const QColor& colour) {
   // leaves most rows of the layer untouched.
   int firstRow = height;
   int lastRow = -1;
-  mergeDiscs(discs.data(), discs.size(), coverage_.data(), coverageStride_, marks_.data(), markWords_, width, height,
-             firstRow, lastRow);
+  merge(discs, firstRow, lastRow);
   const float scale = 255.0f * 65536.0f;
   const Blend blend{alpha,
                     {colour.blueF() * alpha * scale, colour.greenF() * alpha * scale, colour.redF() * alpha * scale,
@@ -238,6 +241,68 @@ int VornDotMatrixPainter::fill(Batch batch, int level, const QColor& colour) {
   blendRows(blend, coverage_.data(), coverageStride_, layer_.bits(), static_cast<std::size_t>(layer_.bytesPerLine()),
             width, marks_.data(), markWords_, firstRow, lastRow);
   return 1;
+}
+
+// Taking the larger value at every pixel does not depend on the order of the discs, so a disc's
+// stamp merged into the coverage leaves exactly what merging the disc itself would.
+void VornDotMatrixPainter::merge(const std::vector<Disc>& discs, int& firstRow, int& lastRow) {
+  const bool stamped = std::all_of(discs.begin(), discs.end(), [](const Disc& disc) { return disc.stamp >= 0; });
+  if (!stamped) {
+    mergeDiscs(discs.data(), discs.size(), coverage_.data(), coverageStride_, marks_.data(), markWords_,
+               layer_.width(), layer_.height(), firstRow, lastRow);
+    return;
+  }
+  for (const Disc& disc : discs) {
+    const Stamp& stamp = stampOf(disc);
+    if (stamp.firstRow > stamp.lastRow) continue;
+    firstRow = std::min(firstRow, stamp.firstRow);
+    lastRow = std::max(lastRow, stamp.lastRow);
+    for (const Stamp::Span& span : stamp.spans) {
+      float* row = coverage_.data() + static_cast<std::size_t>(span.row) * coverageStride_ + span.x;
+      const float* values = stamp.values.data() + span.values;
+      for (int x = 0; x < span.count; ++x) row[x] = std::max(row[x], values[x]);
+    }
+    const std::uint64_t* marks = stamp.marks.data();
+    std::uint64_t* held = marks_.data() + static_cast<std::size_t>(stamp.firstRow) * markWords_;
+    for (std::size_t i = 0; i < stamp.marks.size(); ++i) held[i] |= marks[i];
+  }
+}
+
+// The disc's stamp, worked out again when the disc is not the one it was kept for: the disc is
+// merged into an empty layer of the same size by the same code that merges every disc, and what
+// it left there is kept.
+const VornDotMatrixPainter::Stamp& VornDotMatrixPainter::stampOf(const Disc& disc) {
+  Stamp& stamp = stamps_[static_cast<std::size_t>(disc.stamp)];
+  if (stamp.x == disc.x && stamp.y == disc.y && stamp.radius == disc.radius) return stamp;
+  stamp.x = disc.x;
+  stamp.y = disc.y;
+  stamp.radius = disc.radius;
+  stamp.spans.clear();
+  stamp.values.clear();
+  stamp.marks.clear();
+  if (stampCoverage_.size() != coverage_.size()) stampCoverage_.assign(coverage_.size(), 0.0f);
+  if (stampMarks_.size() != marks_.size()) stampMarks_.assign(marks_.size(), 0);
+  stamp.firstRow = layer_.height();
+  stamp.lastRow = -1;
+  mergeDiscs(&disc, 1, stampCoverage_.data(), coverageStride_, stampMarks_.data(), markWords_, layer_.width(),
+             layer_.height(), stamp.firstRow, stamp.lastRow);
+  for (int y = stamp.firstRow; y <= stamp.lastRow; ++y) {
+    float* row = stampCoverage_.data() + static_cast<std::size_t>(y) * coverageStride_;
+    const auto stride = static_cast<int>(coverageStride_);
+    int first = 0;
+    while (first < stride && !(row[first] > 0)) ++first;
+    int last = stride - 1;
+    while (last >= first && !(row[last] > 0)) --last;
+    if (first <= last) {
+      stamp.spans.push_back({y, first, last - first + 1, stamp.values.size()});
+      stamp.values.insert(stamp.values.end(), row + first, row + last + 1);
+    }
+    std::fill(row, row + stride, 0.0f);
+    std::uint64_t* marks = stampMarks_.data() + static_cast<std::size_t>(y) * markWords_;
+    stamp.marks.insert(stamp.marks.end(), marks, marks + markWords_);
+    std::fill(marks, marks + markWords_, 0);
+  }
+  return stamp;
 }
 
 const std::vector<VornDotLettering::Arrangement>& VornDotMatrixPainter::arrangementsOf(const QString& message) {
@@ -302,6 +367,8 @@ int VornDotMatrixPainter::render(const VornDotMatrixFrame& frame, VornDotPlate& 
     coverage_.assign(coverageStride_ * static_cast<std::size_t>(std::max(pixels.height(), 0)), 0.0f);
     markWords_ = (static_cast<std::size_t>(std::max(pixels.width(), 0)) + 64 * blockPixels - 1) / (64 * blockPixels);
     marks_.assign(markWords_ * static_cast<std::size_t>(std::max(pixels.height(), 0)), 0);
+    // A stamp holds the clipping of its disc by the layer's edges.
+    stamps_.clear();
   }
   layer_.setDevicePixelRatio(pixelRatio_);
   layer_.fill(Qt::transparent);
@@ -342,6 +409,11 @@ int VornDotMatrixPainter::render(const VornDotMatrixFrame& frame, VornDotPlate& 
   const auto& plateLayout = plate.layout();
   const std::vector<float>& glow = plate.glow();
   const std::vector<float>& power = plate.power();
+  // Three discs a dot in the normal look (core, halo and second halo), each of a size fixed by the
+  // layout; a large grid would keep more stamps than its frames gain from them.
+  const bool stamped = stampsDiscs_ && !loopsLook && drawn.columns > 0 && drawn.rows > 0 &&
+                       drawn.columns * drawn.rows <= stampedDotLimit;
+  if (stamped) stamps_.resize(static_cast<std::size_t>(3 * drawn.columns * drawn.rows));
   for (int r = 0; r < drawn.rows; ++r) {
     const double y = Geometry::dotY(drawn, h, r);
     const double gRow = loopsLook ? g * (1 - 0.7 * smoothstep((std::abs(y - h / 2) / (h / 2) - 0.35) / 0.6)) : g;
@@ -364,11 +436,12 @@ int VornDotMatrixPainter::render(const VornDotMatrixFrame& frame, VornDotPlate& 
         const int haloLevel = Geometry::intensityLevel(hush * p * m);
         if (haloLevel >= 2) add(halos, haloLevel, x, y, 2 * radius);
       } else {
-        add(cores, Geometry::intensityLevel(m * (g + (1 - g) * v)), x, y, dotSize / 2);
+        const int stamp = stamped ? 3 * (r * drawn.columns + c) : -1;
+        add(cores, Geometry::intensityLevel(m * (g + (1 - g) * v)), x, y, dotSize / 2, stamp);
         const int haloLevel = Geometry::intensityLevel(m * v);
         if (haloLevel >= 5) {
-          add(halos, haloLevel, x, y, 1.9 * dotSize);
-          add(secondHalos, haloLevel, x, y, 1.178 * dotSize);
+          add(halos, haloLevel, x, y, 1.9 * dotSize, stamped ? stamp + 1 : -1);
+          add(secondHalos, haloLevel, x, y, 1.178 * dotSize, stamped ? stamp + 2 : -1);
         }
       }
     }

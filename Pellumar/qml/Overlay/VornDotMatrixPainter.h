@@ -51,6 +51,9 @@ struct VornDotMatrixVoice {
 // batch is the union of its antialiased discs, filled once in its colour, so overlapping halos of
 // one batch do not add up. The discs are rasterised here into a layer that is drawn in one blit:
 // Qt's path filler takes tens of milliseconds for a thousand small circles, this a fraction of one.
+// The dots of a small grid stay where they are from frame to frame, and so does the coverage each
+// of their discs leaves: it is worked out once and then stamped, frame after frame, until the disc
+// moves or changes its size (the loops look's discs, which grow with the voice, are drawn afresh).
 // Keeps its buffers between frames, so a frame allocates nothing once the grid is set.
 class VornDotMatrixPainter {
  public:
@@ -63,18 +66,46 @@ class VornDotMatrixPainter {
 
   static QColor mix(const QColor& from, const QColor& toward, double amount);
 
-  // One dot of a batch, in device pixels.
+  // Whether the discs of a small grid are stamped from the coverage kept for them (the default) or
+  // worked out afresh at every frame: the pictures are the same either way.
+  void setStampsDiscs(bool stamps) { stampsDiscs_ = stamps; }
+
+  // One dot of a batch, in device pixels, and the stamp kept for it (below 0: none).
   struct Disc {
     float x;
     float y;
     float radius;
+    int stamp = -1;
   };
 
  private:
   enum Batch { cores, halos, secondHalos, letterCores, letterHalos, batchCount };
 
+  // The coverage one disc leaves in an empty layer: the rows of its box, and for each row that it
+  // reaches the values it leaves above 0 and the blocks it marks.
+  struct Stamp {
+    float x = 0;
+    float y = 0;
+    float radius = -1;
+    int firstRow = 0;
+    int lastRow = -1;
+    struct Span {
+      int row;
+      int x;
+      int count;
+      std::size_t values;
+    };
+    std::vector<Span> spans;
+    std::vector<float> values;
+    // markWords_ words for each row from firstRow to lastRow.
+    std::vector<std::uint64_t> marks;
+  };
+
   void clearBatches();
-  void add(Batch batch, int level, double cx, double cy, double radius);
+  void add(Batch batch, int level, double cx, double cy, double radius, int stamp = -1);
+  // Merges the batch's discs into the coverage, from their stamps where every one has a stamp.
+  void merge(const std::vector<Disc>& discs, int& firstRow, int& lastRow);
+  const Stamp& stampOf(const Disc& disc);
   // Whether any dot of the frame is in that batch and level: most of the 5 × 33 are empty,
   // and a small matrix would spend more on looking at them than on its few dots.
   bool holds(Batch batch, int level) const { return (used_[batch] >> level & 1) != 0; }
@@ -97,6 +128,11 @@ class VornDotMatrixPainter {
   std::vector<std::uint64_t> marks_;
   std::size_t markWords_ = 0;
   double pixelRatio_ = 1;
+  // One stamp for each disc kind of each dot of a small grid, kept while the layer keeps its size.
+  std::vector<Stamp> stamps_;
+  std::vector<float> stampCoverage_;
+  std::vector<std::uint64_t> stampMarks_;
+  bool stampsDiscs_ = true;
   std::vector<double> reach_;
   std::vector<double> fullReach_;
   QString arrangedMessage_;

@@ -118,6 +118,7 @@ void VornDotMatrixView::itemChange(ItemChange change, const ItemChangeData& valu
 // its frames once it has one.
 void VornDotMatrixView::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
   QQuickItem::geometryChange(newGeometry, oldGeometry);
+  lookChanged_ = true;
   if (stale_ && drawable()) redraw();
 }
 
@@ -147,6 +148,8 @@ VornDotFrameSchedule VornDotMatrixView::schedule() const {
 bool VornDotMatrixView::drawsContinuously() const { return !followsVoice_ && !schedule().paused; }
 
 void VornDotMatrixView::redraw() {
+  // Every change of what the view shows comes through here.
+  lookChanged_ = true;
   if (!drawable()) {
     // A hidden item asked to update still costs its window a frame (and a paint of its own).
     stale_ = true;
@@ -178,7 +181,13 @@ void VornDotMatrixView::stopWaiting() {
   wake_.stop();
 }
 
+// A voice reports its level and its bands one after the other, a hundred times a second: once a
+// frame is waited for, the reports until it is drawn have nothing to add.
 void VornDotMatrixView::voiceChanged() {
+  if (voiceChanged_ &&
+      (ticker_.state() == QAbstractAnimation::Running || wake_.state() == QAbstractAnimation::Running)) {
+    return;
+  }
   voiceChanged_ = true;
   keepTicking();
 }
@@ -222,6 +231,15 @@ void VornDotMatrixView::onTick() {
   update();
 }
 
+// What the view shows is taken anew only after it changed, not at every frame.
+const VornDotMatrixFrame& VornDotMatrixView::look() {
+  if (lookChanged_) {
+    look_ = frame();
+    lookChanged_ = false;
+  }
+  return look_;
+}
+
 VornDotMatrixFrame VornDotMatrixView::frame() const {
   VornDotMatrixFrame frame;
   frame.size = size();
@@ -255,7 +273,7 @@ void VornDotMatrixView::framePainted() {
 
 void VornDotMatrixView::paint(QPainter* painter) {
   framePainted();
-  lastFills_ = painter_.paint(*painter, frame(), plate_, voice());
+  lastFills_ = painter_.paint(*painter, look(), plate_, voice());
 }
 
 namespace {
@@ -270,7 +288,14 @@ class PictureNode final : public QSGNode {
     appendChildNode(image_);
   }
 
-  void show(std::unique_ptr<QSGTexture> texture, const QRectF& rect, bool smooth) {
+  // Whether the node already shows this picture: the texture was made from it.
+  bool shows(const QImage& picture, const QRectF& rect, bool smooth) const {
+    return texture_ && picture == shown_ && rect == image_->rect() &&
+           smooth == (image_->filtering() == QSGTexture::Linear);
+  }
+
+  void show(std::unique_ptr<QSGTexture> texture, const QImage& picture, const QRectF& rect, bool smooth) {
+    shown_ = picture;
     image_->setTexture(texture.get());
     texture_ = std::move(texture);
     image_->setSourceRect(QRectF(QPointF(0, 0), texture_->textureSize()));
@@ -282,6 +307,7 @@ class PictureNode final : public QSGNode {
  private:
   QSGImageNode* image_;
   std::unique_ptr<QSGTexture> texture_;
+  QImage shown_;
 };
 
 // The frame's picture on Qt Quick's software renderer, painted with the renderer's own painter
@@ -291,6 +317,11 @@ class PictureNode final : public QSGNode {
 class PaintedPictureNode final : public QSGRenderNode {
  public:
   explicit PaintedPictureNode(QQuickWindow* window) : window_(window) {}
+
+  // Whether the node already shows this picture, pixel for pixel, in that place.
+  bool shows(const QImage& picture, const QRectF& rect, bool smooth) const {
+    return picture == picture_ && rect == rect_ && smooth == smooth_;
+  }
 
   void show(const QImage& picture, const QRectF& rect, bool smooth) {
     picture_ = picture;
@@ -341,7 +372,7 @@ QSGNode* VornDotMatrixView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) 
     return nullptr;
   }
   framePainted();
-  lastFills_ = painter_.render(frame(), plate_, voice(), shownIn->effectiveDevicePixelRatio());
+  lastFills_ = painter_.render(look(), plate_, voice(), shownIn->effectiveDevicePixelRatio());
   const QImage& picture = painter_.picture();
   if (picture.isNull()) {
     delete old;
@@ -349,21 +380,24 @@ QSGNode* VornDotMatrixView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) 
   }
   const QRectF rect(0, 0, static_cast<double>(picture.width()) / picture.devicePixelRatio(),
                     static_cast<double>(picture.height()) / picture.devicePixelRatio());
-  // A window keeps its renderer while it has a scene: the node made for it stays of its kind.
+  // A window keeps its renderer while it has a scene: the node made for it stays of its kind. A
+  // frame whose picture is the one on screen leaves the node as it is: nothing of the window is
+  // then drawn again for it.
   if (paintsWithPainter(*shownIn)) {
     auto* node = static_cast<PaintedPictureNode*>(old);
     if (node == nullptr) node = new PaintedPictureNode(shownIn);
-    node->show(picture, rect, antialiasing());
+    if (!node->shows(picture, rect, antialiasing())) node->show(picture, rect, antialiasing());
     return node;
   }
   auto* node = static_cast<PictureNode*>(old);
+  if (node != nullptr && node->shows(picture, rect, antialiasing())) return node;
   std::unique_ptr<QSGTexture> texture(shownIn->createTextureFromImage(picture, QQuickWindow::TextureHasAlphaChannel));
   if (!texture) {
     delete node;
     return nullptr;
   }
   if (node == nullptr) node = new PictureNode(shownIn->createImageNode());
-  node->show(std::move(texture), rect, antialiasing());
+  node->show(std::move(texture), picture, rect, antialiasing());
   return node;
 }
 

@@ -181,6 +181,7 @@ class VornDotMatrixView : public QQuickItem {
   void followDesktopMotion();
   void updateImplicitSize();
   VornDotMatrixFrame frame() const;
+  const VornDotMatrixFrame& look();
   VornDotMatrixVoice voice() const;
   // Counts a frame as painted and clears what asked for it.
   void framePainted();
@@ -206,6 +207,9 @@ class VornDotMatrixView : public QQuickItem {
   bool followsVoice_ = false;
   bool systemReduceMotion_ = false;
 
+  // What the view shows apart from the voice, as `frame()` last made it, and whether it changed since.
+  VornDotMatrixFrame look_;
+  bool lookChanged_ = true;
   VornDotPlate plate_;
   VornDotMatrixPainter painter_;
   QMetaObject::Connection visibleConnection_;

@@ -225,6 +225,59 @@ TEST(VornDotMatrixPainter, ThePictureLeftForTheSceneIsTheFramePainted) {
   }
 }
 
+// A small grid's discs are stamped from the coverage kept for them; a painter that works every disc
+// out afresh must draw the same bytes, frame after frame, for every style and mode, for voices from
+// silence to full and for speech, at 1x and 2x, on the listening row's 5 × 5 and the status
+// line's 41 × 3 — and after the dots change their size or the layer its size under the same stamps.
+TEST(VornDotMatrixPainter, StampedDiscsDrawWhatDiscsWorkedOutAfreshDraw) {
+  struct Grid {
+    double width;
+    double height;
+    VornDotMatrixLayout layout;
+  };
+  const Grid grids[] = {{15, 15, {5, 5, 3.2, 2.2}}, {1.8 + 3 * 40, 1.8 + 3 * 2, {41, 3, 3, 1.8}}};
+  // Below 0: the made-up speech; otherwise a level held for the whole run.
+  const double levels[] = {0, 0.03, 0.041, 0.2, 0.5, 0.9, 1, -1};
+  for (const Grid& grid : grids) {
+    for (const VornDotStyle style : VornDotStyles::allCases) {
+      for (const Mode mode : {Mode::voice, Mode::working, Mode::finished, Mode::failed}) {
+        for (const double level : levels) {
+          for (const double scale : {1.0, 2.0}) {
+            SCOPED_TRACE(::testing::Message() << grid.layout.columns << "x" << grid.layout.rows << " "
+                                              << VornDotStyles::toString(style).toStdString() << " mode "
+                                              << static_cast<int>(mode) << " level " << level << " scale " << scale);
+            VornDotMatrixFrame frame = DotMatrixScene::overlayFrame(grid.width, grid.height);
+            frame.configured = grid.layout;
+            frame.style = style;
+            VornDotPlate stampedPlate;
+            VornDotPlate freshPlate;
+            VornDotMatrixPainter stamped;
+            VornDotMatrixPainter fresh;
+            fresh.setStampsDiscs(false);
+            int differing = 0;
+            for (int i = 0; i < 48; ++i) {
+              const double t = i / 60.0;
+              // A second of voice, then the mode; the last frames with smaller dots, then at the
+              // other scale, each under the stamps kept so far.
+              frame.mode = i < 24 ? Mode::voice : mode;
+              if (i == 40) frame.configured.dotSize = grid.layout.dotSize * 0.8;
+              const double frameScale = i < 44 ? scale : 3 - scale;
+              const std::vector<double> bands =
+                  level < 0 ? DotMatrixScene::speechBands(t) : std::vector<double>(17, level);
+              const VornDotMatrixVoice voice{787000000.0 + t, bands, level < 0 ? DotMatrixScene::speechLevel(t) : level,
+                                             false, false};
+              stamped.render(frame, stampedPlate, voice, frameScale);
+              fresh.render(frame, freshPlate, voice, frameScale);
+              if (stamped.picture() != fresh.picture()) ++differing;
+            }
+            EXPECT_EQ(differing, 0);
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(VornDotMatrixPainter, TheNoSpeechLetteringIsCentredOnTheBar) {
   DotMatrixScene scene;
   scene.frame = DotMatrixScene::overlayFrame(268, 44);

@@ -110,6 +110,28 @@ TEST(VornDotMatrixView, AShownMatrixDrawsAtMostSixtyFramesASecond) {
   EXPECT_GT(lit, 10);
 }
 
+// What the matrix shows is taken anew only when it changes, and a frame that paints the picture
+// on screen leaves it there: a new tint on a still picture must still be drawn at once.
+TEST(VornDotMatrixView, ANewTintOnAStillPictureIsDrawnAtOnce) {
+  ShownMatrix shown("mode: \"working\"; active: true; reduceMotion: true");
+  ASSERT_TRUE(shown.matrix());
+  shown.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown.matrix()->framesPainted() >= 1; }, 30'000));
+  // How much redder than green the picture is: the light tint and the blue glow are not.
+  const auto redness = [](const QImage& picture) {
+    long sum = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+      for (int x = 0; x < picture.width(); ++x) sum += qRed(picture.pixel(x, y)) - qGreen(picture.pixel(x, y));
+    }
+    return sum;
+  };
+  const long before = redness(shown.view().grabWindow());
+  const int frames = shown.matrix()->framesPainted();
+  shown.matrix()->setTint(QColor(255, 0, 0));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown.matrix()->framesPainted() > frames; }, 30'000));
+  EXPECT_GT(redness(shown.view().grabWindow()), before + 10'000);
+}
+
 TEST(VornDotMatrixView, AHiddenWindowOrAnOffScreenViewDrawsNothing) {
   ShownMatrix shown("mode: \"working\"; active: true");
   ASSERT_TRUE(shown.matrix());
