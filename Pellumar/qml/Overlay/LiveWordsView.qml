@@ -67,11 +67,17 @@ Item {
             property real rise: 0
             property real slide: 0
             property real blur: 0
+            // The arrival's and the departure's change of size, drawn in steps of a fiftieth (under
+            // a quarter of a pixel of the words' height). Text drawn at a new scale is rasterised
+            // afresh: the eight scales of these steps stay in the font's glyph cache from one word
+            // to the next, where a new scale at every frame never does.
+            property real grow: 1
+            scale: Math.round(grow * 50) / 50
             text: model.text
             // A kept word comes back as it was when it left: faded, slid, shrunk and blurred.
             ListView.onReused: {
                 opacity = 1
-                scale = 1
+                grow = 1
                 rise = 0
                 slide = 0
                 blur = 0
@@ -94,7 +100,7 @@ Item {
         add: Transition {
             ParallelAnimation {
                 NumberAnimation { property: "opacity"; from: 0; to: 1; duration: strip.duration; easing.type: Easing.OutCubic }
-                NumberAnimation { property: "scale"; from: strip.reduceMotion ? 1 : 0.86; to: 1; duration: strip.duration; easing.type: Easing.OutCubic }
+                NumberAnimation { property: "grow"; from: strip.reduceMotion ? 1 : 0.86; to: 1; duration: strip.duration; easing.type: Easing.OutCubic }
                 NumberAnimation { property: "rise"; from: strip.reduceMotion ? 0 : 5; to: 0; duration: strip.duration; easing.type: Easing.OutCubic }
                 NumberAnimation { property: "blur"; from: strip.reduceMotion ? 0 : 3; to: 0; duration: strip.duration; easing.type: Easing.OutCubic }
             }
@@ -106,7 +112,7 @@ Item {
             ParallelAnimation {
                 NumberAnimation { property: "opacity"; to: 0; duration: strip.duration * 0.625; easing.type: Easing.OutCubic }
                 NumberAnimation { property: "slide"; to: strip.reduceMotion ? 0 : -12; duration: strip.duration; easing.type: Easing.OutCubic }
-                NumberAnimation { property: "scale"; to: strip.reduceMotion ? 1 : 0.9; duration: strip.duration; easing.type: Easing.OutCubic }
+                NumberAnimation { property: "grow"; to: strip.reduceMotion ? 1 : 0.9; duration: strip.duration; easing.type: Easing.OutCubic }
                 NumberAnimation { property: "blur"; to: strip.reduceMotion ? 0 : 4; duration: strip.duration; easing.type: Easing.OutCubic }
             }
         }

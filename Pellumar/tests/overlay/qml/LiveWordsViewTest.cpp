@@ -6,7 +6,10 @@
 #include <QQuickView>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "DesignSystem.h"
 #include "support/SteppedAnimationClock.h"
@@ -155,6 +158,38 @@ TEST(LiveWordsView, WordsThatOverflowTheStripAreDrawnByARendererWithoutShaders) 
   ASSERT_GT(strip.row()->property("contentWidth").toDouble(), strip.row()->width()) << "the words fit";
   // Words of 12 px across a strip of 200 pt leave hundreds of pixels of ink.
   EXPECT_GT(strip.inkWithin(strip.bounds()), 200);
+}
+
+// The arrival grows the word from 0.86 of its size; it is drawn at whole fiftieths of it, so the
+// font's cache keeps the few scales it passes through.
+TEST(LiveWordsView, AnArrivingWordGrowsToItsSizeThroughWholeFiftieths) {
+  ShownStrip strip;
+  strip.show(QStringLiteral("meet me"));
+  strip.set(QStringLiteral("meet me there"));
+  strip.letPass(16);
+  QQuickItem* arriving = strip.word(QStringLiteral("there"));
+  ASSERT_TRUE(arriving);
+  std::vector<double> scales{arriving->scale()};
+  for (int step = 0; step < 20; ++step) {
+    strip.letPass(16);
+    scales.push_back(arriving->scale());
+  }
+  strip.letPass(500);
+  scales.push_back(arriving->scale());
+  for (std::size_t i = 0; i < scales.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GE(scales[i], 0.86 - 1e-9);
+    EXPECT_LE(scales[i], 1 + 1e-9);
+    EXPECT_NEAR(scales[i] * 50, std::round(scales[i] * 50), 1e-6) << scales[i];
+    if (i > 0) {
+      EXPECT_GE(scales[i], scales[i - 1]) << "it only grows";
+    }
+  }
+  EXPECT_LT(scales.front(), 0.95) << "it starts smaller";
+  EXPECT_DOUBLE_EQ(scales.back(), 1);
+  std::vector<double> distinct = scales;
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  EXPECT_GE(distinct.size(), 5u) << "it grows by steps, not in one jump";
 }
 
 TEST(LiveWordsView, AnArrivingWordIsDrawnByARendererWithoutShaders) {
