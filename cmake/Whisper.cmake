@@ -31,3 +31,15 @@ foreach(third_party_target whisper ggml ggml-base ggml-cpu)
     target_compile_definitions(${third_party_target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:NDEBUG>)
   endif()
 endforeach()
+
+# ggml's matrix products for Intel's tile unit (AMX) stay out of the build. It builds for the
+# machine it is built on, so a processor with the tile unit compiles them in; but GCC 12's
+# `_tile_loadconfig` tells the optimiser it reads only the first 8 of the configuration's 64 bytes,
+# which then drops the stores that fill in the rest. Every tile product began with a malformed
+# configuration, the processor refused it, and the process died at the first text-model answer.
+# Without them the same products run on the AVX-512 kernels, as on any other x86 processor.
+include(CheckCXXCompilerFlag)
+check_cxx_compiler_flag(-mno-amx-tile PELLUMAR_COMPILER_HAS_NO_AMX)
+if(TARGET ggml-cpu AND PELLUMAR_COMPILER_HAS_NO_AMX)
+  target_compile_options(ggml-cpu PRIVATE -mno-amx-tile -mno-amx-int8 -mno-amx-bf16)
+endif()

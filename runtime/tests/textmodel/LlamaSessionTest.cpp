@@ -113,5 +113,30 @@ TEST(LlamaSessionTest, APromptPastTheContextBoundIsRefusedWithoutAContext) {
   }
 }
 
+// A quantised model whose widths are whole blocks of 256, as every real model's are, answers: the
+// matrix products that only such widths reach run in full, on more than one thread. Built for a
+// processor with Intel's tile unit by a compiler whose tile intrinsics drop their configuration,
+// those products began with a malformed one and the process died at the first token.
+TEST(LlamaSessionTest, AQuantisedModelOfWholeBlockWidthsAnswers) {
+  QTemporaryDir folder;
+  testing::TinyQwen3Shape shape;
+  shape.width = 256;
+  shape.layers = 1;
+  shape.heads = 4;
+  shape.keyValueHeads = 2;
+  shape.headWidth = 64;
+  shape.feedForwardWidth = 512;
+  shape.storage = testing::TinyQwen3Storage::q4KM;
+  auto tiny = testing::writeTinyQwen3Model(folder.filePath("quantised.gguf"), shape);
+  ASSERT_TRUE(tiny) << tiny.error().toStdString();
+  auto session = LlamaSession::load(*tiny, 2);
+  ASSERT_TRUE(session) << session.error().toStdString();
+  // A prompt of many tokens, so that the first pass multiplies whole matrices, not one row.
+  const QString prompt = QStringLiteral("the quick brown fox jumps over the lazy dog ").repeated(4);
+  const auto answer = (*session)->generate({QString(), prompt, 4, std::nullopt}, {});
+  ASSERT_TRUE(answer) << answer.error().description().toStdString();
+  EXPECT_GT((*session)->contextLength(), 0);
+}
+
 }  // namespace llamasessiontest
 }  // namespace pellumar
