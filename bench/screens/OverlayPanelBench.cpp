@@ -215,6 +215,16 @@ class CountedWindow {
   std::atomic<int> frames = 0;
 };
 
+// The clock PELLUMAR_FRAME_TRACE=1 prints its times by: the frames and the live words on one line.
+QElapsedTimer& traceClock() {
+  static QElapsedTimer clock = [] {
+    QElapsedTimer started;
+    started.start();
+    return started;
+  }();
+  return clock;
+}
+
 // What the process hears and transcribes while either window is measured: in listening a voice
 // reported every 10 ms and a new live word every half second, into the application's state.
 class Dictation {
@@ -239,6 +249,10 @@ class Dictation {
       static const QStringList spoken = QStringLiteral("and then we walked down to the harbour").split(u' ');
       const qsizetype count = 1 + (wordsSpoken_++ % spoken.size());
       state_.setLiveTranscriptPreview(spoken.mid(0, count).join(u' '));
+      if (qEnvironmentVariableIsSet("PELLUMAR_FRAME_TRACE")) {
+        std::fprintf(stderr, "word %lld at %lld ms\n", static_cast<long long>(count),
+                     static_cast<long long>(traceClock().elapsed()));
+      }
     });
   }
 
@@ -401,7 +415,7 @@ void measureOnScreen(CountedWindow& counted, double seconds, OnScreenCost& cost)
   if (qEnvironmentVariableIsSet("PELLUMAR_FRAME_TRACE")) {
     trace = QObject::connect(
         &window, &QQuickWindow::frameSwapped, &window,
-        [&clock, &window] { std::fprintf(stderr, "%s: frame at %lld ms\n", qPrintable(window.title()), clock.elapsed()); },
+        [&window] { std::fprintf(stderr, "%s: frame at %lld ms\n", qPrintable(window.title()), traceClock().elapsed()); },
         Qt::DirectConnection);
   }
   runEventLoopFor(int(seconds * 1000));

@@ -21,6 +21,23 @@ Item {
     // nothing at all in their place, so the words are drawn sharp and cut at the edge instead.
     readonly property bool effectsDrawn: GraphicsInfo.api !== GraphicsInfo.Software
 
+    // The transcript the words show: a new one is taken on the next step of the animation timer,
+    // so that the words it moves land in the frame that step draws for the voice matrix and every
+    // other motion, instead of asking for a frame of their own a few milliseconds before it. The
+    // row lays the change out there and then: its words made or reused, placed and set moving
+    // while the window draws, in its polish, would ask for yet another frame just after that one.
+    // The strip starts with the transcript it was made with.
+    property string shownTranscript: transcript
+    Component.onCompleted: shownTranscript = transcript
+    onTranscriptChanged: nextStep.request()
+    NextAnimationStep {
+        id: nextStep
+        onStepped: {
+            strip.shownTranscript = strip.transcript
+            row.forceLayout()
+        }
+    }
+
     implicitHeight: 16
     clip: true
     // What a screen reader says: the words, or that nothing has been heard yet.
@@ -34,7 +51,7 @@ Item {
         font.pixelSize: 12
         font.weight: Font.Medium
         color: VornTokens.semantic.textSecondary
-        opacity: strip.transcript === "" ? 1 : 0
+        opacity: strip.shownTranscript === "" ? 1 : 0
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: strip.duration; easing.type: Easing.OutCubic } }
         Accessible.ignored: true
@@ -49,7 +66,7 @@ Item {
         interactive: false
         // A word that left is kept for the next to arrive: a new word then costs no new item.
         reuseItems: true
-        model: LiveWordsModel { transcript: strip.transcript }
+        model: LiveWordsModel { transcript: strip.shownTranscript }
         onContentWidthChanged: keepNewestInView()
         onWidthChanged: keepNewestInView()
         function keepNewestInView() { contentX = originX + Math.max(contentWidth - width, 0) }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DesignSystem.h"
+#include "pellumar/testing/WaitFor.h"
 #include "support/SteppedAnimationClock.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
@@ -33,6 +34,7 @@ class ShownStrip {
     view_.resize(200, 16);
     // The strip stands on the overlay's black surface, in the light words of the dark appearance.
     view_.setColor(Qt::black);
+    QObject::connect(&view_, &QQuickWindow::frameSwapped, &view_, [this] { ++frames_; }, Qt::DirectConnection);
     view_.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&view_));
   }
@@ -45,6 +47,16 @@ class ShownStrip {
   }
   void set(const QString& transcript) { root_->setProperty("transcript", transcript); }
   void letPass(int ms) { clock_.letPass(ms); }
+  // One step of the animation timer, without the frame a display would draw after it: what the
+  // step changed is in place, the window not drawn yet.
+  void stepWithoutDrawing() {
+    // An animation asked to start registers with the timer in two posted steps.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    clock_.advance();
+  }
+  // The frames the window presented so far.
+  int frames() const { return frames_; }
   // The word shown with `text`, or none.
   QQuickItem* word(const QString& text) const {
     QQuickItem* list = row();
@@ -85,6 +97,7 @@ class ShownStrip {
  private:
   // The strip's animations move only by the time the test lets pass.
   testing::SteppedAnimationClock clock_;
+  int frames_ = 0;
   QQuickView view_;
   std::unique_ptr<QQuickItem> root_;
 };
@@ -147,6 +160,49 @@ TEST(LiveWordsView, AWordArrivingAfterOthersLeftStandsWhereAFreshWordWould) {
     EXPECT_EQ(word->transformOrigin(), QQuickItem::Bottom);
   }
   EXPECT_EQ(strip.row()->property("count").toInt(), 2);
+}
+
+// A new word is taken on the next step of the animation timer, where the frame of every other
+// motion draws it, and laid out in that step: a word set between two steps asks for no frame of
+// its own, and the window's drawing after the step finds the word made and moving already (made
+// in the drawing's polish, it asked for one more frame just after).
+TEST(LiveWordsView, ANewWordWaitsForTheNextAnimationStepAndIsLaidOutThere) {
+  ShownStrip strip;
+  strip.show(QStringLiteral("meet me"));
+  const int frames = strip.frames();
+  strip.set(QStringLiteral("meet me there"));
+  ASSERT_TRUE(pellumar::testing::runWorkQueuedBefore());
+  EXPECT_FALSE(strip.word(QStringLiteral("there"))) << "the word came before the step";
+  EXPECT_EQ(strip.row()->property("count").toInt(), 2);
+  // The window's own request for a frame comes within a few milliseconds when something changed.
+  pellumar::testing::spinFor(100);
+  EXPECT_EQ(strip.frames(), frames) << "the new word asked for a frame of its own";
+
+  strip.stepWithoutDrawing();
+  EXPECT_EQ(strip.frames(), frames);
+  EXPECT_EQ(strip.row()->property("count").toInt(), 3);
+  QQuickItem* arriving = strip.word(QStringLiteral("there"));
+  ASSERT_TRUE(arriving) << "the step did not lay the new word out";
+  EXPECT_LT(arriving->opacity(), 0.5) << "the word does not arrive from transparent";
+  EXPECT_LT(arriving->scale(), 0.95) << "the word does not grow into place";
+  strip.letPass(500);
+  EXPECT_DOUBLE_EQ(arriving->opacity(), 1);
+  EXPECT_DOUBLE_EQ(arriving->scale(), 1);
+}
+
+// A strip made with words already spoken shows them at once, without their arrival.
+TEST(LiveWordsView, AStripMadeWithWordsShowsThemAtOnce) {
+  QQuickView view;
+  design::DesignSystem::addImportPath(*view.engine());
+  QQmlComponent component(view.engine());
+  component.setData("import QtQuick\nimport Pellumar.Overlay\n"
+                    "LiveWordsView { width: 200; height: 16; transcript: \"meet me there\" }",
+                    QUrl());
+  std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem*>(component.create()));
+  ASSERT_TRUE(root) << component.errorString().toStdString();
+  auto* row = root->findChild<QQuickItem*>(QStringLiteral("liveWordRow"));
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->property("count").toInt(), 3);
 }
 
 // The tests draw with Qt Quick's software renderer, which has no shader effects: the words must be
