@@ -75,6 +75,7 @@ Item {
             }
             // The first page, as the window opens, is built at once: the window is not drawn before it.
             function build(slot, name, atOnce) {
+                slot.letGo.stop();
                 slot.active = false;
                 slot.asynchronous = !atOnce;
                 slot.builtFor = name;
@@ -134,6 +135,7 @@ Item {
     // One of the two places a page is built in (in the page item): the front one shows, the spare
     // one builds the next out of view.
     component PageSlot: Loader {
+        id: pageSlot
         anchors.fill: parent
         active: false
         visible: parent.front === this
@@ -146,9 +148,20 @@ Item {
             return item.pageLoader !== true || item.status === Loader.Ready;
         }
         function discard() {
-            active = false;
             building = false;
             builtFor = "";
+            // A page with a large part of its own (the Models lists) lets go of that part first
+            // and of the rest at the loop's next pass: destroyed whole, it held the main thread
+            // for 20 ms and more.
+            if (item && typeof item.releaseLargestPart === "function" && item.releaseLargestPart()) {
+                letGo.restart();
+                return;
+            }
+            active = false;
+        }
+        property Timer letGo: Timer {
+            interval: 0
+            onTriggered: pageSlot.active = false
         }
         onLoaded: parent.takeFront(this)
     }

@@ -424,6 +424,24 @@ TEST_F(ModelManagerTest, ASingleFileEngineCountsOnlyAtItsPinnedSize) {
   }
 }
 
+// A refresh (the Models page coming into view) reads the models folder on the verification
+// queue, not on the thread that asks: what it finds shows once its answer is back on this thread.
+TEST_F(ModelManagerTest, ARefreshReadsTheFolderOffThisThreadAndShowsWhatItFoundOnceBack) {
+  const QString path = QDir(modelsFolder).filePath(*gguf().downloadFilename());
+  manager();
+  ASSERT_NO_FATAL_FAILURE(settle());
+  ASSERT_FALSE(manager().installedEngineIDs().contains(EngineIdentifiers::parakeetTDTv3));
+  const qint64 bytesBefore = manager().localDownloadedModelBytes();
+  write(path, QByteArray(100, 'g'));
+  manager().refresh();
+  EXPECT_FALSE(manager().installedEngineIDs().contains(EngineIdentifiers::parakeetTDTv3))
+      << "the folder was read on the thread that refreshed";
+  EXPECT_EQ(manager().localDownloadedModelBytes(), bytesBefore) << "the folder's bytes were counted on the thread that refreshed";
+  ASSERT_TRUE(waitUntil([&] { return manager().installedEngineIDs().contains(EngineIdentifiers::parakeetTDTv3); }, 30'000))
+      << "the survey's answer never came back";
+  EXPECT_EQ(manager().localDownloadedModelBytes(), bytesBefore + 100);
+}
+
 TEST_F(ModelManagerTest, TheSystemRecogniserIsNeverInstalledHere) {
   manager().refreshEngineInstallStatus();
   EXPECT_FALSE(manager().installedEngineIDs().contains(EngineIdentifiers::systemSpeech));

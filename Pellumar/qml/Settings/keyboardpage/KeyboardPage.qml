@@ -52,12 +52,10 @@ Item {
                     visible: message.length > 0
                     message: keyboardPage.shortcuts.shownError
                 }
-                // Built at once, once the page is in view: built a little each frame, its tiles
-                // come one by one into rows already laid out, and Qt 6.4's layout then leaves
-                // them at the grid's origin with no size.
+                // Built with the page (a little each frame when the page is): built at once as
+                // the page came into view, it held the main thread for 25 ms and more.
                 Loader {
                     Layout.fillWidth: true
-                    active: keyboardPage.seen
                     sourceComponent: ShortcutsScreen {
                         model: keyboardPage.shortcuts
                         tiles: "keyboard"

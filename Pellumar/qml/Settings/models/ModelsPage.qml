@@ -21,6 +21,14 @@ Item {
     // for its lists, which are built after it on purpose.
     property bool seen: false
     onVisibleChanged: if (visible) seen = true
+    // Once the page is on its way out: its lists go first, a pass of the loop before the rest.
+    property bool released: false
+    // Whether there were lists to let go of.
+    function releaseLargestPart() {
+        const built = lists.status !== Loader.Null;
+        released = true;
+        return built;
+    }
     Component.onCompleted: {
         seen = visible;
         if (model) model.pageShown();
@@ -161,7 +169,7 @@ Item {
                 objectName: "modelLists"
                 Layout.fillWidth: true
                 asynchronous: true
-                active: modelsPage.seen
+                active: modelsPage.seen && !modelsPage.released
                 sourceComponent: ColumnLayout {
                     spacing: 26
                     ModelSection {

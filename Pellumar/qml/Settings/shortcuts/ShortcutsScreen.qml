@@ -73,40 +73,44 @@ ColumnLayout {
         }
     }
 
+    // A row's two tiles are made with the row, not repeated into it: a row built a little each
+    // frame would get its tiles one by one once laid out, and Qt 6.4's layout then leaves them at
+    // the row's origin with no size.
     component TileRow: RowLayout {
         id: row
         property var targets: []
         Layout.fillWidth: true
         Layout.preferredHeight: screen.metrics.tileHeight
         spacing: 12
-        LayoutRepeater {
-            model: row.targets
-            ShortcutKeyTile {
-                readonly property bool hold: modelData === "hold"
-                readonly property var about: screen.spec(modelData)
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                Layout.preferredWidth: 1
-                title: about.title
-                description: about.description
-                combo: about.combo
-                keys: screen.model.keys(about.combo)
-                resetLabel: about.resetLabel
-                hue: screen.hue
-                keySize: screen.metrics.keySize
-                headerHeight: screen.metrics.headerHeight
-                isCapturing: hold ? screen.model.isCapturingHoldKey : screen.model.shortcutTarget === modelData
-                isEnabled: hold ? screen.model.holdToDictateEnabled : true
-                onCapture: hold ? screen.model.toggleHoldKeyCapture() : screen.model.toggleCapture(modelData)
-                onReset: hold ? screen.model.resetHoldKey() : screen.model.resetShortcut(modelData)
-                accessory: VornSwitch {
-                    visible: hold
-                    enabled: screen.model.holdKeyAvailable
-                    label: qsTr("Hold to dictate")
-                    checked: screen.model.holdToDictateEnabled
-                    onToggled: screen.model.setHoldToDictateEnabled(checked)
-                }
-            }
+        ShortcutTile { target: row.targets[0] }
+        ShortcutTile { target: row.targets[1] }
+    }
+
+    component ShortcutTile: ShortcutKeyTile {
+        required property string target
+        readonly property bool hold: target === "hold"
+        readonly property var about: screen.spec(target)
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.preferredWidth: 1
+        title: about.title
+        description: about.description
+        combo: about.combo
+        keys: screen.model.keys(about.combo)
+        resetLabel: about.resetLabel
+        hue: screen.hue
+        keySize: screen.metrics.keySize
+        headerHeight: screen.metrics.headerHeight
+        isCapturing: hold ? screen.model.isCapturingHoldKey : screen.model.shortcutTarget === target
+        isEnabled: hold ? screen.model.holdToDictateEnabled : true
+        onCapture: hold ? screen.model.toggleHoldKeyCapture() : screen.model.toggleCapture(target)
+        onReset: hold ? screen.model.resetHoldKey() : screen.model.resetShortcut(target)
+        accessory: VornSwitch {
+            visible: hold
+            enabled: screen.model.holdKeyAvailable
+            label: qsTr("Hold to dictate")
+            checked: screen.model.holdToDictateEnabled
+            onToggled: screen.model.setHoldToDictateEnabled(checked)
         }
     }
 

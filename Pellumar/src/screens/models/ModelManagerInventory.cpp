@@ -2,6 +2,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QCoreApplication>
+#include <QPointer>
 
 #include "screens/models/ModelManagerViewModel.h"
 #include "pellumar/core/catalog/ModelSize.h"
@@ -28,60 +30,135 @@ std::optional<QString> coreMLConfigPath(const QString& id) {
   return std::nullopt;
 }
 
+// Whether an engine other than a Whisper file counts by the files it downloads: a set, a Core ML
+// bundle or a single file.
+bool countsByFiles(const VerifiedEngine& engine, const PinnedModelSets::Catalogue& sets) {
+  const QString id = Ids::canonical(engine.descriptor.id);
+  return sets.engines.count(id) > 0 || coreMLConfigPath(id) || engine.downloadFilename();
+}
+
+// Whether the files of an engine that counts by them are all in the folder.
+bool hasEngineFiles(const VerifiedEngine& engine, const PinnedModelSets::Catalogue& sets, const QString& folder) {
+  const QString id = Ids::canonical(engine.descriptor.id);
+  // A set counts only with every one of its files at its pinned size: a broken-off set is no model.
+  if (const auto set = sets.engines.find(id); set != sets.engines.end()) return set->second.isInstalled(folder);
+  if (const auto config = coreMLConfigPath(id)) return QFileInfo(QDir(QDir(folder).filePath(id)).filePath(*config)).isFile();
+  // A single file counts only at its pinned size: a broken-off copy is no model.
+  if (const auto filename = engine.downloadFilename()) return hasFileOfSize(QDir(folder).filePath(*filename), engine.fileSizeBytes);
+  return false;
+}
+
+// The bytes of the files in the folder and below it; hidden files (a download being staged) are
+// not counted.
+qint64 folderBytes(const QString& folder) {
+  qint64 bytes = 0;
+  QDirIterator files(folder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    const QFileInfo info(files.next());
+    if (info.isFile() && !info.isSymLink()) bytes += info.size();
+  }
+  return bytes;
+}
+
 }  // namespace
 
-bool ModelManagerViewModel::isEngineInstalled(const VerifiedEngine& engine, const std::optional<QString>& folder) const {
+ModelManagerViewModel::FolderSurvey ModelManagerViewModel::surveyFolder(const std::vector<VerifiedEngine>& engines,
+                                                                        const PinnedModelSets::Catalogue& sets,
+                                                                        const std::optional<QString>& folder) {
+  FolderSurvey survey;
+  for (const auto choice : VornPolishModelChoices::allCases) {
+    if (InstalledSpeechEngines::isFormattingInstalled(choice, sets.formatting, folder)) survey.formattingModels.insert(choice);
+  }
+  if (!folder) return survey;
+  survey.sawFolder = true;
+  for (const auto& engine : engines) {
+    if (hasEngineFiles(engine, sets, *folder)) survey.enginesWithFiles.insert(Ids::canonical(engine.descriptor.id));
+  }
+  survey.bytes = folderBytes(*folder);
+  return survey;
+}
+
+std::vector<VerifiedEngine> ModelManagerViewModel::enginesCountedByFiles() const {
+  std::vector<VerifiedEngine> counted;
+  for (const auto& engine : engines_) {
+    if (!whisperModel(Ids::canonical(engine.descriptor.id)) && countsByFiles(engine, dependencies_.modelSets))
+      counted.push_back(engine);
+  }
+  return counted;
+}
+
+bool ModelManagerViewModel::isEngineInstalled(const VerifiedEngine& engine) const {
   const QString id = Ids::canonical(engine.descriptor.id);
   // A Whisper file counts once its size and digest have been checked: a corrupt or truncated
   // copy is offered for download again instead of failing when it is chosen.
   if (whisperModel(id)) return installedModelIDs_.contains(id);
-  // A set counts only with every one of its files at its pinned size: a broken-off set is no model.
-  if (const auto set = dependencies_.modelSets.engines.find(id); set != dependencies_.modelSets.engines.end()) {
-    return folder && set->second.isInstalled(*folder);
-  }
-  if (const auto config = coreMLConfigPath(id)) {
-    return folder && QFileInfo(QDir(QDir(*folder).filePath(id)).filePath(*config)).isFile();
-  }
-  if (const auto filename = engine.downloadFilename(); filename && folder) {
-    // A single file counts only at its pinned size: a broken-off copy is no model.
-    return hasFileOfSize(QDir(*folder).filePath(*filename), engine.fileSizeBytes);
-  }
+  const bool single = !dependencies_.modelSets.engines.count(id) && !coreMLConfigPath(id);
+  // Without a folder, a single file's engine counts as one with nothing to download.
+  if (countsByFiles(engine, dependencies_.modelSets) && (folderSurvey_.sawFolder || !single))
+    return folderSurvey_.enginesWithFiles.contains(id);
   // Nothing to download: installed when it can run here at all.
   return !engine.descriptor.requiresDownload && runsOnThisComputer(id);
 }
 
 void ModelManagerViewModel::refreshEngineInstallStatus() {
-  const auto folder = modelsDirectory();
+  applyFolderSurvey(surveyFolder(enginesCountedByFiles(), dependencies_.modelSets, modelsDirectory()));
+}
+
+void ModelManagerViewModel::refreshEngineInstallStatusInTheBackground() {
+  QPointer<ModelManagerViewModel> self(this);
+  verificationQueue_->post([self, generation = folderSurveyGeneration_, engines = enginesCountedByFiles(),
+                            sets = dependencies_.modelSets, folder = modelsDirectory(), abandon = abandonVerification_] {
+    if (abandon->load()) return;
+    FolderSurvey survey = surveyFolder(engines, sets, folder);
+    QMetaObject::invokeMethod(
+        qApp,
+        [self, generation, survey = std::move(survey)]() mutable {
+          // A survey made on this thread since it was asked for saw the folder later than this one.
+          if (self && generation == self->folderSurveyGeneration_) self->applyFolderSurvey(std::move(survey));
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void ModelManagerViewModel::applyFolderSurvey(FolderSurvey survey) {
+  ++folderSurveyGeneration_;
+  folderSurvey_ = std::move(survey);
+  applyEngineInstallStatus();
+}
+
+void ModelManagerViewModel::applyEngineInstallStatus() {
   QSet<QString> installed;
   for (const auto& engine : engines_) {
-    if (isEngineInstalled(engine, folder)) installed.insert(Ids::canonical(engine.descriptor.id));
+    if (isEngineInstalled(engine)) installed.insert(Ids::canonical(engine.descriptor.id));
   }
   if (installed != installedEngineIDs_) {
     installedEngineIDs_ = std::move(installed);
     emit installedEngineIDsChanged();
   }
-  refreshLocalInventory();
+  publishLocalInventory();
 }
 
 void ModelManagerViewModel::refreshLocalInventory() {
+  const auto folder = modelsDirectory();
+  folderSurvey_.bytes = folder ? folderBytes(*folder) : 0;
+  folderSurvey_.formattingModels.clear();
+  for (const auto choice : VornPolishModelChoices::allCases) {
+    if (isEnhancementInstalled(choice)) folderSurvey_.formattingModels.insert(choice);
+  }
+  publishLocalInventory();
+}
+
+void ModelManagerViewModel::publishLocalInventory() {
   int count = 0;
   for (const auto& engine : engines_) {
     if (engine.descriptor.requiresDownload && installedEngineIDs_.contains(Ids::canonical(engine.descriptor.id))) ++count;
   }
   // A downloaded formatting model is a model on this computer too; the built-in choices are not.
-  for (const auto choice : VornPolishModelChoices::allCases) {
+  for (const auto choice : folderSurvey_.formattingModels) {
     if (choice == VornPolishModelChoice::systemModel || choice == VornPolishModelChoice::rules) continue;
-    if (isEnhancementInstalled(choice)) ++count;
+    ++count;
   }
-  qint64 bytes = 0;
-  if (const auto folder = modelsDirectory()) {
-    // Hidden files (a download being staged) are not counted.
-    QDirIterator files(*folder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-      const QFileInfo info(files.next());
-      if (info.isFile() && !info.isSymLink()) bytes += info.size();
-    }
-  }
+  const qint64 bytes = folderSurvey_.bytes;
   if (count == localDownloadedModelCount_ && bytes == localDownloadedModelBytes_) return;
   localDownloadedModelCount_ = count;
   localDownloadedModelBytes_ = bytes;

@@ -48,6 +48,8 @@ ModelManagerViewModel::ModelManagerViewModel(Dependencies dependencies, Callback
   }
   refreshBenchmarks();
   refreshEngineSelection();
+  // What the folder holds is known from the start; a refresh looks again off this thread.
+  refreshEngineInstallStatus();
   refresh();
 }
 
@@ -200,7 +202,8 @@ QStringList ModelManagerViewModel::installedEngineIDList() const {
 void ModelManagerViewModel::refresh() {
   PELLUMAR_ASSERT_ON_MAIN_THREAD();
   refreshBenchmarks();
-  refreshEngineInstallStatus();
+  // The folder is read on the verification queue, ahead of the checks of the Whisper files.
+  refreshEngineInstallStatusInTheBackground();
   const quint64 generation = ++verificationGeneration_;
   downloadedDuringVerification_.clear();
   const auto folder = dependencies_.locations ? VerifiedModelCatalog::modelsDirectory(*dependencies_.locations)
@@ -246,7 +249,8 @@ void ModelManagerViewModel::publishVerification(quint64 generation, const QSet<Q
       callbacks_.selectionInvalidated();
     }
   }
-  refreshEngineInstallStatus();
+  // The Whisper engines follow their checked files; the others keep the folder's last survey.
+  applyEngineInstallStatus();
 }
 
 // ---- Engine selection ----

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stop_token>
 #include <vector>
 
@@ -144,7 +145,10 @@ class ModelManagerViewModel final : public QObject {
 
   // ---- Inventory ----
 
+  // Looks at the models folder now, on this thread.
   void refreshEngineInstallStatus();
+  // Looks at the models folder on the verification queue, and shows what it found once back here.
+  void refreshEngineInstallStatusInTheBackground();
   void refreshLocalInventory();
   QString localModelsSubtitle() const;
 
@@ -297,7 +301,23 @@ class ModelManagerViewModel final : public QObject {
   const VerifiedEngine* catalogueEngine(const QString& canonicalID) const;
   // A fixed engine id or a Whisper model this run knows.
   bool isKnownEngine(const QString& id) const;
-  bool isEngineInstalled(const VerifiedEngine& engine, const std::optional<QString>& folder) const;
+  // What the models folder holds, as the install status reads it: made on any thread.
+  struct FolderSurvey {
+    bool sawFolder = false;
+    // The engines counted by their files whose files are all there.
+    QSet<QString> enginesWithFiles;
+    std::set<VornPolishModelChoice> formattingModels;
+    qint64 bytes = 0;
+  };
+  static FolderSurvey surveyFolder(const std::vector<VerifiedEngine>& engines, const PinnedModelSets::Catalogue& sets,
+                                   const std::optional<QString>& folder);
+  // The engines other than Whisper files whose standing the folder's files decide.
+  std::vector<VerifiedEngine> enginesCountedByFiles() const;
+  void applyFolderSurvey(FolderSurvey survey);
+  // The installed engines and the inventory from the last survey and the checked Whisper files.
+  void applyEngineInstallStatus();
+  void publishLocalInventory();
+  bool isEngineInstalled(const VerifiedEngine& engine) const;
   Status<QString> apply(const VerifiedModel& model, const LanguageProfile& profile);
   QString unavailabilityLabel(const EngineAvailability& availability) const;
   void publishVerification(quint64 generation, const QSet<QString>& verifiedIDs, const QHash<QString, QString>& unchecked);
@@ -360,6 +380,10 @@ class ModelManagerViewModel final : public QObject {
   std::optional<QString> selectedEngineID_;
   std::vector<EngineAvailability> engineAvailabilities_;
   QSet<QString> installedEngineIDs_;
+  FolderSurvey folderSurvey_;
+  // Each survey shown takes the next number; one made in the background is dropped when another
+  // was shown since it was asked for.
+  quint64 folderSurveyGeneration_ = 0;
   int localDownloadedModelCount_ = 0;
   qint64 localDownloadedModelBytes_ = 0;
   std::map<QString, EngineDownloadState> engineDownloadStates_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QQmlEngine>
 #include <QQmlIncubationController>
@@ -701,6 +702,31 @@ TEST_F(ModelsPageWindowTest, NothingInstalledOffersTheModelsThatRunHere) {
   EXPECT_EQ(download->property("text").toString(), "Download");
   click(download);
   EXPECT_EQ(chosen, std::vector<QString>{EngineIdentifiers::whisperSmall});
+}
+
+// Leaving the Models page lets go of its lists, a row for each model of the catalogue, a pass of
+// the loop before the rest of the page: destroyed whole, the page held the main thread for 20 ms
+// and more. Both are gone in the end.
+TEST_F(ModelsPageWindowTest, LeavingThePageLetsGoOfItsListsBeforeTheRest) {
+  ASSERT_TRUE(openModels());
+  QPointer<QQuickItem> page = item(QStringLiteral("sectionPage-Models"));
+  QPointer<QQuickItem> lists = item("voiceModels");
+  ASSERT_NE(lists, nullptr);
+  // The passes of the loop, counted by a timer due at every one.
+  int passes = 0;
+  QTimer everyPass;
+  everyPass.setInterval(0);
+  QObject::connect(&everyPass, &QTimer::timeout, [&] { ++passes; });
+  int listsWentAt = -1;
+  int pageWentAt = -1;
+  QObject::connect(lists, &QObject::destroyed, [&] { listsWentAt = passes; });
+  QObject::connect(page, &QObject::destroyed, [&] { pageWentAt = passes; });
+  everyPass.start();
+  controller->root().select(QStringLiteral("General"));
+  ASSERT_TRUE(waitForPage("General"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return page.isNull() && lists.isNull(); }, 30'000)) << "the Models page is never let go";
+  everyPass.stop();
+  EXPECT_GT(pageWentAt, listsWentAt) << "the page and its lists went in the same pass of the loop";
 }
 
 // A click on the section draws the page at once: its lists, a row for each model of the

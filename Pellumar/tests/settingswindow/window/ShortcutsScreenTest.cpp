@@ -7,6 +7,10 @@
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QTest>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QQmlIncubationController>
+#include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "InertWindowHooks.h"
@@ -102,6 +106,60 @@ TEST_F(ShortcutsScreenTest, TheKeyboardPageShowsTheFourShortcutsAsTiles) {
   EXPECT_EQ(item("shortcutTile-Hold to dictate"), nullptr);
   EXPECT_EQ(inTile("Hands-free", "shortcutTile-Hands-free")->property("combo").toString(), "Ctrl+Alt+Space");
   EXPECT_EQ(text(inTile("Hands-free", "shortcutChange")), "Change");
+}
+
+// Builds the window's pages a millisecond at a time, when told, in place of the window's own
+// building; the window's own is back when it ends.
+class SlicedBuilding : public QQmlIncubationController {
+ public:
+  explicit SlicedBuilding(QQmlEngine* engine) : engine_(engine), own_(engine->incubationController()) {
+    engine_->setIncubationController(this);
+  }
+  ~SlicedBuilding() { engine_->setIncubationController(own_); }
+  void slice() { incubateFor(1); }
+
+ private:
+  QQmlEngine* engine_;
+  QQmlIncubationController* own_;
+};
+
+// The Keyboard page built a little at a time, as a click on its section builds it beside the page
+// in view, lays out its four tiles two by two, each with a size of its own. Qt 6.4's layout left
+// tiles that came into their row after the row was laid out at the row's origin, with no size.
+TEST_F(ShortcutsScreenTest, TheKeyboardPageBuiltInSlicesLaysOutItsFourTilesTwoByTwo) {
+  controller->show(false);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return item("sectionPage-General") != nullptr; }, 30'000));
+  QQuickItem* column = item("settingsPage");
+  ASSERT_NE(column, nullptr);
+  {
+    SlicedBuilding building(qmlEngine(column));
+    controller->root().select(QStringLiteral("Keyboard"));
+    for (int step = 0; step < 100'000 && building.incubatingObjectCount() > 0; ++step) {
+      building.slice();
+      QSignalSpy drawn(controller->window(), &QQuickWindow::frameSwapped);
+      controller->window()->update();
+      ASSERT_TRUE(drawn.wait(30'000));
+    }
+    ASSERT_EQ(building.incubatingObjectCount(), 0) << "the page never finished building";
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return column->property("section").toString() == "Keyboard"; }, 30'000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !column->property("entering").toBool(); }, 30'000));
+  std::vector<QRectF> tiles;
+  for (const char* title : {"Hands-free", "Paste latest dictation", "Edit selection", "Next language"}) {
+    QQuickItem* tile = item(QStringLiteral("shortcutTile-") + title);
+    ASSERT_NE(tile, nullptr) << title;
+    tiles.push_back(tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height())));
+    EXPECT_GT(tiles.back().width(), 100.0) << title;
+    EXPECT_GT(tiles.back().height(), 40.0) << title;
+  }
+  // Side by side in each row, and the second row under the first.
+  EXPECT_DOUBLE_EQ(tiles[0].top(), tiles[1].top());
+  EXPECT_DOUBLE_EQ(tiles[2].top(), tiles[3].top());
+  EXPECT_GT(tiles[1].left(), tiles[0].right());
+  EXPECT_GT(tiles[3].left(), tiles[2].right());
+  EXPECT_GT(tiles[2].top(), tiles[0].bottom());
+  EXPECT_NEAR(tiles[0].width(), tiles[1].width(), 1.0) << "the tiles of a row share it equally";
 }
 
 TEST_F(ShortcutsScreenTest, ChangeListensAndTheNextCombinationAtTheWindowBecomesTheShortcut) {
