@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <chrono>
+#include <thread>
+
 #include "screens/models/ModelManagerViewModel.h"
 #include "models/PinnedModelSetFixture.h"
 #include "pellumar/core/catalog/ModelSelectionPreferences.h"
@@ -440,6 +443,33 @@ TEST_F(ModelManagerTest, ARefreshReadsTheFolderOffThisThreadAndShowsWhatItFoundO
   ASSERT_TRUE(waitUntil([&] { return manager().installedEngineIDs().contains(EngineIdentifiers::parakeetTDTv3); }, 30'000))
       << "the survey's answer never came back";
   EXPECT_EQ(manager().localDownloadedModelBytes(), bytesBefore + 100);
+}
+
+// Two refreshes whose surveys are both answered before this thread looks at either (the page
+// shown twice in a row while the models folder changes): the second saw the folder later, and it
+// is the one that stays on screen, not the first.
+TEST_F(ModelManagerTest, OfTwoSurveysAnsweredTogetherTheLaterOneIsShown) {
+  manager();
+  ASSERT_NO_FATAL_FAILURE(settle());
+  ASSERT_EQ(manager().localDownloadedModelBytes(), 0);
+  // Until the queue's checks have ended, without running this thread's work, so that the answers
+  // wait here in the order they were made.
+  const auto queueDone = [&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (verdicts.use_count() != keepersAtRest) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::yield();
+    }
+    return true;
+  };
+  manager().refresh();
+  ASSERT_TRUE(queueDone()) << "the first check never ended";
+  install(large, largeBytes);
+  manager().refresh();
+  ASSERT_TRUE(queueDone()) << "the second check never ended";
+  ASSERT_TRUE(pellumar::testing::runWorkQueuedBefore());
+  EXPECT_EQ(manager().localDownloadedModelBytes(), largeBytes.size()) << "the first survey's folder stayed on screen";
+  EXPECT_EQ(manager().localDownloadedModelCount(), 1);
 }
 
 TEST_F(ModelManagerTest, TheSystemRecogniserIsNeverInstalledHere) {

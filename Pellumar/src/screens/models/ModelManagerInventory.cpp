@@ -101,27 +101,32 @@ bool ModelManagerViewModel::isEngineInstalled(const VerifiedEngine& engine) cons
 }
 
 void ModelManagerViewModel::refreshEngineInstallStatus() {
+  // A look made now is later than every survey asked for before it.
+  folderSurveyShown_ = ++folderSurveysAsked_;
   applyFolderSurvey(surveyFolder(enginesCountedByFiles(), dependencies_.modelSets, modelsDirectory()));
 }
 
 void ModelManagerViewModel::refreshEngineInstallStatusInTheBackground() {
   QPointer<ModelManagerViewModel> self(this);
-  verificationQueue_->post([self, generation = folderSurveyGeneration_, engines = enginesCountedByFiles(),
+  verificationQueue_->post([self, ticket = ++folderSurveysAsked_, engines = enginesCountedByFiles(),
                             sets = dependencies_.modelSets, folder = modelsDirectory(), abandon = abandonVerification_] {
     if (abandon->load()) return;
     FolderSurvey survey = surveyFolder(engines, sets, folder);
     QMetaObject::invokeMethod(
         qApp,
-        [self, generation, survey = std::move(survey)]() mutable {
-          // A survey made on this thread since it was asked for saw the folder later than this one.
-          if (self && generation == self->folderSurveyGeneration_) self->applyFolderSurvey(std::move(survey));
+        [self, ticket, survey = std::move(survey)]() mutable {
+          // Only a survey asked for after the one shown saw the folder later than it: an earlier
+          // one still on its way (two refreshes in a row), or one overtaken by a look made here,
+          // would put an older folder back on screen.
+          if (!self || ticket <= self->folderSurveyShown_) return;
+          self->folderSurveyShown_ = ticket;
+          self->applyFolderSurvey(std::move(survey));
         },
         Qt::QueuedConnection);
   });
 }
 
 void ModelManagerViewModel::applyFolderSurvey(FolderSurvey survey) {
-  ++folderSurveyGeneration_;
   folderSurvey_ = std::move(survey);
   applyEngineInstallStatus();
 }

@@ -381,9 +381,10 @@ class ModelManagerViewModel final : public QObject {
   std::vector<EngineAvailability> engineAvailabilities_;
   QSet<QString> installedEngineIDs_;
   FolderSurvey folderSurvey_;
-  // Each survey shown takes the next number; one made in the background is dropped when another
-  // was shown since it was asked for.
-  quint64 folderSurveyGeneration_ = 0;
+  // Each survey asked for takes the next number, and the number of the one on screen is kept: the
+  // queue answers in order, but a look made on this thread overtakes those still on their way.
+  quint64 folderSurveysAsked_ = 0;
+  quint64 folderSurveyShown_ = 0;
   int localDownloadedModelCount_ = 0;
   qint64 localDownloadedModelBytes_ = 0;
   std::map<QString, EngineDownloadState> engineDownloadStates_;
