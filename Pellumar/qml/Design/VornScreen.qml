@@ -17,10 +17,16 @@ Rectangle {
     property alias tabs: tabSlot.data
     default property alias content: body.data
 
+    // It fills the page it stands in by bindings, not anchors: anchors, and a scroll area's
+    // sizing of what it holds, take effect only once the page is complete, so a page built a
+    // little each frame was laid out at no width all the while, and could end in a polish loop.
+    width: parent ? parent.width : 0
+    height: parent ? parent.height : 0
     color: VornTokens.insights.canvas
 
     ColumnLayout {
-        anchors.fill: parent
+        width: parent.width
+        height: parent.height
         spacing: 0
 
         // The header and its accessory stand by anchors, not in a layout: a page built a little
@@ -76,7 +82,8 @@ Rectangle {
             contentWidth: availableWidth
             ColumnLayout {
                 id: body
-                width: parent.width - 48
+                objectName: "screenBody"
+                width: screen.width - 48
                 x: 24
                 spacing: 16
                 Item { Layout.preferredHeight: 0 }

@@ -20,7 +20,6 @@ Item {
 
     VornScreen {
         id: screen
-        anchors.fill: parent
         icon: "text.badge.star"
         title: qsTr("Personalisation")
         subtitle: qsTr("How your spoken words become text: formatting and your Dictionary.")

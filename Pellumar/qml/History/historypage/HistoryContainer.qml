@@ -32,7 +32,6 @@ Item {
 
     VornScreen {
         id: screen
-        anchors.fill: parent
         icon: "clock.arrow.circlepath"
         title: qsTr("History")
         subtitle: qsTr("Dictations and recordings, kept on this computer.")

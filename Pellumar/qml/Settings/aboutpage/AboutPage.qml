@@ -36,8 +36,12 @@ Rectangle {
         }
     }
 
+    // Sized by bindings, not anchors, as every page's frame: anchors, and the scroll area's sizing
+    // of its column, take effect only once the page is complete, and the page is built a little
+    // each frame.
     ScrollView {
-        anchors.fill: parent
+        width: parent.width
+        height: parent.height
         clip: true
         ScrollBar.vertical.policy: ScrollBar.AlwaysOff
         ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
@@ -45,7 +49,8 @@ Rectangle {
 
         ColumnLayout {
             id: aboutColumn
-            width: parent.width - 48
+            objectName: "screenBody"
+            width: aboutPage.width - 48
             x: 24
             spacing: 16
 

@@ -20,7 +20,6 @@ Item {
     Component.onDestruction: if (page) page.disappeared()
 
     VornScreen {
-        anchors.fill: parent
         icon: "mic"
         title: dictationPage.section.name
         subtitle: qsTr("Your dictation bar, microphone and sounds.")

@@ -15,7 +15,6 @@ Item {
     objectName: "sectionPage-Insertions"
 
     VornScreen {
-        anchors.fill: parent
         icon: insertionsPage.section.drawnSymbol
         title: insertionsPage.section.name
         subtitle: qsTr("How finished dictation reaches the app you were in.")

@@ -40,7 +40,6 @@ Item {
 
     VornScreen {
         id: screen
-        anchors.fill: parent
         icon: insightsPage.section.drawnSymbol
         title: qsTr("Insights")
         subtitle: qsTr("Calculated on this computer from your saved history.")

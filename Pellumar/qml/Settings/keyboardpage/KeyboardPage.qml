@@ -29,7 +29,6 @@ Item {
     Component.onDestruction: if (page) page.disappeared()
 
     VornScreen {
-        anchors.fill: parent
         icon: keyboardPage.section.drawnSymbol
         title: keyboardPage.section.name
         subtitle: keyboardPage.page ? qsTr("Your activation key, mouse button, shortcuts and languages.") : ""

@@ -35,7 +35,6 @@ Item {
     }
 
     VornScreen {
-        anchors.fill: parent
         icon: "cpu"
         title: "Models"
         subtitle: "Choose the on-device engine used for transcription."

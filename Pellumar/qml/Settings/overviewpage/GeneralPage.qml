@@ -62,7 +62,6 @@ Item {
     component RowDivider: VornPanelDivider { Layout.leftMargin: 16; Layout.rightMargin: 16 }
 
     VornScreen {
-        anchors.fill: parent
         icon: generalPage.section.drawnSymbol
         title: generalPage.section.name
         subtitle: qsTr("Today at a glance, plus launch and the recording HUD.")

@@ -17,7 +17,6 @@ Item {
     objectName: "sectionPage-Permissions"
 
     VornScreen {
-        anchors.fill: parent
         icon: permissionsPage.section.drawnSymbol
         title: permissionsPage.section.name
         subtitle: qsTr("Two desktop permissions power dictation, all on this computer.")

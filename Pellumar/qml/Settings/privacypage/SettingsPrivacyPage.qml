@@ -13,7 +13,6 @@ Item {
     objectName: "sectionPage-Settings"
 
     VornScreen {
-        anchors.fill: parent
         icon: "gearshape"
         title: qsTr("Settings")
         subtitle: qsTr("Privacy and your data.")

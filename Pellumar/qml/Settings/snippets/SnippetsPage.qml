@@ -19,7 +19,6 @@ Item {
 
     VornScreen {
         id: screen
-        anchors.fill: parent
         icon: "text.append"
         title: qsTr("Snippets")
         subtitle: qsTr("Say a trigger, insert the text.")

@@ -24,7 +24,6 @@ Item {
 
     VornScreen {
         id: screen
-        anchors.fill: parent
         icon: "waveform"
         title: qsTr("Transcribe")
         subtitle: qsTr("Turn a recording into text on this computer.")

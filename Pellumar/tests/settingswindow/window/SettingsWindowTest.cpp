@@ -244,6 +244,44 @@ class SteppedBuilding : public QQmlIncubationController {
   QQmlIncubationController* frames_;
 };
 
+// A page built a little each frame is laid out at its width from the first frame that holds any of
+// it. Sized by anchors, which hold only once a page is complete, a page was laid out at no width
+// all the while it was built, its cards measured at none and again at their width, and the
+// Insights cards' layouts could give up on a polish loop.
+TEST_F(SettingsWindowTest, APageBeingBuiltIsLaidOutAtItsWidthFromItsFirstFrame) {
+  controller->show(false);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+  ASSERT_TRUE(waitForPage("General"));
+  // Once the first page is drawn, the page column has the width it keeps.
+  ASSERT_TRUE(waitForDrawnFrame());
+  QQuickItem* column = item("settingsPage");
+  for (const char* name : {"Models", "Insights", "Keyboard", "Personalisation", "Dictation", "History", "About"}) {
+    SCOPED_TRACE(name);
+    const QString section = QString::fromLatin1(name);
+    std::vector<qreal> widths;
+    {
+      SteppedBuilding building(qmlEngine(column));
+      controller->root().select(section);
+      // Until the page shows: a page loaded by its address begins to build once its slot is complete.
+      for (int step = 0; step < 100'000 && !shownPage(section); ++step) {
+        if (building.incubatingObjectCount() > 0) building.slice();
+        ASSERT_TRUE(waitForDrawnFrame());
+        QQuickItem* built = findItem(column, QStringLiteral("sectionPage-") + section);
+        // Made but not yet bound, the body has no width at all; once bound it has its own.
+        QQuickItem* body = built ? findItem(built, QStringLiteral("screenBody")) : nullptr;
+        if (body && body->width() != 0) widths.push_back(body->width());
+      }
+    }
+    ASSERT_NE(shownPage(section), nullptr) << "the page never showed";
+    ASSERT_TRUE(waitForDrawnFrame());
+    QQuickItem* body = findItem(shownPage(section), QStringLiteral("screenBody"));
+    ASSERT_NE(body, nullptr);
+    EXPECT_GT(body->width(), 0.0);
+    ASSERT_FALSE(widths.empty()) << "the page was never laid out while it was built";
+    for (const qreal width : widths) EXPECT_EQ(width, body->width()) << "a frame laid the page out at another width";
+  }
+}
+
 // A page built in many small steps is laid out as one built at once: its header's button stands
 // centred in the header beside the title. Qt's layouts can miss a late size change of an item
 // they already measured, and a page built in steps gives its parts their sizes in another order
