@@ -67,6 +67,8 @@ bool SettingsWindowController::buildWindow() {
   if (engine_) return false;  // loading failed once; the log said why
   engine_ = std::make_unique<QQmlApplicationEngine>();
   design::DesignSystem::addImportPath(*engine_);
+  // Set before the window loads, which would otherwise hand the engine the window's own.
+  engine_->setIncubationController(&incubation_);
   engine_->setInitialProperties({
       {QStringLiteral("root"), QVariant::fromValue(static_cast<QObject*>(root_.get()))},
       {QStringLiteral("windowLayout"), QVariant::fromValue(static_cast<QObject*>(&layout_))},

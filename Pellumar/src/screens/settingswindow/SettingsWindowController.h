@@ -23,6 +23,7 @@
 #include "screens/privacypage/PrivacyScreen.h"
 #include "flow/commandline/CommandLineToolSection.h"
 #include "screens/settingswindow/ModelsPageModel.h"
+#include "screens/settingswindow/PageIncubation.h"
 #include "screens/settingswindow/SettingsNotifications.h"
 #include "screens/settingswindow/SettingsRootModel.h"
 #include "screens/settingswindow/SettingsWindowLayout.h"
@@ -178,6 +179,8 @@ class SettingsWindowController final : public QObject {
   QPointer<QObject> shortcuts_;
   SettingsWindowLayout layout_;
   WindowPresence presence_;
+  // Declared before the engine, which uses it until the engine is destroyed.
+  PageIncubation incubation_;
   std::unique_ptr<QQmlApplicationEngine> engine_;
   QPointer<QQuickWindow> window_;
   bool hasCenteredWindow_ = false;

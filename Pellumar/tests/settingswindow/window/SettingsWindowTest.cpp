@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "pellumar/testing/InertHooks.h"
@@ -22,6 +23,7 @@
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "screens/permissionspage/PermissionsScreen.h"
+#include "screens/settingswindow/PageIncubation.h"
 #include "screens/settingswindow/SettingsWindowController.h"
 #include "screens/snippets/SnippetsPage.h"
 #include "settings/SettingsModelRig.h"
@@ -740,6 +742,35 @@ TEST_F(ModelsPageWindowTest, NothingInstalledOffersTheModelsThatRunHere) {
   EXPECT_EQ(download->property("text").toString(), "Download");
   click(download);
   EXPECT_EQ(chosen, std::vector<QString>{EngineIdentifiers::whisperSmall});
+}
+
+// The page and its lists, a row for each model of the catalogue, are built in short turns of the
+// main loop with the loop's other work between them: the window's engine builds with the settings
+// window's own turns, the page takes several of them, and a timer due at every pass of the loop
+// fires between each two.
+TEST_F(ModelsPageWindowTest, ThePageAndItsListsAreBuiltInShortTurnsWithTheLoopsWorkBetweenThem) {
+  controller->show(false);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+  ASSERT_TRUE(waitForPage("General"));
+  auto* turns = dynamic_cast<PageIncubation*>(qmlEngine(item("settingsPage"))->incubationController());
+  ASSERT_NE(turns, nullptr) << "the window's own building, 10 ms at a time, builds the pages";
+  EXPECT_LT(turns->turn(), std::chrono::milliseconds(8)) << "a turn takes half a frame or more";
+  ASSERT_TRUE(waitForDrawnFrame());
+  int passes = 0;
+  QTimer everyPass;
+  everyPass.setInterval(0);
+  QObject::connect(&everyPass, &QTimer::timeout, [&] { ++passes; });
+  const int turnsBefore = turns->turnsTaken();
+  everyPass.start();
+  controller->root().select(QStringLiteral("Models"));
+  ASSERT_TRUE(waitForPage("Models"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return item(QStringLiteral("sectionPage-Models"))->property("listsShown").toBool(); },
+                              30'000));
+  everyPass.stop();
+  const int taken = turns->turnsTaken() - turnsBefore;
+  EXPECT_GT(taken, 2) << "the page and its lists were built in one or two turns";
+  EXPECT_GE(passes, taken - 1) << "turns followed each other with nothing else between them";
+  EXPECT_NE(item(QStringLiteral("modelRow-") + EngineIdentifiers::whisperSmall), nullptr);
 }
 
 // Leaving the Models page lets go of its lists, a row for each model of the catalogue, a pass of
