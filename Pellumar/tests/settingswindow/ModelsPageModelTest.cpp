@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
 
 #include "models/InertModelManagerCallbacks.h"
 #include "screens/models/ModelManagerViewModel.h"
@@ -91,6 +92,40 @@ TEST_F(ModelsPageModelTest, RowsCarryTheirStateAndThePressesGoBack) {
   // A row's Cancel ends only that row's download.
   page().cancelDownload(large);
   EXPECT_EQ(cancelled, std::vector<QString>{large});
+}
+
+// The model manager tells the page of changes that no row shows; told again, the page's lists
+// would make every row anew. What does show is told each time.
+TEST_F(ModelsPageModelTest, InputsThatChangeNothingShownTellNoChange) {
+  auto inputs = catalogueInputs();
+  inputs.downloads[large] = {0.42, false, false};
+  int changes = 0;
+  QObject::connect(&page(), &ModelsPageModel::contentChanged, [&] { ++changes; });
+  page().setInputs(inputs);
+  ASSERT_EQ(changes, 1);
+  page().setInputs(inputs);
+  EXPECT_EQ(changes, 1) << "the same inputs again";
+  // A model no row offers shows the same page.
+  inputs.installedModelIDs.insert(QStringLiteral("no-such-model"));
+  page().setInputs(inputs);
+  EXPECT_EQ(changes, 1) << "a model no row shows";
+
+  struct Case {
+    const char* what;
+    std::function<void(ModelsPageInputs&)> change;
+  };
+  const Case cases[] = {
+      {"a download's progress", [](ModelsPageInputs& in) { in.downloads[large] = {0.43, false, false}; }},
+      {"an installed model", [](ModelsPageInputs& in) { in.installedModelIDs.insert(small); }},
+      {"an error", [](ModelsPageInputs& in) { in.errorMessage = QStringLiteral("The download was cut off."); }},
+      {"the language", [](ModelsPageInputs& in) { in.languageProfile = LanguageProfile::english(); in.languageProfile.inputLanguageCode = QStringLiteral("de"); }},
+  };
+  for (const Case& c : cases) {
+    const int before = changes;
+    c.change(inputs);
+    page().setInputs(inputs);
+    EXPECT_EQ(changes, before + 1) << c.what;
+  }
 }
 
 TEST_F(ModelsPageModelTest, ASelectedRowShowsNoBadge) {

@@ -121,11 +121,21 @@ ModelsPageInputs ModelsPageModel::inputsOf(const ModelManagerViewModel& manager)
 }
 
 void ModelsPageModel::setInputs(ModelsPageInputs inputs) {
+  const QVariantList before = shownContent();
   inputs_ = std::move(inputs);
   content_ = ModelsPageRules::evaluate(inputs_);
   voiceGroups_ = groupList(content_.voice);
   formattingGroups_ = groupList(content_.formatting);
-  emit contentChanged();
+  // The manager tells many changes no row shows (a formatting file looked at again, the space
+  // used by a folder it did not count): told anyway, the page made every row of its lists anew.
+  if (shownContent() != before) emit contentChanged();
+}
+
+QVariantList ModelsPageModel::shownContent() const {
+  return {activeRow(),         activeWithoutCard(),        activeAccuracyFill(), activeSpeedFill(),
+          voiceInstalledCount(), voiceGroups_,             formattingInstalledCount(), formattingGroups_,
+          errorMessage(),      recommendation(),           spokenLanguage(),     translatesToEnglish(),
+          translationNote()};
 }
 
 void ModelsPageModel::choose(const QString& id) {

@@ -108,6 +108,9 @@ class ModelsPageModel final : public QObject {
   void memoryModeChanged();
 
  private:
+  // Everything the page reads that changes with the inputs, to tell whether a change shows.
+  QVariantList shownContent() const;
+
   SettingsStore& defaults_;
   Actions actions_;
   ModelsPageInputs inputs_;
