@@ -11,6 +11,7 @@
 #include "pellumar/core/catalog/VornPolishPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/QtPrinters.h"
+#include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/FakeFileLocations.h"
 #include "pellumar/testing/fakes/FakePreferredLanguages.h"
 #include "screens/settings/SettingsViewModel.h"
@@ -107,7 +108,7 @@ TEST_F(FormattingInstalledTest, AModelArrivingIsShownAfterTheModelManagersNextLo
   EXPECT_EQ(page->modelSelection(), VornPolishModelChoices::toString(C::rules));
   ASSERT_NO_FATAL_FAILURE(install());
   EXPECT_EQ(page->modelSelection(), VornPolishModelChoices::toString(C::rules)) << "drawings do not look at the disk";
-  manager->refreshLocalInventory();
+  pellumar::testing::waitForFinished(manager->refreshEngineInstallStatusInTheBackground());
   EXPECT_EQ(page->modelSelection(), VornPolishModelChoices::toString(C::vellocCavrel));
 }
 
@@ -121,7 +122,7 @@ TEST_F(FormattingInstalledTest, AnUnpublishedBundleIsUsedWhenInstalledAndNeverFe
   EXPECT_FALSE(manager->downloadingEnhancement().has_value());
   EXPECT_EQ(manager->errorMessage(), QStringLiteral("No version of this model that runs on this computer is published yet."));
   ASSERT_NO_FATAL_FAILURE(install());
-  manager->refreshLocalInventory();
+  pellumar::testing::waitForFinished(manager->refreshEngineInstallStatusInTheBackground());
   EXPECT_TRUE(manager->isFormattingInstalled(C::vellocCavrel));
   EXPECT_EQ(page->modelSelection(), VornPolishModelChoices::toString(C::vellocCavrel));
 }
@@ -131,15 +132,15 @@ TEST_F(FormattingInstalledTest, AnUnpublishedBundleIsUsedWhenInstalledAndNeverFe
 // is no model, and counts for its bytes alone.
 TEST_F(FormattingInstalledTest, AnInstalledFormattingModelCountsAmongTheDownloadedModels) {
   build({cavrelID});
-  manager->refreshLocalInventory();
+  pellumar::testing::waitForFinished(manager->refreshEngineInstallStatusInTheBackground());
   EXPECT_EQ(manager->localDownloadedModelCount(), 0);
   EXPECT_EQ(manager->localModelsSubtitle(), QStringLiteral("0 models downloaded"));
   ASSERT_NO_FATAL_FAILURE(install(1));
-  manager->refreshLocalInventory();
+  pellumar::testing::waitForFinished(manager->refreshEngineInstallStatusInTheBackground());
   EXPECT_EQ(manager->localDownloadedModelCount(), 0);
   EXPECT_EQ(manager->localDownloadedModelBytes(), 2 * fileSize - 1);
   ASSERT_NO_FATAL_FAILURE(install());
-  manager->refreshLocalInventory();
+  pellumar::testing::waitForFinished(manager->refreshEngineInstallStatusInTheBackground());
   EXPECT_EQ(manager->localDownloadedModelCount(), 1);
   EXPECT_EQ(manager->localDownloadedModelBytes(), 2 * fileSize);
   EXPECT_TRUE(manager->localModelsSubtitle().startsWith(QStringLiteral("1 model, using "))) << manager->localModelsSubtitle().toStdString();

@@ -562,9 +562,52 @@ TEST_F(ModelManagerTest, TheSummaryLineCountsModelsAndSpace) {
   EXPECT_EQ(manager().localDownloadedModelBytes(), largeBytes.size());
   // Hidden files, such as a download being staged, take no space in the count.
   write(QDir(modelsFolder).filePath(QStringLiteral(".staged")), QByteArray(50, 's'));
-  manager().refreshLocalInventory();
-  EXPECT_EQ(manager().localDownloadedModelBytes(), largeBytes.size());
+  // The privacy page's look, as it comes into view: the folder is read off this thread.
+  write(QDir(modelsFolder).filePath(QStringLiteral("notes.txt")), QByteArray(7, 'n'));
+  const QFuture<void> shown = manager().refreshEngineInstallStatusInTheBackground();
+  EXPECT_EQ(manager().localDownloadedModelBytes(), largeBytes.size()) << "the folder was read on the thread that looked";
+  pellumar::testing::waitForFinished(shown);
+  EXPECT_EQ(manager().localDownloadedModelBytes(), largeBytes.size() + 7);
   EXPECT_TRUE(manager().localModelsSubtitle().startsWith(QStringLiteral("1 model, using ")));
+}
+
+// A download whose files are in place ends once the models folder has been looked at off this
+// thread: just after its last stage is over, its card is still busy and nothing is chosen; once
+// the survey is back, the engine counts as installed, its card is free and it is chosen.
+TEST_F(ModelManagerTest, ADownloadEndsOnceTheFolderHasBeenLookedAtOffThisThread) {
+  std::shared_ptr<QPromise<Status<QString>>> running;
+  preparation = [&](const QString&, std::stop_token) {
+    running = std::make_shared<QPromise<Status<QString>>>();
+    running->start();
+    return std::optional(running->future());
+  };
+  ASSERT_NO_FATAL_FAILURE(settle());
+  install(small, smallBytes);
+  manager().selectEngine(small.id, true);
+  ASSERT_TRUE(waitUntil([&] { return running != nullptr; }, 30'000));
+  const int endedBefore = downloadsEnded;
+  running->addResult(Status<QString>(Done{}));
+  // The preparation's end is queued here as it finishes; this look is queued just after it, and
+  // so runs before any answer from the folder's survey, which is asked for only then.
+  running->finish();
+  std::optional<bool> busyJustAfter;
+  std::optional<bool> chosenJustAfter;
+  QMetaObject::invokeMethod(
+      qApp,
+      [&] {
+        busyJustAfter = manager().isDownloadingEngine(small.id);
+        chosenJustAfter = !applied.empty();
+      },
+      Qt::QueuedConnection);
+  ASSERT_TRUE(waitUntil([&] { return !manager().isDownloadingEngine(small.id); }, 30'000));
+  ASSERT_TRUE(busyJustAfter.has_value());
+  EXPECT_TRUE(*busyJustAfter) << "the download ended before the folder was looked at";
+  EXPECT_FALSE(*chosenJustAfter) << "chosen before the folder was looked at";
+  EXPECT_EQ(applied, std::vector<QString>{small.id});
+  EXPECT_TRUE(manager().installedModelIDs().contains(small.id));
+  EXPECT_EQ(manager().errorMessage(), std::nullopt);
+  EXPECT_EQ(downloadsEnded, endedBefore) << "the download had ended before its preparation";
+  preparation = nullptr;
 }
 
 }  // namespace

@@ -245,13 +245,17 @@ void ModelManagerViewModel::applySetProgress(const QString& id, const QUuid& dow
 
 void ModelManagerViewModel::finishDownload(const QString& id, const QUuid& downloadID, bool thenSelect,
                                            const LanguageProfile& profile, const Expected<QString, DownloadFailure>& result) {
-  const auto ended = qScopeGuard([this] { emit downloadEnded(); });
+  auto ended = qScopeGuard([this] { emit downloadEnded(); });
   // A cancelled or replaced run ends silently: the slot it would write to is no longer its own.
   if (!holdsSlot(id, downloadID)) return;
   if (result) {
     if (startPreparation(id, downloadID, thenSelect, profile)) return;
-    downloadSucceeded(id, thenSelect, profile);
-  } else if (!isCancellation(result.error())) {
+    // The download ends once the folder's survey is back.
+    ended.dismiss();
+    finishOnceSurveyed(id, downloadID, thenSelect, profile);
+    return;
+  }
+  if (!isCancellation(result.error())) {
     setErrorMessage(description(result.error()));
     EngineDownloadFailure failure = EngineDownloadFailure::of(result.error());
     failure.byHand = byHandInstruction(id);
@@ -260,7 +264,20 @@ void ModelManagerViewModel::finishDownload(const QString& id, const QUuid& downl
     // Nothing is left waiting for a download that failed.
     if (pendingEngineSelectionID_ == id) setPendingEngineSelectionID(std::nullopt);
   }
+  // Whatever a failed download left in the folder is counted again.
+  refreshEngineInstallStatusInTheBackground();
   cleanUpDownload(id, downloadID);
+}
+
+void ModelManagerViewModel::finishOnceSurveyed(const QString& id, const QUuid& downloadID, bool thenSelect,
+                                               const LanguageProfile& profile) {
+  surveyInTheBackground([this, id, downloadID, thenSelect, profile] {
+    const auto ended = qScopeGuard([this] { emit downloadEnded(); });
+    // A Cancel while the folder was looked at took the slot: nothing is selected.
+    if (!holdsSlot(id, downloadID)) return;
+    downloadSucceeded(id, thenSelect, profile);
+    cleanUpDownload(id, downloadID);
+  });
 }
 
 bool ModelManagerViewModel::startPreparation(const QString& id, const QUuid& downloadID, bool thenSelect,
@@ -289,12 +306,18 @@ void ModelManagerViewModel::finishPreparation(const QString& id, const QUuid& do
   // A Cancel took the slot: the record went with it, and nothing is selected.
   if (!holdsSlot(id, downloadID)) return;
   if (prepared) {
-    downloadSucceeded(id, thenSelect, profile);
-  } else {
-    // The files stay; the engine's next load prepares it again.
-    setErrorMessage(prepared.error());
-    if (pendingEngineSelectionID_ == id) setPendingEngineSelectionID(std::nullopt);
+    // The download ended when its files were in place; its card stays busy until the survey.
+    surveyInTheBackground([this, id, downloadID, thenSelect, profile] {
+      if (!holdsSlot(id, downloadID)) return;
+      downloadSucceeded(id, thenSelect, profile);
+      cleanUpDownload(id, downloadID);
+    });
+    return;
   }
+  // The files stay; the engine's next load prepares it again.
+  setErrorMessage(prepared.error());
+  if (pendingEngineSelectionID_ == id) setPendingEngineSelectionID(std::nullopt);
+  refreshEngineInstallStatusInTheBackground();
   cleanUpDownload(id, downloadID);
 }
 
@@ -306,7 +329,8 @@ void ModelManagerViewModel::downloadSucceeded(const QString& id, bool thenSelect
     downloadedDuringVerification_.insert(id);
     setInstalledModelIDs(installed);
   }
-  refreshEngineInstallStatus();
+  // The folder's survey made just before tells the engines counted by their files.
+  applyEngineInstallStatus();
   if (!installedEngineIDs_.contains(id)) {
     const VerifiedEngine* engine = catalogueEngine(id);
     const QString incomplete =
@@ -346,7 +370,6 @@ void ModelManagerViewModel::cleanUpDownload(const QString& id, const QUuid& down
   if (!holdsSlot(id, downloadID)) return;
   engineDownloadSlots_.erase(id);
   setDownloadState(id, std::nullopt);
-  refreshEngineInstallStatus();
   refreshEngineSelection();
   startQueuedEnhancementIfPossible();
 }

@@ -225,7 +225,7 @@ void ModelManagerViewModel::applyEnhancementProgress(const QUuid& downloadID, Mo
 }
 
 void ModelManagerViewModel::finishEnhancementDownload(const QUuid& downloadID, const Status<DownloadFailure>& result) {
-  const auto ended = qScopeGuard([this] { emit downloadEnded(); });
+  auto ended = qScopeGuard([this] { emit downloadEnded(); });
   // Cancelled or superseded: the later download owns the state.
   if (vornPolishDownloadID_ != downloadID) return;
   if (!result && !std::holds_alternative<DownloadCancelled>(result.error())) {
@@ -244,7 +244,10 @@ void ModelManagerViewModel::finishEnhancementDownload(const QUuid& downloadID, c
   vornPolishDownloadID_.reset();
   vornPolishDownloadTask_.reset();
   setVerifyingEnhancement(false);
-  refreshLocalInventory();
+  // The count of local models and their space are looked at off this thread; the download ends
+  // once they are on screen.
+  ended.dismiss();
+  surveyInTheBackground([this] { emit downloadEnded(); });
   startQueuedEnhancementIfPossible();
 }
 

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QCoreApplication>
 #include <QPointer>
+#include <QPromise>
 
 #include "screens/models/ModelManagerViewModel.h"
 #include "pellumar/core/catalog/ModelSize.h"
@@ -106,21 +107,34 @@ void ModelManagerViewModel::refreshEngineInstallStatus() {
   applyFolderSurvey(surveyFolder(enginesCountedByFiles(), dependencies_.modelSets, modelsDirectory()));
 }
 
-void ModelManagerViewModel::refreshEngineInstallStatusInTheBackground() {
+QFuture<void> ModelManagerViewModel::refreshEngineInstallStatusInTheBackground() {
+  auto shown = std::make_shared<QPromise<void>>();
+  shown->start();
+  // A promise let go unfinished (the manager gone first) finishes its future as cancelled.
+  surveyInTheBackground([shown] { shown->finish(); });
+  return shown->future();
+}
+
+void ModelManagerViewModel::surveyInTheBackground(std::function<void()> then) {
   QPointer<ModelManagerViewModel> self(this);
   verificationQueue_->post([self, ticket = ++folderSurveysAsked_, engines = enginesCountedByFiles(),
-                            sets = dependencies_.modelSets, folder = modelsDirectory(), abandon = abandonVerification_] {
+                            sets = dependencies_.modelSets, folder = modelsDirectory(), abandon = abandonVerification_,
+                            then = std::move(then)]() mutable {
     if (abandon->load()) return;
     FolderSurvey survey = surveyFolder(engines, sets, folder);
     QMetaObject::invokeMethod(
         qApp,
-        [self, ticket, survey = std::move(survey)]() mutable {
+        [self, ticket, survey = std::move(survey), then = std::move(then)]() mutable {
+          if (!self) return;
           // Only a survey asked for after the one shown saw the folder later than it: an earlier
           // one still on its way (two refreshes in a row), or one overtaken by a look made here,
-          // would put an older folder back on screen.
-          if (!self || ticket <= self->folderSurveyShown_) return;
-          self->folderSurveyShown_ = ticket;
-          self->applyFolderSurvey(std::move(survey));
+          // would put an older folder back on screen. What waited for it goes on either way: the
+          // folder on screen is then at least as new as this survey's.
+          if (ticket > self->folderSurveyShown_) {
+            self->folderSurveyShown_ = ticket;
+            self->applyFolderSurvey(std::move(survey));
+          }
+          if (then) then();
         },
         Qt::QueuedConnection);
   });
@@ -139,16 +153,6 @@ void ModelManagerViewModel::applyEngineInstallStatus() {
   if (installed != installedEngineIDs_) {
     installedEngineIDs_ = std::move(installed);
     emit installedEngineIDsChanged();
-  }
-  publishLocalInventory();
-}
-
-void ModelManagerViewModel::refreshLocalInventory() {
-  const auto folder = modelsDirectory();
-  folderSurvey_.bytes = folder ? folderBytes(*folder) : 0;
-  folderSurvey_.formattingModels.clear();
-  for (const auto choice : VornPolishModelChoices::allCases) {
-    if (isEnhancementInstalled(choice)) folderSurvey_.formattingModels.insert(choice);
   }
   publishLocalInventory();
 }

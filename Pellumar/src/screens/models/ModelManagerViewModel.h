@@ -145,11 +145,13 @@ class ModelManagerViewModel final : public QObject {
 
   // ---- Inventory ----
 
-  // Looks at the models folder now, on this thread.
+  // Looks at the models folder now, on this thread: only once, as the manager is made, so that
+  // what the folder holds is known from the start.
   void refreshEngineInstallStatus();
-  // Looks at the models folder on the verification queue, and shows what it found once back here.
-  void refreshEngineInstallStatusInTheBackground();
-  void refreshLocalInventory();
+  // Looks at the models folder on the verification queue, and shows what it found once back here:
+  // the installed engines, the formatting models, and the count and space of the local models.
+  // The future finishes once that is on screen.
+  QFuture<void> refreshEngineInstallStatusInTheBackground();
   QString localModelsSubtitle() const;
 
   // ---- Engine downloads ----
@@ -314,6 +316,9 @@ class ModelManagerViewModel final : public QObject {
   // The engines other than Whisper files whose standing the folder's files decide.
   std::vector<VerifiedEngine> enginesCountedByFiles() const;
   void applyFolderSurvey(FolderSurvey survey);
+  // Surveys the folder on the verification queue, shows what it found (unless a later look is on
+  // screen already) and then runs `then` here, if the manager still exists.
+  void surveyInTheBackground(std::function<void()> then);
   // The installed engines and the inventory from the last survey and the checked Whisper files.
   void applyEngineInstallStatus();
   void publishLocalInventory();
@@ -339,6 +344,9 @@ class ModelManagerViewModel final : public QObject {
   void finishPreparation(const QString& id, const QUuid& downloadID, bool thenSelect, const LanguageProfile& profile,
                          const Status<QString>& prepared);
   void cleanUpDownload(const QString& id, const QUuid& downloadID);
+  // A download whose files are in place counts as done once the folder has been looked at off
+  // this thread: until then its card stays busy.
+  void finishOnceSurveyed(const QString& id, const QUuid& downloadID, bool thenSelect, const LanguageProfile& profile);
   // What a failed download's card says about putting the model's file into the folder by hand.
   QString byHandInstruction(const QString& id) const;
   // The single pinned file fetched into the models folder, in the download slot `downloadID`.

@@ -122,7 +122,7 @@ void PrivacyScreen::appeared() {
   // A page built afresh has no choice waiting.
   cancelUsageStats();
   if (services_.usageStats) asTask(services_.usageStats, [usage = services_.usageStats] { usage->refresh(); });
-  if (services_.models) services_.models->refreshLocalInventory();
+  if (services_.models) services_.models->refreshEngineInstallStatusInTheBackground();
   asTask(&history_, [history = &history_] { history->refresh(); });
   if (services_.voiceProfile)
     asTask(services_.voiceProfile, [profile = services_.voiceProfile] { profile->refresh(); });
