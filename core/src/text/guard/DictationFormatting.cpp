@@ -3,10 +3,16 @@
 #include "pellumar/core/text/guard/TranscriptSemanticGuard.h"
 
 #include "base/IcuText.h"
+#include "text/guard/TokenReadings.h"
 
 #include <QHash>
 
+#include <algorithm>
+#include <deque>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace pellumar::TranscriptSemanticGuard {
 
@@ -67,22 +73,68 @@ class Alignment {
   QHash<qsizetype, bool> memo_;
 };
 
+// What the comparison reads of one spoken text, each part read once and only when asked for.
+struct SpokenReading {
+  SpokenReading(QString text, const QString& language)
+      : spoken(std::move(text)), tokensOfText(tokens(spoken)), words(tokenreadings::spokenWords(tokensOfText, language)) {}
+
+  const QHash<qsizetype, QList<qsizetype>>& fillerLengths(const QString& language) {
+    if (!fillers) fillers = tokenreadings::contextualFillerLengths(spoken, tokensOfText, language);
+    return *fillers;
+  }
+  const QHash<QString, int>& protectedCounts() {
+    if (!counts) counts = tokenreadings::protectedCounts(spoken, tokensOfText);
+    return *counts;
+  }
+
+  QString spoken;
+  QList<Token> tokensOfText;
+  QStringList words;
+  std::optional<QHash<qsizetype, QList<qsizetype>>> fillers;
+  std::optional<QHash<QString, int>> counts;
+};
+
+// The distinct spoken texts of one side of a comparison, at most one for each variant.
+class SpokenReadings {
+ public:
+  explicit SpokenReadings(const QString& language) : language_(language) {}
+
+  // The place of `spoken`'s reading, read now when no earlier variant gave the same text.
+  std::size_t of(QString spoken) {
+    for (std::size_t i = 0; i < readings_.size(); ++i) {
+      if (readings_[i].spoken == spoken) return i;
+    }
+    readings_.emplace_back(std::move(spoken), language_);
+    return readings_.size() - 1;
+  }
+  SpokenReading& operator[](std::size_t i) { return readings_[i]; }
+
+ private:
+  const QString& language_;
+  std::deque<SpokenReading> readings_;
+};
+
 }  // namespace
 
-QStringList spokenWords(const QString& text, const QString& languageCode) {
+QStringList tokenreadings::spokenWords(const QList<Token>& tokensOfText, const QString& languageCode) {
   const Hesitations::HesitationWords hesitations(languageCode, true);
   // A dictation says the same words again and again: each is tested once.
   QHash<QString, bool> hesitation;
   QStringList words;
-  for (const QString& token : normalizedTokens(text)) {
-    auto known = hesitation.constFind(token);
+  words.reserve(tokensOfText.size());
+  for (const Token& token : tokensOfText) {
+    auto known = hesitation.constFind(token.text);
     if (known == hesitation.constEnd()) {
-      known = hesitation.insert(token, hesitations.contains(token));
+      known = hesitation.insert(token.text, hesitations.contains(token.text));
     }
     if (known.value()) continue;
-    words.append(token);
+    words.append(token.text);
   }
   return words;
+}
+
+QStringList spokenWords(const QString& text, const QString& languageCode) {
+  return tokenreadings::spokenWords(tokens(text), languageCode);
 }
 
 bool onlyFillersRemoved(const QStringList& original, const QStringList& candidate,
@@ -97,15 +149,23 @@ bool preservesDictationFormatting(const QString& original, const QString& candid
   const QString language = Hesitations::resolvedLanguage(languageCode, original, nullptr);
   if (!keepsContractions(original, candidate)) return false;
   if (negativeQuantities(original) != negativeQuantities(candidate)) return false;
+  // Most texts hold no year or clock time, and then every variant gives the same spoken texts:
+  // each distinct spoken text is read once, and a pair an earlier variant already refused is not
+  // compared again.
+  SpokenReadings originals(language);
+  SpokenReadings candidates(language);
+  std::vector<std::pair<std::size_t, std::size_t>> refused;
   for (const Variant& variant : variants) {
-    const QString spokenOriginal = spokenText(original, variant);
-    const QString spokenCandidate = spokenText(candidate, variant);
-    const QStringList before = spokenWords(spokenOriginal, language);
-    const QStringList after = spokenWords(spokenCandidate, language);
-    const bool agree = before == after ||
-                       (after.size() < before.size() &&
-                        onlyFillersRemoved(before, after, contextualFillerLengths(spokenOriginal, language)));
-    if (agree && protectedCounts(spokenOriginal) == protectedCounts(spokenCandidate)) return true;
+    const std::size_t o = originals.of(spokenText(original, variant));
+    const std::size_t c = candidates.of(spokenText(candidate, variant));
+    if (std::find(refused.cbegin(), refused.cend(), std::pair(o, c)) != refused.cend()) continue;
+    refused.emplace_back(o, c);
+    SpokenReading& before = originals[o];
+    SpokenReading& after = candidates[c];
+    const bool agree = before.words == after.words ||
+                       (after.words.size() < before.words.size() &&
+                        onlyFillersRemoved(before.words, after.words, before.fillerLengths(language)));
+    if (agree && before.protectedCounts() == after.protectedCounts()) return true;
   }
   return false;
 }

@@ -7,6 +7,8 @@
 #include "pellumar/core/text/guard/TranscriptSemanticGuard.h"
 #include "pellumar/core/text/writtenforms/WrittenForms.h"
 
+#include "text/guard/TokenReadings.h"
+
 namespace pellumar::TranscriptSemanticGuard {
 
 namespace {
@@ -44,9 +46,10 @@ bool endsSentenceGap(const QString& gap) {
 
 class Reading {
  public:
-  Reading(const QString& text, const QString& languageCode) : text_(text) {
+  // `tokensOfText` are `tokens(text)`.
+  Reading(const QString& text, const QList<Token>& tokensOfText, const QString& languageCode) : text_(text) {
     const Hesitations::HesitationWords hesitations(languageCode);
-    for (const Token& token : tokens(text)) {
+    for (const Token& token : tokensOfText) {
       if (hesitations.contains(token.text)) continue;
       words_.append(token);
     }
@@ -214,8 +217,13 @@ void clauseOpenersAndRepeats(const Reading& r, Spans& spans) {
 }  // namespace
 
 QHash<qsizetype, QList<qsizetype>> contextualFillerLengths(const QString& text, const QString& languageCode) {
+  return tokenreadings::contextualFillerLengths(text, tokens(text), languageCode);
+}
+
+QHash<qsizetype, QList<qsizetype>> tokenreadings::contextualFillerLengths(const QString& text, const QList<Token>& tokensOfText,
+                                                                          const QString& languageCode) {
   Spans spans;
-  const Reading reading(text, languageCode);
+  const Reading reading(text, tokensOfText, languageCode);
   for (qsizetype p = 0; p < reading.size(); ++p) {
     fillerPhrases(reading, p, spans);
     singleFiller(reading, p, spans);

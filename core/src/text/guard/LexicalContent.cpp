@@ -28,6 +28,20 @@ QString normalized(QString token) {
   return text;
 }
 
+// `normalized` of a run of the text, written straight into its own string: most runs are ASCII,
+// whose lower case is that of A to Z alone, and a run with a curly apostrophe or any other
+// character goes the general way.
+QString normalizedRun(const char16_t* run, qsizetype size) {
+  QString text(size, Qt::Uninitialized);
+  auto* out = reinterpret_cast<char16_t*>(text.data());
+  for (qsizetype i = 0; i < size; ++i) {
+    const char16_t unit = run[i];
+    if (unit >= 0x80) return normalized(QString(reinterpret_cast<const QChar*>(run), size));
+    out[i] = unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + (u'a' - u'A')) : unit;
+  }
+  return text;
+}
+
 QHash<QString, int> contractions(const QString& input) {
   static const CompiledRegex pattern = RegexCache::expression(QStringLiteral("(?i)\\b[a-z]+'(?:t|re|m|ll|ve|s|d)\\b"));
   static const QStringList counted{"it's",   "that's", "what's",  "there's", "here's", "he's",
@@ -113,7 +127,7 @@ QList<Token> tokens(const QString& text) {
         break;
       }
     }
-    result.append({normalized(text.mid(start, at - start)), start, at - start});
+    result.append({normalizedRun(units + start, at - start), start, at - start});
   }
   return result;
 }

@@ -3,6 +3,7 @@
 
 #include "base/CaseFolding.h"
 #include "base/IcuText.h"
+#include "text/guard/TokenReadings.h"
 
 #include <QSet>
 
@@ -70,7 +71,11 @@ int negativeQuantities(const QString& text, const casefolding::FoldedText& folde
 
 int negativeQuantities(const QString& text) { return negativeQuantities(text, casefolding::FoldedText(text)); }
 
-QHash<QString, int> protectedCounts(const QString& text) {
+namespace {
+
+// `tokensOfText` are the text's tokens when the caller has them; without them (or once the cue is
+// taken out) the text is read anew.
+QHash<QString, int> protectedCountsOf(const QString& text, const QList<Token>* tokensOfText) {
   QHash<QString, int> counts;
   const casefolding::FoldedText folded(text);
   const int negatives = negativeQuantities(text, folded);
@@ -81,8 +86,10 @@ QHash<QString, int> protectedCounts(const QString& text) {
         RegexCache::expression(QStringLiteral("(?i)[,\u2014-]\\s*no\\s*,?\\s*wait\\b\\s*[,\u2014-]?"));
     return Regex::replacingMatches(cue, text, QStringLiteral(" wait "));
   };
-  const QString cueFree = folded.mayContain(u"wait") ? withoutCue() : text;
-  for (const Token& token : tokens(cueFree)) {
+  const bool mayHoldCue = folded.mayContain(u"wait");
+  const QString cueFree = mayHoldCue ? withoutCue() : text;
+  const QList<Token> ownTokens = mayHoldCue || !tokensOfText ? tokens(cueFree) : QList<Token>();
+  for (const Token& token : mayHoldCue || !tokensOfText ? ownTokens : *tokensOfText) {
     QString term = token.text;
     if (term.contains(QLatin1Char('\'')) || term.contains(QChar(0x2019))) {
       term.remove(QLatin1Char('\''));
@@ -91,6 +98,14 @@ QHash<QString, int> protectedCounts(const QString& text) {
     if (negations().contains(term) || numberWords().contains(term) || holdsNumber(term)) ++counts[term];
   }
   return counts;
+}
+
+}  // namespace
+
+QHash<QString, int> protectedCounts(const QString& text) { return protectedCountsOf(text, nullptr); }
+
+QHash<QString, int> tokenreadings::protectedCounts(const QString& text, const QList<Token>& tokensOfText) {
+  return protectedCountsOf(text, &tokensOfText);
 }
 
 bool preservesProtectedTerms(const QString& original, const QString& candidate) {
