@@ -27,19 +27,41 @@ bool foldsToMore(UChar32 c) {
 
 }  // namespace
 
-FoldedText::FoldedText(const QString& text) : folded_(caseFolded(text)) {
-  for (qsizetype at = 1; at < folded_.size(); ++at) pairs_.set(pairBit(folded_[at - 1], folded_[at]));
+bool expandsWhenFolded(const QString& text) {
   const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
   const int32_t size = static_cast<int32_t>(text.size());
-  for (int32_t at = 0; at < size && !expands_;) {
+  for (int32_t at = 0; at < size;) {
     if (units[at] < 0x80) {
       ++at;
       continue;
     }
     UChar32 c = 0;
     U16_NEXT(units, at, size, c);
-    expands_ = foldsToMore(c);
+    if (foldsToMore(c)) return true;
   }
+  return false;
+}
+
+FoldedText::FoldedText(const QString& text) {
+  // Most texts are ASCII: folded, their pairs marked and found to expand nowhere in one walk.
+  const qsizetype size = text.size();
+  const auto* in = reinterpret_cast<const char16_t*>(text.constData());
+  QString ascii(size, Qt::Uninitialized);
+  auto* out = reinterpret_cast<char16_t*>(ascii.data());
+  qsizetype at = 0;
+  for (; at < size && in[at] < 0x80; ++at) {
+    const char16_t unit = in[at];
+    out[at] = unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + (u'a' - u'A')) : unit;
+    if (at > 0) pairs_.set(pairBit(QChar(out[at - 1]), QChar(out[at])));
+  }
+  if (at == size) {
+    folded_ = std::move(ascii);
+    return;
+  }
+  folded_ = caseFolded(text);
+  pairs_.reset();
+  for (qsizetype i = 1; i < folded_.size(); ++i) pairs_.set(pairBit(folded_[i - 1], folded_[i]));
+  expands_ = expandsWhenFolded(text);
 }
 
 bool FoldedText::mayContain(QStringView foldedLiteral) const {

@@ -50,6 +50,10 @@ inline QString caseFolded(const QString& text) {
   return folded;
 }
 
+// Whether the text holds a character whose full case folding is more than its simple one (a
+// ligature, "ß"): what `FoldedText::expands` answers, without folding the text.
+bool expandsWhenFolded(const QString& text);
+
 // A text folded once for many caseless searches of literals. Most literals a pass asks about are
 // absent from most sentences: a literal with a pair of adjacent units the text lacks is told
 // absent without a search.

@@ -112,16 +112,20 @@ QStringList permittedContent(const QString& text) {
 }
 
 QStringList words(const QStringList& list) {
+  // Read through `at`: only the rare capitalised word after «dr» changes the list, and only then
+  // is the caller's list copied.
   QStringList input = list;
+  const auto at = [&input](qsizetype i) -> const QString& { return input.at(i); };
   QStringList output;
+  output.reserve(input.size());
   const qsizetype n = input.size();
   for (qsizetype i = 0; i < n; ++i) {
-    QString word = input[i];
+    QString word = at(i);
     const QString c = core(word);
     if (i + 1 < n && trailing(word).isEmpty()) {
-      const auto phrase = phraseSpellings().constFind(c + QLatin1Char(' ') + core(input[i + 1]));
+      const auto phrase = phraseSpellings().constFind(c + QLatin1Char(' ') + core(at(i + 1)));
       if (phrase != phraseSpellings().constEnd()) {
-        output.append(*phrase + trailing(input[i + 1]));
+        output.append(*phrase + trailing(at(i + 1)));
         ++i;
         continue;
       }

@@ -141,7 +141,7 @@ void preparePhrase(PhraseCommand& pair, const QString& replacement, TrailingPunc
   const QStringList pieces = EnglishCleanupRules::splitWords(pair.phrase);
   if (pieces.isEmpty()) return;
   pair.foldedFirstWord = caseFolded(pieces.front());
-  pair.firstWordFoldsPlainly = !casefolding::FoldedText(pieces.front()).expands();
+  pair.firstWordFoldsPlainly = !casefolding::expandsWhenFolded(pieces.front());
   QStringList escaped;
   for (const QString& piece : pieces) escaped.append(Regex::escapedPattern(piece));
   const QString joined = escaped.join(QStringLiteral("\\s+"));
@@ -173,7 +173,7 @@ void preparePhrase(PhraseCommand& pair, const QString& replacement, TrailingPunc
 class FoldedText {
  public:
   explicit FoldedText(const QString& text)
-      : folded_(caseFolded(text)), expands_(casefolding::FoldedText(text).expands()) {
+      : folded_(caseFolded(text)), expands_(casefolding::expandsWhenFolded(text)) {
     for (qsizetype i = 0; i < folded_.size(); ++i) {
       const char16_t unit = folded_.at(i).unicode();
       if (unit < places_.size()) places_[unit].push_back(i);
