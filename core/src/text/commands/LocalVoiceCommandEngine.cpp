@@ -363,18 +363,20 @@ bool isAsciiWordCharacter(QChar c) {
 // («the comma») may begin: the start of the word before each place a command word stands
 // after white space, in order. Only for a text of ASCII characters (and spacers, which match
 // nothing): a character beyond them may be matched caselessly by another letter («ſ» for «s»), so
-// such a text is searched whole (nothing answered).
-std::optional<std::vector<int32_t>> wordStartsBeforeCommandWords(const QString& text,
+// such a text is searched whole (nothing answered). `folded` is the text's folding: in a text of
+// such characters the lower-case command words stand where they stand in it, found by a plain
+// search rather than a caseless one.
+std::optional<std::vector<int32_t>> wordStartsBeforeCommandWords(const QString& text, const casefolding::FoldedText& folded,
                                                                  const std::array<const char*, 7>& words) {
   if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x80 && c != escapeSpacer.front(); })) {
     return std::nullopt;
   }
+  const QString& lower = folded.folded();
   std::vector<int32_t> places;
   for (const char* word : words) {
     if (word == nullptr) continue;
     const QLatin1String commandWord(word);
-    for (qsizetype at = text.indexOf(commandWord, 0, Qt::CaseInsensitive); at >= 0;
-         at = text.indexOf(commandWord, at + 1, Qt::CaseInsensitive)) {
+    for (qsizetype at = lower.indexOf(commandWord); at >= 0; at = lower.indexOf(commandWord, at + 1)) {
       qsizetype wordEnd = at;
       while (wordEnd > 0 && text[wordEnd - 1].isSpace()) --wordEnd;
       if (wordEnd == at) continue;
@@ -424,7 +426,7 @@ QString protectLiteralPunctuation(const QString& text) {
     const CompiledRegex expression = RegexCache::expression(QString::fromLatin1(source));
     if (!expression) continue;
     const std::optional<std::vector<int32_t>> places =
-        beginsBeforeCommandWord ? wordStartsBeforeCommandWords(result, words) : std::nullopt;
+        beginsBeforeCommandWord ? wordStartsBeforeCommandWords(result, *folded, words) : std::nullopt;
     const QList<Regex::RegexMatch> found =
         places ? Regex::allMatchesAt(expression, result, *places) : Regex::allMatches(expression, result);
     if (found.isEmpty()) continue;

@@ -1,11 +1,13 @@
 #include "pellumar/core/base/RegexCache.h"
 #include "pellumar/core/text/guard/TranscriptSemanticGuard.h"
 
+#include "base/CaseFolding.h"
 #include "base/IcuText.h"
 #include "base/TextRuns.h"
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
@@ -163,12 +165,20 @@ QString expandingContractions(const QString& input) {
   QString text = input;
   text.replace(QChar(0x2019), QLatin1Char('\''));
   const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+  // The text folded once for the rows' caseless literals (all folded already), and again only
+  // after a row changed it. For a text none of whose characters folds to more than one, a folded
+  // search answers what the caseless one does; for any other the caseless search is asked.
+  std::optional<casefolding::FoldedText> folded;
   for (const Expansion& row : rows) {
     const QLatin1String holds(row.holds);
-    if (!text.contains(holds, Qt::CaseInsensitive)) continue;
+    if (!folded) folded.emplace(text);
+    const bool held = folded->expands() ? text.contains(holds, Qt::CaseInsensitive) : folded->mayContain(QString(holds));
+    if (!held) continue;
     const CompiledRegex pattern = RegexCache::expression(QString::fromLatin1(row.pattern));
     const QString replacement = QString::fromLatin1(row.replacement);
-    text = ascii ? expandedInRuns(text, pattern, replacement, holds) : Regex::replacingMatches(pattern, text, replacement);
+    QString expanded = ascii ? expandedInRuns(text, pattern, replacement, holds) : Regex::replacingMatches(pattern, text, replacement);
+    if (expanded != text) folded.reset();
+    text = std::move(expanded);
   }
   return text;
 }
