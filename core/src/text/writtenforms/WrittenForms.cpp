@@ -15,8 +15,10 @@ namespace pellumar::WrittenForms {
 using namespace detail;
 
 QString normalizeMeridiemSpelling(const QString& text) {
-  static const QString meridiem =
-      QStringLiteral("(?i)(\\d|\\b(?:") + numberWordPattern() + QStringLiteral("))\\s+([ap])\\s?m\\b(?!\\.)");
+  // The number a match begins with holds no blank and ends at the blanks before the suffix: the
+  // look-ahead finds the suffix's letter after the place's word before the number words are tried.
+  static const QString meridiem = QStringLiteral("(?i)(?=\\S+\\s+[ap])(\\d|\\b(?:") + numberWordPattern() +
+                                  QStringLiteral("))\\s+([ap])\\s?m\\b(?!\\.)");
   QString result = !textruns::hasDecimalDigit(text) && !mentionsNumberWord(text)
                        ? text
                        : replaceFromDigitsOrAmountWords(text, meridiem, [](const Groups& g) -> std::optional<QString> {

@@ -207,8 +207,12 @@ QString times(const QString& text) {
       "oh\\s+(?:one|two|three|four|five|six|seven|eight|nine)|(?:twenty|thirty|forty|fifty)(?:[\\s-](?:one|two|three|"
       "four|five|six|seven|eight|nine))?|ten|eleven|twelve|thirteen|fourteen|fifteen|sixteen|seventeen|eighteen|"
       "nineteen)|[0-5]\\d))?\\s*((?:[ap]m\\b|[ap]\\.m\\.|o'?clock\\b))");
+  // The look-ahead is the preposition, the hour and the minutes the match reads after it: the
+  // look-behind, which tries every length of its words, then runs only where a time follows.
   static const QString afterPreposition =
-      QStringLiteral("(?i)\\b(?=(?:at|by|until|till|around|from|before|after|to)\\s)"
+      QStringLiteral("(?i)\\b(?=(?:at|by|until|till|around|from|before|after|to)\\s+") + hourFragment +
+      QStringLiteral("\\s+") + minuteWords +
+      QStringLiteral("\\b)"
                      "(?<!priced\\s|valued\\s|sold\\s|selling\\s|listed\\s|offered\\s|retails\\s|bought\\s|trading\\s)"
                      "(at|by|until|till|around|from|before|after|to)\\s+(") +
       hourFragment + QStringLiteral(")\\s+(") + minuteWords + QStringLiteral(")\\b(?![\\s-]+(?:") + numberWordPattern() +
