@@ -188,12 +188,21 @@ qsizetype sentenceEnd(const QString& text, qsizetype from) {
 namespace {
 
 using Kept = text::KeptSentences<KeptResultsTag>;
+using KeptAddresses = text::KeptSentences<KeptAddressesTag>;
+
+// The addresses are read over the whole text, before and after the steps; the steps most often
+// leave a text they already wrote as it is, and the next pass reads the same text again.
+QString addressed(const QString& text) {
+  if (const QString* kept = KeptAddresses::text(text)) return *kept;
+  const QString result = SpokenEmailAddresses::apply(text);
+  KeptAddresses::keepText(text, result);
+  return result;
+}
 
 QString written(const QString& text) {
-  const QString addressed = SpokenEmailAddresses::apply(text);
   // The steps sentence by sentence, each sentence taken from the kept results where an earlier
   // pass worked it out.
-  return SpokenEmailAddresses::apply(Kept::bySentence(addressed, sentenceEnd, steps));
+  return addressed(Kept::bySentence(addressed(text), sentenceEnd, steps));
 }
 
 }  // namespace

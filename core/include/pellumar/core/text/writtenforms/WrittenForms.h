@@ -26,9 +26,18 @@ QString apply(const QString& text);
 // text it has already written from them. The pass depends on nothing but its text; the formatting
 // pass holds one for a dictation, whose steps ask for the written forms of the same text more than
 // once. Scopes nest, and the results are dropped when the outermost one ends, so nothing is kept
-// from one dictation to the next.
+// from one dictation to the next. The addresses written before and after the steps are kept with
+// them: a text the pass hands on unchanged is read for addresses again by the next pass.
 struct KeptResultsTag;
-using KeptResults = text::KeptSentencesScope<KeptResultsTag>;
+struct KeptAddressesTag;
+class KeptResults {
+ public:
+  KeptResults() = default;
+
+ private:
+  text::KeptSentencesScope<KeptResultsTag> written_;
+  text::KeptSentencesScope<KeptAddressesTag> addressed_;
+};
 
 // Words that follow "at" in ordinary speech and are not the name part of an e-mail address.
 const std::set<QString>& notMailboxes();
