@@ -50,15 +50,20 @@ QHash<QString, int> contractions(const QString& input) {
                                    "she's",  "who's",  "where's", "how's",   "let's"};
   QString text = input;
   text.replace(QChar(0x2019), QLatin1Char('\''));
-  text = text.toLower();
   QHash<QString, int> counts;
   if (!pattern) return counts;
-  // A contraction holds no blank, and a blank reads as the edge of the text to the word
-  // boundaries at either end of one: searching only the blank-free runs with an apostrophe finds
-  // what a search of the whole text finds.
-  for (const Regex::RegexSpan& run : textruns::nonBlankRuns(text)) {
-    const QString piece = text.mid(run.start, run.end - run.start);
-    if (!piece.contains(QLatin1Char('\''))) continue;
+  // A contraction holds an apostrophe and no blank, and a blank reads as the edge of the text to
+  // the word boundaries at either end of one: searching only the blank-free runs with an
+  // apostrophe finds what a search of the whole text finds. Lower case maps each character on its
+  // own and keeps a blank a blank, so only those runs are lowered, each on its own.
+  const qsizetype size = text.size();
+  for (qsizetype apostrophe = text.indexOf(QLatin1Char('\'')); apostrophe >= 0;) {
+    qsizetype start = apostrophe;
+    while (start > 0 && !textruns::isPatternSpace(text[start - 1].unicode())) --start;
+    qsizetype end = apostrophe + 1;
+    while (end < size && !textruns::isPatternSpace(text[end].unicode())) ++end;
+    apostrophe = end < size ? text.indexOf(QLatin1Char('\''), end) : -1;
+    const QString piece = text.mid(start, end - start).toLower();
     UErrorCode status = U_ZERO_ERROR;
     const icu::UnicodeString view = icutext::view(piece);
     const Regex::ScopedMatcher matcher(pattern, view);
