@@ -266,6 +266,8 @@ bool meaningGuard(const QString& original, const QString& candidate, const std::
                   const QString& languageCode) {
   static const QSet<QString> ignored{".", ",", "!", "?", ":", ";", "\n", "\n\n"};
   const bool hasContext = context && !context->isEmpty();
+  // A candidate that is the original brings no token and no number of its own.
+  if (!hasContext && candidate == original) return true;
   QSet<QString> allowed = tokenSet(original, languageCode);
   if (hasContext) allowed.unite(tokenSet(*context, languageCode));
   bool allowsSpokenDigits = false;
