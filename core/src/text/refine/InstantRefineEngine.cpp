@@ -456,8 +456,10 @@ InstantRefineResult refine(const QString& input, InstantRefineMode mode, const Q
 
   total += SentenceCapitals::capitalizeSentenceStarts(text);
 
-  const bool accepted = TranscriptSemanticGuard::protectedCounts(input) == TranscriptSemanticGuard::protectedCounts(text) &&
-                        meaningIsPreserved(input, text, restartsResolved);
+  // The protected terms of a text left as it was are its own.
+  const bool accepted =
+      (text == input || TranscriptSemanticGuard::protectedCounts(input) == TranscriptSemanticGuard::protectedCounts(text)) &&
+      meaningIsPreserved(input, text, restartsResolved);
   if (!accepted) return {input, 0, true};
   if (text == input) return {input, 0, false};
   return {text, total, false};
