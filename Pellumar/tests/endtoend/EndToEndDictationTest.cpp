@@ -145,9 +145,9 @@ class EndToEndDictation : public ::testing::Test {
 
   // The recording overlay's window is mapped.
   static bool overlayIsShown() {
-    return DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                           QStringLiteral("--name"), QStringLiteral("^Pellumar overlay$")})
-        .ok;
+    const auto shown = DesktopSession::searchWindows(
+        {QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^Pellumar overlay$")});
+    return shown && !shown->isEmpty();
   }
 
   static bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
@@ -291,8 +291,9 @@ TEST_F(EndToEndDictation, TheMouseTriggerDictates) {
   Records::setBool(app::HotKeyPreferences::mouseTriggerEnabledKey, true);
   ASSERT_NO_FATAL_FAILURE(launch());
   const auto xdotool = [](const QStringList& arguments) { return DesktopSession::run(QStringLiteral("xdotool"), arguments); };
-  ASSERT_TRUE(xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Pellumar Target$"),
-                       QStringLiteral("mousemove"), QStringLiteral("--window"), QStringLiteral("%1"), QStringLiteral("40"),
+  const auto target = DesktopSession::searchWindows({QStringLiteral("--name"), QStringLiteral("^Pellumar Target$")});
+  ASSERT_TRUE(target && !target->isEmpty()) << "the target window is not on the screen";
+  ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), target->front(), QStringLiteral("40"),
                        QStringLiteral("40")})
                   .ok);
   const auto middleClick = [&] { ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("2")}).ok); };

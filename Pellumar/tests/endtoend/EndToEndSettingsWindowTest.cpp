@@ -268,10 +268,8 @@ TEST(EndToEndTrayPanelTest, AClickOnAWindowThatTakesNoFocusClosesThePanelAndTheT
   clock.start(QStringLiteral("xclock"), {QStringLiteral("-geometry"), QStringLiteral("150x150-40-40")});
   ASSERT_TRUE(clock.waitForStarted(5'000)) << "xclock (x11-apps) is needed";
   const auto clockShown = [] {
-    return DesktopSession::run(QStringLiteral("xdotool"),
-                               {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
-                                QStringLiteral("xclock")})
-        .ok;
+    const auto shown = DesktopSession::searchWindows({QStringLiteral("--onlyvisible"), QStringLiteral("--class"), QStringLiteral("xclock")});
+    return shown && !shown->isEmpty();
   };
   ASSERT_TRUE(waitFor(clockShown, panelWaitMs));
   RunningApplication app;

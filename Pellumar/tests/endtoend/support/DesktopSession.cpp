@@ -1,6 +1,7 @@
 #include "support/DesktopSession.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -41,6 +42,20 @@ DesktopSession::ToolOutcome DesktopSession::run(const QString& program, const QS
   outcome.output = QString::fromUtf8(process.readAll());
   outcome.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
   return outcome;
+}
+
+std::optional<QStringList> DesktopSession::searchWindows(const QStringList& criteria, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  for (;;) {
+    const qint64 left = timeoutMs - clock.elapsed();
+    if (left <= 0) return std::nullopt;
+    const ToolOutcome found = run(QStringLiteral("xdotool"), QStringList{QStringLiteral("search")} + criteria, static_cast<int>(left));
+    if (found.ok) return found.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // A search that matches nothing ends with status 1 and says nothing.
+    if (found.output.trimmed().isEmpty()) return QStringList();
+    if (!found.output.contains(QLatin1String("X Error of failed request"))) return std::nullopt;
+  }
 }
 
 DesktopSession::ToolOutcome DesktopSession::pressKeys(const QString& keys) {

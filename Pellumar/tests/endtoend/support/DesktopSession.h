@@ -35,6 +35,11 @@ class DesktopSession {
   };
   // Runs a program of the session (xdotool, paplay, pactl, espeak-ng, sox) to its end.
   static ToolOutcome run(const QString& program, const QStringList& arguments, int timeoutMs = 30'000);
+  // `xdotool search <criteria>`: the windows that match, none when none does, nothing when xdotool
+  // gave no answer. xdotool reads the window tree one window at a time and ends with an X error
+  // when a window it was reading goes meanwhile (a menu closing, a window mapping and unmapping as
+  // the application starts): that search tells nothing of what it looked for, and is asked again.
+  static std::optional<QStringList> searchWindows(const QStringList& criteria, int timeoutMs = 30'000);
 
   // `xdotool key <keys>`: a press and release the way a user types them, e.g. "ctrl+alt+space".
   static ToolOutcome pressKeys(const QString& keys);

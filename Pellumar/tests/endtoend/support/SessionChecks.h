@@ -17,10 +17,8 @@ inline const QRegularExpression launchComplete(QStringLiteral("Launch complete$"
 
 // The windows titled exactly "Pellumar" that are mapped, by xdotool.
 inline QStringList visiblePellumarWindows() {
-  const auto found = DesktopSession::run(QStringLiteral("xdotool"),
-                                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                          QStringLiteral("--name"), QStringLiteral("^Pellumar$")});
-  return found.ok ? found.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
+  return DesktopSession::searchWindows({QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^Pellumar$")})
+      .value_or(QStringList());
 }
 
 // Where a window's top left corner is on the screen, by xdotool; 0,0 when it tells none.

@@ -31,10 +31,9 @@ bool clickTrayIcon(const QString& button) {
   }
   // The tray host's strip on the screen; raised first, as a desktop's panel stays above the
   // windows, for a window placed at the top left since (there is no window manager) covers it.
-  const auto tray = DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                                    QStringLiteral("--class"), QStringLiteral("trayer")});
-  if (!tray.ok) return false;
-  const QString strip = tray.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0);
+  const auto tray = DesktopSession::searchWindows({QStringLiteral("--onlyvisible"), QStringLiteral("--class"), QStringLiteral("trayer")});
+  if (!tray || tray->isEmpty()) return false;
+  const QString strip = tray->front();
   if (!DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("windowraise"), strip}).ok) return false;
   const auto where = windowPosition(strip);
   const bool clicked = DesktopSession::run(QStringLiteral("xdotool"),
@@ -47,9 +46,8 @@ bool clickTrayIcon(const QString& button) {
 }
 
 QStringList visibleApplicationWindows() {
-  const auto found = DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                                     QStringLiteral("--class"), QStringLiteral("^Pellumar$")});
-  return found.ok ? found.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
+  return DesktopSession::searchWindows({QStringLiteral("--onlyvisible"), QStringLiteral("--class"), QStringLiteral("^Pellumar$")})
+      .value_or(QStringList());
 }
 
 std::optional<QStringList> openTrayMenu() {
