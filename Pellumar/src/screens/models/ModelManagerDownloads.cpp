@@ -252,7 +252,7 @@ void ModelManagerViewModel::finishDownload(const QString& id, const QUuid& downl
     if (startPreparation(id, downloadID, thenSelect, profile)) return;
     // The download ends once the folder's survey is back.
     ended.dismiss();
-    finishOnceSurveyed(id, downloadID, thenSelect, profile);
+    finishOnceSurveyed(id, downloadID, thenSelect, profile, true);
     return;
   }
   if (!isCancellation(result.error())) {
@@ -270,9 +270,11 @@ void ModelManagerViewModel::finishDownload(const QString& id, const QUuid& downl
 }
 
 void ModelManagerViewModel::finishOnceSurveyed(const QString& id, const QUuid& downloadID, bool thenSelect,
-                                               const LanguageProfile& profile) {
-  surveyInTheBackground([this, id, downloadID, thenSelect, profile] {
-    const auto ended = qScopeGuard([this] { emit downloadEnded(); });
+                                               const LanguageProfile& profile, bool endsDownload) {
+  surveyInTheBackground([this, id, downloadID, thenSelect, profile, endsDownload] {
+    const auto ended = qScopeGuard([this, endsDownload] {
+      if (endsDownload) emit downloadEnded();
+    });
     // A Cancel while the folder was looked at took the slot: nothing is selected.
     if (!holdsSlot(id, downloadID)) return;
     downloadSucceeded(id, thenSelect, profile);
@@ -307,11 +309,7 @@ void ModelManagerViewModel::finishPreparation(const QString& id, const QUuid& do
   if (!holdsSlot(id, downloadID)) return;
   if (prepared) {
     // The download ended when its files were in place; its card stays busy until the survey.
-    surveyInTheBackground([this, id, downloadID, thenSelect, profile] {
-      if (!holdsSlot(id, downloadID)) return;
-      downloadSucceeded(id, thenSelect, profile);
-      cleanUpDownload(id, downloadID);
-    });
+    finishOnceSurveyed(id, downloadID, thenSelect, profile, false);
     return;
   }
   // The files stay; the engine's next load prepares it again.

@@ -344,9 +344,11 @@ class ModelManagerViewModel final : public QObject {
   void finishPreparation(const QString& id, const QUuid& downloadID, bool thenSelect, const LanguageProfile& profile,
                          const Status<QString>& prepared);
   void cleanUpDownload(const QString& id, const QUuid& downloadID);
-  // A download whose files are in place counts as done once the folder has been looked at off
-  // this thread: until then its card stays busy.
-  void finishOnceSurveyed(const QString& id, const QUuid& downloadID, bool thenSelect, const LanguageProfile& profile);
+  // A download whose files are in place (and a model made ready after it) counts as done once the
+  // folder has been looked at off this thread: until then its card stays busy. `endsDownload`:
+  // whether `downloadEnded` is still to be told (a preparation's download told it already).
+  void finishOnceSurveyed(const QString& id, const QUuid& downloadID, bool thenSelect, const LanguageProfile& profile,
+                          bool endsDownload);
   // What a failed download's card says about putting the model's file into the folder by hand.
   QString byHandInstruction(const QString& id) const;
   // The single pinned file fetched into the models folder, in the download slot `downloadID`.
