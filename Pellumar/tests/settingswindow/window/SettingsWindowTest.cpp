@@ -184,51 +184,6 @@ QString screenTitle(QQuickItem* page) {
   return QStringLiteral("<no page>");
 }
 
-// A click hands the page's building to the frames after it: the click returns before the page is
-// there, the sidebar has moved at once, and the page before it stays in view, with its own
-// header, until the new one is complete and takes its place.
-TEST_F(SettingsWindowTest, AClickedSectionsPageIsBuiltAfterTheClickWhileThePageBeforeStays) {
-  controller->show(false);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
-  ASSERT_TRUE(waitForPage("General"));
-  QQuickItem* column = item("settingsPage");
-  ASSERT_NE(qmlEngine(column)->incubationController(), nullptr) << "nothing would build a page a little each frame";
-  for (const char* name : {"Insights", "Personalisation", "Dictation", "Snippets"}) {
-    SCOPED_TRACE(name);
-    const QString section = QString::fromLatin1(name);
-    const QString before = column->property("section").toString();
-    ASSERT_TRUE(waitForDrawnFrame());
-    QQuickItem* row = item(QStringLiteral("sidebarRow-") + section);
-    ASSERT_NE(row, nullptr);
-    const QPoint centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint();
-    QTest::mouseClick(controller->window(), Qt::LeftButton, Qt::NoModifier, centre);
-
-    EXPECT_EQ(controller->root().selectionName(), section) << "the sidebar follows the click at once";
-    EXPECT_EQ(shownPage(section), nullptr) << "the click waited for the whole page";
-    QQuickItem* previous = shownPage(before);
-    ASSERT_NE(previous, nullptr) << "the page before went out of view before the new one was there";
-    EXPECT_TRUE(column->property("item").value<QQuickItem*>()->isVisible());
-    EXPECT_EQ(screenTitle(previous), before);
-    EXPECT_TRUE(column->property("entering").toBool()) << "a click would land on a page about to move";
-
-    ASSERT_TRUE(waitForPage(section));
-    EXPECT_EQ(screenTitle(column->property("item").value<QQuickItem*>()), section);
-    EXPECT_TRUE(column->property("item").value<QQuickItem*>()->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return item(QStringLiteral("sectionPage-") + before) == nullptr; }, 30'000))
-        << "the page before is never let go";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !column->property("entering").toBool(); }, 30'000));
-    EXPECT_DOUBLE_EQ(column->opacity(), 1.0);
-    // A page built a little each frame has its repeated items after their count: the selection
-    // of its tab strip still stands on the selected tab.
-    if (QQuickItem* tabs = item("personalTabs"); tabs && section == QLatin1String("Personalisation")) {
-      QQuickItem* selection = findItem(tabs, "tabStripSelection");
-      ASSERT_NE(selection, nullptr);
-      EXPECT_TRUE(selection->isVisible()) << "the tab strip shows no selected tab";
-      EXPECT_GT(selection->width(), 0.0);
-    }
-  }
-}
-
 // Builds the window's pages only when told, a step at a time, in place of the window's own
 // building a little each frame; the window's own is back when it ends.
 class SteppedBuilding : public QQmlIncubationController {
@@ -245,6 +200,63 @@ class SteppedBuilding : public QQmlIncubationController {
   QQmlEngine* engine_;
   QQmlIncubationController* frames_;
 };
+
+// A click hands the page's building to the frames after it: the click returns before the page is
+// there, the sidebar has moved at once, and the page before it stays in view, with its own
+// header, until the new one is complete and takes its place. The page is built here only when the
+// test says, a millisecond at a time with a frame drawn between: a page the window's own turns
+// could build whole in the click's pass of the loop (a small one on a quick machine) is still
+// seen being built.
+TEST_F(SettingsWindowTest, AClickedSectionsPageIsBuiltAfterTheClickWhileThePageBeforeStays) {
+  controller->show(false);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+  ASSERT_TRUE(waitForPage("General"));
+  QQuickItem* column = item("settingsPage");
+  ASSERT_NE(qmlEngine(column)->incubationController(), nullptr) << "nothing would build a page a little each frame";
+  for (const char* name : {"Insights", "Personalisation", "Dictation", "Snippets"}) {
+    SCOPED_TRACE(name);
+    const QString section = QString::fromLatin1(name);
+    const QString before = column->property("section").toString();
+    ASSERT_TRUE(waitForDrawnFrame());
+    QQuickItem* row = item(QStringLiteral("sidebarRow-") + section);
+    ASSERT_NE(row, nullptr);
+    const QPoint centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint();
+    {
+      SteppedBuilding building(qmlEngine(column));
+      QTest::mouseClick(controller->window(), Qt::LeftButton, Qt::NoModifier, centre);
+      EXPECT_EQ(controller->root().selectionName(), section) << "the sidebar follows the click at once";
+      ASSERT_EQ(shownPage(section), nullptr) << "the click waited for the whole page";
+      EXPECT_TRUE(column->property("entering").toBool()) << "a click would land on a page about to move";
+      // Until the page shows: a page loaded by its address begins to build once its slot is complete.
+      int frames = 0;
+      for (; frames < 100'000 && !shownPage(section); ++frames) {
+        QQuickItem* previous = shownPage(before);
+        ASSERT_NE(previous, nullptr) << "the page before went out of view before the new one was there";
+        ASSERT_TRUE(previous->isVisible());
+        ASSERT_EQ(screenTitle(previous), before);
+        if (building.incubatingObjectCount() > 0) building.slice();
+        ASSERT_TRUE(waitForDrawnFrame());
+      }
+      ASSERT_NE(shownPage(section), nullptr) << "the page never showed";
+      EXPECT_GT(frames, 0);
+    }
+
+    EXPECT_EQ(screenTitle(column->property("item").value<QQuickItem*>()), section);
+    EXPECT_TRUE(column->property("item").value<QQuickItem*>()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item(QStringLiteral("sectionPage-") + before) == nullptr; }, 30'000))
+        << "the page before is never let go";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !column->property("entering").toBool(); }, 30'000));
+    EXPECT_DOUBLE_EQ(column->opacity(), 1.0);
+    // A page built a little each frame has its repeated items after their count: the selection
+    // of its tab strip still stands on the selected tab.
+    if (QQuickItem* tabs = item("personalTabs"); tabs && section == QLatin1String("Personalisation")) {
+      QQuickItem* selection = findItem(tabs, "tabStripSelection");
+      ASSERT_NE(selection, nullptr);
+      EXPECT_TRUE(selection->isVisible()) << "the tab strip shows no selected tab";
+      EXPECT_GT(selection->width(), 0.0);
+    }
+  }
+}
 
 // A page built a little each frame is laid out at its width from the first frame that holds any of
 // it. Sized by anchors, which hold only once a page is complete, a page was laid out at no width
