@@ -210,6 +210,7 @@ QString written(const QString& text) {
 QString apply(const QString& text) {
   if (text.isEmpty()) return text;
   if (const QString* result = Kept::text(text)) return *result;
+  const detail::KeptReadings readings;
   const QString result = written(text);
   Kept::keepText(text, result);
   return result;

@@ -115,7 +115,7 @@ std::optional<std::vector<int32_t>> readWordStarts(const QString& text) {
 
 std::optional<std::vector<int32_t>> amountWordStarts(const QString& text) {
   using namespace matchstarts;
-  if (keptWordStartsGone) return readWordStarts(text);
+  if (keptWordStartsGone || !KeptReadings::keeping()) return readWordStarts(text);
   // Several steps in a row read the same text (a step that changes nothing hands it on as it is);
   // the kept copy holds its characters alive, so the same characters are the same text.
   const bool same =
@@ -126,6 +126,34 @@ std::optional<std::vector<int32_t>> amountWordStarts(const QString& text) {
     keptWordStarts.starts = readWordStarts(text);
   }
   return keptWordStarts.starts;
+}
+
+namespace {
+
+// The scopes alive on this thread; a plain count stays readable in a static destructor.
+thread_local int readingScopes = 0;
+
+void forgetWordStarts() {
+  if (matchstarts::keptWordStartsGone) return;
+  matchstarts::keptWordStarts.text = QString();
+  matchstarts::keptWordStarts.starts.reset();
+}
+
+}  // namespace
+
+KeptReadings::KeptReadings() { ++readingScopes; }
+
+KeptReadings::~KeptReadings() {
+  if (--readingScopes > 0) return;
+  forgetFoldedText();
+  forgetWordStarts();
+}
+
+bool KeptReadings::keeping() { return readingScopes > 0; }
+
+qsizetype KeptReadings::keptCharacters() {
+  const qsizetype starts = matchstarts::keptWordStartsGone ? 0 : matchstarts::keptWordStarts.text.size();
+  return keptFoldedCharacters() + starts;
 }
 
 namespace matchstarts {

@@ -147,9 +147,9 @@ thread_local NeededLiterals neededLiterals;
 }  // namespace
 
 // The steps ask about the same text many times in a row (a step that changes nothing hands its
-// text on as it is), so the last text folded on this thread is kept with its folding.
+// text on as it is), so within a scope the last text folded on this thread is kept with its folding.
 casefolding::FoldedText foldedOnce(const QString& text) {
-  if (foldedTextGone) return casefolding::FoldedText(text);
+  if (foldedTextGone || !KeptReadings::keeping()) return casefolding::FoldedText(text);
   // The kept copy holds its characters alive and unchanged, so the same characters at the same
   // place are the same text; a copy made elsewhere is compared in full.
   const bool same = (lastFolded.text.constData() == text.constData() && lastFolded.text.size() == text.size()) ||
@@ -159,6 +159,14 @@ casefolding::FoldedText foldedOnce(const QString& text) {
     lastFolded.folding = casefolding::FoldedText(text);
   }
   return lastFolded.folding;
+}
+
+qsizetype keptFoldedCharacters() { return foldedTextGone ? 0 : lastFolded.text.size(); }
+
+void forgetFoldedText() {
+  if (foldedTextGone) return;
+  lastFolded.text = QString();
+  lastFolded.folding = casefolding::FoldedText();
 }
 
 // The folded literals an alternation needs, read once per alternation and thread: the steps ask

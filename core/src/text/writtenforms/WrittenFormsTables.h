@@ -71,9 +71,28 @@ bool mentionsAny(const QString& text, const QString& alternation);
 // whose every match needs one skips a text without.
 bool mentionsNumberWord(const QString& text);
 
-// The text folded for caseless literal searches; the last text folded on this thread is kept with
-// its folding, since the steps ask about the same text many times in a row.
+// While one is alive on a thread, `foldedOnce` and `amountWordStarts` there keep the last text
+// each read with what it made of it: the steps ask about the same text many times in a row.
+// `apply` holds one for its text. Scopes nest; the outermost one's end lets go of the kept texts,
+// so that no dictated text stays on the thread after the pass that read it.
+class KeptReadings {
+ public:
+  KeptReadings();
+  ~KeptReadings();
+  KeptReadings(const KeptReadings&) = delete;
+  KeptReadings& operator=(const KeptReadings&) = delete;
+
+  static bool keeping();
+  // The characters of dictated text kept on this thread.
+  static qsizetype keptCharacters();
+};
+
+// The text folded for caseless literal searches; within `KeptReadings`, the last text folded on
+// this thread is kept with its folding.
 casefolding::FoldedText foldedOnce(const QString& text);
+// The characters of the last text `foldedOnce` kept, and the letting go of it.
+qsizetype keptFoldedCharacters();
+void forgetFoldedText();
 // The folded literals that `mentionsAny` looks for: each alternative up to its first optional
 // character, so that every match of an alternative begins with its literal.
 QStringList literalsNeeded(const QString& alternation);
@@ -94,7 +113,8 @@ QString replaceAmountsBefore(const QString& text, const QString& pattern, const 
                              const Rewrite& rewrite);
 
 // The first character of every amount word of the text that stands as a word of its own (no
-// letter or digit against it), in order; nothing where `amountStartsBefore` gives nothing.
+// letter or digit against it), in order; nothing where `amountStartsBefore` gives nothing. Within
+// `KeptReadings`, the last text read on this thread is kept with its starts.
 std::optional<std::vector<int32_t>> amountWordStarts(const QString& text);
 
 // `replace` for a pattern whose every match begins with such a word (a number word or an article

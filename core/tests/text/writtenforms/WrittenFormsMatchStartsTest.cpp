@@ -179,5 +179,40 @@ TEST(WrittenFormsMatchStarts, PlacesAreTheWordsOfTheRunBeforeEachLiteral) {
   EXPECT_EQ(literalStarts(QStringLiteral("At that bat"), QStringLiteral("at|by")), (std::vector<int32_t>{0, 5, 9}));
 }
 
+// The steps keep the last text they read only while a pass holds a scope for it: once the pass is
+// over, none of the dictated text stays on the thread for the next one, and within a scope a kept
+// reading answers as a fresh one.
+TEST(WrittenFormsKeptReadings, NoDictatedTextStaysOnTheThreadOnceThePassEnds) {
+  const QString spoken = QStringLiteral("the hotel costs four hundred and fifty dollars a night, room four oh five");
+  const QString other = QStringLiteral("twenty five kilos of rice");
+  const std::optional<std::vector<int32_t>> fresh = amountWordStarts(spoken);
+  ASSERT_TRUE(fresh.has_value());
+  ASSERT_FALSE(fresh->empty());
+  EXPECT_EQ(KeptReadings::keptCharacters(), 0) << "a reading outside every scope was kept";
+
+  ASSERT_NE(WrittenForms::apply(spoken), spoken);
+  EXPECT_EQ(KeptReadings::keptCharacters(), 0) << "the written forms kept the text past their pass";
+  {
+    const WrittenForms::KeptResults dictation;
+    (void)WrittenForms::apply(spoken);
+    EXPECT_EQ(KeptReadings::keptCharacters(), 0) << "the text was kept past the pass that read it";
+  }
+
+  {
+    const KeptReadings outer;
+    EXPECT_EQ(amountWordStarts(spoken), fresh);
+    EXPECT_TRUE(mentionsNumberWord(spoken));
+    EXPECT_GT(KeptReadings::keptCharacters(), 0) << "nothing is kept for the steps that ask again";
+    {
+      const KeptReadings inner;
+      EXPECT_EQ(amountWordStarts(other), (std::vector<int32_t>{0, 7}));
+      EXPECT_EQ(amountWordStarts(spoken), fresh);
+    }
+    EXPECT_GT(KeptReadings::keptCharacters(), 0) << "an inner scope's end let go of the outer one's";
+    EXPECT_EQ(amountWordStarts(spoken), fresh);
+  }
+  EXPECT_EQ(KeptReadings::keptCharacters(), 0);
+}
+
 }  // namespace
 }  // namespace pellumar
