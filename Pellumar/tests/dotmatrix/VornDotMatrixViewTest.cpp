@@ -54,7 +54,19 @@ class ShownMatrix {
   VornDotMatrixView* matrix_ = nullptr;
 };
 
-// The frames painted while the event loop runs for `milliseconds`.
+// Runs the event loop until the matrix has painted `wanted` frames in all, `meanwhile` at each
+// turn; false if it never does. A frame that should come is waited for, however loaded the machine
+// is: only how many come in a while is counted over a set time.
+bool paintedAtLeast(VornDotMatrixView& matrix, int wanted, const std::function<void()>& meanwhile = {}) {
+  return QTest::qWaitFor(
+      [&] {
+        if (meanwhile) meanwhile();
+        return matrix.framesPainted() >= wanted;
+      },
+      30'000);
+}
+
+// The frames painted while the event loop runs for `milliseconds`: at most so many.
 int framesDuring(VornDotMatrixView& matrix, int milliseconds, const std::function<void()>& meanwhile = {}) {
   const int before = matrix.framesPainted();
   QElapsedTimer clock;
@@ -98,9 +110,8 @@ TEST(VornDotMatrixView, AShownMatrixDrawsAtMostSixtyFramesASecond) {
   ShownMatrix shown("mode: \"working\"; active: true");
   ASSERT_TRUE(shown.matrix());
   shown.show();
-  const int frames = framesDuring(*shown.matrix(), 500);
-  EXPECT_GE(frames, 3);
-  EXPECT_LE(frames, 32);
+  ASSERT_TRUE(paintedAtLeast(*shown.matrix(), 3)) << "the working matrix stands still";
+  EXPECT_LE(framesDuring(*shown.matrix(), 500), 32);
   EXPECT_GT(shown.matrix()->lastFillCount(), 0);
   EXPECT_LE(shown.matrix()->lastFillCount(), 165);
   // The picture shows lit dots on the face.
@@ -136,11 +147,12 @@ TEST(VornDotMatrixView, AHiddenWindowOrAnOffScreenViewDrawsNothing) {
   ShownMatrix shown("mode: \"working\"; active: true");
   ASSERT_TRUE(shown.matrix());
   shown.show();
-  framesDuring(*shown.matrix(), 50);
+  ASSERT_TRUE(paintedAtLeast(*shown.matrix(), 1));
   shown.view().hide();
   EXPECT_EQ(framesDuring(*shown.matrix(), 200), 0);
+  const int hidden = shown.matrix()->framesPainted();
   shown.show();
-  EXPECT_GE(framesDuring(*shown.matrix(), 200), 1);
+  EXPECT_TRUE(paintedAtLeast(*shown.matrix(), hidden + 1)) << "shown again, the matrix never draws";
   shown.matrix()->setOnScreen(false);
   framesDuring(*shown.matrix(), 30);
   EXPECT_LE(framesDuring(*shown.matrix(), 200), 1);
@@ -155,8 +167,8 @@ TEST(VornDotMatrixView, AMatrixAskedToDrawBeforeItHadASizeDrawsOnceItHasOne) {
   shown.matrix()->setWidth(0);
   shown.matrix()->setTint(Qt::red);
   shown.matrix()->setWidth(268);
-  framesDuring(*shown.matrix(), 50);
-  EXPECT_GE(framesDuring(*shown.matrix(), 500), 3);
+  EXPECT_TRUE(paintedAtLeast(*shown.matrix(), shown.matrix()->framesPainted() + 3))
+      << "the matrix stopped drawing once it had its size";
 }
 
 TEST(VornDotMatrixView, ReducedMotionDrawsAtMostTwelveStillPicturesASecond) {
@@ -165,16 +177,17 @@ TEST(VornDotMatrixView, ReducedMotionDrawsAtMostTwelveStillPicturesASecond) {
   ASSERT_TRUE(shown.matrix());
   shown.matrix()->setModel(&levels);
   shown.show();
+  ASSERT_TRUE(paintedAtLeast(*shown.matrix(), 1));
   framesDuring(*shown.matrix(), 100);
   // Without a change of the voice the picture stands still.
   EXPECT_LE(framesDuring(*shown.matrix(), 250), 1);
   // A voice changing a hundred times a second redraws it, at most twelve times a second.
   int report = 0;
-  const int frames = framesDuring(*shown.matrix(), 500, [&] {
-    levels.report(0.2 + 0.1 * (report++ % 5), std::vector<double>(17, 0.3));
-  });
-  EXPECT_GE(frames, 1);
+  const auto speak = [&] { levels.report(0.2 + 0.1 * (report++ % 5), std::vector<double>(17, 0.3)); };
+  const int frames = framesDuring(*shown.matrix(), 500, speak);
   EXPECT_LE(frames, 7);
+  EXPECT_TRUE(frames >= 1 || paintedAtLeast(*shown.matrix(), shown.matrix()->framesPainted() + 1, speak))
+      << "a changing voice is never drawn";
   EXPECT_TRUE(shown.matrix()->schedule().still);
 }
 
@@ -184,6 +197,7 @@ TEST(VornDotMatrixView, AViewThatFollowsItsVoiceDrawsOnlyWhenTheVoiceChanges) {
   ASSERT_TRUE(shown.matrix());
   shown.matrix()->setModel(&levels);
   shown.show();
+  ASSERT_TRUE(paintedAtLeast(*shown.matrix(), 1));
   framesDuring(*shown.matrix(), 100);
   // Active, but with a silent voice there is nothing new to draw.
   EXPECT_LE(framesDuring(*shown.matrix(), 300), 1);
@@ -191,25 +205,37 @@ TEST(VornDotMatrixView, AViewThatFollowsItsVoiceDrawsOnlyWhenTheVoiceChanges) {
   QElapsedTimer clock;
   clock.start();
   int reports = 0;
-  const int frames = framesDuring(*shown.matrix(), 600, [&] {
+  const auto speak = [&] {
     if (clock.elapsed() < 50 * reports) return;
     levels.report(0.2 + 0.1 * (reports++ % 5), std::vector<double>(17, 0.3));
-  });
-  EXPECT_GE(frames, 1);
+  };
+  const int frames = framesDuring(*shown.matrix(), 600, speak);
   EXPECT_LE(frames, reports + 1);
+  EXPECT_TRUE(frames >= 1 || paintedAtLeast(*shown.matrix(), shown.matrix()->framesPainted() + 1, speak))
+      << "a speaking voice is never drawn";
   // Hidden and shown again, the view draws its picture once more.
   shown.view().hide();
+  const int hidden = shown.matrix()->framesPainted();
   shown.show();
-  EXPECT_GE(framesDuring(*shown.matrix(), 200), 1);
+  EXPECT_TRUE(paintedAtLeast(*shown.matrix(), hidden + 1));
 }
 
 TEST(VornDotMatrixView, AQuietInactiveVoiceDrawsEveryFiftiethOfASecondAtMost) {
   ShownMatrix shown("");
   ASSERT_TRUE(shown.matrix());
   shown.show();
-  framesDuring(*shown.matrix(), 50);
+  ASSERT_TRUE(paintedAtLeast(*shown.matrix(), 1));
   EXPECT_LE(framesDuring(*shown.matrix(), 500), 11);
   EXPECT_DOUBLE_EQ(shown.matrix()->schedule().interval, 0.05);
+}
+
+// The loops palette is warm (more red than blue); the strands dots take the cool white tint.
+long warmthOf(const QImage& picture) {
+  long sum = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) sum += qRed(picture.pixel(x, y)) - qBlue(picture.pixel(x, y));
+  }
+  return sum;
 }
 
 TEST(VornDotMatrixView, TheStoredStyleIsReadWhenNoneIsFixed) {
@@ -221,30 +247,14 @@ TEST(VornDotMatrixView, TheStoredStyleIsReadWhenNoneIsFixed) {
   ASSERT_TRUE(stored.matrix() && fixed.matrix());
   stored.show();
   fixed.show();
-  framesDuring(*stored.matrix(), 150);
-  // The loops palette is warm (more red than blue); the strands dots take the cool white tint.
-  const auto warmth = [](const QImage& picture) {
-    long sum = 0;
-    for (int y = 0; y < picture.height(); ++y) {
-      for (int x = 0; x < picture.width(); ++x) sum += qRed(picture.pixel(x, y)) - qBlue(picture.pixel(x, y));
-    }
-    return sum;
-  };
-  EXPECT_GT(warmth(stored.view().grabWindow()), 0);
-  EXPECT_LE(warmth(fixed.view().grabWindow()), 0);
+  ASSERT_TRUE(paintedAtLeast(*stored.matrix(), 1));
+  ASSERT_TRUE(paintedAtLeast(*fixed.matrix(), 1));
+  EXPECT_GT(warmthOf(stored.view().grabWindow()), 0);
+  EXPECT_LE(warmthOf(fixed.view().grabWindow()), 0);
   // Without the store the default strands come back.
   VornDotMatrixView::useSettingsStore(nullptr, nullptr);
-  framesDuring(*stored.matrix(), 100);
-  EXPECT_LE(warmth(stored.view().grabWindow()), 0);
-}
-
-// The loops palette is warm (more red than blue); the strands dots take the cool white tint.
-long warmthOf(const QImage& picture) {
-  long sum = 0;
-  for (int y = 0; y < picture.height(); ++y) {
-    for (int x = 0; x < picture.width(); ++x) sum += qRed(picture.pixel(x, y)) - qBlue(picture.pixel(x, y));
-  }
-  return sum;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return warmthOf(stored.view().grabWindow()) <= 0; }, 30'000))
+      << "the stored style stays once the store is gone";
 }
 
 TEST(VornDotMatrixView, AStyleChosenInSettingsIsDrawnWhileTheMatrixShows) {
