@@ -27,6 +27,7 @@
 #include "screens/settingswindow/SettingsWindowController.h"
 #include "screens/snippets/SnippetsPage.h"
 #include "settings/SettingsModelRig.h"
+#include "SteppedBuilding.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)
@@ -183,23 +184,6 @@ QString screenTitle(QQuickItem* page) {
   }
   return QStringLiteral("<no page>");
 }
-
-// Builds the window's pages only when told, a step at a time, in place of the window's own
-// building a little each frame; the window's own is back when it ends.
-class SteppedBuilding : public QQmlIncubationController {
- public:
-  explicit SteppedBuilding(QQmlEngine* engine) : engine_(engine), frames_(engine->incubationController()) {
-    engine_->setIncubationController(this);
-  }
-  ~SteppedBuilding() { engine_->setIncubationController(frames_); }
-  void step() { incubateFor(0); }
-  // A millisecond's building, as a frame on a loaded machine has room for.
-  void slice() { incubateFor(1); }
-
- private:
-  QQmlEngine* engine_;
-  QQmlIncubationController* frames_;
-};
 
 // A click hands the page's building to the frames after it: the click returns before the page is
 // there, the sidebar has moved at once, and the page before it stays in view, with its own

@@ -14,6 +14,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "InertWindowHooks.h"
+#include "SteppedBuilding.h"
 #include "pellumar/testing/InertHooks.h"
 #include "DesignSystem.h"
 #include "VornTokens.h"
@@ -108,21 +109,6 @@ TEST_F(ShortcutsScreenTest, TheKeyboardPageShowsTheFourShortcutsAsTiles) {
   EXPECT_EQ(text(inTile("Hands-free", "shortcutChange")), "Change");
 }
 
-// Builds the window's pages a millisecond at a time, when told, in place of the window's own
-// building; the window's own is back when it ends.
-class SlicedBuilding : public QQmlIncubationController {
- public:
-  explicit SlicedBuilding(QQmlEngine* engine) : engine_(engine), own_(engine->incubationController()) {
-    engine_->setIncubationController(this);
-  }
-  ~SlicedBuilding() { engine_->setIncubationController(own_); }
-  void slice() { incubateFor(1); }
-
- private:
-  QQmlEngine* engine_;
-  QQmlIncubationController* own_;
-};
-
 // The Keyboard page built a little at a time, as a click on its section builds it beside the page
 // in view, lays out its four tiles two by two, each with a size of its own. Qt 6.4's layout left
 // tiles that came into their row after the row was laid out at the row's origin, with no size.
@@ -133,7 +119,7 @@ TEST_F(ShortcutsScreenTest, TheKeyboardPageBuiltInSlicesLaysOutItsFourTilesTwoBy
   QQuickItem* column = item("settingsPage");
   ASSERT_NE(column, nullptr);
   {
-    SlicedBuilding building(qmlEngine(column));
+    SteppedBuilding building(qmlEngine(column));
     controller->root().select(QStringLiteral("Keyboard"));
     for (int step = 0; step < 100'000 && building.incubatingObjectCount() > 0; ++step) {
       building.slice();
