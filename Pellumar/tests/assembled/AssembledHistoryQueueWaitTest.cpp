@@ -18,9 +18,10 @@ namespace {
 using namespace std::chrono_literals;
 
 // How long the queue is held, and the most the main thread may wait meanwhile: far below the
-// hold, and generous for a loaded machine.
-constexpr auto queueHeldFor = 1500ms;
-constexpr qint64 mostGapBehindTheQueueMs = 300;
+// hold, and above what the start's own work takes on a loaded machine (the text-model wait's test
+// saw 359 ms at eight tests a processor).
+constexpr auto queueHeldFor = 4000ms;
+constexpr qint64 mostGapBehindTheQueueMs = 1500;
 
 struct HistoryCase {
   const char* name;

@@ -81,7 +81,7 @@ struct SlowTargetRig {
     ASSERT_TRUE(pellumar::testing::waitUntil([&] { return reader.answered() > before; }, 30'000));
     // The answer is posted to this thread from a pool thread after the read returns, and nothing
     // marks that post: a short turn of the event loop lets it land. One later than that would make
-    // a check that it changed nothing pass, never fail.
+    // a check that it changed nothing pass, never fail; what it should change is waited for.
     pellumar::testing::spinFor(20);
   }
 };
@@ -123,7 +123,8 @@ TEST(FocusedFieldContextTest, ALateReadResolvesOnlyItsOwnDictation) {
   EXPECT_EQ(slow.rig.controller->activeDictationBehavior().selectedText, QString());
 
   slow.answer(2);
-  EXPECT_TRUE(*secondOver);
+  // What it should change is waited for: the post that brings it may land after the short turn.
+  EXPECT_TRUE(pellumar::testing::waitUntil([&] { return *secondOver; }, 30'000)) << "its own answer never ended the wait";
   EXPECT_EQ(slow.rig.controller->activeDictationBehavior().selectedText, QStringLiteral("selection 2"));
   EXPECT_EQ(slow.rig.controller->activeDictationBehavior().textBeforeCursor, QStringLiteral("Dear 2,"));
 }

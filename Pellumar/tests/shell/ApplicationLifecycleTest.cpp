@@ -301,7 +301,7 @@ TEST(ApplicationLifecycle, WithoutASessionBusTheBusAndKeyringItNeedsEndWithIt) {
   const qint64 pid = app.pid();
   EXPECT_TRUE(pellumar::testing::waitUntil([&] { return !processesWithEnvironment(marker, pid).isEmpty(); }, 30'000))
       << "no bus was started";
-  EXPECT_GE(app.terminate(2'000), 0) << qPrintable(app.log());
+  EXPECT_GE(app.terminate(unhurriedQuitMs), 0) << qPrintable(app.log());
   const bool allEnded = pellumar::testing::waitUntil([&] { return processesWithEnvironment(marker, pid).isEmpty(); }, 10'000);
   const QMap<qint64, QString> left = processesWithEnvironment(marker, pid);
   QString named;

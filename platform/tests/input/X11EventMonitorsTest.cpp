@@ -2,6 +2,7 @@
 // thread with where the pointer was, and a removed monitor hears nothing more.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "pellumar/platform/input/EventMonitors.h"
@@ -39,19 +40,28 @@ TEST(X11EventMonitors, APressAnywhereReachesTheGlobalMonitorWithItsPlace) {
         if (seen.empty()) clickAt(display, 120, 80, 1);
         return !seen.empty();
       },
-      5'000));
+      30'000));
   EXPECT_EQ(seen.front().type, TappedEventType::leftMouseDown);
   ASSERT_TRUE(seen.front().location.has_value());
   EXPECT_EQ(*seen.front().location, QPoint(120, 80));
 
-  // The clicks made while waiting are heard too; once they are in, a right click.
-  pellumar::testing::waitUntil([] { return false; }, 300);
+  // Then a right click, heard once and where it was made. The left clicks made while waiting may
+  // still come in before it, each where it was made.
   seen.clear();
   clickAt(display, 300, 200, 3);
-  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !seen.empty(); }, 30'000));
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen.front().type, TappedEventType::rightMouseDown);
-  EXPECT_EQ(seen.front().location, QPoint(300, 200));
+  const auto rightClicks = [&] {
+    return std::count_if(seen.begin(), seen.end(),
+                         [](const TappedEvent& event) { return event.type == TappedEventType::rightMouseDown; });
+  };
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return rightClicks() > 0; }, 30'000));
+  EXPECT_EQ(rightClicks(), 1);
+  EXPECT_EQ(seen.back().type, TappedEventType::rightMouseDown);
+  EXPECT_EQ(seen.back().location, QPoint(300, 200));
+  for (const TappedEvent& event : seen) {
+    if (event.type != TappedEventType::rightMouseDown) {
+      EXPECT_EQ(event.location, QPoint(120, 80));
+    }
+  }
 
   monitors->removeMonitor(token);
   seen.clear();

@@ -41,7 +41,7 @@ TEST(SelectionCaptureDesktop, TheSelectionOfTheLineEditInFrontIsCaptured) {
     ASSERT_TRUE(pellumar::testing::waitUntil([&] { return captured.has_value(); }, 8000));
     EXPECT_EQ(*captured, selected);
     EXPECT_TRUE(pellumar::testing::waitUntil(
-        [&] { return QApplication::clipboard()->text() == QStringLiteral("the user's copy"); }, 3000))
+        [&] { return QApplication::clipboard()->text() == QStringLiteral("the user's copy"); }, 30'000))
         << QApplication::clipboard()->text().toStdString();
     EXPECT_EQ(lineEdit.text(), selected) << "the field is left as it was";
   }

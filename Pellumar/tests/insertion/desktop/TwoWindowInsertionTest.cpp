@@ -194,7 +194,7 @@ TEST(TwoWindowInsertion, TheNextTextIsTypedInTheLayoutSwitchedTo) {
     const quint16 before = keyForZ();
     ASSERT_TRUE(change.perform());
     // The layout is read again a moment after the change; the text then shows it was.
-    pellumar::testing::waitUntil([&] { return keyForZ() != before; }, 3000);
+    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return keyForZ() != before; }, 30'000)) << "the layout never changed";
     ASSERT_TRUE(rig.paste(QStringLiteral("zy"), xterm.processId()));
     expected += QStringLiteral("zy");
     EXPECT_TRUE(pellumar::testing::waitUntil([&] { return xterm.received() == expected; }, 30'000))
@@ -261,7 +261,7 @@ TEST(TwoWindowInsertion, APasteIntoAnXtermInsertsTheDictationNotTheUsersSelectio
   EXPECT_TRUE(pellumar::testing::waitUntil([&] { return xterm.received() == dictated; }, 30'000))
       << xterm.received().toStdString();
   EXPECT_TRUE(pellumar::testing::waitUntil(
-      [] { return QApplication::clipboard()->text(QClipboard::Selection) == QStringLiteral("what the user selected"); }, 3000))
+      [] { return QApplication::clipboard()->text(QClipboard::Selection) == QStringLiteral("what the user selected"); }, 30'000))
       << "the user's selection comes back";
 }
 

@@ -54,7 +54,7 @@ class TextEditWindow {
   }
 
   bool started() {
-    return process_.waitForStarted(5000) && pellumar::testing::waitUntil([this] { return text_.has_value(); }, 5000);
+    return process_.waitForStarted(60'000) && pellumar::testing::waitUntil([this] { return text_.has_value(); }, 60'000);
   }
   qint64 processId() const { return process_.processId(); }
   QString text() const { return text_.value_or(QString()); }

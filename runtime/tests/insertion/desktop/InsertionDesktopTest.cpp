@@ -56,7 +56,7 @@ void copyAsTheUser(const QString& text) {
 }
 
 bool clipboardHolds(const QString& text) {
-  return pellumar::testing::waitUntil([&] { return QApplication::clipboard()->text() == text; }, 3000);
+  return pellumar::testing::waitUntil([&] { return QApplication::clipboard()->text() == text; }, 30'000);
 }
 
 const QString sample = QStringLiteral("Hi é 😀 नमस्ते");
