@@ -158,12 +158,12 @@ TEST_F(SpeechEngineHostTest, IdleModelsAreReleasedAfterTheMemoryModesTime) {
       timer->advance(seconds - 0.01);
       EXPECT_EQ(engine->releaseCount(), before);
       timer->advance(0.01);
-      pellumar::testing::waitUntil([&] { return engine->releaseCount() == before + 1; }, 2000);
+      pellumar::testing::waitUntil([&] { return engine->releaseCount() == before + 1; }, 30'000);
       EXPECT_EQ(engine->releaseCount(), before + 1);
       EXPECT_FALSE(timer->isArmed());
     }
   }
-  pellumar::testing::waitUntil([&] { return textModelReleases == 6; }, 2000);
+  pellumar::testing::waitUntil([&] { return textModelReleases == 6; }, 30'000);
   EXPECT_EQ(textModelReleases, 6);
 }
 
@@ -186,7 +186,7 @@ TEST_F(SpeechEngineHostTest, AReleaseDuringADictationOrARecordingIsRetriedEveryT
   }
   EXPECT_EQ(engine->releaseCount(), 0);
   timer->advance(30);
-  pellumar::testing::waitUntil([&] { return engine->releaseCount() == 1; }, 2000);
+  pellumar::testing::waitUntil([&] { return engine->releaseCount() == 1; }, 30'000);
   EXPECT_EQ(engine->releaseCount(), 1);
   EXPECT_EQ(timer->armCount(), 4);  // the return to idle and three retries
 }

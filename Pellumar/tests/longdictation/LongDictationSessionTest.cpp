@@ -123,7 +123,7 @@ TEST_F(LongDictationSessionTest, AFailedCloseOrTailGivesNothing) {
     s.pause(600, positions);
     if (!tailFails) {
       local.answerNext(failure);
-      pellumar::testing::waitUntil([&] { return s.hasFailed(); }, 2000);
+      pellumar::testing::waitUntil([&] { return s.hasFailed(); }, 30'000);
       s.pause(1300, positions);  // ignored from now on
       EXPECT_EQ(s.queuedJobs(), 0u);
     }

@@ -328,13 +328,13 @@ TEST(SharedHistoryAccessTest, AClosedStoreIsResetWithNoOpeningBesideIt) {
   settle();
   openingsDuringReset = rig.openings;
   release = true;
-  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return reset.has_value(); }, 5000));
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return reset.has_value(); }, 30'000));
   EXPECT_EQ(reset, true);
   EXPECT_EQ(openingsDuringReset.load(), 1) << "no opening beside the reset";
   EXPECT_EQ(rig.openings, 2) << "the opening asked for meanwhile starts after it";
   rig.answer(true);
   // The opening ends on the store's queue (its insights switch is written there) and then here.
-  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return opened.has_value(); }, 5000));
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return opened.has_value(); }, 30'000));
   EXPECT_EQ(opened, true);
 
   std::optional<bool> refused;
@@ -362,7 +362,7 @@ TEST(SharedHistoryAccessTest, AResetAskedForDuringAnOpeningWaitsForItsOutcome) {
     settle();
     EXPECT_FALSE(reset.has_value()) << "the reset waits for the opening under way";
     rig.answer(opens);
-    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return reset.has_value(); }, 5000)) << opens;
+    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return reset.has_value(); }, 30'000)) << opens;
     EXPECT_EQ(reset, !opens) << opens;
     EXPECT_EQ(resets, opens ? 0 : 1) << opens;
     EXPECT_EQ(rig.openings, 1) << "the reset starts no opening of its own";

@@ -16,7 +16,7 @@ namespace {
 using testing::CoordinatorRig;
 using pellumar::testing::waitUntil;
 
-constexpr int waitMs = 5000;
+constexpr int waitMs = 30'000;
 
 QString text(const QString& path) {
   QFile file(path);

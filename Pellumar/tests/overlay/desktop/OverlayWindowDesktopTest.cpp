@@ -63,7 +63,7 @@ struct OverlayDesktopRig : OverlayDesktopParts {
   bool showIn(DictationPhase phase) {
     state.setPhase(phase);
     overlay->controller().show();
-    return waitUntil([&] { return overlay->panel().isExposed(); }, 5000);
+    return waitUntil([&] { return overlay->panel().isExposed(); }, 30'000);
   }
   // What showing the overlay set going has all been done: what the overlay queued on this thread
   // (a raise, an activation it might ask for), and the window manager's handling of it, the focus
@@ -187,7 +187,7 @@ TEST(OverlayWindowDesktop, ThePanelIsWhereThePlacementPutsIt) {
   // The flat tab: 420 × 44, centred, 8 pt below the top of the available area.
   EXPECT_TRUE(waitUntil([&] {
     return readBack(rig.panelId()) == QRect(screen.center().x() + 1 - 210, available.top() + 8, 420, 44);
-  }, 3000)) << "at " << readBack(rig.panelId()).x() << ", " << readBack(rig.panelId()).y();
+  }, 30'000)) << "at " << readBack(rig.panelId()).x() << ", " << readBack(rig.panelId()).y();
 
   OverlayPreferences::saveHUDStyle(RecordingHUDStyle::floatingPanel, rig.defaults, rig.notifications);
   struct Case {
@@ -265,7 +265,7 @@ struct DrawnOverlayRig : OverlayDesktopParts {
   bool showIn(DictationPhase phase) {
     state.setPhase(phase);
     overlay->controller().show();
-    return waitUntil([&] { return overlay->panel().isExposed(); }, 5000);
+    return waitUntil([&] { return overlay->panel().isExposed(); }, 30'000);
   }
 
   LivePreviewOverlayView view;

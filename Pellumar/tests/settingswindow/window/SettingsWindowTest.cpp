@@ -632,7 +632,7 @@ TEST_F(SettingsWindowTest, FinishingTheFirstRunKeepsTheFrameOnScreen) {
   // so that the fit at the end of the first run moves it down into it.
   const int aboveTop = usable.top() - 8;
   window->setPosition(window->geometry().left(), aboveTop + window->frameMargins().top());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry().top() == aboveTop; }, 5'000)) << described();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry().top() == aboveTop; }, 30'000)) << described();
   controller->setOnboardingPresented(false);
   // Settled: the same frame twice in a row, a while apart.
   QRect last;
@@ -644,7 +644,8 @@ TEST_F(SettingsWindowTest, FinishingTheFirstRunKeepsTheFrameOnScreen) {
         return settled;
       },
       30'000));
-  EXPECT_TRUE(usable.contains(window->frameGeometry())) << described();
+  // The window manager may apply the size and the place apart: what is waited for is the end.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return usable.contains(window->frameGeometry()); }, 30'000)) << described();
   EXPECT_GE(window->geometry().top() - window->frameMargins().top(), usable.top()) << described();
 }
 
