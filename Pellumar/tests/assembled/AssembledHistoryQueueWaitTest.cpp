@@ -1,7 +1,7 @@
 // The assembled application while the history store's queue is held by long work (an audio export,
 // a long recording being sealed): a dictation started then does not stop the main thread (a timer
-// of 20 ms never waits much longer), and once the queue is free the dictation still gives the
-// engine the user's preferred words, with history kept or not.
+// of 20 ms never waits anywhere near the hold), and once the queue is free the dictation still
+// gives the engine the user's preferred words, with history kept or not.
 #include <gtest/gtest.h>
 
 #include <atomic>
