@@ -184,7 +184,8 @@ TEST(VaultKeyLossTest, NoSecretServiceFailsWithTheKeyStoreError) {
   root.secretStore()->failNextFind(SecretStoreStatus::notAvailable);
   auto opened = root.open();
   ASSERT_FALSE(opened);
-  EXPECT_EQ(describe(opened.error()), QStringLiteral("Pellumar could not access its history encryption key (-25291)."));
+  EXPECT_EQ(opened.error(), VaultError(VaultKeyError::secretStore(SecretStoreStatus::notAvailable)));
+  EXPECT_TRUE(describe(opened.error()).startsWith(QStringLiteral("Pellumar could not access its history encryption key (-25291).")));
 }
 
 TEST(VaultKeyLossTest, AStoredKeyOfTheWrongLengthIsAnError) {

@@ -194,6 +194,13 @@ std::map<QString, Shot> shots() {
   const char* damagedModel = "ggml-base.en.bin failed local size or SHA-256 verification and was not selected.";
   all["error-no-model"] = {{420, 44}, false, false, modelError(noEngine), {}, 0, true};
   all["error-damaged-model"] = {{420, 44}, false, false, modelError(damagedModel), {}, 0, true};
+  // The history told at launch on a desktop whose keyring stays locked: the longest error told.
+  all["error-keyring-locked"] = {{420, 44}, false, false,
+                                 phase(DictationPhase::error(QStringLiteral(
+                                     "Pellumar could not access its history encryption key (-25293). Unlock this "
+                                     "desktop's keyring, or set one up; Pellumar tries again when it next saves your "
+                                     "history."))),
+                                 {}, 0, true};
   all["floating-error-no-model"] = {{464, 88}, true, false, modelError(noEngine), {}, 0, true};
   all["island-error-damaged-model"] = {{477, 80}, false, true, modelError(damagedModel), {}, 0, true};
   all["no-speech"] = {{420, 44}, false, false, [](AppState& s) {
