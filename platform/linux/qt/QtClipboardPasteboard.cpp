@@ -4,12 +4,39 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPointer>
+#include <map>
+#include <memory>
 
 #include "qt/QtClipboardPasteboard.h"
 
 namespace pellumar::platform {
 
 namespace {
+
+using HandOuts = std::map<QString, qint64>;
+
+// Contents we put on the clipboard. Qt asks them for a type each time a reader wants them in it:
+// another client through the display server, or a window of ours. Those asks are the hand-outs;
+// the tally is shared with the pasteboard, since the clipboard may keep these contents after the
+// pasteboard is gone.
+class ServedMimeData final : public QMimeData {
+ public:
+  explicit ServedMimeData(std::shared_ptr<HandOuts> handOuts) : handOuts_(std::move(handOuts)) {}
+
+  // The bytes of a type, as our own reads take them: not handed out.
+  QByteArray held(const QString& format) const {
+    return QMimeData::retrieveData(format, QMetaType(QMetaType::QByteArray)).toByteArray();
+  }
+
+ protected:
+  QVariant retrieveData(const QString& format, QMetaType type) const override {
+    ++(*handOuts_)[format];
+    return QMimeData::retrieveData(format, type);
+  }
+
+ private:
+  std::shared_ptr<HandOuts> handOuts_;
+};
 
 // The clipboard (or the primary selection) holds one item on this desktop. Its change count
 // counts the selection's own change signals: one for every content we set and for every other
@@ -31,11 +58,12 @@ class QtClipboardPasteboard final : public Pasteboard {
     if (!clipboard_) return {};
     const QMimeData* data = clipboard_->mimeData(mode_);
     if (!data) return {};
+    const auto* ours = dynamic_cast<const ServedMimeData*>(data);
     Item item;
     for (const auto& format : data->formats()) {
       // Qt's own aliases of the X11 targets come back as the same bytes under other names.
       if (format.startsWith(QLatin1String("application/x-qt-"))) continue;
-      item[format] = data->data(format);
+      item[format] = ours ? ours->held(format) : data->data(format);
     }
     if (item.empty()) return {};
     return {item};
@@ -43,20 +71,25 @@ class QtClipboardPasteboard final : public Pasteboard {
 
   void write(const std::vector<Item>& items) override {
     if (!clipboard_) return;
+    // The contents before keep their tally, which nobody looks at any more.
+    handOuts_ = std::make_shared<HandOuts>();
     if (items.empty()) {
       clipboard_->clear(mode_);
       return;
     }
-    auto* data = new QMimeData;
+    auto* data = new ServedMimeData(handOuts_);
     for (const auto& [format, bytes] : items.front()) data->setData(format, bytes);
     clipboard_->setMimeData(data, mode_);
   }
+
+  HandOuts handOuts() const override { return *handOuts_; }
 
  private:
   QPointer<QClipboard> clipboard_;
   QClipboard::Mode mode_;
   QMetaObject::Connection connection_;
   qint64 changes_ = 0;
+  std::shared_ptr<HandOuts> handOuts_ = std::make_shared<HandOuts>();
 };
 
 }  // namespace

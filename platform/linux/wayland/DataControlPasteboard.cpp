@@ -116,6 +116,8 @@ class DataControlPasteboard final : public Pasteboard {
         for (const auto& [mime, bytes] : items.front()) zwlr_data_control_source_v1_offer(source, mime.toUtf8().constData());
         served_[source] = items.front();
       }
+      latest_ = source;
+      handOuts_.clear();
       if (selection_ == Selection::primary) zwlr_data_control_device_v1_set_primary_selection(device_, source);
       else zwlr_data_control_device_v1_set_selection(device_, source);
       owned_ = items.empty() ? Item{} : items.front();
@@ -124,6 +126,11 @@ class DataControlPasteboard final : public Pasteboard {
       ++echoes_;
     }
     connection_->flushWhileAnotherThreadReads();
+  }
+
+  std::map<QString, qint64> handOuts() const override {
+    std::lock_guard lock(mutex_);
+    return handOuts_;
   }
 
  private:
@@ -266,6 +273,9 @@ class DataControlPasteboard final : public Pasteboard {
         const auto found = served->second.find(QString::fromUtf8(mimeType));
         if (found != served->second.end()) bytes = found->second;
       }
+      // A source we replaced may still be asked until the compositor cancels it: only what we
+      // wrote last counts. Our own items() never asks: it answers what we wrote.
+      if (source == pasteboard->latest_) ++pasteboard->handOuts_[QString::fromUtf8(mimeType)];
     }
     for (qsizetype done = 0; done < bytes.size();) {
       const ssize_t wrote = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
@@ -301,6 +311,9 @@ class DataControlPasteboard final : public Pasteboard {
   std::map<zwlr_data_control_source_v1*, Item> served_;
   // What we put there last, while it is the selection.
   std::optional<Item> owned_;
+  // The source we set last (none: we cleared the selection), and how often it was handed out.
+  zwlr_data_control_source_v1* latest_ = nullptr;
+  std::map<QString, qint64> handOuts_;
   qint64 changes_ = 0;
   int echoes_ = 0;
   int wake_ = -1;

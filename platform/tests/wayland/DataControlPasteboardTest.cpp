@@ -73,6 +73,30 @@ TEST(DataControlPasteboard, ReplacingOurOwnContentIsOneChange) {
   EXPECT_EQ(ours->changeCount(), before + 4);
 }
 
+// Another client's fetch of our contents counts once for each type it was handed; our own reads
+// count for nothing, and a new write starts over.
+TEST(DataControlPasteboard, CountsWhatAnotherClientFetches) {
+  PELLUMAR_REQUIRE_SWAY();
+  using HandOuts = std::map<QString, qint64>;
+  for (const Selection selection : {Selection::clipboard, Selection::primary}) {
+    SCOPED_TRACE(selection == Selection::clipboard ? "clipboard" : "primary selection");
+    auto ours = open(selection);
+    auto theirs = open(selection);
+    ASSERT_TRUE(ours && theirs);
+    const Pasteboard::Item dictated{{QStringLiteral("text/plain"), QByteArray("dictated")},
+                                    {QStringLiteral("application/x-pellumar-marker"), QByteArray("1")}};
+    ours->write({dictated});
+    EXPECT_EQ(ours->items(), std::vector<Pasteboard::Item>{dictated});
+    EXPECT_EQ(ours->handOuts(), HandOuts{}) << "our own read";
+    // Theirs reads every type of the selection in turn, once it sees ours.
+    ASSERT_TRUE(testing::waitUntil([&] { return theirs->items() == std::vector<Pasteboard::Item>{dictated}; }, 10'000));
+    EXPECT_EQ(ours->handOuts(),
+              (HandOuts{{QStringLiteral("text/plain"), 1}, {QStringLiteral("application/x-pellumar-marker"), 1}}));
+    ours->write({{{QStringLiteral("text/plain"), QByteArray("the user's copy")}}});
+    EXPECT_EQ(ours->handOuts(), HandOuts{});
+  }
+}
+
 TEST(DataControlPasteboard, CopyAloneLandsAndLargeContentCrosses) {
   PELLUMAR_REQUIRE_SWAY();
   auto ours = open(Selection::clipboard);

@@ -6,6 +6,7 @@ void FakePasteboard::write(const std::vector<Item>& items) {
   ++writes_;
   if (refusesWrites_) return;
   items_ = losesWrites_ ? std::vector<Item>{} : items;
+  handOuts_.clear();
   ++changes_;
 }
 

@@ -11,6 +11,9 @@ namespace pellumar::platform {
 // The desktop clipboard. Each item maps a MIME type to its bytes. The change count goes up with
 // every new content, ours or another application's, so that a restore can tell whether somebody
 // copied in the meantime. Used on the main thread.
+//
+// What this pasteboard wrote last is served from here to whoever reads it: each time a reader is
+// handed it in one of its types counts, so that a caller can tell whether a paste fetched it yet.
 class Pasteboard {
  public:
   using Item = std::map<QString, QByteArray>;
@@ -21,6 +24,11 @@ class Pasteboard {
   virtual std::vector<Item> items() const = 0;
   // Replaces the contents with the items (none: an empty clipboard).
   virtual void write(const std::vector<Item>& items) = 0;
+  // How many times the contents this pasteboard wrote last were handed to a reader, by the type
+  // the reader asked for (another application, or a window of ours pasting through Qt). Empty
+  // after every write; a reader that only asks which types there are counts for nothing, and so
+  // do our own reads through items().
+  virtual std::map<QString, qint64> handOuts() const = 0;
 };
 
 // Replaces the contents with one item holding `bytes` under `mime` alone, and answers whether the
