@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QPromise>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -159,15 +160,80 @@ void TextInserter::armRestore(quint64 ticket, int milliseconds) {
   QPointer<TextInserter> self(this);
   clock_.after(milliseconds, [self, ticket] {
     if (!self || !self->pending_ || self->pending_->ticket != ticket) return;
-    const PendingRestore restore = *self->takePendingRestore();
-    if (restore.clipboard) {
-      restorePasteboard(restore.clipboard->snapshot, self->services_.pasteboard, restore.clipboard->changeCount);
-    }
-    if (restore.primarySelection && self->services_.primarySelection) {
-      restorePasteboard(restore.primarySelection->snapshot, *self->services_.primarySelection,
-                        restore.primarySelection->changeCount);
-    }
+    self->restoreNow();
   });
+}
+
+void TextInserter::restoreNow() {
+  const PendingRestore restore = *takePendingRestore();
+  if (restore.clipboard) {
+    restorePasteboard(restore.clipboard->snapshot, services_.pasteboard, restore.clipboard->changeCount);
+  }
+  if (restore.primarySelection && services_.primarySelection) {
+    restorePasteboard(restore.primarySelection->snapshot, *services_.primarySelection,
+                      restore.primarySelection->changeCount);
+  }
+}
+
+std::int64_t TextInserter::nowMilliseconds() const { return clock_.nowNanoseconds() / 1'000'000; }
+
+void TextInserter::restoreOnceFetched(quint64 ticket, int delay) {
+  if (!pending_ || pending_->ticket != ticket) return;
+  PasteWatch watch;
+  watch.ticket = ticket;
+  watch.pastedAt = nowMilliseconds();
+  watch.delay = delay;
+  watch.clipboardBefore = services_.pasteboard.handOuts();
+  if (services_.primarySelection) watch.selectionBefore = services_.primarySelection->handOuts();
+  checkFetched(std::move(watch));
+}
+
+void TextInserter::checkFetched(PasteWatch watch) {
+  if (!pending_ || pending_->ticket != watch.ticket) return;  // a later insertion took the copies over
+  const std::int64_t now = nowMilliseconds();
+  if (!watch.fetchedAt && wasFetched(watch)) watch.fetchedAt = now;
+  // Copies made over every part since leave nothing to put back. Past the delay, where a restore
+  // that did not wait would have ended, such a restore ends at once, so that a next insertion
+  // saves the newer copy, not the one from before this paste.
+  const bool clipboardReplaced =
+      !pending_->clipboard || services_.pasteboard.changeCount() != pending_->clipboard->changeCount;
+  const bool selectionReplaced = !pending_->primarySelection || !services_.primarySelection ||
+                                 services_.primarySelection->changeCount() != pending_->primarySelection->changeCount;
+  // Fetched: after the delay and the time a reader's further asks take. Not fetched: at the cap,
+  // which ends the wait in any case.
+  const std::int64_t cap = watch.pastedAt + pasteFetchCapMilliseconds;
+  const std::int64_t due =
+      watch.fetchedAt
+          ? std::min(cap, std::max(watch.pastedAt + watch.delay, *watch.fetchedAt + afterFetchMilliseconds))
+          : cap;
+  const bool replaced = clipboardReplaced && selectionReplaced;
+  if ((replaced && now >= watch.pastedAt + watch.delay) || now >= due) {
+    restoreNow();
+    return;
+  }
+  const std::int64_t next = watch.fetchedAt ? due : std::min(now + fetchPollMilliseconds, cap);
+  QPointer<TextInserter> self(this);
+  clock_.after(static_cast<int>(next - now), [self, watch = std::move(watch)]() mutable {
+    if (self) self->checkFetched(std::move(watch));
+  });
+}
+
+bool TextInserter::wasFetched(const PasteWatch& watch) const {
+  // The markers are not the text: a clipboard history that asks for the password manager's hint
+  // to leave the contents out has fetched nothing for the paste.
+  const auto fetchedSince = [](const platform::Pasteboard& pasteboard, const std::map<QString, qint64>& before) {
+    for (const auto& [type, count] : pasteboard.handOuts()) {
+      if (pasteboardMarkerTypes().contains(type)) continue;
+      const auto earlier = before.find(type);
+      if (count > (earlier == before.end() ? 0 : earlier->second)) return true;
+    }
+    return false;
+  };
+  // Either selection counts for the whole restore: Shift-Insert pastes the primary selection, or
+  // the clipboard in a terminal told to.
+  if (pending_->clipboard && fetchedSince(services_.pasteboard, watch.clipboardBefore)) return true;
+  return pending_->primarySelection && services_.primarySelection &&
+         fetchedSince(*services_.primarySelection, watch.selectionBefore);
 }
 
 void TextInserter::keepForManualPaste(PendingRestore restore) {
@@ -316,7 +382,8 @@ QFuture<TextInserter::InsertResult> TextInserter::insert(const QString& dictated
       break;
   }
 
-  // The restore is armed only once the keys are out, so that the delay counts from the paste.
+  // The restore is armed only once the keys are out, so that the delay counts from the paste and
+  // only what fetches the text after them counts as the paste's.
   std::optional<quint64> ticket;
   if (restoring) ticket = keep(std::move(restore), std::nullopt);
   const int delay = static_cast<int>(InsertionHosts::restoreDelay(target.applicationId, target.isElectron) * 1000);
@@ -335,7 +402,7 @@ QFuture<TextInserter::InsertResult> TextInserter::insert(const QString& dictated
         this,
         [this, promise, posted, ticket, delay] {
           if (ticket && posted) {
-            armRestore(*ticket, delay);
+            restoreOnceFetched(*ticket, delay);
           } else if (ticket && pending_ && pending_->ticket == *ticket) {
             keepForManualPaste(*takePendingRestore());
           }

@@ -79,6 +79,8 @@ struct InserterFixture : ::testing::Test {
     return pellumar::testing::waitForResult(parts->inserter.insert(text, copyOnly, restore, rules));
   }
   void passTime(int milliseconds) { parts->time.advance(milliseconds); }
+  // The target application fetches the pasted text, as its paste does.
+  void targetFetches() { parts->pasteboard.readByAnotherApplication(); }
   bool clipboardIsUsersCopy() const { return parts->pasteboard.items() == std::vector<Item>{usersCopy}; }
 };
 
@@ -132,6 +134,7 @@ TEST_F(InserterFixture, DecisionTable) {
 
     EXPECT_EQ(insert(QStringLiteral("dictated"), row.copyOnly, row.restore), row.expected);
     EXPECT_EQ(parts->pasteboard.text(), QStringLiteral("dictated"));
+    if (row.pasteKeysSent) targetFetches();
     EXPECT_EQ(parts->keyboard.keysDown() == (std::vector<quint16>{59, 9}), row.pasteKeysSent);
     if (!row.pasteKeysSent && row.failKeyCall == 0) {
       EXPECT_TRUE(parts->keyboard.postings().empty());
@@ -192,12 +195,107 @@ TEST_F(InserterFixture, TwoQuickPastesPutTheUsersCopyBackOnce) {
   EXPECT_EQ(insert(QStringLiteral("first")), Result::pasted);
   EXPECT_EQ(insert(QStringLiteral("second")), Result::pasted);
   EXPECT_EQ(parts->pasteboard.text(), QStringLiteral("second"));
+  targetFetches();
   const int writesBefore = parts->pasteboard.writes();
   passTime(1000);
   EXPECT_TRUE(clipboardIsUsersCopy());
   EXPECT_EQ(parts->pasteboard.writes(), writesBefore + 1);
   passTime(manualPasteDelay);
   EXPECT_EQ(parts->pasteboard.writes(), writesBefore + 1);
+}
+
+// What happens to the clipboard while a paste's restore waits, at a time after the keys went out.
+enum class Meanwhile { targetFetches, historyAsksForTheHint, terminalFetchesTheSelection, userCopies, anotherPaste };
+struct MeanwhileStep {
+  int at;
+  Meanwhile what;
+};
+
+struct FetchCase {
+  const char* name;
+  QString application = QStringLiteral("org.gnome.TextEditor");
+  std::vector<MeanwhileStep> steps;
+  // The user's copy is not back yet at this time...
+  int notBackAt = 0;
+  // ...and what comes back is there at this one; none: nothing comes back.
+  std::optional<int> backAt;
+  std::vector<Item> back = {usersCopy};
+};
+
+// The user's copy comes back after the delay and once the paste fetched the text, or at the cap
+// when it never does; a single restore, and none over a newer copy.
+TEST_F(InserterFixture, TheUsersCopyComesBackOnceThePasteFetchedTheText) {
+  constexpr int cap = TextInserter::pasteFetchCapMilliseconds;
+  constexpr int soonAfter = TextInserter::fetchPollMilliseconds + TextInserter::afterFetchMilliseconds;
+  const Item newer{{QStringLiteral("text/plain"), QByteArray("newer")}};
+  const InsertionAppRules pasteIntoXterm({{QStringLiteral("xterm"), QStringLiteral("XTerm"), InsertionMethod::paste}});
+  const std::vector<FetchCase> cases = {
+      {.name = "fetched before the delay ends", .steps = {{100, Meanwhile::targetFetches}}, .notBackAt = 399,
+       .backAt = 400},
+      {.name = "fetched after the delay", .steps = {{2000, Meanwhile::targetFetches}}, .notBackAt = 2000,
+       .backAt = 2000 + soonAfter},
+      {.name = "never fetched", .steps = {}, .notBackAt = cap - 1, .backAt = cap},
+      {.name = "a clipboard history asks for the password hint only",
+       .steps = {{100, Meanwhile::historyAsksForTheHint}}, .notBackAt = cap - 1, .backAt = cap},
+      {.name = "a slow host, fetched at once", .application = QStringLiteral("Google-chrome"),
+       .steps = {{100, Meanwhile::targetFetches}}, .notBackAt = 999, .backAt = 1000},
+      {.name = "Shift-Insert fetches the primary selection", .application = QStringLiteral("XTerm"),
+       .steps = {{2000, Meanwhile::terminalFetchesTheSelection}}, .notBackAt = 2000, .backAt = 2000 + soonAfter},
+      {.name = "the user copies meanwhile", .steps = {{1000, Meanwhile::userCopies}}, .notBackAt = 1000,
+       .backAt = std::nullopt},
+      {.name = "a second paste soon after",
+       .steps = {{200, Meanwhile::anotherPaste}, {300, Meanwhile::targetFetches}}, .notBackAt = 599,
+       .backAt = 600},
+      {.name = "the user copies, then pastes again",
+       .steps = {{1000, Meanwhile::userCopies}, {1100, Meanwhile::anotherPaste}, {1200, Meanwhile::targetFetches}},
+       .notBackAt = 1499, .backAt = 1500, .back = {newer}},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    SetUp();
+    parts->windows.active->applicationId = row.application;
+    const bool shiftInsert = row.application == QStringLiteral("XTerm");
+    ASSERT_EQ(insert(QStringLiteral("dictated"), false, true, pasteIntoXterm), Result::pasted);
+    for (const auto& step : row.steps) {
+      passTime(step.at - static_cast<int>(parts->time.nowMilliseconds));
+      switch (step.what) {
+        case Meanwhile::targetFetches:
+          targetFetches();
+          break;
+        case Meanwhile::historyAsksForTheHint:
+          parts->pasteboard.readByAnotherApplication(QStringLiteral("x-kde-passwordManagerHint"));
+          break;
+        case Meanwhile::terminalFetchesTheSelection:
+          parts->primarySelection.readByAnotherApplication();
+          break;
+        case Meanwhile::userCopies:
+          parts->pasteboard.copyFromAnotherApplication({newer});
+          break;
+        case Meanwhile::anotherPaste:
+          ASSERT_EQ(insert(QStringLiteral("again"), false, true, pasteIntoXterm), Result::pasted);
+          break;
+      }
+    }
+    passTime(row.notBackAt - static_cast<int>(parts->time.nowMilliseconds));
+    EXPECT_FALSE(clipboardIsUsersCopy());
+    if (shiftInsert) {
+      EXPECT_EQ(parts->primarySelection.text(), QStringLiteral("dictated"));
+    }
+    const int writesBefore = parts->pasteboard.writes();
+    if (row.backAt) {
+      passTime(*row.backAt - static_cast<int>(parts->time.nowMilliseconds));
+      EXPECT_EQ(parts->pasteboard.items(), row.back);
+      if (shiftInsert) {
+        EXPECT_EQ(parts->primarySelection.items(), std::vector<Item>{usersSelection});
+      }
+    }
+    passTime(manualPasteDelay);
+    EXPECT_EQ(parts->pasteboard.writes(), writesBefore + (row.backAt ? 1 : 0)) << "one restore at most";
+    if (!row.backAt) {
+      EXPECT_EQ(parts->pasteboard.items(), std::vector<Item>{newer});
+    }
+    EXPECT_FALSE(parts->inserter.hasPendingRestore());
+  }
 }
 
 TEST_F(InserterFixture, ACopyMadeDuringTheDelayWins) {
@@ -259,6 +357,7 @@ TEST_F(InserterFixture, ConcealedAndEmptyClipboardsComeBackAsTheyWere) {
     const auto snapshot = TextInserter::capturePasteboard(parts->pasteboard);
     EXPECT_EQ(snapshot.isConcealed, !items.empty());
     EXPECT_EQ(insert(QStringLiteral("dictated")), Result::pasted);
+    targetFetches();
     passTime(standardDelay);
     EXPECT_EQ(parts->pasteboard.items(), items);
   }
@@ -459,6 +558,7 @@ TEST_F(InserterFixture, AShiftInsertPasteGoesThroughThePrimarySelection) {
     EXPECT_EQ(insert(QStringLiteral("dictated"), false, true, pasteIntoXterm), Result::pasted);
     EXPECT_EQ(selectionAtThePaste, QStringLiteral("dictated"));
     EXPECT_EQ(parts->pasteboard.text(), QStringLiteral("dictated"));
+    parts->primarySelection.readByAnotherApplication();
     if (selectsMeanwhile) parts->primarySelection.copyFromAnotherApplication({newer});
     passTime(standardDelay);
     EXPECT_TRUE(clipboardIsUsersCopy());

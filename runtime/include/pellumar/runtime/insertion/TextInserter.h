@@ -3,6 +3,8 @@
 #include <QFuture>
 #include <QObject>
 #include <QString>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -68,6 +70,17 @@ class TextInserter : public QObject {
   // How long a text left for the user's own paste stays before the user's copy comes back
   // (unless somebody copied meanwhile: the newer copy wins).
   static constexpr int manualPasteRestoreMilliseconds = 60'000;
+  // After a paste, the user's copy comes back once the host's restore delay has passed and the
+  // pasted text has been fetched since the keys went out: a busy machine or a slow application
+  // fetches it late, and would paste the user's copy instead. A paste that has fetched nothing
+  // after this long most likely never landed (the keys reached a window that does not paste),
+  // and holding the dictated text longer would only keep the user's copy away.
+  static constexpr int pasteFetchCapMilliseconds = 5'000;
+  // How long the restore waits once the text was fetched: a reader may ask for it in another
+  // type right after the first, and should still find it.
+  static constexpr int afterFetchMilliseconds = 100;
+  // How often a waiting restore looks whether the text was fetched.
+  static constexpr int fetchPollMilliseconds = 25;
 
   explicit TextInserter(TextInserterServices services, QObject* parent = nullptr);
   ~TextInserter() override;
@@ -103,6 +116,18 @@ class TextInserter : public QObject {
     std::optional<SavedCopy> primarySelection;
     quint64 ticket = 0;
   };
+  // A paste's restore while it waits for the text to be fetched: times on the inserter's clock,
+  // in milliseconds.
+  struct PasteWatch {
+    quint64 ticket = 0;
+    std::int64_t pastedAt = 0;
+    int delay = 0;
+    // The hand-outs of the dictated text when the keys went out: earlier readers (a clipboard
+    // history reacting to the new contents) fetched nothing for the paste.
+    std::map<QString, qint64> clipboardBefore;
+    std::map<QString, qint64> selectionBefore;
+    std::optional<std::int64_t> fetchedAt;
+  };
   struct Target {
     std::optional<QString> applicationId;
     bool isElectron = false;
@@ -117,6 +142,13 @@ class TextInserter : public QObject {
   // Keeps `restore` as the pending one; it runs after `milliseconds`, or once armed when none.
   quint64 keep(PendingRestore restore, std::optional<int> milliseconds);
   void armRestore(quint64 ticket, int milliseconds);
+  // The restore of a paste whose keys have just gone out: see pasteFetchCapMilliseconds.
+  void restoreOnceFetched(quint64 ticket, int delay);
+  void checkFetched(PasteWatch watch);
+  bool wasFetched(const PasteWatch& watch) const;
+  // Puts the pending restore's copies back now (each only if unchanged since) and ends it.
+  void restoreNow();
+  std::int64_t nowMilliseconds() const;
   // The user's copies come back after the time a manual paste is given.
   void keepForManualPaste(PendingRestore restore);
   // The text on the clipboard for the user's own paste (`marked`: with the markers).
