@@ -2,32 +2,15 @@
 // there, and finds nothing beside it.
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QStandardPaths>
 
 #include "ShareSheetFixture.h"
 #include "pellumar/testing/InertHooks.h"
 #include "pellumar/testing/RequireX11.h"
-#include "pellumar/testing/WaitFor.h"
+#include "pellumar/testing/fixtures/XclipFetch.h"
 
 namespace pellumar::app {
 namespace {
-
-// What `xclip -selection clipboard -o -t <target>` prints; the event loop runs meanwhile, since
-// this process owns the clipboard and must answer.
-QByteArray readFromAnotherProcess(const QString& target) {
-  QProcess xclip;
-  xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o"),
-                                        QStringLiteral("-t"), target});
-  if (!xclip.waitForStarted(5'000)) return {};
-  pellumar::testing::waitUntil([&] { return xclip.state() == QProcess::NotRunning; }, 10'000);
-  if (xclip.state() != QProcess::NotRunning) {
-    xclip.kill();
-    xclip.waitForFinished(1'000);
-    return {};
-  }
-  return xclip.exitCode() == 0 ? xclip.readAllStandardOutput() : QByteArray();
-}
 
 TEST(ShareSheetClipboardDesktop, AnotherApplicationPastesThePictureAt2400By1260) {
   PELLUMAR_REQUIRE_X11();
@@ -45,9 +28,10 @@ TEST(ShareSheetClipboardDesktop, AnotherApplicationPastesThePictureAt2400By1260)
   ASSERT_TRUE(testing::settled(sheet));
   ASSERT_EQ(sheet.errorMessage(), QString());
 
-  const QImage pasted = testing::decodedPng(readFromAnotherProcess(QStringLiteral("image/png")));
+  const QString selection = QStringLiteral("clipboard");
+  const QImage pasted = testing::decodedPng(pellumar::testing::fetchWithXclip(selection, QStringLiteral("image/png")));
   EXPECT_EQ(pasted.size(), QSize(2400, 1260));
-  const QList<QByteArray> targets = readFromAnotherProcess(QStringLiteral("TARGETS")).split('\n');
+  const QList<QByteArray> targets = pellumar::testing::fetchWithXclip(selection, QStringLiteral("TARGETS")).split('\n');
   EXPECT_TRUE(targets.contains("image/png"));
   for (const QByteArray& target : targets) {
     EXPECT_FALSE(target.startsWith("text/") || target == "UTF8_STRING" || target == "STRING" ||

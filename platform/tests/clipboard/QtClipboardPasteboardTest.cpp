@@ -2,33 +2,16 @@
 // what we put there, and each fetch is counted where it was served from.
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QStandardPaths>
 
 #include "pellumar/platform/insertion/Pasteboard.h"
 #include "pellumar/testing/RequireX11.h"
-#include "pellumar/testing/WaitFor.h"
+#include "pellumar/testing/fixtures/XclipFetch.h"
 
 namespace pellumar::platform {
 namespace {
 
 using HandOuts = std::map<QString, qint64>;
-
-// What `xclip -selection <selection> -o -t <target>` prints; the event loop runs meanwhile, since
-// this process owns the selection and must answer.
-QByteArray fetchInAnotherProcess(const QString& selection, const QString& target) {
-  QProcess xclip;
-  xclip.start(QStringLiteral("xclip"),
-              {QStringLiteral("-selection"), selection, QStringLiteral("-o"), QStringLiteral("-t"), target});
-  if (!xclip.waitForStarted(5'000)) return {};
-  pellumar::testing::waitUntil([&] { return xclip.state() == QProcess::NotRunning; }, 10'000);
-  if (xclip.state() != QProcess::NotRunning) {
-    xclip.kill();
-    xclip.waitForFinished(1'000);
-    return {};
-  }
-  return xclip.exitCode() == 0 ? xclip.readAllStandardOutput() : QByteArray();
-}
 
 struct SelectionCase {
   const char* xclipName;
@@ -57,13 +40,13 @@ TEST(QtClipboardPasteboard, CountsWhatAnotherProcessFetches) {
     EXPECT_EQ(c.fetched->items(), std::vector<Pasteboard::Item>{dictated});
     EXPECT_EQ(c.fetched->handOuts(), HandOuts{}) << "our own read";
 
-    const QList<QByteArray> targets = fetchInAnotherProcess(name, QStringLiteral("TARGETS")).split('\n');
+    const QList<QByteArray> targets = pellumar::testing::fetchWithXclip(name, QStringLiteral("TARGETS")).split('\n');
     EXPECT_TRUE(targets.contains("UTF8_STRING")) << targets.join(' ').constData();
     EXPECT_EQ(c.fetched->handOuts(), HandOuts{}) << "only the types were asked for";
 
-    EXPECT_EQ(fetchInAnotherProcess(name, QStringLiteral("UTF8_STRING")), QByteArray("dictated \xc3\xa9"));
+    EXPECT_EQ(pellumar::testing::fetchWithXclip(name, QStringLiteral("UTF8_STRING")), QByteArray("dictated \xc3\xa9"));
     EXPECT_EQ(c.fetched->handOuts(), (HandOuts{{QStringLiteral("text/plain"), 1}}));
-    EXPECT_EQ(fetchInAnotherProcess(name, QStringLiteral("application/x-pellumar-marker")), QByteArray("1"));
+    EXPECT_EQ(pellumar::testing::fetchWithXclip(name, QStringLiteral("application/x-pellumar-marker")), QByteArray("1"));
     EXPECT_EQ(c.fetched->handOuts(),
               (HandOuts{{QStringLiteral("text/plain"), 1}, {QStringLiteral("application/x-pellumar-marker"), 1}}));
     EXPECT_EQ(c.other->handOuts(), HandOuts{}) << "served from the other selection";
