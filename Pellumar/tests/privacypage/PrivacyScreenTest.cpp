@@ -11,6 +11,7 @@
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 #include "pellumar/testing/QtPrinters.h"
+#include "pellumar/testing/WaitFor.h"
 #include "screens/privacypage/PrivacyScreen.h"
 #include "screens/privacypage/UsageStatsRetention.h"
 #include "screens/voiceprofile/VoiceProfileViewModel.h"
@@ -226,6 +227,9 @@ TEST_F(PrivacyScreenTest, AStoreThatDoesNotOpenIsToldAndTheResetStartsItAfresh) 
   EXPECT_TRUE(page->canErase());
 
   EXPECT_EQ(run(*page), true);
+  // Until they have read the fresh store, the voice profile's and the usage figures' errors are
+  // the replaced store's: none of them is told.
+  EXPECT_TRUE(page->banners().isEmpty()) << page->banners().join(u'|').toStdString();
   FakeHistoryVault::settle();
   EXPECT_EQ(resets, 1);
   EXPECT_FALSE(history->storeDoesNotOpen());
@@ -233,6 +237,35 @@ TEST_F(PrivacyScreenTest, AStoreThatDoesNotOpenIsToldAndTheResetStartsItAfresh) 
   EXPECT_EQ(page->replacementsSubtitle(), QStringLiteral("0 saved: words Pellumar swaps for the ones you want."))
       << "the voice profile reads the fresh store again";
   EXPECT_EQ(store.count(QStringLiteral("deleteAll")), 0);
+}
+
+// The usage figures' error of before a Reset is not told again after it, while the fresh store's
+// answer is on its way; the error that answer brings is.
+TEST_F(PrivacyScreenTest, AfterAResetOnlyTheFreshStoresErrorsAreTold) {
+  std::optional<QString> usageFailure = QStringLiteral("The old store's usage figures could not be read.");
+  std::vector<UsageStatsRetention::Answer> pending;
+  UsageStatsRetention::Services usage;
+  usage.read = [&](UsageStatsRetention::Answer answer) { pending.push_back(std::move(answer)); };
+  pellumar::testing::setInert(usage.write);
+  usageStats = std::make_unique<UsageStatsRetention>(std::move(usage));
+  const auto answerReads = [&] {
+    for (auto& answer : std::exchange(pending, {})) answer(false, usageFailure);
+  };
+  auto page = makePage();
+  usageStats->refresh();
+  answerReads();
+  ASSERT_EQ(page->banners(), QStringList{*usageFailure});
+
+  std::optional<bool> erased;
+  page->eraseEverything(PrivacyScreen::Finish([&](bool done) { erased = done; }));
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return erased.has_value(); }, 30'000));
+  ASSERT_TRUE(*erased);
+  EXPECT_TRUE(page->banners().isEmpty()) << page->banners().join(u'|').toStdString();
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !pending.empty(); }, 30'000)) << "the figures are not read again";
+  EXPECT_TRUE(page->banners().isEmpty()) << "told before the fresh store answered";
+  usageFailure = QStringLiteral("The fresh store's usage figures could not be read.");
+  answerReads();
+  EXPECT_EQ(page->banners(), QStringList{*usageFailure});
 }
 
 // A Reset of a store that does not open and that itself fails says why, beside the notice: only

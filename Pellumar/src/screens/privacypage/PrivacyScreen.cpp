@@ -56,10 +56,11 @@ QStringList PrivacyScreen::banners() const {
                     tr("Nothing is deleted until you hold Reset.");
   }
   if (const auto& message = history_.errorMessage(); message && !sameCause(*message)) messages << *message;
-  if (services_.voiceProfile && services_.voiceProfile->errorMessage() &&
+  if (services_.voiceProfile && services_.voiceProfile->errorMessage() && !profileReadsAfresh_ &&
       !(doesNotOpen && !services_.voiceProfile->correctionRulesAvailable()))
     messages << *services_.voiceProfile->errorMessage();
-  if (services_.usageStats && services_.usageStats->retentionError() && !sameCause(*services_.usageStats->retentionError()))
+  if (services_.usageStats && services_.usageStats->retentionError() && !usageReadsAfresh_ &&
+      !sameCause(*services_.usageStats->retentionError()))
     messages << *services_.usageStats->retentionError();
   if (eraseMessage_) messages << *eraseMessage_;
   return messages;
@@ -215,9 +216,29 @@ void PrivacyScreen::eraseFrom(std::size_t next, QStringList failures, Finish fin
     return;
   }
   erasing_ = false;
-  if (services_.voiceProfile)
-    asTask(services_.voiceProfile, [profile = services_.voiceProfile] { profile->refresh(); });
-  if (services_.usageStats) asTask(services_.usageStats, [usage = services_.usageStats] { usage->refresh(); });
+  // What the voice profile and the usage figures last said was read from the store just replaced:
+  // an error of theirs is not told until each has read the fresh one.
+  QPointer<PrivacyScreen> self(this);
+  if (services_.voiceProfile) {
+    profileReadsAfresh_ = true;
+    asTask(services_.voiceProfile, [self, profile = services_.voiceProfile] {
+      profile->refresh([self] {
+        if (!self) return;
+        self->profileReadsAfresh_ = false;
+        emit self->changed();
+      });
+    });
+  }
+  if (services_.usageStats) {
+    usageReadsAfresh_ = true;
+    asTask(services_.usageStats, [self, usage = services_.usageStats] {
+      usage->refresh([self] {
+        if (!self) return;
+        self->usageReadsAfresh_ = false;
+        emit self->changed();
+      });
+    });
+  }
   if (!failures.isEmpty()) {
     setEraseMessage(tr("Your dictations, recordings and saved words were erased, but not everything: ") +
                     failures.join(QStringLiteral("; ")));

@@ -131,6 +131,10 @@ class PrivacyScreen final : public QObject {
   std::optional<bool> pendingUsageStats_;
   std::optional<QString> eraseMessage_;
   bool erasing_ = false;
+  // After an erase, until the voice profile and the usage figures have read the fresh store: their
+  // errors until then were about the store that was replaced.
+  bool profileReadsAfresh_ = false;
+  bool usageReadsAfresh_ = false;
 };
 
 }  // namespace pellumar::app

@@ -7,11 +7,12 @@ namespace pellumar::app {
 UsageStatsRetention::UsageStatsRetention(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {}
 
-void UsageStatsRetention::refresh() {
+void UsageStatsRetention::refresh(std::function<void()> done) {
   QPointer<UsageStatsRetention> self(this);
-  services_.read([self](bool enabled, std::optional<QString> failure) {
+  services_.read([self, done = std::move(done)](bool enabled, std::optional<QString> failure) {
     // A change under way answers for itself.
     if (self && !self->updating_) self->take(enabled, std::move(failure));
+    if (done) done();
   });
 }
 

@@ -33,7 +33,9 @@ class UsageStatsRetention final : public QObject {
   bool isUpdatingRetention() const { return updating_; }
   const std::optional<QString>& retentionError() const { return error_; }
 
-  Q_INVOKABLE void refresh();
+  Q_INVOKABLE void refresh() { refresh({}); }
+  // `done` runs once the store has answered.
+  void refresh(std::function<void()> done);
   // `done` runs once the store has answered (or at once while a change is under way).
   void setRetentionEnabled(bool enabled, std::function<void()> done = {});
 
