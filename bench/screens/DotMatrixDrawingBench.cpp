@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "VornDotMatrixPainter.h"
@@ -132,12 +134,15 @@ void allStylesAndModes(benchmark::internal::Benchmark* benchmark) {
   }
 }
 
-// The listening row's 5 × 5 matrix drawn with its discs stamped, as the view draws it, and with
-// every disc worked out afresh, side by side: the two painters take turns on the same voice,
-// frame after frame, so that both see the same load. Only the painting is timed, in the thread's
-// processor time; the plates are stepped alike by both. Goal: the stamped frame no dearer than the
-// fresh one, in every style that stamps (the loops look draws its growing discs afresh either way).
-void stampedAgainstFresh(benchmark::State& state) {
+// The listening row's 5 × 5 matrix drawn with its discs stamped, as the painter draws by default,
+// and with every disc worked out afresh, side by side: the two painters take turns on the same
+// voice, frame after frame, so that both see the same load. Only the painting is timed, in the
+// thread's processor time; the plates are stepped alike by both. `betweenWindowFrames` writes over
+// more memory than the processor's caches hold before each frame, as the X server and the rest of
+// the program do in the display step between two frames of a window. Goal: hot, the stamped frame
+// no dearer than the fresh one, in every style that stamps (the loops look draws its growing discs
+// afresh either way); between window frames, where the view draws, the fresh frame no dearer.
+void compareStampedAndFresh(benchmark::State& state, bool betweenWindowFrames) {
   VornDotMatrixFrame look;
   look.size = QSizeF(2.2 + 3.2 * 4, 2.2 + 3.2 * 4);
   look.configured = {5, 5, 3.2, 2.2};
@@ -160,7 +165,14 @@ void stampedAgainstFresh(benchmark::State& state) {
   stampedMicroseconds.reserve(1 << 18);
   freshMicroseconds.reserve(1 << 18);
   bool same = true;
+  // Larger than the last-level cache of the machines the benches run on.
+  std::vector<std::uint8_t> elsewhere(betweenWindowFrames ? std::size_t{64} << 20 : 0);
+  std::uint8_t pass = 0;
   const auto draw = [&](VornDotMatrixPainter& painter, VornDotPlate& plate, std::vector<double>& times) {
+    if (betweenWindowFrames) {
+      std::memset(elsewhere.data(), ++pass, elsewhere.size());
+      benchmark::ClobberMemory();
+    }
     const double start = threadCpuMicroseconds();
     painter.render(look, plate, {startDate + index * frame, bands, level, false, false}, 1.0);
     const double cpu = threadCpuMicroseconds() - start;
@@ -187,6 +199,15 @@ void stampedAgainstFresh(benchmark::State& state) {
   state.counters["ratio"] = freshP50 > 0 ? stampedP50 / freshP50 : 0;
   state.counters["same_pixels"] = same ? 1 : 0;
   using pellumar::bench::number;
+  if (betweenWindowFrames) {
+    pellumar::bench::verdict(
+        number("listening row's 5 x 5 frame between window frames with discs worked out afresh, style %d, cpu p50",
+               static_cast<int>(state.range(0))),
+        number("%.2f us, %s pixels", freshP50, same ? "the same" : "different"),
+        number("stamped discs: %.2f us (%.2fx)", stampedP50, freshP50 > 0 ? stampedP50 / freshP50 : 0),
+        "no dearer, the same pixels", same && freshP50 <= stampedP50);
+    return;
+  }
   pellumar::bench::verdict(
       number("listening row's 5 x 5 frame with stamped discs, style %d, cpu p50", static_cast<int>(state.range(0))),
       number("%.2f us, %s pixels", stampedP50, same ? "the same" : "different"),
@@ -194,9 +215,15 @@ void stampedAgainstFresh(benchmark::State& state) {
       "no dearer, the same pixels", same && stampedP50 <= freshP50);
 }
 
+void stampedAgainstFresh(benchmark::State& state) { compareStampedAndFresh(state, false); }
+void stampedAgainstFreshBetweenWindowFrames(benchmark::State& state) { compareStampedAndFresh(state, true); }
+
 }  // namespace
 
 BENCHMARK(stampedAgainstFresh)->ArgName("style")->Arg(0)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond)->MinTime(pellumar::bench::unlessBrief(0.5, 0.001));
+// Each of its frames first writes over 64 MiB: a round of both painters takes some 11 ms, so about
+// fifty rounds a style.
+BENCHMARK(stampedAgainstFreshBetweenWindowFrames)->ArgName("style")->Arg(0)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond)->MinTime(pellumar::bench::unlessBrief(0.5, 0.001));
 
 // style: 0 strands, 1 loops, 2 waveform, 3 spectrum, 4 pulse; mode: 0 voice, 1 working,
 // 2 finished, 3 failed; grid: 0 is the 268 × 44 bar (85 × 15), 1 is 65 × 11 at pitch 4.2, 2 is the

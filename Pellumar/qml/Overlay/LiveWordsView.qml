@@ -66,6 +66,9 @@ Item {
         interactive: false
         // A word that left is kept for the next to arrive: a new word then costs no new item.
         reuseItems: true
+        // No word is current: a current one would have the view make an empty highlight item and
+        // glide it after that word at every move, for nothing anyone sees.
+        currentIndex: -1
         model: LiveWordsModel { transcript: strip.shownTranscript }
         onContentWidthChanged: keepNewestInView()
         onWidthChanged: keepNewestInView()
@@ -80,9 +83,10 @@ Item {
 
         delegate: Text {
             required property var model
-            // The arrival's rise and the departure's slide, and the blur of both.
-            property real rise: 0
-            property real slide: 0
+            // The arrival's rise and the departure's slide, moved straight in the word's shift, and
+            // the blur of both.
+            property alias rise: shift.y
+            property alias slide: shift.x
             property real blur: 0
             // The arrival's and the departure's change of size, drawn in steps of a fiftieth (under
             // a quarter of a pixel of the words' height). Text drawn at a new scale is rasterised
@@ -103,7 +107,7 @@ Item {
             layer.enabled: strip.effectsDrawn && blur > 0.05
             layer.effect: FastBlur { radius: blur; transparentBorder: true }
             transformOrigin: Item.Bottom
-            transform: Translate { x: slide; y: rise }
+            transform: Translate { id: shift }
             height: row.height
             verticalAlignment: Text.AlignVCenter
             font.pixelSize: 12

@@ -67,7 +67,9 @@ class VornDotMatrixPainter {
   static QColor mix(const QColor& from, const QColor& toward, double amount);
 
   // Whether the discs of a small grid are stamped from the coverage kept for them (the default) or
-  // worked out afresh at every frame: the pictures are the same either way.
+  // worked out afresh at every frame: the pictures are the same either way. Stamping is the
+  // cheaper while the kept coverage stays in the processor's caches, frame after frame; a view in a
+  // window, whose frames come apart, works the discs out afresh.
   void setStampsDiscs(bool stamps) { stampsDiscs_ = stamps; }
 
   // One dot of a batch, in device pixels, and the stamp kept for it (below 0: none).

@@ -59,6 +59,11 @@ VornDotMatrixView::VornDotMatrixView(QQuickItem* parent)
       ticker_([this] { onTick(); }) {
   setFlag(ItemHasContents);
   setAntialiasing(true);
+  // In a window the frames come a display step apart, with the X server and the rest of the
+  // program run in between: the coverage kept for the discs of a small grid, a few hundred small
+  // blocks, is fetched from memory again at every frame, which costs more than working the discs
+  // out in the few rows of coverage the frame touches anyway. The pictures are the same.
+  painter_.setStampsDiscs(false);
   connect(&wake_, &QAbstractAnimation::finished, this, [this] {
     countWaitTime();
     keepTicking();

@@ -248,6 +248,59 @@ TEST(LiveWordsView, AnArrivingWordGrowsToItsSizeThroughWholeFiftieths) {
   EXPECT_GE(distinct.size(), 5u) << "it grows by steps, not in one jump";
 }
 
+// Nothing but the words moves in the row: a current word would have the view make a highlight
+// item, empty and never seen, and glide it after that word at every arrival and departure.
+TEST(LiveWordsView, TheRowMovesNoHighlightAfterTheWords) {
+  const QString transcripts[] = {
+      QStringLiteral("meet"),
+      QStringLiteral("meet me there"),
+      // More than five: the oldest leave, and the words that stay move up.
+      QStringLiteral("meet me there at the harbour at noon"),
+      // Every word replaced.
+      QStringLiteral("alpha beta"),
+  };
+  ShownStrip strip;
+  for (const QString& transcript : transcripts) {
+    SCOPED_TRACE(qPrintable(transcript));
+    strip.set(transcript);
+    strip.letPass(96);
+    QQuickItem* row = strip.row();
+    ASSERT_TRUE(row);
+    EXPECT_GT(row->property("count").toInt(), 0);
+    EXPECT_EQ(row->property("currentIndex").toInt(), -1);
+    EXPECT_EQ(row->property("highlightItem").value<QQuickItem*>(), nullptr);
+    for (QQuickItem* item : row->property("contentItem").value<QQuickItem*>()->childItems()) {
+      EXPECT_FALSE(item->property("text").isNull()) << "an item that is no word is in the row";
+    }
+    strip.letPass(500);
+  }
+}
+
+// An arriving word rises 5 pt into place: its bottom centre, where it grows from, stands `rise`
+// below its place and comes up to it.
+TEST(LiveWordsView, AnArrivingWordRisesIntoPlace) {
+  ShownStrip strip;
+  strip.show(QStringLiteral("meet me"));
+  strip.set(QStringLiteral("meet me there"));
+  strip.letPass(64);
+  QQuickItem* arriving = strip.word(QStringLiteral("there"));
+  ASSERT_TRUE(arriving);
+  const auto drop = [arriving] {
+    const QPointF bottomCentre(arriving->width() / 2, arriving->height());
+    return arriving->mapToItem(arriving->parentItem(), bottomCentre).y() - (arriving->y() + arriving->height());
+  };
+  const double rise = arriving->property("rise").toDouble();
+  EXPECT_GT(rise, 0.5);
+  EXPECT_LT(rise, 5);
+  EXPECT_NEAR(drop(), rise, 1e-6);
+  EXPECT_NEAR(arriving->mapToItem(arriving->parentItem(), QPointF(arriving->width() / 2, 0)).x(),
+              arriving->x() + arriving->width() / 2, 1e-6)
+      << "the word moves sideways as it rises";
+  strip.letPass(500);
+  EXPECT_DOUBLE_EQ(arriving->property("rise").toDouble(), 0);
+  EXPECT_NEAR(drop(), 0, 1e-6);
+}
+
 TEST(LiveWordsView, AnArrivingWordIsDrawnByARendererWithoutShaders) {
   ShownStrip strip;
   strip.show(QStringLiteral("meet me"));
