@@ -141,6 +141,20 @@ std::optional<TextInserter::PendingRestore> TextInserter::takePendingRestore() {
   return std::exchange(pending_, std::nullopt);
 }
 
+std::optional<TextInserter::PendingRestore> TextInserter::takeRestoreStillDue() {
+  auto earlier = takePendingRestore();
+  if (!earlier) return earlier;
+  // What somebody put in place of an earlier insertion's text since (the user copied, or selected
+  // other text) is the user's now: it is what goes back after this insertion, not what the
+  // earlier one saved, which would be put back over it.
+  if (earlier->clipboard && services_.pasteboard.changeCount() != earlier->clipboard->changeCount)
+    earlier->clipboard->snapshot = capturePasteboard(services_.pasteboard);
+  if (earlier->primarySelection &&
+      (!services_.primarySelection || services_.primarySelection->changeCount() != earlier->primarySelection->changeCount))
+    earlier->primarySelection.reset();
+  return earlier;
+}
+
 TextInserter::PasteboardSnapshot TextInserter::usersCopyBefore(const std::optional<PendingRestore>& earlier) const {
   // A restore still waiting holds what the user had before the insertion it belongs to; a kept
   // copy without a clipboard part was an empty clipboard.
@@ -244,7 +258,7 @@ void TextInserter::keepForManualPaste(PendingRestore restore) {
 }
 
 void TextInserter::leaveOnClipboard(const QString& text, bool keepUsersCopy, bool marked) {
-  auto earlier = takePendingRestore();
+  auto earlier = takeRestoreStillDue();
   std::optional<PasteboardSnapshot> usersCopy;
   if (keepUsersCopy) usersCopy = usersCopyBefore(earlier);
   services_.pasteboard.write({marked ? markedText(text) : Item{{plainText, text.toUtf8()}}});
@@ -330,7 +344,7 @@ QFuture<TextInserter::InsertResult> TextInserter::insert(const QString& dictated
     return QtFuture::makeReadyFuture(InsertResult::pasted);
   }
 
-  auto earlier = takePendingRestore();
+  auto earlier = takeRestoreStillDue();
   const bool restoring = restoreClipboard && method != InsertionMethod::copyOnly;
   PendingRestore restore;
   if (restoring) {

@@ -205,7 +205,7 @@ TEST_F(InserterFixture, TwoQuickPastesPutTheUsersCopyBackOnce) {
 }
 
 // What happens to the clipboard while a paste's restore waits, at a time after the keys went out.
-enum class Meanwhile { targetFetches, historyAsksForTheHint, terminalFetchesTheSelection, userCopies, anotherPaste };
+enum class Meanwhile { targetFetches, historyAsksForTheHint, terminalFetchesTheSelection, userCopies, userSelects, anotherPaste };
 struct MeanwhileStep {
   int at;
   Meanwhile what;
@@ -220,6 +220,8 @@ struct FetchCase {
   // ...and what comes back is there at this one; none: nothing comes back.
   std::optional<int> backAt;
   std::vector<Item> back = {usersCopy};
+  // The primary selection that comes back with it, for a Shift-Insert host.
+  std::vector<Item> selectionBack = {usersSelection};
 };
 
 // The user's copy comes back after the delay and once the paste fetched the text, or at the cap
@@ -246,6 +248,12 @@ TEST_F(InserterFixture, TheUsersCopyComesBackOnceThePasteFetchedTheText) {
       {.name = "a second paste soon after",
        .steps = {{200, Meanwhile::anotherPaste}, {300, Meanwhile::targetFetches}}, .notBackAt = 599,
        .backAt = 600},
+      {.name = "the user copies before the delay ends, then pastes again",
+       .steps = {{200, Meanwhile::userCopies}, {300, Meanwhile::anotherPaste}, {350, Meanwhile::targetFetches}},
+       .notBackAt = 699, .backAt = 700, .back = {newer}},
+      {.name = "the user selects other text in a terminal, then pastes again", .application = QStringLiteral("XTerm"),
+       .steps = {{100, Meanwhile::userSelects}, {200, Meanwhile::anotherPaste}, {250, Meanwhile::terminalFetchesTheSelection}},
+       .notBackAt = 599, .backAt = 600, .selectionBack = {newer}},
       {.name = "the user copies, then pastes again",
        .steps = {{1000, Meanwhile::userCopies}, {1100, Meanwhile::anotherPaste}, {1200, Meanwhile::targetFetches}},
        .notBackAt = 1499, .backAt = 1500, .back = {newer}},
@@ -271,6 +279,9 @@ TEST_F(InserterFixture, TheUsersCopyComesBackOnceThePasteFetchedTheText) {
         case Meanwhile::userCopies:
           parts->pasteboard.copyFromAnotherApplication({newer});
           break;
+        case Meanwhile::userSelects:
+          parts->primarySelection.copyFromAnotherApplication({newer});
+          break;
         case Meanwhile::anotherPaste:
           ASSERT_EQ(insert(QStringLiteral("again"), false, true, pasteIntoXterm), Result::pasted);
           break;
@@ -279,14 +290,16 @@ TEST_F(InserterFixture, TheUsersCopyComesBackOnceThePasteFetchedTheText) {
     passTime(row.notBackAt - static_cast<int>(parts->time.nowMilliseconds));
     EXPECT_FALSE(clipboardIsUsersCopy());
     if (shiftInsert) {
-      EXPECT_EQ(parts->primarySelection.text(), QStringLiteral("dictated"));
+      const bool pastedAgain = std::any_of(row.steps.begin(), row.steps.end(),
+                                           [](const MeanwhileStep& step) { return step.what == Meanwhile::anotherPaste; });
+      EXPECT_EQ(parts->primarySelection.text(), pastedAgain ? QStringLiteral("again") : QStringLiteral("dictated"));
     }
     const int writesBefore = parts->pasteboard.writes();
     if (row.backAt) {
       passTime(*row.backAt - static_cast<int>(parts->time.nowMilliseconds));
       EXPECT_EQ(parts->pasteboard.items(), row.back);
       if (shiftInsert) {
-        EXPECT_EQ(parts->primarySelection.items(), std::vector<Item>{usersSelection});
+        EXPECT_EQ(parts->primarySelection.items(), row.selectionBack);
       }
     }
     passTime(manualPasteDelay);

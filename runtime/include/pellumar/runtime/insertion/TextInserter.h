@@ -138,6 +138,9 @@ class TextInserter : public QObject {
   bool insertViaAccessibility(const QString& text, const std::shared_ptr<platform::AccessibleElement>& element,
                               bool isTerminalHost);
   std::optional<PendingRestore> takePendingRestore();
+  // The pending restore, taken over by a new insertion: a part somebody replaced since holds what
+  // replaced it (the clipboard) or is dropped (the primary selection, saved afresh).
+  std::optional<PendingRestore> takeRestoreStillDue();
   PasteboardSnapshot usersCopyBefore(const std::optional<PendingRestore>& earlier) const;
   // Keeps `restore` as the pending one; it runs after `milliseconds`, or once armed when none.
   quint64 keep(PendingRestore restore, std::optional<int> milliseconds);
