@@ -218,27 +218,20 @@ void PrivacyScreen::eraseFrom(std::size_t next, QStringList failures, Finish fin
   erasing_ = false;
   // What the voice profile and the usage figures last said was read from the store just replaced:
   // an error of theirs is not told until each has read the fresh one.
-  QPointer<PrivacyScreen> self(this);
-  if (services_.voiceProfile) {
-    profileReadsAfresh_ = true;
-    asTask(services_.voiceProfile, [self, profile = services_.voiceProfile] {
-      profile->refresh([self] {
+  const auto readAfresh = [this](auto* model, bool PrivacyScreen::*waiting) {
+    if (!model) return;
+    this->*waiting = true;
+    QPointer<PrivacyScreen> self(this);
+    asTask(model, [self, model, waiting] {
+      model->refresh([self, waiting] {
         if (!self) return;
-        self->profileReadsAfresh_ = false;
+        self.data()->*waiting = false;
         emit self->changed();
       });
     });
-  }
-  if (services_.usageStats) {
-    usageReadsAfresh_ = true;
-    asTask(services_.usageStats, [self, usage = services_.usageStats] {
-      usage->refresh([self] {
-        if (!self) return;
-        self->usageReadsAfresh_ = false;
-        emit self->changed();
-      });
-    });
-  }
+  };
+  readAfresh(services_.voiceProfile, &PrivacyScreen::profileReadsAfresh_);
+  readAfresh(services_.usageStats, &PrivacyScreen::usageReadsAfresh_);
   if (!failures.isEmpty()) {
     setEraseMessage(tr("Your dictations, recordings and saved words were erased, but not everything: ") +
                     failures.join(QStringLiteral("; ")));
