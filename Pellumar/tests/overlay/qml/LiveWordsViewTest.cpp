@@ -47,6 +47,13 @@ class ShownStrip {
   }
   void set(const QString& transcript) { root_->setProperty("transcript", transcript); }
   void letPass(int ms) { clock_.letPass(ms); }
+  // "there" added to a strip showing "meet me", `ms` into its arrival; null when it is not there.
+  QQuickItem* thereArriving(int ms) {
+    show(QStringLiteral("meet me"));
+    set(QStringLiteral("meet me there"));
+    letPass(ms);
+    return word(QStringLiteral("there"));
+  }
   // One step of the animation timer, without the frame a display would draw after it: what the
   // step changed is in place, the window not drawn yet.
   void stepWithoutDrawing() {
@@ -220,10 +227,7 @@ TEST(LiveWordsView, WordsThatOverflowTheStripAreDrawnByARendererWithoutShaders) 
 // font's cache keeps the few scales it passes through.
 TEST(LiveWordsView, AnArrivingWordGrowsToItsSizeThroughWholeFiftieths) {
   ShownStrip strip;
-  strip.show(QStringLiteral("meet me"));
-  strip.set(QStringLiteral("meet me there"));
-  strip.letPass(16);
-  QQuickItem* arriving = strip.word(QStringLiteral("there"));
+  QQuickItem* arriving = strip.thereArriving(16);
   ASSERT_TRUE(arriving);
   std::vector<double> scales{arriving->scale()};
   for (int step = 0; step < 20; ++step) {
@@ -280,10 +284,7 @@ TEST(LiveWordsView, TheRowMovesNoHighlightAfterTheWords) {
 // below its place and comes up to it.
 TEST(LiveWordsView, AnArrivingWordRisesIntoPlace) {
   ShownStrip strip;
-  strip.show(QStringLiteral("meet me"));
-  strip.set(QStringLiteral("meet me there"));
-  strip.letPass(64);
-  QQuickItem* arriving = strip.word(QStringLiteral("there"));
+  QQuickItem* arriving = strip.thereArriving(64);
   ASSERT_TRUE(arriving);
   const auto drop = [arriving] {
     const QPointF bottomCentre(arriving->width() / 2, arriving->height());
@@ -303,11 +304,8 @@ TEST(LiveWordsView, AnArrivingWordRisesIntoPlace) {
 
 TEST(LiveWordsView, AnArrivingWordIsDrawnByARendererWithoutShaders) {
   ShownStrip strip;
-  strip.show(QStringLiteral("meet me"));
-  strip.set(QStringLiteral("meet me there"));
   // A third of the way into its arrival the word is still blurred where shaders are drawn.
-  strip.letPass(96);
-  QQuickItem* arriving = strip.word(QStringLiteral("there"));
+  QQuickItem* arriving = strip.thereArriving(96);
   ASSERT_TRUE(arriving);
   ASSERT_GT(arriving->property("blur").toDouble(), 0.5);
   ASSERT_GT(arriving->opacity(), 0.3);
