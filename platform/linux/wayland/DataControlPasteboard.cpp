@@ -271,11 +271,14 @@ class DataControlPasteboard final : public Pasteboard {
       const auto served = pasteboard->served_.find(source);
       if (served != pasteboard->served_.end()) {
         const auto found = served->second.find(QString::fromUtf8(mimeType));
-        if (found != served->second.end()) bytes = found->second;
+        if (found != served->second.end()) {
+          bytes = found->second;
+          // A source we replaced may still be asked until the compositor cancels it: only what we
+          // wrote last counts, and only in a type it offers (a reader's made-up names are handed
+          // nothing and are not kept). Our own items() never asks: it answers what we wrote.
+          if (source == pasteboard->latest_) ++pasteboard->handOuts_[found->first];
+        }
       }
-      // A source we replaced may still be asked until the compositor cancels it: only what we
-      // wrote last counts. Our own items() never asks: it answers what we wrote.
-      if (source == pasteboard->latest_) ++pasteboard->handOuts_[QString::fromUtf8(mimeType)];
     }
     for (qsizetype done = 0; done < bytes.size();) {
       const ssize_t wrote = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));

@@ -50,6 +50,10 @@ TEST(QtClipboardPasteboard, CountsWhatAnotherProcessFetches) {
     EXPECT_EQ(c.fetched->handOuts(),
               (HandOuts{{QStringLiteral("text/plain"), 1}, {QStringLiteral("application/x-pellumar-marker"), 1}}));
     EXPECT_EQ(c.other->handOuts(), HandOuts{}) << "served from the other selection";
+    // A type we never offered is handed nothing, and a reader's made-up names are not kept.
+    EXPECT_EQ(pellumar::testing::fetchWithXclip(name, QStringLiteral("application/x-made-up")), QByteArray());
+    EXPECT_EQ(c.fetched->handOuts(),
+              (HandOuts{{QStringLiteral("text/plain"), 1}, {QStringLiteral("application/x-pellumar-marker"), 1}}));
 
     c.fetched->write({{{QStringLiteral("text/plain"), QByteArray("the user's copy")}}});
     EXPECT_EQ(c.fetched->handOuts(), HandOuts{});
