@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include "qt/QtClipboardPasteboard.h"
 
@@ -15,13 +16,27 @@ namespace {
 
 using HandOuts = std::map<QString, qint64>;
 
+// Qt serves readers on this thread; the tally is also read from the thread that sends a paste's keys.
+struct Tally {
+  HandOuts counts() const {
+    std::lock_guard lock(mutex);
+    return byType;
+  }
+  void count(const QString& format) {
+    std::lock_guard lock(mutex);
+    ++byType[format];
+  }
+  mutable std::mutex mutex;
+  HandOuts byType;
+};
+
 // Contents we put on the clipboard. Qt asks them for a type each time a reader wants them in it:
 // another client through the display server, or a window of ours. Those asks are the hand-outs;
 // the tally is shared with the pasteboard, since the clipboard may keep these contents after the
 // pasteboard is gone.
 class ServedMimeData final : public QMimeData {
  public:
-  explicit ServedMimeData(std::shared_ptr<HandOuts> handOuts) : handOuts_(std::move(handOuts)) {}
+  explicit ServedMimeData(std::shared_ptr<Tally> handOuts) : handOuts_(std::move(handOuts)) {}
 
   // The bytes of a type, as our own reads take them: not handed out.
   QByteArray held(const QString& format) const {
@@ -30,12 +45,12 @@ class ServedMimeData final : public QMimeData {
 
  protected:
   QVariant retrieveData(const QString& format, QMetaType type) const override {
-    ++(*handOuts_)[format];
+    handOuts_->count(format);
     return QMimeData::retrieveData(format, type);
   }
 
  private:
-  std::shared_ptr<HandOuts> handOuts_;
+  std::shared_ptr<Tally> handOuts_;
 };
 
 // The clipboard (or the primary selection) holds one item on this desktop. Its change count
@@ -72,24 +87,36 @@ class QtClipboardPasteboard final : public Pasteboard {
   void write(const std::vector<Item>& items) override {
     if (!clipboard_) return;
     // The contents before keep their tally, which nobody looks at any more.
-    handOuts_ = std::make_shared<HandOuts>();
+    auto tally = std::make_shared<Tally>();
+    {
+      std::lock_guard lock(tallyLock_);
+      handOuts_ = tally;
+    }
     if (items.empty()) {
       clipboard_->clear(mode_);
       return;
     }
-    auto* data = new ServedMimeData(handOuts_);
+    auto* data = new ServedMimeData(std::move(tally));
     for (const auto& [format, bytes] : items.front()) data->setData(format, bytes);
     clipboard_->setMimeData(data, mode_);
   }
 
-  HandOuts handOuts() const override { return *handOuts_; }
+  HandOuts handOuts() const override {
+    std::shared_ptr<const Tally> tally;
+    {
+      std::lock_guard lock(tallyLock_);
+      tally = handOuts_;
+    }
+    return tally->counts();
+  }
 
  private:
   QPointer<QClipboard> clipboard_;
   QClipboard::Mode mode_;
   QMetaObject::Connection connection_;
   qint64 changes_ = 0;
-  std::shared_ptr<HandOuts> handOuts_ = std::make_shared<HandOuts>();
+  mutable std::mutex tallyLock_;
+  std::shared_ptr<Tally> handOuts_ = std::make_shared<Tally>();
 };
 
 }  // namespace

@@ -191,14 +191,9 @@ void TextInserter::restoreNow() {
 
 std::int64_t TextInserter::nowMilliseconds() const { return clock_.nowNanoseconds() / 1'000'000; }
 
-void TextInserter::restoreOnceFetched(quint64 ticket, int delay) {
-  if (!pending_ || pending_->ticket != ticket) return;
-  PasteWatch watch;
-  watch.ticket = ticket;
+void TextInserter::restoreOnceFetched(PasteWatch watch) {
+  if (!pending_ || pending_->ticket != watch.ticket) return;
   watch.pastedAt = nowMilliseconds();
-  watch.delay = delay;
-  watch.clipboardBefore = services_.pasteboard.handOuts();
-  if (services_.primarySelection) watch.selectionBefore = services_.primarySelection->handOuts();
   checkFetched(std::move(watch));
 }
 
@@ -407,6 +402,13 @@ QFuture<TextInserter::InsertResult> TextInserter::insert(const QString& dictated
   const std::stop_token cancellation = typing_.get_token();
   keys_->post([this, promise, modifiers, keyCode, ticket, delay, cancellation] {
     waitForModifierRelease(cancellation);
+    PasteWatch watch;
+    if (ticket) {
+      watch.ticket = *ticket;
+      watch.delay = delay;
+      watch.clipboardBefore = services_.pasteboard.handOuts();
+      if (services_.primarySelection) watch.selectionBefore = services_.primarySelection->handOuts();
+    }
     bool posted = services_.keyboard.post(strokeEvents(modifiers, keyCode, true, false));
     if (posted) {
       std::this_thread::sleep_for(pasteKeyPause);
@@ -414,9 +416,9 @@ QFuture<TextInserter::InsertResult> TextInserter::insert(const QString& dictated
     }
     QMetaObject::invokeMethod(
         this,
-        [this, promise, posted, ticket, delay] {
+        [this, promise, posted, ticket, watch = std::move(watch)]() mutable {
           if (ticket && posted) {
-            restoreOnceFetched(*ticket, delay);
+            restoreOnceFetched(std::move(watch));
           } else if (ticket && pending_ && pending_->ticket == *ticket) {
             keepForManualPaste(*takePendingRestore());
           }

@@ -215,6 +215,9 @@ struct FetchCase {
   const char* name;
   QString application = QStringLiteral("org.gnome.TextEditor");
   std::vector<MeanwhileStep> steps;
+  // The target fetches the text on the keys' own thread, as a quick reader served by the
+  // desktop's clipboard thread can, before the inserter's thread has heard the keys are out.
+  bool fetchedAsTheKeysLand = false;
   // The user's copy is not back yet at this time...
   int notBackAt = 0;
   // ...and what comes back is there at this one; none: nothing comes back.
@@ -234,6 +237,9 @@ TEST_F(InserterFixture, TheUsersCopyComesBackOnceThePasteFetchedTheText) {
   const std::vector<FetchCase> cases = {
       {.name = "fetched before the delay ends", .steps = {{100, Meanwhile::targetFetches}}, .notBackAt = 399,
        .backAt = 400},
+      {.name = "fetched as the keys land, before this thread heard they were out", .steps = {},
+       .fetchedAsTheKeysLand = true,
+       .notBackAt = 399, .backAt = 400},
       {.name = "fetched after the delay", .steps = {{2000, Meanwhile::targetFetches}}, .notBackAt = 2000,
        .backAt = 2000 + soonAfter},
       {.name = "never fetched", .steps = {}, .notBackAt = cap - 1, .backAt = cap},
@@ -263,7 +269,13 @@ TEST_F(InserterFixture, TheUsersCopyComesBackOnceThePasteFetchedTheText) {
     SetUp();
     parts->windows.active->applicationId = row.application;
     const bool shiftInsert = row.application == QStringLiteral("XTerm");
+    if (row.fetchedAsTheKeysLand) {
+      parts->keyboard.onPost = [pasteboard = &parts->pasteboard](const std::vector<platform::SyntheticKeyEvent>& events) {
+        if (!events.empty() && events.back().down) pasteboard->readByAnotherApplication();
+      };
+    }
     ASSERT_EQ(insert(QStringLiteral("dictated"), false, true, pasteIntoXterm), Result::pasted);
+    parts->keyboard.onPost = nullptr;
     for (const auto& step : row.steps) {
       passTime(step.at - static_cast<int>(parts->time.nowMilliseconds));
       switch (step.what) {

@@ -6,7 +6,10 @@ void FakePasteboard::write(const std::vector<Item>& items) {
   ++writes_;
   if (refusesWrites_) return;
   items_ = losesWrites_ ? std::vector<Item>{} : items;
-  handOuts_.clear();
+  {
+    std::lock_guard lock(handOutsLock_);
+    handOuts_.clear();
+  }
   ++changes_;
 }
 

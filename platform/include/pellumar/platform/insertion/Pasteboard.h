@@ -27,7 +27,8 @@ class Pasteboard {
   // How many times the contents this pasteboard wrote last were handed to a reader, by the type
   // the reader asked for (another application, or a window of ours pasting through Qt). Empty
   // after every write; a reader that only asks which types there are counts for nothing, and so
-  // do our own reads through items().
+  // do our own reads through items(). Safe from any thread, unlike the rest: a paste's keys go out
+  // from a thread of their own, which takes the tally just before them.
   virtual std::map<QString, qint64> handOuts() const = 0;
 };
 

@@ -122,8 +122,10 @@ class TextInserter : public QObject {
     quint64 ticket = 0;
     std::int64_t pastedAt = 0;
     int delay = 0;
-    // The hand-outs of the dictated text when the keys went out: earlier readers (a clipboard
-    // history reacting to the new contents) fetched nothing for the paste.
+    // The hand-outs of the dictated text just before the keys went out: earlier readers (a
+    // clipboard history reacting to the new contents) fetched nothing for the paste. Taken on the
+    // keys' thread, so that a reader as quick as the keys, served while this thread is busy,
+    // still counts.
     std::map<QString, qint64> clipboardBefore;
     std::map<QString, qint64> selectionBefore;
     std::optional<std::int64_t> fetchedAt;
@@ -146,7 +148,7 @@ class TextInserter : public QObject {
   quint64 keep(PendingRestore restore, std::optional<int> milliseconds);
   void armRestore(quint64 ticket, int milliseconds);
   // The restore of a paste whose keys have just gone out: see pasteFetchCapMilliseconds.
-  void restoreOnceFetched(quint64 ticket, int delay);
+  void restoreOnceFetched(PasteWatch watch);
   void checkFetched(PasteWatch watch);
   bool wasFetched(const PasteWatch& watch) const;
   // Puts the pending restore's copies back now (each only if unchanged since) and ends it.
