@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 #include "flow/commandline/CommandLineToolInstaller.h"
 
@@ -84,6 +85,26 @@ TEST(ShellPathCheckHome, WithASpaceOnlyTheShortFormsMatch) {
   EXPECT_FALSE(check(QStringLiteral("export PATH=%1/.local/bin:$PATH").arg(home)));
   EXPECT_TRUE(check(QStringLiteral("export PATH=\"$HOME/.local/bin:$PATH\"")));
   EXPECT_TRUE(check(QStringLiteral("export PATH=~/.local/bin:$PATH")));
+}
+
+// A start-up file that is a FIFO (some set-ups feed one from a program) is never waited on: it is
+// skipped, and the files after it still count.
+TEST(ShellPathCheckHome, AFifoAmongTheStartUpFilesIsSkippedWithoutWaiting) {
+  QTemporaryDir root;
+  const QString home = root.filePath(QStringLiteral("home/ana"));
+  const QString etc = root.filePath(QStringLiteral("etc"));
+  ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/.config/fish")));
+  ASSERT_TRUE(QDir().mkpath(etc));
+  for (const char* name : {"/.bashrc", "/.config/fish/fish_variables"}) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(home + QLatin1String(name)).constData(), 0600), 0) << name;
+  }
+  ASSERT_EQ(::mkfifo(QFile::encodeName(etc + QStringLiteral("/environment")).constData(), 0600), 0);
+  QFile profile(home + QStringLiteral("/.profile"));
+  ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
+  profile.write("export PATH=\"$HOME/.local/bin:$PATH\"\n");
+  profile.close();
+  EXPECT_TRUE(CommandLineToolInstaller::shellPathIncludes(home + QStringLiteral("/.local/bin"),
+                                                         CommandLineToolInstaller::ShellSettingsPlaces{home, etc}));
 }
 
 TEST(FishUserPaths, ReadsTheLastWordOfTheFirstSetuvarLine) {

@@ -2,6 +2,8 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
+#include <functional>
 #include <sys/stat.h>
 
 #include "pellumar/testing/CaseEnvironment.h"
@@ -189,6 +191,40 @@ TEST(FileTranscriptionCoordinator, DamagedAndForeignFilesAreSkippedAtLoadAndOnly
   coordinator.eraseAll();
   EXPECT_EQ(folder.entryList(QDir::Files, QDir::Name), (QStringList{QStringLiteral("UPPER.JSON"), QStringLiteral("notes.txt")}));
 }
+
+struct HostileHistoryEntry {
+  const char* name;
+  std::function<bool(const QString& path)> make;
+};
+
+void PrintTo(const HostileHistoryEntry& entry, std::ostream* out) { *out << entry.name; }
+
+class TranscriptHistoryFolderEntry : public ::testing::TestWithParam<HostileHistoryEntry> {};
+
+// Another process can put anything in the folder under a history file's name: a FIFO that no one
+// writes would keep the reader (and the quit that joins it) waiting for ever, and a link to the
+// zero device would fill the memory. Each is skipped at once and the good entry beside it loads.
+TEST_P(TranscriptHistoryFolderEntry, IsSkippedWithoutWaitingAndTheRestLoad) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const SavedTranscript stored{transcriptNamed(QStringLiteral("Kept.wav")), std::nullopt};
+  const QString good = QDir(folder.path()).filePath(TranscriptHistoryFolder::fileName(stored.id()));
+  write(good, SavedTranscriptJson::encode(stored));
+  ASSERT_TRUE(GetParam().make(QDir(folder.path()).filePath(QStringLiteral("0-hostile.json"))));
+
+  const auto loaded = TranscriptHistoryFolder::read(folder.path());
+  ASSERT_EQ(loaded.size(), 1u);
+  EXPECT_EQ(loaded[0].saved, stored);
+  EXPECT_EQ(loaded[0].path, good);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FifoAndDevice, TranscriptHistoryFolderEntry,
+    ::testing::Values(
+        HostileHistoryEntry{"Fifo", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
+        HostileHistoryEntry{"LinkToTheZeroDevice",
+                            [](const QString& path) { return QFile::link(QStringLiteral("/dev/zero"), path); }}),
+    [](const ::testing::TestParamInfo<HostileHistoryEntry>& info) { return std::string(info.param.name); });
 
 TEST(FileTranscriptionCoordinator, EraseAllWhileTheHistoryLoadsLeavesItEmpty) {
   CoordinatorRig rig;

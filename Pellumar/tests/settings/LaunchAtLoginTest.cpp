@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <optional>
+#include <sys/stat.h>
 
 #include "pellumar/platform/desktop/DesktopEntryExec.h"
 #include "pellumar/testing/QtPrinters.h"
@@ -98,6 +99,20 @@ TEST(LaunchAtLogin, AnEntryThatCannotBeWrittenIsAFailureAndStaysOff) {
   ASSERT_FALSE(turnedOn);
   EXPECT_TRUE(turnedOn.error().startsWith(QStringLiteral("Pellumar could not change the login item: "))) << qPrintable(turnedOn.error());
   EXPECT_FALSE(login.isEnabled());
+}
+
+// Another program may leave a FIFO under the entry's name in the shared autostart folder: the
+// settings page asks on the main thread, which must not wait for a writer. Such an entry does not
+// start us, and turning the item on replaces it with our entry.
+TEST(LaunchAtLogin, AFifoInTheEntrysPlaceIsOffWithoutWaitingAndTurningItOnReplacesIt) {
+  QTemporaryDir config;
+  LaunchAtLogin login(config.filePath(QStringLiteral("autostart")), loginProgram);
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(login.entryPath()).path()));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(login.entryPath()).constData(), 0600), 0);
+  EXPECT_FALSE(login.isEnabled());
+  ASSERT_TRUE(login.setEnabled(true));
+  EXPECT_TRUE(QFileInfo(login.entryPath()).isFile());
+  EXPECT_TRUE(login.isEnabled());
 }
 
 struct LoginProgramPath {

@@ -34,7 +34,8 @@ bool writeAll(int fd, QByteArrayView bytes) {
 
 }  // namespace folderfilereplace
 
-Status<FileSystemError> replaceFileInFolder(const QString& folder, const QString& name, QByteArrayView bytes) {
+Status<FileSystemError> replaceFileInFolder(const QString& folder, const QString& name, QByteArrayView bytes,
+                                            NewFileAccess access) {
   using namespace folderfilereplace;
   if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(u'/') ||
       name.contains(QChar(0))) {
@@ -48,7 +49,8 @@ Status<FileSystemError> replaceFileInFolder(const QString& folder, const QString
   const QByteArray temporary =
       "." + finalName + "." + QByteArray::number(QRandomGenerator::system()->generate64(), 16) + ".new";
   // O_EXCL and O_NOFOLLOW: the new file is ours, made here, whatever else appears under its name.
-  FileDescriptor file(::openat(directory.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+  FileDescriptor file(::openat(directory.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                             access == NewFileAccess::ownerOnly ? 0600 : 0644));
   if (file.get() < 0) return failed("create a new file for", target, errno);
   const auto discard = [&](const char* what, int error) {
     ::unlinkat(directory.get(), temporary.constData(), 0);

@@ -7,8 +7,8 @@
 #include <QJsonObject>
 #include <algorithm>
 
-#include "pellumar/core/base/AtomicFile.h"
 #include "pellumar/core/base/BoundedFileRead.h"
+#include "pellumar/core/base/FolderFileReplace.h"
 #include "pellumar/core/settings/PrivateDirectories.h"
 
 namespace pellumar::VerifiedModelCatalog {
@@ -128,8 +128,11 @@ Status<FileSystemError> VerificationRecord::remember(const FileIdentity& identit
   if (auto folder = PrivateDirectories::createMissing(QFileInfo(filePath_).path()); !folder) {
     return unexpected(folder.error());
   }
-  return writeFileAtomically(filePath_, QJsonDocument(root).toJson(QJsonDocument::Compact),
-                             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  // Whatever has the record's name (a link out of its folder, a FIFO) is replaced, never written
+  // through: the record is ours, and nothing outside its folder is touched.
+  const QFileInfo record(filePath_);
+  return replaceFileInFolder(record.path(), record.fileName(), QJsonDocument(root).toJson(QJsonDocument::Compact),
+                             NewFileAccess::ownerOnly);
 }
 
 Expected<QString, FileSystemError> verificationRecordPath(const FileLocations& locations) {

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <filesystem>
+#include <functional>
 
 #include "catalog/ModelFileFixtures.h"
 #include "pellumar/core/catalog/VerificationRecord.h"
@@ -149,6 +150,47 @@ TEST_F(RecordedVerdicts, ARecordThatIsNotOursAnswersNothingAndIsReplaced) {
     auto next = nextRun();
     EXPECT_TRUE(*Catalog::verifyForListing(file, model, next));
     EXPECT_FALSE(watch.sawOpen());
+  }
+}
+
+// Another process may put a link out of the record's folder, or a FIFO, where the record goes:
+// nothing is waited on, the verdict is recorded by replacing the entry, and no file outside the
+// folder is written or made through the link.
+TEST_F(RecordedVerdicts, ARecordThatIsALinkOrAFifoIsReplacedNeverWrittenThrough) {
+  const QString file = writeFile(path("model.bin"), publishedContents);
+  const QString outside = path("outside");
+  struct Case {
+    const char* name;
+    std::function<bool()> make;
+  };
+  const Case cases[] = {
+      {"a link to nothing outside", [&] { return QFile::link(outside + "/made.json", recordPath); }},
+      {"a link to the user's file", [&] { return writeFile(outside + "/notes.txt", "notes").size() > 0 && QFile::link(outside + "/notes.txt", recordPath); }},
+      {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(recordPath).constData(), 0600) == 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(QDir(outside).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(recordPath).path()));
+    QFile::remove(recordPath);
+    ASSERT_TRUE(c.make());
+    const QStringList outsideBefore = QDir(outside).entryList(QDir::Files);
+    ReadWatch watch(file);
+    auto run = nextRun();
+    EXPECT_TRUE(*Catalog::verifyForListing(file, model, run));
+    EXPECT_TRUE(watch.sawOpen());
+    EXPECT_FALSE(QFileInfo(recordPath).isSymLink());
+    EXPECT_TRUE(QFileInfo(recordPath).isFile());
+    EXPECT_EQ(QDir(outside).entryList(QDir::Files), outsideBefore) << "nothing made outside the folder";
+    if (outsideBefore.contains("notes.txt")) {
+      QFile notes(outside + "/notes.txt");
+      ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+      EXPECT_EQ(notes.readAll(), QByteArray("notes"));
+    }
+    auto next = nextRun();
+    EXPECT_TRUE(*Catalog::verifyForListing(file, model, next));
+    EXPECT_FALSE(watch.sawOpen()) << "the replaced record confirms the file";
   }
 }
 

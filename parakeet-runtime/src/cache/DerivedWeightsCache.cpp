@@ -11,7 +11,13 @@
 #include <cstring>
 #include <elf.h>
 #include <link.h>
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+#include "pellumar/core/base/BoundedFileRead.h"
+#include "pellumar/core/base/FileDescriptor.h"
 
 #include "pellumar/parakeetruntime/encoder/ParakeetEncoderModel.h"
 
@@ -44,19 +50,26 @@ class Digest {
   EVP_MD_CTX* context_;
 };
 
-// Feeds the whole file, mapped rather than copied; false when it cannot be read.
+// Feeds the whole file, mapped rather than copied; false when it cannot be read or is not a
+// regular file. The open does not wait, so a FIFO another process left in the cache is refused at
+// once instead of holding the load for a writer.
 bool feedFile(Digest& digest, const QString& path, qint64* size = nullptr) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  const qint64 bytes = file.size();
+  const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (file.get() < 0) return false;
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  const qint64 bytes = info.st_size;
   if (size) *size = bytes;
   if (bytes == 0) return true;
-  uchar* mapped = file.map(0, bytes);
-  if (!mapped) return false;
+  void* mapped = ::mmap(nullptr, static_cast<size_t>(bytes), PROT_READ, MAP_PRIVATE, file.get(), 0);
+  if (mapped == MAP_FAILED) return false;
   digest.feed(mapped, static_cast<size_t>(bytes));
-  file.unmap(mapped);
+  ::munmap(mapped, static_cast<size_t>(bytes));
   return true;
 }
+
+// The record lists a handful of files; anything larger is not one of ours.
+constexpr qint64 largestRecordBytes = 1024 * 1024;
 
 std::optional<QString> fileDigest(const QString& path) {
   Digest digest;
@@ -137,9 +150,9 @@ DerivedWeightsCache::DerivedWeightsCache(QString folder) : folder_(std::move(fol
 }
 
 bool DerivedWeightsCache::entryHolds(const QString& entryFolder) {
-  QFile record(QDir(entryFolder).filePath(recordName));
-  if (!record.open(QIODevice::ReadOnly)) return false;
-  const QJsonObject files = QJsonDocument::fromJson(record.readAll()).object().value("files").toObject();
+  const auto record = readBoundedRegularFile(QDir(entryFolder).filePath(recordName), derivedcache::largestRecordBytes);
+  if (!record) return false;
+  const QJsonObject files = QJsonDocument::fromJson(*record).object().value("files").toObject();
   if (files.isEmpty()) return false;
   for (auto it = files.begin(); it != files.end(); ++it) {
     const QJsonObject file = it.value().toObject();

@@ -6,8 +6,9 @@
 #include <QFileInfo>
 #include <sys/stat.h>
 
-#include "pellumar/core/base/AtomicFile.h"
+#include "pellumar/core/base/BoundedFileRead.h"
 #include "pellumar/core/base/FileDigest.h"
+#include "pellumar/core/base/FolderFileReplace.h"
 
 namespace pellumar::parakeetruntime::ModelManifest {
 
@@ -22,6 +23,9 @@ bool staysInside(const QString& path) {
 QString joined(const QString& directory, const QString& path) {
   return directory.endsWith(u'/') ? directory + path : directory + u'/' + path;
 }
+
+// Far above the fingerprint of any model's manifest.
+constexpr qint64 largestMarkerBytes = 1024 * 1024;
 
 QByteArray fingerprint(const Manifest& files, const QString& directory, const QString& configSha256) {
   QString text = QStringLiteral("config.json\t") + configSha256 + u'\n';
@@ -65,10 +69,12 @@ Status<ParakeetFailure> verify(const Manifest& files, const QString& directory, 
     }
   }
   const QByteArray expected = modelmanifest::fingerprint(files, directory, configSha256);
-  const QString marker = modelmanifest::joined(cache, markerName(directory));
-  {
-    QFile file(marker);
-    if (file.open(QIODevice::ReadOnly) && file.readAll() == expected) return Done{};
+  const QString name = markerName(directory);
+  // Only a regular file the size of a fingerprint is a marker: a FIFO or a device another process
+  // left under its name is never waited on or read without end, and counts as no marker.
+  if (const auto marker = readBoundedRegularFile(modelmanifest::joined(cache, name), modelmanifest::largestMarkerBytes);
+      marker && *marker == expected) {
+    return Done{};
   }
   for (const auto& [path, digest] : files) {
     auto actual = FileDigest::sha256Hex(modelmanifest::joined(directory, path), hashChunkBytes);
@@ -78,7 +84,9 @@ Status<ParakeetFailure> verify(const Manifest& files, const QString& directory, 
     }
   }
   // Neither failure matters: without a marker the next check hashes again.
-  if (QDir().mkpath(cache)) (void)writeFileAtomically(marker, expected);
+  // The marker replaces whatever has its name, a link out of the cache included, rather than
+  // writing through it.
+  if (QDir().mkpath(cache)) (void)replaceFileInFolder(cache, name, expected);
   return Done{};
 }
 

@@ -5,10 +5,13 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/time.h>
 
 #include "support/FailureText.h"
@@ -122,6 +125,22 @@ TEST(DerivedWeightsCacheChild, DISABLED_DerivesOneEntry) {
   EXPECT_EQ(derivation.runs, 1);
 }
 
+bool makeFifo(const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }
+
+// Rewrites the entry's record so that it gives `name` the size `size`.
+bool recordSize(const QString& entry, const QString& name, qint64 size) {
+  QFile record(QDir(entry).filePath("entry.json"));
+  if (!record.open(QIODevice::ReadOnly)) return false;
+  QJsonObject root = QJsonDocument::fromJson(record.readAll()).object();
+  record.close();
+  QJsonObject files = root.value("files").toObject();
+  QJsonObject file = files.value(name).toObject();
+  file.insert("size", size);
+  files.insert(name, file);
+  root.insert("files", files);
+  return writeFile(QDir(entry).filePath("entry.json"), QJsonDocument(root).toJson());
+}
+
 struct Damage {
   const char* name;
   std::function<bool(const QString& entry)> apply;
@@ -152,7 +171,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Damage{"CutShort", [](const QString& e) { return QFile::resize(QDir(e).filePath("A.bin"), 100); }},
                       Damage{"SameSizeOtherBytes", [](const QString& e) { return writeFile(QDir(e).filePath("A.bin"), QByteArray(4096, 'z')); }},
                       Damage{"FileMissing", [](const QString& e) { return QFile::remove(QDir(e).filePath("B.bin")); }},
-                      Damage{"RecordMissing", [](const QString& e) { return QFile::remove(QDir(e).filePath("entry.json")); }}),
+                      Damage{"RecordMissing", [](const QString& e) { return QFile::remove(QDir(e).filePath("entry.json")); }},
+                      // Another process's FIFO is never waited on: not in the record's place, nor as a
+                      // file the record says is empty.
+                      Damage{"RecordIsAFifo", [](const QString& e) { return QFile::remove(QDir(e).filePath("entry.json")) && makeFifo(QDir(e).filePath("entry.json")); }},
+                      Damage{"AFileIsAFifoTheRecordCallsEmpty", [](const QString& e) {
+                               return QFile::remove(QDir(e).filePath("B.bin")) && makeFifo(QDir(e).filePath("B.bin")) &&
+                                      recordSize(e, "B.bin", 0);
+                             }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DerivedWeightsCache, AFailedDerivationLeavesNeitherEntryNorStaging) {

@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <sys/stat.h>
 
 #include "pellumar/testing/fixtures/ReadWatch.h"
@@ -129,6 +131,49 @@ TEST_F(ModelManifestTest, AnUnwritableCacheHashesEveryTimeButStillVerifies) {
   ASSERT_TRUE(check(manifest));
   EXPECT_EQ(model.opens(), 2);
 }
+
+struct HostileMarker {
+  const char* name;
+  // Puts the entry at the marker's path; `outside` is a folder away from the cache.
+  std::function<bool(const QString& marker, const QString& outside)> make;
+};
+
+void PrintTo(const HostileMarker& marker, std::ostream* out) { *out << marker.name; }
+
+class ModelManifestMarker : public ModelManifestTest, public ::testing::WithParamInterface<HostileMarker> {};
+
+// Another process may put a FIFO or a link out of the cache where a marker goes: the check never
+// waits on it, hashes the files as without a marker, and puts its own marker in place of the
+// entry instead of writing through a link to a place outside the cache.
+TEST_P(ModelManifestMarker, ThatIsNotARegularFileIsNotWaitedOnAndIsReplaced) {
+  const QString outside = dir.filePath("outside");
+  ASSERT_TRUE(QDir().mkpath(outside));
+  ASSERT_TRUE(QDir().mkpath(cache()));
+  const QString marker = cache() + "/" + markerName(folder());
+  ASSERT_TRUE(GetParam().make(marker, outside));
+  {
+    ReadWatch model(file("model.bin"));
+    ASSERT_TRUE(check(manifest));
+    EXPECT_EQ(model.opens(), 1);
+  }
+  EXPECT_TRUE(QFileInfo(marker).isFile());
+  EXPECT_FALSE(QFileInfo(marker).isSymLink());
+  EXPECT_TRUE(QDir(outside).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+      << "nothing is written outside the cache";
+  ReadWatch model(file("model.bin"));
+  ASSERT_TRUE(check(manifest));
+  EXPECT_EQ(model.opens(), 0) << "the new marker holds";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FifoAndLink, ModelManifestMarker,
+    ::testing::Values(HostileMarker{"Fifo", [](const QString& marker, const QString&) {
+                                      return ::mkfifo(QFile::encodeName(marker).constData(), 0600) == 0;
+                                    }},
+                      HostileMarker{"LinkToNothingOutside", [](const QString& marker, const QString& outside) {
+                                      return QFile::link(outside + "/verified", marker);
+                                    }}),
+    [](const ::testing::TestParamInfo<HostileMarker>& info) { return std::string(info.param.name); });
 
 TEST_F(ModelManifestTest, TheMarkerIsNamedAfterTheResolvedFolder) {
   const QString name = markerName(folder());

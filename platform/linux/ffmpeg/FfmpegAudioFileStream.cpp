@@ -98,6 +98,7 @@ bool hasVideo(const AVFormatContext* container) {
 Expected<std::unique_ptr<AudioFileStream>, MediaReaderError> ffmpeg::openAudioFileStream(const QString& path,
                                                                                          AudioOutputFormat format) {
   quietLibraries();
+  if (auto refused = refuseUnlessRegularFile(path)) return unexpected(std::move(*refused));
   AVFormatContext* rawFormat = nullptr;
   const QByteArray localPath = path.toUtf8();
   int status = avformat_open_input(&rawFormat, localPath.constData(), nullptr, nullptr);

@@ -4,11 +4,15 @@
 // checks, owners of the library's objects, and the decoder that converts every frame into the
 // wanted layout. Private to the FFmpeg backend.
 
+#include <QFile>
 #include <QString>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -31,6 +35,17 @@ inline QString describe(int code) {
 }
 
 inline MediaReaderError failure(MediaReaderError::Kind kind, QString detail) { return {kind, std::move(detail)}; }
+
+// FFmpeg opens a path as it is given: a FIFO would hold the open until a writer came, and a device
+// (or a link to one) would be probed without end. Only a regular file is handed to it.
+inline std::optional<MediaReaderError> refuseUnlessRegularFile(const QString& path) {
+  struct stat info {};
+  if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+    return failure(MediaReaderError::Kind::cannotOpen, QString::fromLocal8Bit(std::strerror(errno)));
+  }
+  if (!S_ISREG(info.st_mode)) return failure(MediaReaderError::Kind::cannotOpen, QStringLiteral("the file is not a regular file"));
+  return std::nullopt;
+}
 
 // No real recording is sampled outside this range; a header that claims otherwise is damaged or
 // forged, and decoding it at face value can turn a small file into gigabytes of samples.

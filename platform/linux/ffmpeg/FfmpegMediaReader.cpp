@@ -32,6 +32,7 @@ class FfmpegMediaReader final : public MediaReader {
 
  private:
   static Expected<DecodedAudio, MediaReaderError> read(const QString& path, AudioOutputFormat format) {
+    if (auto refused = refuseUnlessRegularFile(path)) return unexpected(std::move(*refused));
     AVFormatContext* rawFormat = nullptr;
     const QByteArray localPath = path.toUtf8();
     int status = avformat_open_input(&rawFormat, localPath.constData(), nullptr, nullptr);

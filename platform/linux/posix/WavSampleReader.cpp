@@ -75,7 +75,9 @@ bool hasLaterDataChunk(QFile& file, qint64 next) {
 
 std::optional<Expected<std::unique_ptr<WavSampleReader>, MediaReaderError>> WavSampleReader::open(
     const QString& path, AudioOutputFormat format, Purpose purpose) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  // Without waiting: a FIFO in a recording's place is judged (and passed on) at once instead of
+  // holding the open for a writer. O_NONBLOCK changes nothing for the regular file that is read.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   // Said as FFmpeg says it, so that a missing recording reads the same either way.
   if (fd < 0) {
     return unexpected(MediaReaderError{MediaReaderError::Kind::cannotOpen, QString::fromLocal8Bit(std::strerror(errno))});

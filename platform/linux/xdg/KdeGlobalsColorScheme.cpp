@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "pellumar/core/base/BoundedFileRead.h"
+
 namespace pellumar::platform {
 
 namespace {
@@ -31,14 +33,16 @@ QString KdeGlobalsColorScheme::userFilePath() {
 }
 
 void KdeGlobalsColorScheme::read() {
-  QFile file(path_);
-  if (!file.open(QIODevice::ReadOnly)) {
+  // Read on the main thread: only a regular file is read, so a FIFO or a device another program
+  // left in the file's place is no answer instead of a wait for a writer.
+  const auto bytes = readBoundedRegularFile(path_, largestKdeGlobals);
+  if (!bytes) {
     value_ = std::nullopt;
     return;
   }
   // A file replaced by a rename is a new file: watch the one now there.
   if (!watcher_.files().contains(path_)) watcher_.addPath(path_);
-  value_ = DesktopColorSchemeReading::fromKdeGlobals(QString::fromUtf8(file.read(largestKdeGlobals)));
+  value_ = DesktopColorSchemeReading::fromKdeGlobals(QString::fromUtf8(*bytes));
 }
 
 }  // namespace pellumar::platform

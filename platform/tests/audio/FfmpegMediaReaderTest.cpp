@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -124,6 +125,30 @@ TEST_F(FfmpegMediaReaderTest, ImpossibleFormatsAreRefusedBeforeDecoding) {
     const auto slow = each->readAudio(lowest, {});
     ASSERT_TRUE(slow.hasValue()) << slow.error().detail.toStdString();
     EXPECT_EQ(slow->frameCount(), 16000);
+  }
+}
+
+// A FIFO put where a recording should be would keep FFmpeg waiting for a writer, and the zero
+// device would be probed without end: each is refused as a file that cannot be opened, at once,
+// by both readers and by the stream a long file is read through.
+TEST_F(FfmpegMediaReaderTest, AFifoOrADeviceInAFilesPlaceIsRefusedWithoutWaiting) {
+  const QString fifo = folder.filePath(QStringLiteral("take.wav"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString device = folder.filePath(QStringLiteral("zero.wav"));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+  const auto codecs = mediaCodecs();
+  ASSERT_TRUE(codecs) << codecs.error().detail.toStdString();
+  for (const QString& path : {fifo, device}) {
+    SCOPED_TRACE(path.toStdString());
+    for (const auto& [name, each] : bothReaders()) {
+      SCOPED_TRACE(name);
+      const auto read = each->readAudio(path, {16000, 1});
+      ASSERT_FALSE(read.hasValue());
+      EXPECT_EQ(read.error().kind, MediaReaderError::Kind::cannotOpen);
+    }
+    const auto stream = (*codecs)->openAudioFileStream(path, {16000, 1});
+    ASSERT_FALSE(stream.hasValue());
+    EXPECT_EQ(stream.error().kind, MediaReaderError::Kind::cannotOpen);
   }
 }
 

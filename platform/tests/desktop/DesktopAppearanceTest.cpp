@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -184,6 +186,24 @@ TEST(KdeGlobalsColorScheme, ReadsTheFileAndFollowsItsReplacement) {
   replace("[General]\nColorScheme=BreezeLight\n[Colors:Window]\nBackgroundNormal=239,240,241\n");
   ASSERT_TRUE(testing::waitUntil([&] { return changes == 2; }, 30'000));
   EXPECT_EQ(kde.value(), Scheme::light);
+}
+
+// Read on the main thread: a FIFO another program left in kdeglobals' place gives no answer at
+// once, without waiting for a writer, and the real file that replaces it is read.
+TEST(KdeGlobalsColorScheme, AFifoInTheFilesPlaceIsNoAnswerWithoutWaiting) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("kdeglobals"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+  KdeGlobalsColorScheme kde(path);
+  EXPECT_EQ(kde.value(), std::nullopt);
+  int changes = 0;
+  QObject::connect(&kde, &KdeGlobalsColorScheme::changed, [&] { ++changes; });
+  QSaveFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("[General]\nColorScheme=BreezeDark\n[Colors:Window]\nBackgroundNormal=32,35,38\n");
+  ASSERT_TRUE(file.commit());
+  ASSERT_TRUE(testing::waitUntil([&] { return changes == 1; }, 30'000));
+  EXPECT_EQ(kde.value(), Scheme::dark);
 }
 
 // The appearance portal's settings, as a desktop's portal answers them: Read wraps the value in

@@ -3,7 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "pellumar/core/base/AtomicFile.h"
+#include "pellumar/core/base/FolderFileReplace.h"
+#include "pellumar/core/base/BoundedFileRead.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/tidewright/store/ModelStore.h"
 
@@ -12,6 +13,9 @@ namespace pellumar::TidewrightAudio::StoredFiles {
 namespace storedfiles {
 
 QString markerPath(const QString& folder) { return folder + u'/' + QLatin1String(ModelStore::markerName); }
+
+// A marker holds one revision; anything longer is not one, and is not read into memory.
+constexpr qint64 largestMarkerBytes = 4096;
 
 }  // namespace storedfiles
 
@@ -38,14 +42,17 @@ bool isContainedPath(const QString& path) {
 }
 
 std::optional<QString> readMarker(const QString& folder) {
-  QFile marker(storedfiles::markerPath(folder));
-  if (!marker.open(QIODevice::ReadOnly)) return std::nullopt;
-  return QString::fromUtf8(marker.readAll());
+  // Asked on the main thread: a FIFO or a device in the marker's place is refused at once, never
+  // waited on or read without end.
+  const auto bytes = readBoundedRegularFile(storedfiles::markerPath(folder), storedfiles::largestMarkerBytes);
+  if (!bytes) return std::nullopt;
+  return QString::fromUtf8(*bytes);
 }
 
 Status<FileSystemError> writeMarker(const QString& folder, const QString& revision) {
-  return writeFileAtomically(storedfiles::markerPath(folder), revision.toUtf8(),
-                             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  // Whatever has the marker's name (a link out of the folder, a FIFO) is replaced, never written
+  // through: the marker is the folder's own.
+  return replaceFileInFolder(folder, QLatin1String(ModelStore::markerName), revision.toUtf8(), NewFileAccess::ownerOnly);
 }
 
 void deleteMarker(const QString& folder) { QFile::remove(storedfiles::markerPath(folder)); }

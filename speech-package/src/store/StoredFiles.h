@@ -17,7 +17,8 @@ Expected<bool, FileSystemError> isIntact(const QString& path, const AsrModel::Fi
 // Whether a catalogue path stays inside its folder: relative, no empty, "." or ".." piece.
 bool isContainedPath(const QString& path);
 
-// The marker's bytes decoded as UTF-8 (invalid sequences replaced); nothing when unreadable.
+// The marker's bytes decoded as UTF-8 (invalid sequences replaced); nothing when unreadable, not a
+// regular file or longer than any revision.
 std::optional<QString> readMarker(const QString& folder);
 Status<FileSystemError> writeMarker(const QString& folder, const QString& revision);
 void deleteMarker(const QString& folder);

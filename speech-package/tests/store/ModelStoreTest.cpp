@@ -2,9 +2,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
+#include <QTemporaryDir>
 #include <atomic>
+#include <functional>
+#include <map>
 #include <sys/stat.h>
 
+#include "pellumar/testing/QtPrinters.h"
 #include "pellumar/testing/WaitFor.h"
 #include "store/SyntheticModel.h"
 
@@ -169,6 +174,68 @@ TEST(ModelStoreTest, AMarkerThatIsNotExactlyTheRevisionMakesTheFilesCountAgain) 
     EXPECT_EQ(readAll(markerOf(*store, fixture.model)), SyntheticModel::revision.toUtf8());
   }
 }
+
+struct HostileMarker {
+  const char* name;
+  // Puts the hostile entry at the marker's path; `outside` is a folder away from the store's.
+  std::function<bool(const QString& path, const QString& outside)> make;
+};
+
+void PrintTo(const HostileMarker& marker, std::ostream* out) { *out << marker.name; }
+
+class ModelStoreMarker : public ::testing::TestWithParam<HostileMarker> {};
+
+// What a folder holds: each entry's name, with a regular file's bytes.
+std::map<QString, QByteArray> snapshot(const QString& folder) {
+  std::map<QString, QByteArray> entries;
+  for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    entries[entry.fileName()] = entry.isFile() && !entry.isSymLink() ? readAll(entry.filePath()) : QByteArray("(not a file)");
+  }
+  return entries;
+}
+
+// Another process may put a FIFO or a link out of the folder where the marker was. The question is
+// asked on the main thread and must not wait for a writer; such a marker counts as none, and the
+// check that follows marks the folder again by replacing the entry, never by writing through a link
+// to a place outside the folder.
+TEST_P(ModelStoreMarker, ThatIsNotARegularFileIsNotWaitedOnAndIsReplacedNotWrittenThrough) {
+  SyntheticModel fixture;
+  QTemporaryDir outside;
+  ASSERT_TRUE(outside.isValid());
+  auto store = fixture.store();
+  ASSERT_TRUE(download(*store, fixture.model));
+  const QString marker = markerOf(*store, fixture.model);
+  ASSERT_TRUE(QFile::remove(marker));
+  ASSERT_TRUE(GetParam().make(marker, outside.path()));
+  const auto outsideBefore = snapshot(outside.path());
+  EXPECT_FALSE(store->isDownloaded(fixture.model));
+
+  EXPECT_TRUE(waitForResult(store->recheck(fixture.model)));
+  EXPECT_FALSE(QFileInfo(marker).isSymLink());
+  EXPECT_EQ(readAll(marker), SyntheticModel::revision.toUtf8());
+  struct stat info {};
+  ASSERT_EQ(::lstat(QFile::encodeName(marker).constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u) << "the marker stays owner-only";
+  EXPECT_TRUE(store->isDownloaded(fixture.model));
+  EXPECT_EQ(snapshot(outside.path()), outsideBefore) << "nothing outside the folder is written";
+}
+
+bool makeFifo(const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }
+
+INSTANTIATE_TEST_SUITE_P(
+    FifoAndLinks, ModelStoreMarker,
+    ::testing::Values(
+        HostileMarker{"Fifo", [](const QString& path, const QString&) { return makeFifo(path); }},
+        HostileMarker{"LinkToAFifoOutside",
+                      [](const QString& path, const QString& outside) {
+                        const QString fifo = QDir(outside).filePath(QStringLiteral("pipe"));
+                        return makeFifo(fifo) && QFile::link(fifo, path);
+                      }},
+        HostileMarker{"LinkToNothingOutside",
+                      [](const QString& path, const QString& outside) {
+                        return QFile::link(QDir(outside).filePath(QStringLiteral("notes.txt")), path);
+                      }}),
+    [](const ::testing::TestParamInfo<HostileMarker>& info) { return std::string(info.param.name); });
 
 // Without its marker a folder is not downloaded until its files were checked, once and in the
 // background: the question itself never reads a file's content.

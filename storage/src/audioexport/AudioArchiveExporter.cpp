@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "pellumar/core/base/AtomicFile.h"
+#include "pellumar/core/base/BoundedFileRead.h"
 #include "pellumar/platform/files/HeldFolder.h"
 #include "pellumar/storage/history/DictationCategory.h"
 #include "audioexport/ExportZip.h"
@@ -161,10 +162,10 @@ int sweepLeftovers(const QString& temporaryDirectory) {
       // An earlier version staged its exports here.
       if (platform::HeldFolder::removeIfUnheld(found.absoluteFilePath())) ++removed;
     } else if (found.fileName().endsWith(markerSuffix)) {
-      QFile note(found.absoluteFilePath());
+      // The folder may be /tmp: only a small regular file is a note, and a FIFO anyone left under
+      // a note's name is dropped without a wait.
       QString work;
-      if (note.open(QIODevice::ReadOnly) && note.size() <= 4096) work = QFile::decodeName(note.readAll());
-      note.close();
+      if (const auto note = readBoundedRegularFile(found.absoluteFilePath(), 4096)) work = QFile::decodeName(*note);
       if (isWorkFolderName(work) && platform::HeldFolder::removeIfUnheld(work)) ++removed;
       // The note stays while its folder does: an export under way in another process removes both.
       const QFileInfo left(work);

@@ -1,11 +1,13 @@
 #include "vault/LegacyArchiveMigration.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 #include <variant>
 #include <vector>
 
-#include "pellumar/core/base/AtomicFile.h"
+#include "pellumar/core/base/BoundedFileRead.h"
+#include "pellumar/core/base/FolderFileReplace.h"
 #include "pellumar/storage/crypto/SealedContexts.h"
 #include "vault/AudioPathCheck.h"
 #include "vault/VaultFiles.h"
@@ -24,14 +26,24 @@ struct FileFailure {};
 
 using RowError = std::variant<DictationVaultError, CipherError, FileFailure>;
 
+// A legacy recording is one sealed value, read whole; far above the longest one ever kept.
+constexpr qint64 largestLegacyRecordingBytes = qint64(2) << 30;
+
+// Only a regular file is read: a FIFO or a device another process left in a recording's place is
+// a file that cannot be read, never a wait for a writer or a read without end.
 Expected<QByteArray, RowError> readFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return unexpected(FileFailure{});
-  return file.readAll();
+  auto bytes = readBoundedRegularFile(path, largestLegacyRecordingBytes);
+  if (!bytes) return unexpected(FileFailure{});
+  return std::move(*bytes);
 }
 
+// Replaces whatever has the name, a link out of the archive folder included, instead of writing
+// through it.
 Status<RowError> writeFile(const QString& path, const QByteArray& bytes) {
-  if (!writeFileAtomically(path, bytes)) return unexpected(FileFailure{});
+  const QFileInfo target(path);
+  if (!replaceFileInFolder(target.path(), target.fileName(), bytes, NewFileAccess::ownerOnly)) {
+    return unexpected(FileFailure{});
+  }
   if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) return unexpected(FileFailure{});
   VaultFiles::harden(path);
   return Done{};

@@ -4,7 +4,10 @@
 #include <QtEndian>
 #include <algorithm>
 #include <functional>
+#include <fcntl.h>
 #include <openssl/rand.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "pellumar/core/base/AtomicFile.h"
 #include "vault/VaultFiles.h"
@@ -18,6 +21,22 @@ constexpr qsizetype largestChunkSize = qsizetype(64) << 20;
 
 FileSystemError readFailure(const QString& path) {
   return FileSystemError{FileSystemError::Kind::readFailed, QStringLiteral("Could not read the recording %1.").arg(path)};
+}
+
+// Opens the recording for reading only when it is a regular file. The open does not wait, so a
+// FIFO another process left in the recording's place is refused at once instead of holding the
+// vault's queue for a writer; a device (or a link to one) is refused before a byte is read.
+bool openRecording(QFile& file, const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return true;
+  ::close(fd);
+  return false;
 }
 
 FileSystemError writeFailure(const QString& path) {
@@ -105,8 +124,8 @@ class ChunkWriter {
 Status<VaultError> forEachPiece(const TranscriptCipher& cipher, const QString& path, const QString& context,
                                 bool allowsPlaintext, qsizetype pieceSize,
                                 const std::function<Status<VaultError>(const QByteArray&, bool& more)>& take) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return unexpected(readFailure(path));
+  QFile file;
+  if (!openRecording(file, path)) return unexpected(readFailure(path));
   const Format format = formatOf(file.peek(headerSize));
   bool more = true;
   if (format == Format::plain) {
@@ -169,8 +188,8 @@ Format formatOf(QByteArrayView firstBytes) {
 }
 
 Format formatOfFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return Format::plain;
+  QFile file;
+  if (!openRecording(file, path)) return Format::plain;
   return formatOf(file.read(headerSize));
 }
 

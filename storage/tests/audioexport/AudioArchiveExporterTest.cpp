@@ -13,6 +13,8 @@
 #include <map>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "pellumar/testing/CaseEnvironment.h"
 #include "pellumar/testing/fixtures/FileMode.h"
 
@@ -152,6 +154,22 @@ TEST_F(AudioArchiveExporterTest, TheLaunchSweepRemovesWhatAKilledExportLeftInThe
   EXPECT_TRUE(markers().isEmpty());
   EXPECT_EQ(readBytes(destination()), QByteArrayLiteral("an earlier export"));
   EXPECT_EQ(AudioArchiveExporter::sweepLeftovers(temp.path()), 0);
+}
+
+// The temporary folder may be /tmp, where anyone can leave a FIFO under a note's name: the sweep
+// at launch never waits on it, drops it like a note that names no work folder, and goes on.
+TEST_F(AudioArchiveExporterTest, TheLaunchSweepDropsAFifoInANotesPlaceWithoutWaiting) {
+  const QString fifo = temp.filePath(QStringLiteral("PellumarAudioExport-00000000-2222-4333-8444-555555555555.folder"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString work = out.filePath(QStringLiteral(".PellumarAudioExport-0F8FAD5B-D9CB-469F-A165-70867728950E"));
+  ASSERT_TRUE(QDir().mkpath(work + QStringLiteral("/PellumarAudioHistory")));
+  writeBytes(temp.filePath(QStringLiteral("PellumarAudioExport-0F8FAD5B-D9CB-469F-A165-70867728950E.folder")),
+             QFile::encodeName(work));
+
+  EXPECT_EQ(AudioArchiveExporter::sweepLeftovers(temp.path()), 1);
+  EXPECT_FALSE(QFileInfo::exists(work));
+  EXPECT_FALSE(QFileInfo::exists(fifo));
+  EXPECT_TRUE(markers().isEmpty());
 }
 
 // Another process launched while an export runs (a second build of the application, or the

@@ -1,5 +1,8 @@
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "pellumar/storage/crypto/SealedContexts.h"
 #include "support/TemporaryVaultRoot.h"
@@ -107,6 +110,33 @@ TEST_F(LegacyArchiveMigrationTest, AStoredPathOutsideTheFolderIsNeverTouched) {
   ASSERT_TRUE(root.open());
   EXPECT_EQ(readAll(outside), wav);
   EXPECT_EQ(stateOf(id), QStringLiteral("quarantined-v2 0"));
+}
+
+// Another process may leave a FIFO where a legacy recording is: the migration at open never waits
+// on it, and the row keeps its state to be tried again.
+TEST_F(LegacyArchiveMigrationTest, AFifoInARecordingsPlaceIsLeftWithoutWaiting) {
+  const QUuid id = QUuid::createUuid();
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fileOf(id)).constData(), 0600), 0);
+  addRow(id, QStringLiteral("legacy"), fileOf(id));
+  ASSERT_TRUE(root.open());
+  RawDatabase raw(root.databasePath());
+  EXPECT_EQ(raw.column(QStringLiteral("SELECT audio_format FROM audio_archive WHERE id = '%1';").arg(SealedContexts::upperText(id))),
+            QStringList{QStringLiteral("legacy")});
+}
+
+// A link planted under the work file's name is replaced, never written through: nothing is made
+// outside the archive folder, and the recording still ends sealed in place.
+TEST_F(LegacyArchiveMigrationTest, ALinkInTheWorkFilesPlaceIsNeverWrittenThrough) {
+  const QUuid id = QUuid::createUuid();
+  QTemporaryDir elsewhere;
+  const QString outside = elsewhere.filePath(QStringLiteral("made.wav"));
+  writeAll(fileOf(id), wav);
+  ASSERT_TRUE(QFile::link(outside, fileOf(id) + QStringLiteral(".migration")));
+  addRow(id, QStringLiteral("legacy"), fileOf(id));
+  ASSERT_TRUE(root.open());
+  EXPECT_FALSE(QFileInfo::exists(outside)) << "nothing is made outside the archive folder";
+  EXPECT_EQ(cipher->openData(readAll(fileOf(id)), contextOf(id), false).value(), wav);
+  EXPECT_FALSE(QFileInfo(fileOf(id) + QStringLiteral(".migration")).isSymLink());
 }
 
 }  // namespace

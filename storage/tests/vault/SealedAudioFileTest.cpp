@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <sys/stat.h>
 #include <variant>
 
 #include "support/TemporaryVaultRoot.h"
@@ -162,6 +163,43 @@ TEST_F(SealedAudioFileTest, ASourceThatDoesNotOpenLeavesNoTarget) {
   ASSERT_FALSE(resealed);
   EXPECT_FALSE(QFile::exists(path(QStringLiteral("copy.wav"))));
 }
+
+struct HostileRecording {
+  const char* name;
+  std::function<bool(const QString& path)> make;
+};
+
+void PrintTo(const HostileRecording& recording, std::ostream* out) { *out << recording.name; }
+
+class SealedAudioFileInPlaceOf : public ::testing::TestWithParam<HostileRecording> {};
+
+// Another process may leave a FIFO, or a link to a device, where a recording was: a FIFO would
+// keep the vault's queue waiting for a writer and the zero device would be read without end. Each
+// is refused at once as a recording that cannot be read, and nothing is written.
+TEST_P(SealedAudioFileInPlaceOf, ARecordingIsRefusedWithoutWaiting) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const TranscriptCipher cipher = *TranscriptCipher::fromKey(QByteArray(32, 'k'));
+  const QString source = dir.filePath(QStringLiteral("take.wav"));
+  ASSERT_TRUE(GetParam().make(source));
+  const VaultError unreadable = FileSystemError{FileSystemError::Kind::readFailed,
+                                                QStringLiteral("Could not read the recording %1.").arg(source)};
+
+  EXPECT_EQ(SealedAudioFile::read(cipher, source, context, true).error(), unreadable);
+  EXPECT_FALSE(SealedAudioFile::opensWith(cipher, source, context));
+  EXPECT_EQ(SealedAudioFile::formatOfFile(source), Format::plain) << "unreadable counts as plain";
+  const QString target = dir.filePath(QStringLiteral("copy.wav"));
+  EXPECT_EQ(SealedAudioFile::reseal(cipher, source, context, true, target, context).error(), unreadable);
+  EXPECT_EQ(SealedAudioFile::sealFile(cipher, source, target, context).error(), unreadable);
+  EXPECT_FALSE(QFile::exists(target));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FifoAndDevice, SealedAudioFileInPlaceOf,
+    ::testing::Values(
+        HostileRecording{"Fifo", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
+        HostileRecording{"LinkToTheZeroDevice", [](const QString& path) { return QFile::link(QStringLiteral("/dev/zero"), path); }}),
+    [](const ::testing::TestParamInfo<HostileRecording>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pellumar::storage

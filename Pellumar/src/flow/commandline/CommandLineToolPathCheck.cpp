@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "flow/commandline/CommandLineToolInstaller.h"
+#include "pellumar/core/base/BoundedFileRead.h"
 
 namespace pellumar::app {
 namespace {
@@ -26,10 +27,15 @@ QStringList linesOf(const QString& text) {
   return text.split(breaks, Qt::SkipEmptyParts);
 }
 
+// Far above any start-up file a person keeps; a larger one is not read into memory.
+constexpr qint64 largestStartupFileBytes = 4 * 1024 * 1024;
+
+// Only a regular file is read: a FIFO (which some set-ups feed from a program) or a device in a
+// start-up file's place is skipped without a wait.
 std::optional<QString> readText(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QByteArray bytes = file.readAll();
+  const auto read = readBoundedRegularFile(path, largestStartupFileBytes);
+  if (!read) return std::nullopt;
+  const QByteArray& bytes = *read;
   QString decoded = QString::fromUtf8(bytes);
   // Not UTF-8: the file is skipped.
   if (decoded.toUtf8() != bytes) return std::nullopt;

@@ -5,11 +5,16 @@
 #include <QFileInfo>
 
 #include "pellumar/core/base/AtomicFile.h"
+#include "pellumar/core/base/BoundedFileRead.h"
 #include "pellumar/core/identity/RuntimeIdentity.h"
 #include "pellumar/platform/files/AppPaths.h"
 
 namespace pellumar::app::TranscriptHistoryFolder {
 namespace {
+
+// Far above the file of the longest recording's transcript, and a bound on what one entry can
+// make the reader hold.
+constexpr qint64 largestEntryBytes = 256LL * 1024 * 1024;
 
 // Entries are exactly "*.json": a ".JSON" file is someone else's and is neither read nor erased.
 QStringList entryFiles(const QString& folder) {
@@ -35,9 +40,11 @@ QString fileName(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toU
 std::vector<LoadedEntry> read(const QString& folder) {
   std::vector<LoadedEntry> entries;
   for (const QString& path : entryFiles(folder)) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) continue;
-    auto saved = SavedTranscriptJson::decode(file.readAll());
+    // Another process may have left a FIFO, a device or a link to one under an entry's name: only
+    // a regular file within the bound is read, and nothing is waited on.
+    const auto bytes = readBoundedRegularFile(path, largestEntryBytes);
+    if (!bytes) continue;
+    auto saved = SavedTranscriptJson::decode(*bytes);
     if (saved) entries.push_back({std::move(*saved), path});
   }
   return entries;

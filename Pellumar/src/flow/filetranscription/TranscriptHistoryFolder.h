@@ -29,8 +29,8 @@ std::optional<QString> make(const FileLocations& locations, const BundleIdentifi
 QString fileName(const QUuid& id);
 
 // The entries of the files named "*.json" (exactly, in lower case), in listing order. A file that
-// cannot be read or decoded is skipped and left where it is; a folder that cannot be listed is
-// empty. Touches nothing but the folder: safe off the main thread.
+// cannot be read or decoded, is not a regular file or is larger than any entry could be is
+// skipped and left where it is; a folder that cannot be listed is empty. Touches nothing but the folder: safe off the main thread.
 std::vector<LoadedEntry> read(const QString& folder);
 
 // Writes the entry's file atomically (owner-only), replacing an earlier one of the same id; the

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "pellumar/core/base/AtomicFile.h"
+#include "pellumar/core/base/BoundedFileRead.h"
 #include "pellumar/core/settings/PrivateDirectories.h"
 #include "pellumar/platform/desktop/DesktopEntryExec.h"
 
@@ -13,6 +14,9 @@ namespace pellumar::app {
 
 namespace {
 const QString entryName = QStringLiteral("pellumar.desktop");
+
+// Far above any desktop entry; a larger file under our name is not one that starts us.
+constexpr qint64 largestEntryBytes = 1024 * 1024;
 
 // A desktop entry's boolean as GLib, which the sessions read autostart entries with, takes it:
 // "true" or "1", "false" or "0"; anything else is no answer.
@@ -58,9 +62,11 @@ LaunchAtLogin LaunchAtLogin::forThisProcess() {
 QString LaunchAtLogin::entryPath() const { return folder_ + QLatin1Char('/') + entryName; }
 
 bool LaunchAtLogin::isEnabled() const {
-  QFile file(entryPath());
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  return startsAtLogin(QString::fromUtf8(file.readAll()));
+  // Asked on the main thread, of a folder other programs write to: only a regular file of a
+  // desktop entry's size is read, so a FIFO or a device under our name is off without a wait.
+  const auto bytes = readBoundedRegularFile(entryPath(), largestEntryBytes);
+  if (!bytes) return false;
+  return startsAtLogin(QString::fromUtf8(*bytes));
 }
 
 Status<QString> LaunchAtLogin::setEnabled(bool enabled) {

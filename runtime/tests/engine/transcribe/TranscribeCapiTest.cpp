@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <atomic>
@@ -154,6 +156,8 @@ struct LoadCase {
   const char* name;
   QByteArray contents;  // null: no file at all
   transcribe_status status;
+  // A FIFO instead of a file: never waited on, refused as no model.
+  bool fifo = false;
 };
 
 TEST(TranscribeCapiLoadTest, FilesTheLibraryCannotTakeAreNamedByTheirStatus) {
@@ -161,10 +165,14 @@ TEST(TranscribeCapiLoadTest, FilesTheLibraryCannotTakeAreNamedByTheirStatus) {
       {"missing", QByteArray(), TRANSCRIBE_STATUS_FILE_NOT_FOUND},
       {"gguf", QByteArray("GGUF\x03\0\0\0", 8), TRANSCRIBE_STATUS_UNSUPPORTED_ARCHITECTURE},
       {"garbage", QByteArray("not a model at all"), TRANSCRIBE_STATUS_MODEL_INVALID},
+      {"fifo", QByteArray(), TRANSCRIBE_STATUS_MODEL_INVALID, true},
   };
   QTemporaryDir dir;
   for (const auto& c : cases) {
     const QString file = dir.filePath(c.name);
+    if (c.fifo) {
+      ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0) << c.name;
+    }
     if (!c.contents.isNull()) {
       QFile out(file);
       ASSERT_TRUE(out.open(QIODevice::WriteOnly));

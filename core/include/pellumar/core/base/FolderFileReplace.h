@@ -15,6 +15,11 @@ namespace pellumar {
 // ever written. `name` must be a plain name: empty, ".", ".." or a name with "/" is refused with
 // `invalidContent`; other failures carry the system's words as `writeFailed`, and leave the old
 // entry as it was.
-Status<FileSystemError> replaceFileInFolder(const QString& folder, const QString& name, QByteArrayView bytes);
+//
+// The new file is readable by others (within the umask) unless `access` is `ownerOnly`, which makes
+// it 0600 from the moment it exists.
+enum class NewFileAccess { readableByOthers, ownerOnly };
+Status<FileSystemError> replaceFileInFolder(const QString& folder, const QString& name, QByteArrayView bytes,
+                                            NewFileAccess access = NewFileAccess::readableByOthers);
 
 }  // namespace pellumar
