@@ -24,43 +24,37 @@ Unexpected<FileSystemError> refusedForSize(qint64 maximumBytes) {
 
 }  // namespace
 
-Expected<QByteArray, FileSystemError> readBoundedRegularFile(const QString& path, qint64 maximumBytes) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
+Expected<OpenRegularFile, FileSystemError> openRegularFile(const QString& path) {
+  FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (file.get() < 0) {
     const int error = errno;
     return unexpected(FileSystemError{error == ENOENT ? FileSystemError::Kind::notFound : FileSystemError::Kind::readFailed,
                                       systemWords(error)});
   }
   struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    const int error = errno;
-    ::close(fd);
-    return unexpected(FileSystemError{FileSystemError::Kind::readFailed, systemWords(error)});
-  }
+  if (::fstat(file.get(), &info) != 0) return unexpected(FileSystemError{FileSystemError::Kind::readFailed, systemWords(errno)});
   if (!S_ISREG(info.st_mode)) {
-    ::close(fd);
     return unexpected(FileSystemError{FileSystemError::Kind::wrongType,
                                       QCoreApplication::translate("BoundedFileRead", "the file is not a regular file")});
   }
-  if (info.st_size > maximumBytes) {
-    ::close(fd);
-    return refusedForSize(maximumBytes);
-  }
+  return OpenRegularFile{std::move(file), static_cast<qint64>(info.st_size)};
+}
+
+Expected<QByteArray, FileSystemError> readBoundedRegularFile(const QString& path, qint64 maximumBytes) {
+  auto opened = openRegularFile(path);
+  if (!opened) return unexpected(opened.error());
+  if (opened->sizeBytes > maximumBytes) return refusedForSize(maximumBytes);
+  const int fd = opened->descriptor.get();
   QByteArray bytes;
-  bytes.reserve(static_cast<qsizetype>(info.st_size));
+  bytes.reserve(static_cast<qsizetype>(opened->sizeBytes));
   char chunk[64 * 1024];
   while (bytes.size() <= maximumBytes) {
     const ssize_t count = ::read(fd, chunk, sizeof chunk);
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
-      const int error = errno;
-      ::close(fd);
-      return unexpected(FileSystemError{FileSystemError::Kind::readFailed, systemWords(error)});
-    }
+    if (count < 0) return unexpected(FileSystemError{FileSystemError::Kind::readFailed, systemWords(errno)});
     if (count == 0) break;
     bytes.append(chunk, static_cast<qsizetype>(count));
   }
-  ::close(fd);
   if (bytes.size() > maximumBytes) return refusedForSize(maximumBytes);
   return bytes;
 }

@@ -11,13 +11,10 @@
 #include <cstring>
 #include <elf.h>
 #include <link.h>
-#include <fcntl.h>
 #include <openssl/evp.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 
 #include "pellumar/core/base/BoundedFileRead.h"
-#include "pellumar/core/base/FileDescriptor.h"
 
 #include "pellumar/parakeetruntime/encoder/ParakeetEncoderModel.h"
 
@@ -54,14 +51,12 @@ class Digest {
 // regular file. The open does not wait, so a FIFO another process left in the cache is refused at
 // once instead of holding the load for a writer.
 bool feedFile(Digest& digest, const QString& path, qint64* size = nullptr) {
-  const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (file.get() < 0) return false;
-  struct stat info {};
-  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  const qint64 bytes = info.st_size;
+  const auto file = openRegularFile(path);
+  if (!file) return false;
+  const qint64 bytes = file->sizeBytes;
   if (size) *size = bytes;
   if (bytes == 0) return true;
-  void* mapped = ::mmap(nullptr, static_cast<size_t>(bytes), PROT_READ, MAP_PRIVATE, file.get(), 0);
+  void* mapped = ::mmap(nullptr, static_cast<size_t>(bytes), PROT_READ, MAP_PRIVATE, file->descriptor.get(), 0);
   if (mapped == MAP_FAILED) return false;
   digest.feed(mapped, static_cast<size_t>(bytes));
   ::munmap(mapped, static_cast<size_t>(bytes));

@@ -4,12 +4,10 @@
 #include <QtEndian>
 #include <algorithm>
 #include <functional>
-#include <fcntl.h>
 #include <openssl/rand.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "pellumar/core/base/AtomicFile.h"
+#include "pellumar/core/base/BoundedFileRead.h"
 #include "vault/VaultFiles.h"
 
 namespace pellumar::storage::SealedAudioFile {
@@ -27,16 +25,12 @@ FileSystemError readFailure(const QString& path) {
 // FIFO another process left in the recording's place is refused at once instead of holding the
 // vault's queue for a writer; a device (or a link to one) is refused before a byte is read.
 bool openRecording(QFile& file, const QString& path) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return false;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return true;
-  ::close(fd);
-  return false;
+  auto opened = openRegularFile(path);
+  if (!opened) return false;
+  if (!file.open(opened->descriptor.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return false;
+  // The file closes the descriptor from now on.
+  (void)opened->descriptor.release();
+  return true;
 }
 
 FileSystemError writeFailure(const QString& path) {

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include "pellumar/core/base/Expected.h"
+#include "pellumar/core/base/FileDescriptor.h"
 #include "pellumar/core/base/FileSystemError.h"
 
 namespace pellumar {
@@ -20,5 +21,15 @@ namespace pellumar {
 // system's words) for any other failure. Each message is a clause ("the file is not a regular
 // file") for the caller's sentence.
 Expected<QByteArray, FileSystemError> readBoundedRegularFile(const QString& path, qint64 maximumBytes);
+
+// A file opened for reading as readBoundedRegularFile opens it, for a caller that reads it its own
+// way (mapped, in pieces, a few bytes): the open does not wait, and the descriptor is judged
+// before a byte is read. The same failures but the one for size.
+struct OpenRegularFile {
+  FileDescriptor descriptor;
+  // The size when it was opened.
+  qint64 sizeBytes = 0;
+};
+Expected<OpenRegularFile, FileSystemError> openRegularFile(const QString& path);
 
 }  // namespace pellumar

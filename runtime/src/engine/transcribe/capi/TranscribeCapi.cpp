@@ -10,12 +10,10 @@
 #include <QString>
 #include <algorithm>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "TranscribeObjects.h"
-#include "pellumar/core/base/FileDescriptor.h"
+#include "pellumar/core/base/BoundedFileRead.h"
 #include "pellumar/platform/parakeet/ParakeetLibraryLog.h"
 #include "pellumar/platform/parakeet/ParakeetModelFile.h"
 
@@ -36,12 +34,11 @@ constexpr int64_t kSamplesPerMillisecond = 16;
 // Opened without waiting and looked at only as a regular file: a FIFO put in the model's place is
 // left to the model check, which refuses it, instead of holding the load for a writer.
 bool isGgufFile(const QString& path) {
-  const pellumar::FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (file.get() < 0) return false;
-  struct stat info {};
-  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  const auto file = pellumar::openRegularFile(path);
+  if (!file) return false;
   char magic[4];
-  return ::pread(file.get(), magic, sizeof magic, 0) == static_cast<ssize_t>(sizeof magic) && std::memcmp(magic, "GGUF", 4) == 0;
+  return ::pread(file->descriptor.get(), magic, sizeof magic, 0) == static_cast<ssize_t>(sizeof magic) &&
+         std::memcmp(magic, "GGUF", 4) == 0;
 }
 
 // The library's abort callback: remembers that the caller asked to stop, so that the run's answer
