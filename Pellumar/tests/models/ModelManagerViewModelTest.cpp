@@ -571,30 +571,6 @@ TEST_F(ModelManagerTest, TheSummaryLineCountsModelsAndSpace) {
   EXPECT_TRUE(manager().localModelsSubtitle().startsWith(QStringLiteral("1 model, using ")));
 }
 
-// The folder's survey does not wait behind a Whisper file being read for its digest: the privacy
-// page's look, or a download's end, asked for during a first start's check of a large file,
-// comes back while that file is still being read.
-TEST_F(ModelManagerTest, TheFolderIsLookedAtWhileAWhisperFileIsStillBeingChecked) {
-  VerifiedModel sizeable = pinnedModel(QStringLiteral("sizeable"), QByteArray());
-  // Half a gigabyte of holes: nothing on disk, about a second of reading and hashing.
-  sizeable.fileSizeBytes = qint64(512) * 1024 * 1024;
-  sizeable.sha256 = QString(64, u'0');
-  whisperModels.push_back(sizeable);
-  {
-    QFile file(pathOf(sizeable));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(file.resize(sizeable.fileSizeBytes));
-  }
-  manager();
-  ASSERT_TRUE(waitUntil([&] { return verdicts->filesHashed() == 1; }, 30'000)) << "the check never began";
-  write(QDir(modelsFolder).filePath(QStringLiteral("notes.txt")), QByteArray(7, 'n'));
-  pellumar::testing::waitForFinished(manager().refreshEngineInstallStatusInTheBackground());
-  EXPECT_EQ(verdicts->size(), 0u) << "the folder was looked at only once the Whisper file's check had ended";
-  EXPECT_EQ(manager().localDownloadedModelBytes(), sizeable.fileSizeBytes + 7);
-  ASSERT_NO_FATAL_FAILURE(settle());
-  EXPECT_FALSE(manager().installedModelIDs().contains(sizeable.id)) << "a file of the wrong digest counted";
-}
-
 // A download whose files are in place ends once the models folder has been looked at off this
 // thread: just after its last stage is over, its card is still busy and nothing is chosen; once
 // the survey is back, the engine counts as installed, its card is free and it is chosen.

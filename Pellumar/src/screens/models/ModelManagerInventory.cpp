@@ -117,7 +117,7 @@ QFuture<void> ModelManagerViewModel::refreshEngineInstallStatusInTheBackground()
 
 void ModelManagerViewModel::surveyInTheBackground(std::function<void()> then) {
   QPointer<ModelManagerViewModel> self(this);
-  surveyQueue_->post([self, ticket = ++folderSurveysAsked_, engines = enginesCountedByFiles(),
+  verificationQueue_->post([self, ticket = ++folderSurveysAsked_, engines = enginesCountedByFiles(),
                             sets = dependencies_.modelSets, folder = modelsDirectory(), abandon = abandonVerification_,
                             then = std::move(then)]() mutable {
     if (abandon->load()) return;

@@ -420,11 +420,8 @@ class ModelManagerViewModel final : public QObject {
   std::vector<DownloadInFlight> downloadsInFlight_;
   // A check of the text model's file is on the verification queue.
   mutable bool textModelCheckPending_ = false;
-  // Declared last: they are joined first, while everything their work hands back to still exists.
+  // Declared last: it is joined first, while everything its work hands back to still exists.
   std::unique_ptr<SerialDispatchQueue> verificationQueue_;
-  // The folder's surveys: a few sizes and a walk of the folder, which must not wait behind a
-  // model file being hashed (seconds a gigabyte) on the verification queue.
-  std::unique_ptr<SerialDispatchQueue> surveyQueue_;
 };
 
 }  // namespace pellumar::app
