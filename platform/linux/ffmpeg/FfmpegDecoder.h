@@ -5,6 +5,7 @@
 // wanted layout. Private to the FFmpeg backend.
 
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <algorithm>
 #include <cerrno>
@@ -79,6 +80,32 @@ inline AVChannelLayout inputLayout(const AVFrame* frame, const AVCodecContext* c
 struct FormatDeleter {
   void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
 };
+
+// Opens a recording to read: a local regular file in a container of the kinds Pellumar accepts,
+// whatever its name says. Left to itself FFmpeg probes the contents for any of its formats, and a
+// playlist or a list of files (named .mp3 as easily as .m3u8) has it open other files, or
+// addresses on the network, in its place. So only the file protocol is allowed, for the file and
+// anything it refers to, and only the containers of the accepted extensions (MPEG audio and ADTS,
+// MPEG-4 and QuickTime, WAV, AIFF, FLAC) are probed. The path goes to the file protocol by name,
+// so that "pipe:0" or "concat:a|b" is a file called that, never an instruction.
+inline constexpr const char* recordingContainers = "mp3,aac,mov,wav,aiff,flac";
+
+inline Expected<std::unique_ptr<AVFormatContext, FormatDeleter>, MediaReaderError> openRecording(const QString& path) {
+  if (auto refused = refuseUnlessRegularFile(path)) return unexpected(std::move(*refused));
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "protocol_whitelist", "file", 0);
+  av_dict_set(&options, "format_whitelist", recordingContainers, 0);
+  const QByteArray url = QByteArrayLiteral("file:") + QFile::encodeName(QFileInfo(path).absoluteFilePath());
+  AVFormatContext* raw = nullptr;
+  const int opened = avformat_open_input(&raw, url.constData(), nullptr, &options);
+  av_dict_free(&options);
+  if (opened < 0) return unexpected(failure(MediaReaderError::Kind::cannotOpen, describe(opened)));
+  std::unique_ptr<AVFormatContext, FormatDeleter> container(raw);
+  const int found = avformat_find_stream_info(container.get(), nullptr);
+  if (found < 0) return unexpected(failure(MediaReaderError::Kind::cannotOpen, describe(found)));
+  return container;
+}
+
 struct CodecDeleter {
   void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
 };

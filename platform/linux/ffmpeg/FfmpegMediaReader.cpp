@@ -32,14 +32,9 @@ class FfmpegMediaReader final : public MediaReader {
 
  private:
   static Expected<DecodedAudio, MediaReaderError> read(const QString& path, AudioOutputFormat format) {
-    if (auto refused = refuseUnlessRegularFile(path)) return unexpected(std::move(*refused));
-    AVFormatContext* rawFormat = nullptr;
-    const QByteArray localPath = path.toUtf8();
-    int status = avformat_open_input(&rawFormat, localPath.constData(), nullptr, nullptr);
-    if (status < 0) return unexpected(failure(MediaReaderError::Kind::cannotOpen, describe(status)));
-    std::unique_ptr<AVFormatContext, FormatDeleter> container(rawFormat);
-    status = avformat_find_stream_info(container.get(), nullptr);
-    if (status < 0) return unexpected(failure(MediaReaderError::Kind::cannotOpen, describe(status)));
+    auto opened = openRecording(path);
+    if (!opened) return unexpected(std::move(opened.error()));
+    std::unique_ptr<AVFormatContext, FormatDeleter> container = std::move(*opened);
 
     const AVCodec* codec = nullptr;
     const int streamIndex = av_find_best_stream(container.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
@@ -50,7 +45,7 @@ class FfmpegMediaReader final : public MediaReader {
     }
     std::unique_ptr<AVCodecContext, CodecDeleter> decoder(avcodec_alloc_context3(codec));
     if (!decoder) return unexpected(failure(MediaReaderError::Kind::decodeFailed, describe(AVERROR(ENOMEM))));
-    status = avcodec_parameters_to_context(decoder.get(), parameters);
+    int status = avcodec_parameters_to_context(decoder.get(), parameters);
     if (status >= 0) status = avcodec_open2(decoder.get(), codec, nullptr);
     if (status < 0) return unexpected(failure(MediaReaderError::Kind::noAudio, describe(status)));
 

@@ -152,6 +152,45 @@ TEST_F(FfmpegMediaReaderTest, AFifoOrADeviceInAFilesPlaceIsRefusedWithoutWaiting
   }
 }
 
+// A file to transcribe is read as the recording it is, never as directions to others: a playlist
+// or a list of files given an audio file's name would have FFmpeg decode the files it names (here
+// a recording beside it) or fetch them from the network. Each is refused as a file that cannot be
+// opened, by the reader and by the stream; the recording they name opens on its own.
+TEST_F(FfmpegMediaReaderTest, APlaylistOrAListOfFilesIsNeverFollowed) {
+  const QString named = tone(QStringLiteral("private.wav"), 1, {"-ac", "1", "-ar", "16000", "-c:a", "pcm_s16le"});
+  const struct {
+    const char* name;
+    QByteArray contents;
+  } cases[] = {
+      {"talk.mp3", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nprivate.wav\n#EXT-X-ENDLIST\n"},
+      {"meeting.m4a", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n" + QFile::encodeName(named) + "\n#EXT-X-ENDLIST\n"},
+      {"notes.wav", "ffconcat version 1.0\nfile 'private.wav'\n"},
+      {"notes.flac", "ffconcat version 1.0\nfile private.wav\nfile private.wav\n"},
+  };
+  const auto codecs = mediaCodecs();
+  ASSERT_TRUE(codecs) << codecs.error().detail.toStdString();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = folder.filePath(QString::fromUtf8(c.name));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.contents);
+    file.close();
+    for (const auto& [name, each] : bothReaders()) {
+      SCOPED_TRACE(name);
+      const auto read = each->readAudio(path, {16000, 1});
+      ASSERT_FALSE(read.hasValue()) << read->samples.size() << " samples of the file it names";
+      EXPECT_EQ(read.error().kind, MediaReaderError::Kind::cannotOpen);
+    }
+    const auto stream = (*codecs)->openAudioFileStream(path, {16000, 1});
+    ASSERT_FALSE(stream.hasValue()) << "a stream of the file it names";
+    EXPECT_EQ(stream.error().kind, MediaReaderError::Kind::cannotOpen);
+  }
+  const auto itself = (*codecs)->mediaReader()->readAudio(named, {16000, 1});
+  ASSERT_TRUE(itself.hasValue()) << itself.error().detail.toStdString();
+  EXPECT_EQ(itself->frameCount(), 16000);
+}
+
 TEST_F(FfmpegMediaReaderTest, AWavCutInsideItsLastFrameKeepsEveryWholeFrame) {
   const QString path = folder.filePath(QStringLiteral("cut.wav"));
   const auto made =
