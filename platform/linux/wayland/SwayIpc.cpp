@@ -1,8 +1,10 @@
 #include "wayland/SwayIpc.h"
 
 #include <QJsonArray>
+#include <QDeadlineTimer>
 #include <QJsonObject>
 #include <QLocalSocket>
+#include <algorithm>
 #include <cstring>
 
 namespace pellumar::platform::wayland {
@@ -15,7 +17,9 @@ constexpr qsizetype headerSize = magicSize + 8;
 constexpr quint32 runCommand = 0;
 constexpr quint32 getOutputs = 3;
 constexpr quint32 getTree = 4;
-// A tree of a busy desktop answers at once; a sway that does not is as good as none.
+// A tree of a busy desktop answers at once; a sway that does not is as good as none. The time is
+// for the whole request, connection to last byte: a peer that sends a byte now and then must not
+// hold the caller for as long as it likes.
 constexpr int answerMilliseconds = 2000;
 // The largest answer taken: a busy desktop's tree is a few hundred kilobytes, and a header that
 // claims more is not sway's (or not sane) and must not make us hold gigabytes.
@@ -42,6 +46,9 @@ void collect(const QJsonObject& node, std::vector<SwayWindow>& windows) {
   }
 }
 
+// What is left of the request's time, for Qt's waits (which take -1 as forever, so never that).
+int left(const QDeadlineTimer& deadline) { return static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)); }
+
 }  // namespace swayipc
 
 std::unique_ptr<SwayIpc> SwayIpc::fromEnvironment() {
@@ -51,9 +58,10 @@ std::unique_ptr<SwayIpc> SwayIpc::fromEnvironment() {
 }
 
 Expected<QJsonDocument, QString> SwayIpc::request(quint32 type, const QByteArray& payload) const {
+  const QDeadlineTimer deadline(swayipc::answerMilliseconds);
   QLocalSocket socket;
   socket.connectToServer(socketPath_);
-  if (!socket.waitForConnected(swayipc::answerMilliseconds)) {
+  if (!socket.waitForConnected(swayipc::left(deadline))) {
     return unexpected(QStringLiteral("sway's IPC socket %1 cannot be reached: %2").arg(socketPath_, socket.errorString()));
   }
   QByteArray message(swayipc::magic, swayipc::magicSize);
@@ -62,11 +70,11 @@ Expected<QJsonDocument, QString> SwayIpc::request(quint32 type, const QByteArray
   message.append(reinterpret_cast<const char*>(&type), sizeof type);
   message.append(payload);
   socket.write(message);
-  if (!socket.waitForBytesWritten(swayipc::answerMilliseconds)) return unexpected(QStringLiteral("sway took no request"));
+  if (!socket.waitForBytesWritten(swayipc::left(deadline))) return unexpected(QStringLiteral("sway took no request"));
   QByteArray answer;
   qsizetype wanted = swayipc::headerSize;
   while (answer.size() < wanted) {
-    if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(swayipc::answerMilliseconds)) {
+    if (socket.bytesAvailable() == 0 && (deadline.hasExpired() || !socket.waitForReadyRead(swayipc::left(deadline)))) {
       return unexpected(QStringLiteral("sway did not answer"));
     }
     answer.append(socket.readAll());

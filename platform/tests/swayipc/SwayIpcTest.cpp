@@ -16,10 +16,12 @@ namespace pellumar::platform::wayland {
 namespace {
 
 // A socket that answers any request with the given bytes, on a thread of its own (the client's
-// calls wait on their socket).
+// calls wait on their socket); all at once, or a byte at a time with a pause after each, as a
+// peer that means to hold its caller would.
 class AnsweringSocket final : public QThread {
  public:
-  AnsweringSocket(QString path, QByteArray answer) : path_(std::move(path)), answer_(std::move(answer)) {}
+  AnsweringSocket(QString path, QByteArray answer, int pauseMilliseconds = 0)
+      : path_(std::move(path)), answer_(std::move(answer)), pauseMilliseconds_(pauseMilliseconds) {}
   bool listening() const { return listening_.load(); }
 
  protected:
@@ -30,8 +32,18 @@ class AnsweringSocket final : public QThread {
     QLocalSocket* peer = server.nextPendingConnection();
     peer->waitForReadyRead(10000);
     peer->readAll();
-    peer->write(answer_);
-    peer->waitForBytesWritten(10000);
+    if (pauseMilliseconds_ == 0) {
+      peer->write(answer_);
+      peer->waitForBytesWritten(10000);
+    }
+    for (qsizetype sent = 0; pauseMilliseconds_ > 0 && sent < answer_.size(); ++sent) {
+      if (peer->state() != QLocalSocket::ConnectedState) return;
+      peer->write(answer_.mid(sent, 1));
+      peer->waitForBytesWritten(10000);
+      QThread::msleep(static_cast<unsigned long>(pauseMilliseconds_));
+      // Notices that the client has gone.
+      peer->waitForReadyRead(0);
+    }
     // Keeps the connection open, as a stuck peer would, until the client has given up.
     peer->waitForDisconnected(10000);
   }
@@ -39,6 +51,7 @@ class AnsweringSocket final : public QThread {
  private:
   QString path_;
   QByteArray answer_;
+  int pauseMilliseconds_ = 0;
   std::atomic<bool> listening_{false};
 };
 
@@ -58,18 +71,23 @@ TEST(SwayIpc, AnAnswerThatIsNotSwaysIsRefused) {
     bool succeeds;
     // Refused for what it is, at once, not after waiting for bytes that never come.
     const char* refusalSays;
+    // Sent a byte at a time, with this pause after each.
+    int pauseMilliseconds = 0;
   };
+  const QByteArray success = swayHeader(18, 0) + R"([{"success":true}])";
   const Case cases[] = {
       {"a false length", swayHeader(0xFFFFFFF0u, 0), false, "claims"},
       {"another magic", QByteArray("x3-ipc\0\0\0\0\0\0\0\0", 14), false, "something else"},
       {"not JSON", swayHeader(3, 0) + "abc", false, "not JSON"},
-      {"sway's answer", swayHeader(18, 0) + R"([{"success":true}])", true, ""},
+      {"sway's answer", success, true, ""},
+      // 32 bytes 150 ms apart: each comes well within a wait for the next, the whole takes 4.8 s.
+      {"sway's answer, a byte now and then", success, false, "did not answer", 150},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("sway-ipc.sock"));
-    AnsweringSocket sway(path, c.answer);
+    AnsweringSocket sway(path, c.answer, c.pauseMilliseconds);
     sway.start();
     ASSERT_TRUE(pellumar::testing::waitUntil([&] { return sway.listening(); }, 30'000));
     const auto ran = SwayIpc(path).run(QStringLiteral("nop"));
