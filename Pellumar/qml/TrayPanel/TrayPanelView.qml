@@ -38,7 +38,7 @@ Item {
     Rectangle {
         id: card
         anchors.fill: parent
-        radius: 18
+        radius: root.panel.cornerRadius
         color: VornTokens.insights.canvas
         border.width: 1
         border.color: dropArea.containsDrag ? VornTokens.semantic.accent : VornTokens.flat.groupBorder

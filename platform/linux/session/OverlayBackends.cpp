@@ -2,6 +2,7 @@
 // X11 session (and without any display, so that they answer "not on the desktop"), the Wayland
 // answers in a Wayland session, where Xwayland's windows would only mislead.
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include "pellumar/platform/desktop/DesktopSession.h"
 #include "pellumar/platform/overlay/OverlayLayerSurface.h"
@@ -17,6 +18,14 @@ bool onWayland() { return currentDesktopSession() == DesktopSessionKind::wayland
 
 std::unique_ptr<OverlayDesktop> makeOverlayDesktop() {
   return overlaybackends::onWayland() ? wayland::makeWaylandOverlayDesktop() : x11::makeX11OverlayDesktop();
+}
+
+std::unique_ptr<OverlayDesktop> makeFramelessWindowDesktop() {
+  // Only the X server cuts a window, and only a window of Qt's X11 platform is one of its.
+  if (overlaybackends::onWayland() || QGuiApplication::platformName() != QLatin1String("xcb")) {
+    return wayland::makeLayerSurfaceOverlayDesktop();
+  }
+  return x11::makeX11OverlayDesktop();
 }
 
 std::unique_ptr<FocusedWindowProbe> makeFocusedWindowProbe() {

@@ -19,7 +19,7 @@ namespace pellumar::app {
 TrayPanelController::TrayPanelController(TrayPanelModel& model, const AppState& state, Actions actions,
                                                TabServices tabs, QObject* parent)
     : QObject(parent), model_(model), state_(state), actions_(std::move(actions)), pasteboard_(tabs.pasteboard),
-      monitors_(std::move(tabs.monitors)) {
+      desktop_(platform::makeFramelessWindowDesktop()), monitors_(std::move(tabs.monitors)) {
   if (!pasteboard_) pasteboard_ = platform::makePasteboard();
   nowTab_ = std::make_unique<TrayPanelNowTab>(
       model_, state_, TrayPanelNowTab::Services{tabs.models, tabs.settings, pasteboard_.get(), tabs.makeTimer(), tabs.onboarding});
@@ -39,6 +39,8 @@ TrayPanelController::TrayPanelController(TrayPanelModel& model, const AppState& 
 
 TrayPanelController::~TrayPanelController() { stopWatchingOutside(); }
 
+double TrayPanelController::cornerRadius() const { return TrayPanelPlacement::cornerRadius; }
+
 void TrayPanelController::buildView() {
   if (view_) return;
   view_ = std::make_unique<QQuickView>();
@@ -48,6 +50,12 @@ void TrayPanelController::buildView() {
   view_->setResizeMode(QQuickView::SizeRootObjectToView);
   view_->resize(TrayPanelPlacement::panelSize);
   view_->setTitle(QStringLiteral("Pellumar"));
+  // Where nothing composites, the transparent pixels around the card's corners would be black.
+  shape_ = std::make_unique<OverlayWindowShape>(*desktop_, [view = view_.get()] { return view->winId(); });
+  shape_->setOutline(OverlayOutline{OverlayOutline::Shape::capsule, QRectF(QPointF(0, 0), TrayPanelPlacement::panelSize),
+                                    TrayPanelPlacement::cornerRadius});
+  connect(view_.get(), &QWindow::screenChanged, shape_.get(),
+          [shape = shape_.get(), view = view_.get()] { shape->setDevicePixelRatio(view->devicePixelRatio()); });
   connect(view_->engine(), &QQmlEngine::warnings, this, [](const QList<QQmlError>& warnings) {
     for (const auto& warning : warnings) qCWarning(trayPanelLog, "%s", qUtf8Printable(warning.toString()));
   });
@@ -65,7 +73,10 @@ void TrayPanelController::show(const QRect& trayIcon, const QPoint& pointer) {
   // The desktop reports a lost activation a while after it happened (an X11 focus-out waits for a
   // focus-in that may follow). A hidden window still counted as active would take that late report
   // of its earlier showing for this one's and close at once: such a panel is shown in a new window.
-  if (view_ && view_->isActive()) view_.reset();
+  if (view_ && view_->isActive()) {
+    shape_.reset();
+    view_.reset();
+  }
   buildView();
   // Fresh view state for both tabs, as for a view built anew.
   nowTab_->resetViewState();
@@ -88,6 +99,7 @@ void TrayPanelController::show(const QRect& trayIcon, const QPoint& pointer) {
   const QRect available = screen ? screen->availableGeometry() : QRect();
   view_->setPosition(TrayPanelPlacement::origin(trayIcon, pointer, available));
   view_->show();
+  shape_->setDevicePixelRatio(view_->devicePixelRatio());
   view_->raise();
   view_->requestActivate();
   trayArea_ = TrayPanelPlacement::trayArea(trayIcon, pointer);

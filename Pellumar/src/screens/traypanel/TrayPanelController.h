@@ -14,6 +14,8 @@
 #include "flow/state/AppState.h"
 #include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/platform/input/EventMonitors.h"
+#include "pellumar/platform/overlay/OverlayDesktop.h"
+#include "screens/overlay/panel/OverlayWindowShape.h"
 #include "screens/traypanel/TrayPanelHistoryTab.h"
 #include "screens/traypanel/TrayPanelNowTab.h"
 #include "screens/traypanel/TrayPanelModel.h"
@@ -28,6 +30,7 @@ namespace pellumar::app {
 // lives on. Dropped recordings on the open panel go to file transcription. Main thread only.
 class TrayPanelController final : public QObject {
   Q_OBJECT
+  Q_PROPERTY(double cornerRadius READ cornerRadius CONSTANT)
 
  public:
   static inline const QString viewSource = QStringLiteral("qrc:/qt/qml/Pellumar/TrayPanel/TrayPanelView.qml");
@@ -78,6 +81,7 @@ class TrayPanelController final : public QObject {
   Q_INVOKABLE void close();
   bool isVisible() const;
   QQuickView* window() const { return view_.get(); }
+  double cornerRadius() const;
 
   TrayPanelNowTab& nowTab() { return *nowTab_; }
   TrayPanelHistoryTab& historyTab() { return *historyTab_; }
@@ -105,7 +109,11 @@ class TrayPanelController final : public QObject {
   std::shared_ptr<platform::Pasteboard> pasteboard_;
   std::unique_ptr<TrayPanelNowTab> nowTab_;
   std::unique_ptr<TrayPanelHistoryTab> historyTab_;
+  // Whether the desktop composites, for the window's cut where it does not.
+  std::unique_ptr<platform::OverlayDesktop> desktop_;
   std::unique_ptr<QQuickView> view_;
+  // The view's window cut to its card; made and dropped with the view.
+  std::unique_ptr<OverlayWindowShape> shape_;
   std::shared_ptr<platform::EventMonitors> monitors_;
   std::optional<platform::EventMonitors::Token> outsideClickMonitor_;
   QMetaObject::Connection activationWatch_;

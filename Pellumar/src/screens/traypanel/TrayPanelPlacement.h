@@ -13,6 +13,9 @@ namespace pellumar::app {
 // inside the screen's available area, above the pointer when the tray is at the bottom.
 struct TrayPanelPlacement {
   static constexpr QSize panelSize{352, 474};
+  // The card's rounded corners: drawn by its view, and where nothing composites the window is cut
+  // to them.
+  static constexpr double cornerRadius = 18;
   static constexpr int gap = 6;
   static constexpr int sideMargin = 8;
 

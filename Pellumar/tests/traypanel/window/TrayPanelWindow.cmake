@@ -19,3 +19,21 @@ target_include_directories(PellumarTrayPanelShots PRIVATE $<TARGET_PROPERTY:Pell
 target_link_libraries(PellumarTrayPanelShots PRIVATE PellumarApp PellumarTrayPanelplugin PellumarTesting PellumarShotFolder)
 pellumar_warnings(PellumarTrayPanelShots)
 pellumar_shots_tests(TrayPanel PellumarTrayPanelShots traypanel LIGHT)
+
+# Under Openbox nothing composites: the panel's window is cut to its card, at 1x and 2x, read back
+# with the shape extension.
+add_executable(PellumarTrayPanelDesktopTests ${PELLUMAR_TRAY_PANEL_WINDOW_DIR}/TrayPanelShapeDesktopTest.cpp)
+target_include_directories(PellumarTrayPanelDesktopTests PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>
+                           ${PELLUMAR_TRAY_PANEL_WINDOW_DIR}/../..)
+target_link_libraries(PellumarTrayPanelDesktopTests PRIVATE PellumarApp PellumarTrayPanelplugin PellumarTesting
+                      PellumarDesktopTestMain Qt6::Widgets GTest::gtest X11 Xext)
+# The window manager check names the line edit window the desktop tests type into.
+target_compile_definitions(PellumarTrayPanelDesktopTests PRIVATE PELLUMAR_LINE_EDIT_WINDOW="$<TARGET_FILE:PellumarLineEditWindow>")
+set_target_properties(PellumarTrayPanelDesktopTests PROPERTIES UNITY_BUILD OFF)
+pellumar_warnings(PellumarTrayPanelDesktopTests)
+foreach(scale 1 2)
+  add_test(NAME TrayPanelWindow.CutWithoutACompositor.${scale}x
+    COMMAND ${PROJECT_SOURCE_DIR}/testing/data/with-window-manager.sh
+            $<TARGET_FILE:PellumarTrayPanelDesktopTests> --gtest_filter=TrayPanelShapeDesktop.*)
+  set_tests_properties(TrayPanelWindow.CutWithoutACompositor.${scale}x PROPERTIES ENVIRONMENT "QT_SCALE_FACTOR=${scale}")
+endforeach()

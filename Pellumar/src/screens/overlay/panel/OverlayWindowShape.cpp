@@ -4,9 +4,9 @@
 
 namespace pellumar::app {
 
-OverlayWindowShape::OverlayWindowShape(platform::OverlayDesktop& desktop, OverlayPanelWindow& window,
+OverlayWindowShape::OverlayWindowShape(platform::OverlayDesktop& desktop, std::function<quintptr()> window,
                                        QObject* parent)
-    : QObject(parent), desktop_(desktop), window_(window) {
+    : QObject(parent), desktop_(desktop), window_(std::move(window)) {
   connect(&desktop_, &platform::OverlayDesktop::compositingChanged, this, [this] {
     // A manager that starts or stops changes what the window shows at once.
     pending_ = false;
@@ -45,7 +45,7 @@ void OverlayWindowShape::apply() {
   if (!desktop_.composites() && outline_) wanted = outline_->devicePixels(devicePixelRatio_);
   if (wanted == applied_) return;
   applied_ = std::move(wanted);
-  desktop_.setWindowShape(window_.nativeId(), applied_);
+  desktop_.setWindowShape(window_(), applied_);
 }
 
 }  // namespace pellumar::app

@@ -2,26 +2,28 @@
 
 #include <QObject>
 #include <QRect>
+#include <QtGlobal>
+#include <functional>
 #include <optional>
 #include <vector>
 
-#include "screens/overlay/panel/OverlayPanelWindow.h"
 #include "screens/overlay/shape/OverlayOutline.h"
 #include "pellumar/platform/overlay/OverlayDesktop.h"
 
 namespace pellumar::app {
 
 // Where no compositing manager runs, a window's transparent pixels are drawn black, and the
-// overlay would show as a black box around its capsule: there its window is cut to the outline
-// its surface draws at rest (in device pixels), and given its whole bounds again as soon as a
-// manager composites. A surface that draws nothing leaves the window uncut. Several changes in
-// one turn of the main loop are given to the window once, on the next turn. Main thread.
+// overlay would show as a black box around its capsule (the tray panel with black corners): there
+// a frameless window is cut to the outline its surface draws at rest (in device pixels), and given
+// its whole bounds again as soon as a manager composites. A surface that draws nothing leaves the
+// window uncut. Several changes in one turn of the main loop are given to the window once, on the
+// next turn. Main thread.
 class OverlayWindowShape final : public QObject {
   Q_OBJECT
 
  public:
-  // `desktop` and `window` outlive the shape.
-  OverlayWindowShape(platform::OverlayDesktop& desktop, OverlayPanelWindow& window, QObject* parent = nullptr);
+  // `desktop` outlives the shape; `window` gives the native window it cuts, which lives as long.
+  OverlayWindowShape(platform::OverlayDesktop& desktop, std::function<quintptr()> window, QObject* parent = nullptr);
 
   void setOutline(const std::optional<OverlayOutline>& outline);
   void setDevicePixelRatio(double ratio);
@@ -34,7 +36,7 @@ class OverlayWindowShape final : public QObject {
   void apply();
 
   platform::OverlayDesktop& desktop_;
-  OverlayPanelWindow& window_;
+  std::function<quintptr()> window_;
   std::optional<OverlayOutline> outline_;
   double devicePixelRatio_ = 1;
   bool pending_ = false;

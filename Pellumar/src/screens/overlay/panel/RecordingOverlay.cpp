@@ -47,7 +47,7 @@ RecordingOverlay::RecordingOverlay(Services services, OverlayKind kind, bool red
   if (panel_) connect(panel_.get(), &OverlayHUDPanel::mapped, controller_.get(), &OverlayPanelController::panelMapped);
   if (panel_) {
     // A layer surface is always composited; a window on X11 may not be.
-    shape_ = std::make_unique<OverlayWindowShape>(*desktop_, *panel_);
+    shape_ = std::make_unique<OverlayWindowShape>(*desktop_, [panel = panel_.get()] { return panel->nativeId(); });
     const auto follow = [this] {
       shape_->setDevicePixelRatio(panel_->devicePixelRatio());
       shape_->setOutline(model_->restingOutline());

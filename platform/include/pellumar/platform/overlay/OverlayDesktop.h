@@ -61,4 +61,10 @@ class OverlayDesktop : public QObject {
 // the overlay is first shown.
 std::unique_ptr<OverlayDesktop> makeOverlayDesktop();
 
+// For the application's other frameless windows (the tray panel), which only need to know whether
+// the desktop composites and to be cut where it does not: the X11 desktop for Qt's X11 windows,
+// and elsewhere (a Wayland session, Qt's offscreen windows) one that always composites, without
+// the overlay's own arrangements with the compositor.
+std::unique_ptr<OverlayDesktop> makeFramelessWindowDesktop();
+
 }  // namespace pellumar::platform
