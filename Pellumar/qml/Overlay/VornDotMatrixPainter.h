@@ -135,6 +135,8 @@ class VornDotMatrixPainter {
   std::vector<float> stampCoverage_;
   std::vector<std::uint64_t> stampMarks_;
   bool stampsDiscs_ = true;
+  // Whether this frame's grid is small enough for its discs to be stamped.
+  bool smallGrid_ = false;
   std::vector<double> reach_;
   std::vector<double> fullReach_;
   QString arrangedMessage_;
