@@ -42,23 +42,34 @@ QColor VornDotMatrixPainter::mix(const QColor& from, const QColor& toward, doubl
   return mixed;
 }
 
-// Only the levels the last frame used hold dots; each keeps its room for the next frame.
+// The lists keep their room for the next frame; the last disc of a level is read only while the
+// level is marked used.
 void VornDotMatrixPainter::clearBatches() {
-  for (std::size_t batch = 0; batch < batchCount; ++batch) {
-    for (std::uint64_t bitsLeft = used_[batch]; bitsLeft != 0; bitsLeft &= bitsLeft - 1) {
-      batches_[batch][static_cast<std::size_t>(__builtin_ctzll(bitsLeft))].clear();
-    }
-    used_[batch] = 0;
-  }
+  discs_.clear();
+  previous_.clear();
+  used_.fill(0);
 }
 
 void VornDotMatrixPainter::add(Batch batch, int level, double cx, double cy, double radius, int stamp) {
   if (level <= 0) return;
   level = std::min(level, 32);
+  int& last = last_[batch][static_cast<std::size_t>(level)];
+  previous_.push_back(holds(batch, level) ? last : -1);
+  last = static_cast<int>(discs_.size());
   used_[batch] |= std::uint64_t{1} << level;
-  batches_[batch][static_cast<std::size_t>(level)].push_back(
-      {static_cast<float>(cx * pixelRatio_), static_cast<float>(cy * pixelRatio_),
-       static_cast<float>(radius * pixelRatio_), stamp});
+  discs_.push_back({static_cast<float>(cx * pixelRatio_), static_cast<float>(cy * pixelRatio_),
+                    static_cast<float>(radius * pixelRatio_), stamp});
+}
+
+// The batch's discs in the order they came, gathered from the frame's list.
+const std::vector<VornDotMatrixPainter::Disc>& VornDotMatrixPainter::discsOf(Batch batch, int level) {
+  gathered_.clear();
+  for (int disc = last_[batch][static_cast<std::size_t>(level)]; disc >= 0;
+       disc = previous_[static_cast<std::size_t>(disc)]) {
+    gathered_.push_back(discs_[static_cast<std::size_t>(disc)]);
+  }
+  std::reverse(gathered_.begin(), gathered_.end());
+  return gathered_;
 }
 
 namespace {
@@ -355,9 +366,10 @@ __attribute__((target_clones("avx2", "default"))) void blendDiscs(const Blend& b
 // every pixel of the blocks the discs touched.
 int VornDotMatrixPainter::fill(Batch batch, int level, const QColor& colour) {
   if (!holds(batch, level)) return 0;
-  const std::vector<Disc>& discs = batches_[batch][static_cast<std::size_t>(level)];
   const float alpha = colour.alphaF();
-  if (discs.empty() || alpha <= 0) return 0;
+  if (alpha <= 0) return 0;
+  const std::vector<Disc>& discs = discsOf(batch, level);
+  if (discs.empty()) return 0;
   const int width = layer_.width();
   const int height = layer_.height();
   const float scale = 255.0f * 65536.0f;
