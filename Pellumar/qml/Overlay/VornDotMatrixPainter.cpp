@@ -42,23 +42,34 @@ QColor VornDotMatrixPainter::mix(const QColor& from, const QColor& toward, doubl
   return mixed;
 }
 
-// Only the levels the last frame used hold dots; each keeps its room for the next frame.
+// The lists keep their room for the next frame; the last disc of a level is read only while the
+// level is marked used.
 void VornDotMatrixPainter::clearBatches() {
-  for (std::size_t batch = 0; batch < batchCount; ++batch) {
-    for (std::uint64_t bitsLeft = used_[batch]; bitsLeft != 0; bitsLeft &= bitsLeft - 1) {
-      batches_[batch][static_cast<std::size_t>(__builtin_ctzll(bitsLeft))].clear();
-    }
-    used_[batch] = 0;
-  }
+  discs_.clear();
+  previous_.clear();
+  used_.fill(0);
 }
 
 void VornDotMatrixPainter::add(Batch batch, int level, double cx, double cy, double radius, int stamp) {
   if (level <= 0) return;
   level = std::min(level, 32);
+  int& last = last_[batch][static_cast<std::size_t>(level)];
+  previous_.push_back(holds(batch, level) ? last : -1);
+  last = static_cast<int>(discs_.size());
   used_[batch] |= std::uint64_t{1} << level;
-  batches_[batch][static_cast<std::size_t>(level)].push_back(
-      {static_cast<float>(cx * pixelRatio_), static_cast<float>(cy * pixelRatio_),
-       static_cast<float>(radius * pixelRatio_), stamp});
+  discs_.push_back({static_cast<float>(cx * pixelRatio_), static_cast<float>(cy * pixelRatio_),
+                    static_cast<float>(radius * pixelRatio_), stamp});
+}
+
+// The batch's discs in the order they came, gathered from the frame's list.
+const std::vector<VornDotMatrixPainter::Disc>& VornDotMatrixPainter::discsOf(Batch batch, int level) {
+  gathered_.clear();
+  for (int disc = last_[batch][static_cast<std::size_t>(level)]; disc >= 0;
+       disc = previous_[static_cast<std::size_t>(disc)]) {
+    gathered_.push_back(discs_[static_cast<std::size_t>(disc)]);
+  }
+  std::reverse(gathered_.begin(), gathered_.end());
+  return gathered_;
 }
 
 namespace {
@@ -73,47 +84,72 @@ constexpr int blockPixels = 8;
 // What a coverage row holds beyond the layer's width, for the last block of a row.
 constexpr int coveragePadding = blockPixels;
 
-// Merges one antialiased disc (coverage 1 inside, falling over one pixel at its edge) into rows of
-// coverage by keeping the larger value at every pixel of its box that its outer edge can reach,
-// and marks the blocks of eight pixels it touched. Every pixel gets exactly the value a
-// pixel-by-pixel loop over the box would.
+// Where one antialiased disc (coverage 1 inside, falling over one pixel at its edge) reaches a row
+// of its box: its chord, a pixel wider on each side than the rounding could ever need (first >
+// last: nowhere), and the square of the row's distance from its centre.
+struct Chord {
+  int first;
+  int last;
+  float dy2;
+};
+
+inline __attribute__((always_inline)) Chord chordOf(float cx, float cy, float outer, int x0, int x1, int y) {
+  const float dy = static_cast<float>(y) + 0.5f - cy;
+  const float dy2 = dy * dy;
+  // A row at or beyond the outer edge gets no coverage: every distance there is at least dy.
+  const float room = outer - dy2;
+  if (!(room > 0)) return {0, -1, dy2};
+  const float half = std::sqrt(room);
+  return {std::max(static_cast<int>(std::floor(cx - 0.5f - half)) - 1, x0),
+          std::min(static_cast<int>(std::ceil(cx - 0.5f + half)) + 1, x1), dy2};
+}
+
+// The disc's coverage c of eight pixels of a row, `dx` their centres' distances from its centre
+// across: 0 from the outer edge out, 1 from the inner edge in. Outside its chord it is 0. (The
+// blocks go by reference: a vector returned by value would take another calling convention in the
+// build for processors without 256-bit vectors.)
+inline __attribute__((always_inline)) void discCoverage(const PixelBlock& dx, float dy2, float radius, float outer,
+                                                        float inner, PixelBlock& c) {
+  const PixelBlock zero{};
+  const PixelBlock full = zero + 1.0f;
+  const PixelBlock d2 = dx * dx + dy2;
+  c = full;
+  for (int lane = 0; lane < blockPixels; ++lane) c[lane] = std::sqrt(d2[lane]);
+  c = (radius + 0.5f) - c;
+  c = c < full ? c : full;
+  c = d2 <= inner ? full : c;
+  c = d2 >= outer ? zero : c;
+}
+
+inline __attribute__((always_inline)) void laneOffsets(PixelBlock& offsets) {
+  for (int lane = 0; lane < blockPixels; ++lane) offsets[lane] = static_cast<float>(lane);
+}
+
+// Merges one disc into rows of coverage by keeping the larger value at every pixel of its box that
+// its outer edge can reach, and marks the blocks of eight pixels it touched. Every pixel gets
+// exactly the value a pixel-by-pixel loop over the box would.
 inline __attribute__((always_inline)) void mergeDisc(float* coverage, std::size_t stride, std::uint64_t* marks,
                                                      std::size_t markWords, float cx, float cy, float radius, int x0,
                                                      int x1, int y0, int y1) {
   const float outer = (radius + 0.5f) * (radius + 0.5f);
   const float inner = radius > 0.5f ? (radius - 0.5f) * (radius - 0.5f) : -1.0f;
-  const PixelBlock zero{};
-  const PixelBlock full = zero + 1.0f;
   PixelBlock offsets;
-  for (int lane = 0; lane < blockPixels; ++lane) offsets[lane] = static_cast<float>(lane);
+  laneOffsets(offsets);
   for (int y = y0; y <= y1; ++y) {
-    const float dy = static_cast<float>(y) + 0.5f - cy;
-    const float dy2 = dy * dy;
-    // A row at or beyond the outer edge gets no coverage: every distance there is at least dy.
-    const float room = outer - dy2;
-    if (!(room > 0)) continue;
-    // The row's chord, a pixel wider on each side than the rounding could ever need.
-    const float half = std::sqrt(room);
-    const int first = std::max(static_cast<int>(std::floor(cx - 0.5f - half)) - 1, x0);
-    const int last = std::min(static_cast<int>(std::ceil(cx - 0.5f + half)) + 1, x1);
-    if (first > last) continue;
+    const Chord chord = chordOf(cx, cy, outer, x0, x1, y);
+    if (chord.first > chord.last) continue;
     float* row = coverage + static_cast<std::size_t>(y) * stride;
-    for (int x = first; x <= last; x += blockPixels) {
+    for (int x = chord.first; x <= chord.last; x += blockPixels) {
       const PixelBlock dx = (offsets + static_cast<float>(x)) + 0.5f - cx;
-      const PixelBlock d2 = dx * dx + dy2;
-      PixelBlock c = full;
-      for (int lane = 0; lane < blockPixels; ++lane) c[lane] = std::sqrt(d2[lane]);
-      c = (radius + 0.5f) - c;
-      c = c < full ? c : full;
-      c = d2 <= inner ? full : c;
-      c = d2 >= outer ? zero : c;
+      PixelBlock c;
+      discCoverage(dx, chord.dy2, radius, outer, inner, c);
       PixelBlock held;
       std::memcpy(&held, row + x, sizeof held);
       held = held < c ? c : held;
       std::memcpy(row + x, &held, sizeof held);
     }
     std::uint64_t* rowMarks = marks + static_cast<std::size_t>(y) * markWords;
-    for (int block = first / blockPixels; block <= last / blockPixels; ++block) {
+    for (int block = chord.first / blockPixels; block <= chord.last / blockPixels; ++block) {
       rowMarks[block / 64] |= std::uint64_t{1} << (block % 64);
     }
   }
@@ -152,9 +188,49 @@ struct Blend {
 typedef std::uint32_t WordBlock __attribute__((vector_size(32)));
 typedef std::int32_t SignedBlock __attribute__((vector_size(32)));
 
+// Blends the colour over `lanes` pixels (eight, or the few a row's last block holds) through their
+// coverage c, 0 in the lanes beyond: in 16.16 fixed point as `Blend` says, leaving a pixel without
+// coverage as it was.
+inline __attribute__((always_inline)) void blendBlock(const Blend& blend, const PixelBlock& c, QRgb* pixels, int lanes) {
+  const bool whole = lanes == blockPixels;
+  const std::size_t bytes = sizeof(QRgb) * static_cast<std::size_t>(lanes);
+  WordBlock destination{};
+  if (whole) {
+    std::memcpy(&destination, pixels, sizeof destination);
+  } else {
+    std::memcpy(&destination, pixels, bytes);
+  }
+  // Every value below lies in 0…2^24, where a signed conversion truncates as an unsigned one.
+  const WordBlock keep = (WordBlock)__builtin_convertvector(65536.0f * (1 - blend.alpha * c), SignedBlock);
+  WordBlock out{};
+#pragma GCC unroll 4
+  for (unsigned channel = 0; channel < 4; ++channel) {
+    const WordBlock d = (destination >> (8 * channel)) & 0xffu;
+    const WordBlock sourceShare = (WordBlock)__builtin_convertvector(blend.source[channel] * c, SignedBlock);
+    WordBlock value = (sourceShare + d * keep + 32768u) >> 16;
+    value = value < 255u ? value : 255u;
+    out |= value << (8 * channel);
+  }
+  out = c > 0 ? out : destination;
+  if (whole) {
+    std::memcpy(pixels, &out, sizeof out);
+  } else {
+    std::memcpy(pixels, &out, bytes);
+  }
+}
+
+// Whether any lane of a block of coverage is above 0: coverage is never negative, so a block of
+// zeros has no bit set.
+inline __attribute__((always_inline)) bool covers(const PixelBlock& c) {
+  WordBlock covered;
+  std::memcpy(&covered, &c, sizeof covered);
+  bool any = false;
+  for (int lane = 0; lane < blockPixels; ++lane) any |= covered[lane] != 0;
+  return any;
+}
+
 // Blends the colour over the marked blocks of eight pixels of a row where its coverage is above 0,
-// and clears that coverage and the marks; a block of eight pixels at a time, in 16.16 fixed point
-// as `Blend` says, a block cut by the row's end as well.
+// and clears that coverage and the marks; a block cut by the row's end as well.
 inline __attribute__((always_inline)) void blendRow(const Blend& blend, float* coverage, QRgb* pixels, int width,
                                                     std::uint64_t* marks, std::size_t words) {
   for (std::size_t word = 0; word < words; ++word) {
@@ -166,39 +242,13 @@ inline __attribute__((always_inline)) void blendRow(const Blend& blend, float* c
       PixelBlock c;
       std::memcpy(&c, coverage + x, sizeof c);
       for (int lane = lanes; lane < blockPixels; ++lane) c[lane] = 0;
-      WordBlock covered;
-      std::memcpy(&covered, &c, sizeof covered);
-      // Coverage is never negative, so a block of zeros has no bit set.
-      bool any = false;
-      for (int lane = 0; lane < blockPixels; ++lane) any |= covered[lane] != 0;
-      if (!any) continue;
-      const bool whole = lanes == blockPixels;
-      const std::size_t bytes = sizeof(QRgb) * static_cast<std::size_t>(lanes);
-      WordBlock destination{};
-      if (whole) {
-        std::memcpy(&destination, pixels + x, sizeof destination);
+      if (!covers(c)) continue;
+      if (lanes == blockPixels) {
         std::memset(coverage + x, 0, sizeof c);
       } else {
-        std::memcpy(&destination, pixels + x, bytes);
         std::memset(coverage + x, 0, sizeof(float) * static_cast<std::size_t>(lanes));
       }
-      // Every value below lies in 0…2^24, where a signed conversion truncates as an unsigned one.
-      const WordBlock keep = (WordBlock)__builtin_convertvector(65536.0f * (1 - blend.alpha * c), SignedBlock);
-      WordBlock out{};
-#pragma GCC unroll 4
-      for (unsigned channel = 0; channel < 4; ++channel) {
-        const WordBlock d = (destination >> (8 * channel)) & 0xffu;
-        const WordBlock sourceShare = (WordBlock)__builtin_convertvector(blend.source[channel] * c, SignedBlock);
-        WordBlock value = (sourceShare + d * keep + 32768u) >> 16;
-        value = value < 255u ? value : 255u;
-        out |= value << (8 * channel);
-      }
-      out = c > 0 ? out : destination;
-      if (whole) {
-        std::memcpy(pixels + x, &out, sizeof out);
-      } else {
-        std::memcpy(pixels + x, &out, bytes);
-      }
+      blendBlock(blend, c, pixels + x, lanes);
     }
     marks[word] = 0;
   }
@@ -217,6 +267,98 @@ __attribute__((target_clones("avx2", "default"))) void blendRows(const Blend& bl
   }
 }
 
+// The most discs a batch of a small grid may have, and the widest layer in blocks of eight pixels,
+// for its discs to be blended straight into the picture: every disc is looked at on every row the
+// batch reaches, which on the bar's tall rows of scattered dots cost more than the rows of coverage.
+constexpr std::size_t blendedDiscLimit = 32;
+constexpr int blendedBlockLimit = 64;
+
+// Blends the colour over the layer through the union of the discs' coverage, each clipped to the
+// layer, worked out a row at a time on the stack and blended once a block: no coverage or marks are
+// stored, cleared or looked through. A small matrix's batch holds a few dots, and its frames come a
+// display step apart: rows of coverage and marks in memory were fetched again at every frame, each
+// for a few blocks. Every pixel gets the coverage `mergeDiscs` leaves it, so the pixels are the
+// same. Built a second time for processors with 256-bit vectors.
+__attribute__((target_clones("avx2", "default"))) void blendDiscs(const Blend& blend,
+                                                                  const VornDotMatrixPainter::Disc* discs,
+                                                                  std::size_t count, uchar* bits, std::size_t stride,
+                                                                  int width, int height) {
+  const uchar* end = bits + stride * static_cast<std::size_t>(height);
+  struct Box {
+    float cx;
+    float cy;
+    float radius;
+    float outer;
+    float inner;
+    int x0;
+    int x1;
+    int y0;
+    int y1;
+  };
+  std::array<Box, blendedDiscLimit> boxes;
+  std::size_t kept = 0;
+  int top = height;
+  int bottom = -1;
+  for (std::size_t i = 0; i < count; ++i) {
+    const VornDotMatrixPainter::Disc& disc = discs[i];
+    const int x0 = std::max(static_cast<int>(std::floor(disc.x - disc.radius - 0.5f)), 0);
+    const int x1 = std::min(static_cast<int>(std::ceil(disc.x + disc.radius + 0.5f)), width - 1);
+    const int y0 = std::max(static_cast<int>(std::floor(disc.y - disc.radius - 0.5f)), 0);
+    const int y1 = std::min(static_cast<int>(std::ceil(disc.y + disc.radius + 0.5f)), height - 1);
+    if (x0 > x1 || y0 > y1) continue;
+    boxes[kept++] = {disc.x,
+                     disc.y,
+                     disc.radius,
+                     (disc.radius + 0.5f) * (disc.radius + 0.5f),
+                     disc.radius > 0.5f ? (disc.radius - 0.5f) * (disc.radius - 0.5f) : -1.0f,
+                     x0,
+                     x1,
+                     y0,
+                     y1};
+    top = std::min(top, y0);
+    bottom = std::max(bottom, y1);
+  }
+  PixelBlock offsets;
+  laneOffsets(offsets);
+  const PixelBlock zero{};
+  std::array<PixelBlock, blendedBlockLimit> row;
+  for (int y = top; y <= bottom; ++y) {
+    // The row's coverage, block by block: a block gets its first disc's coverage over 0, as the
+    // cleared coverage would, and then the larger value of each disc after.
+    std::uint64_t touched = 0;
+    for (std::size_t k = 0; k < kept; ++k) {
+      const Box& box = boxes[k];
+      if (y < box.y0 || y > box.y1) continue;
+      const Chord chord = chordOf(box.cx, box.cy, box.outer, box.x0, box.x1, y);
+      if (chord.first > chord.last) continue;
+      for (int block = chord.first / blockPixels; block <= chord.last / blockPixels; ++block) {
+        const PixelBlock dx = (offsets + static_cast<float>(block * blockPixels)) + 0.5f - box.cx;
+        PixelBlock c;
+        discCoverage(dx, chord.dy2, box.radius, box.outer, box.inner, c);
+        PixelBlock& held = row[static_cast<std::size_t>(block)];
+        if ((touched >> block & 1) == 0) {
+          held = zero;
+          touched |= std::uint64_t{1} << block;
+        }
+        held = held < c ? c : held;
+      }
+    }
+    auto* pixels = reinterpret_cast<QRgb*>(bits + static_cast<std::size_t>(y) * stride);
+    for (std::uint64_t bitsLeft = touched; bitsLeft != 0; bitsLeft &= bitsLeft - 1) {
+      const int block = __builtin_ctzll(bitsLeft);
+      const int x = block * blockPixels;
+      const int lanes = std::min(blockPixels, width - x);
+      PixelBlock c = row[static_cast<std::size_t>(block)];
+      if (lanes < blockPixels) c = offsets < static_cast<float>(lanes) ? c : zero;
+      // A block cut by the row's end is blended whole, unless it would pass the picture's end: the
+      // pixels after the row's end, in its padding or the next row, get no coverage and are written
+      // back as they were read.
+      const bool inPicture = reinterpret_cast<const uchar*>(pixels + x + blockPixels) <= end;
+      blendBlock(blend, c, pixels + x, inPicture ? blockPixels : lanes);
+    }
+  }
+}
+
 }  // namespace
 
 // Fills one batch: the coverage of its discs (antialiased over one pixel at the edge) is merged by
@@ -224,20 +366,27 @@ __attribute__((target_clones("avx2", "default"))) void blendRows(const Blend& bl
 // every pixel of the blocks the discs touched.
 int VornDotMatrixPainter::fill(Batch batch, int level, const QColor& colour) {
   if (!holds(batch, level)) return 0;
-  const std::vector<Disc>& discs = batches_[batch][static_cast<std::size_t>(level)];
   const float alpha = colour.alphaF();
-  if (discs.empty() || alpha <= 0) return 0;
+  if (alpha <= 0) return 0;
+  const std::vector<Disc>& discs = discsOf(batch, level);
+  if (discs.empty()) return 0;
   const int width = layer_.width();
   const int height = layer_.height();
+  const float scale = 255.0f * 65536.0f;
+  const Blend blend{alpha,
+                    {colour.blueF() * alpha * scale, colour.greenF() * alpha * scale, colour.redF() * alpha * scale,
+                     alpha * scale}};
+  const bool stamped = std::all_of(discs.begin(), discs.end(), [](const Disc& disc) { return disc.stamp >= 0; });
+  if (!stamped && smallGrid_ && discs.size() <= blendedDiscLimit && width <= blendedBlockLimit * blockPixels) {
+    blendDiscs(blend, discs.data(), discs.size(), layer_.bits(), static_cast<std::size_t>(layer_.bytesPerLine()), width,
+               height);
+    return 1;
+  }
   // Only the rows the batch's discs reach are blended: a small matrix or a batch of a few dots
   // leaves most rows of the layer untouched.
   int firstRow = height;
   int lastRow = -1;
   merge(discs, firstRow, lastRow);
-  const float scale = 255.0f * 65536.0f;
-  const Blend blend{alpha,
-                    {colour.blueF() * alpha * scale, colour.greenF() * alpha * scale, colour.redF() * alpha * scale,
-                     alpha * scale}};
   blendRows(blend, coverage_.data(), coverageStride_, layer_.bits(), static_cast<std::size_t>(layer_.bytesPerLine()),
             width, marks_.data(), markWords_, firstRow, lastRow);
   return 1;
@@ -411,8 +560,8 @@ int VornDotMatrixPainter::render(const VornDotMatrixFrame& frame, VornDotPlate& 
   const std::vector<float>& power = plate.power();
   // Three discs a dot in the normal look (core, halo and second halo), each of a size fixed by the
   // layout; a large grid would keep more stamps than its frames gain from them.
-  const bool stamped = stampsDiscs_ && !loopsLook && drawn.columns > 0 && drawn.rows > 0 &&
-                       drawn.columns * drawn.rows <= stampedDotLimit;
+  smallGrid_ = drawn.columns > 0 && drawn.rows > 0 && drawn.columns * drawn.rows <= stampedDotLimit;
+  const bool stamped = stampsDiscs_ && !loopsLook && smallGrid_;
   if (stamped) stamps_.resize(static_cast<std::size_t>(3 * drawn.columns * drawn.rows));
   for (int r = 0; r < drawn.rows; ++r) {
     const double y = Geometry::dotY(drawn, h, r);

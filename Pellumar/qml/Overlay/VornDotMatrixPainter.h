@@ -105,6 +105,7 @@ class VornDotMatrixPainter {
 
   void clearBatches();
   void add(Batch batch, int level, double cx, double cy, double radius, int stamp = -1);
+  const std::vector<Disc>& discsOf(Batch batch, int level);
   // Merges the batch's discs into the coverage, from their stamps where every one has a stamp.
   void merge(const std::vector<Disc>& discs, int& firstRow, int& lastRow);
   const Stamp& stampOf(const Disc& disc);
@@ -116,7 +117,15 @@ class VornDotMatrixPainter {
                double failedFor);
   const std::vector<VornDotLettering::Arrangement>& arrangementsOf(const QString& message);
 
-  std::array<std::array<std::vector<Disc>, VornDotGeometry::levelCount>, batchCount> batches_;
+  // The frame's discs in the order they came, each with the one before it in its batch and level
+  // (below 0: none), the last of each batch and level, and the discs of the batch being filled
+  // gathered: the few dozen discs of a small grid lie side by side in a few blocks of memory, where
+  // a list for each of the 5 × 33 batches and levels spread them over as many, each fetched again
+  // at every frame of a window.
+  std::vector<Disc> discs_;
+  std::vector<int> previous_;
+  std::array<std::array<int, VornDotGeometry::levelCount>, batchCount> last_{};
+  std::vector<Disc> gathered_;
   // A bit for each level of a batch that holds a dot this frame.
   std::array<std::uint64_t, batchCount> used_{};
   // The frame's dots in device pixels, and the coverage of the batch being filled: rows of
@@ -135,6 +144,8 @@ class VornDotMatrixPainter {
   std::vector<float> stampCoverage_;
   std::vector<std::uint64_t> stampMarks_;
   bool stampsDiscs_ = true;
+  // Whether this frame's grid is small enough for its discs to be stamped.
+  bool smallGrid_ = false;
   std::vector<double> reach_;
   std::vector<double> fullReach_;
   QString arrangedMessage_;
