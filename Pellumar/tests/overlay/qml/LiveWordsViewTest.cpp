@@ -252,8 +252,8 @@ TEST(LiveWordsView, AnArrivingWordGrowsToItsSizeThroughWholeFiftieths) {
   EXPECT_GE(distinct.size(), 5u) << "it grows by steps, not in one jump";
 }
 
-// Nothing but the words moves in the row: a current word would have the view make a highlight
-// item, empty and never seen, and glide it after that word at every arrival and departure.
+// Nothing but the words moves in the row: no item of its own (a highlight, a current word's
+// marker), empty and never seen, glides after the words at every arrival and departure.
 TEST(LiveWordsView, TheRowMovesNoHighlightAfterTheWords) {
   const QString transcripts[] = {
       QStringLiteral("meet"),
@@ -271,8 +271,6 @@ TEST(LiveWordsView, TheRowMovesNoHighlightAfterTheWords) {
     QQuickItem* row = strip.row();
     ASSERT_TRUE(row);
     EXPECT_GT(row->property("count").toInt(), 0);
-    EXPECT_EQ(row->property("currentIndex").toInt(), -1);
-    EXPECT_EQ(row->property("highlightItem").value<QQuickItem*>(), nullptr);
     for (QQuickItem* item : row->property("contentItem").value<QQuickItem*>()->childItems()) {
       EXPECT_FALSE(item->property("text").isNull()) << "an item that is no word is in the row";
     }
@@ -314,6 +312,49 @@ TEST(LiveWordsView, AnArrivingWordIsDrawnByARendererWithoutShaders) {
   // Settled, it is drawn the same way.
   strip.letPass(500);
   EXPECT_GT(strip.inkWithin(place), 10);
+}
+
+
+// One change moves every word at once, each along its OutCubic curve from the step that took it:
+// a sixth word arrives at the end, the first of the five shown leaves from the front, and the
+// words between glide up to the leading edge.
+TEST(LiveWordsView, OneChangeMovesEachWordAlongItsCurveFromTheStepThatTookIt) {
+  ShownStrip strip;
+  strip.show(QStringLiteral("one two three four five"));
+  QQuickItem* two = strip.word(QStringLiteral("two"));
+  QQuickItem* one = strip.word(QStringLiteral("one"));
+  ASSERT_TRUE(two && one);
+  const double twoFrom = two->x();
+  ASSERT_GT(twoFrom, 0);
+  strip.set(QStringLiteral("one two three four five six"));
+  const auto curve = [](int elapsedMs, int durationMs) {
+    return 1 - std::pow(1 - std::min(double(elapsedMs) / durationMs, 1.0), 3);
+  };
+  const auto fiftieths = [](double grow) { return std::floor(grow * 50 + 0.5) / 50; };
+  // The first frame is the step that takes the change: its motion starts there, at 0 ms.
+  strip.letPass(16);
+  int elapsed = 0;
+  for (const int at : {0, 48, 144, 192, 288}) {
+    SCOPED_TRACE(at);
+    strip.letPass(at - elapsed);
+    elapsed = at;
+    QQuickItem* six = strip.word(QStringLiteral("six"));
+    ASSERT_TRUE(six);
+    const double arrival = curve(at, 300);
+    EXPECT_NEAR(six->opacity(), arrival, 1e-9);
+    EXPECT_NEAR(six->scale(), fiftieths(0.86 + 0.14 * arrival), 1e-9);
+    EXPECT_NEAR(six->property("rise").toDouble(), 5 - 5 * arrival, 1e-9);
+    EXPECT_EQ(six->transformOrigin(), QQuickItem::Bottom);
+    EXPECT_NEAR(one->opacity(), 1 - curve(at, 187), 1e-9);
+    EXPECT_NEAR(one->property("slide").toDouble(), -12 * arrival, 1e-9);
+    EXPECT_NEAR(one->scale(), fiftieths(1 - 0.1 * arrival), 1e-9);
+    EXPECT_EQ(one->transformOrigin(), QQuickItem::Right);
+    EXPECT_NEAR(two->x(), twoFrom - twoFrom * arrival, 1e-9);
+  }
+  strip.letPass(32);
+  EXPECT_FALSE(one->isVisible()) << "the word that left is still drawn";
+  EXPECT_DOUBLE_EQ(two->x(), 0);
+  EXPECT_DOUBLE_EQ(strip.word(QStringLiteral("six"))->opacity(), 1);
 }
 
 }  // namespace
