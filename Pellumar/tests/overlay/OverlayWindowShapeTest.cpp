@@ -119,7 +119,7 @@ class FakeWindow final : public OverlayPanelWindow {
 struct ShapeRig {
   explicit ShapeRig(bool compositing) {
     desktop.compositing = compositing;
-    shape = std::make_unique<OverlayWindowShape>(desktop, window);
+    shape = std::make_unique<OverlayWindowShape>(desktop, [this] { return window.nativeId(); });
   }
   // The shape's queued change has run.
   void settle() { QCoreApplication::processEvents(); }
