@@ -62,23 +62,38 @@ bool moving(const QQuickItem* page) {
 
 QString describe(const QRectF& r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
 
-// Each item placed otherwise, or shown in one page only, on a line of its own.
+// Each item placed otherwise, or shown in one page only, on a line of its own: those of another
+// size first (where a fault begins), then those only moved by them.
 QStringList differences(const Layout& atOnce, const Layout& inSteps) {
-  QStringList lines;
+  QStringList resized;
+  QStringList moved;
   for (const auto& [path, rect] : atOnce) {
     const auto other = inSteps.find(path);
     if (other == inSteps.end())
-      lines << QStringLiteral("%1: built at once only, at %2").arg(path, describe(rect));
+      resized << QStringLiteral("%1: built at once only, at %2").arg(path, describe(rect));
+    else if (other->second.size() != rect.size())
+      resized << QStringLiteral("%1: at once %2, in steps %3").arg(path, describe(rect), describe(other->second));
     else if (other->second != rect)
-      lines << QStringLiteral("%1: at once %2, in steps %3").arg(path, describe(rect), describe(other->second));
+      moved << QStringLiteral("%1: at once %2, in steps %3").arg(path, describe(rect), describe(other->second));
   }
   for (const auto& [path, rect] : inSteps) {
-    if (!atOnce.count(path)) lines << QStringLiteral("%1: built in steps only, at %2").arg(path, describe(rect));
+    if (!atOnce.count(path)) resized << QStringLiteral("%1: built in steps only, at %2").arg(path, describe(rect));
   }
-  return lines;
+  return resized + moved;
 }
 
-class SteppedPagesLayoutTest : public ::testing::Test {
+// How a page is built: in one go, in millisecond slices (as a loaded machine's frames build it: how
+// far a slice gets varies from run to run), or a count of the least parts that can be built at a
+// time, the same parts between two frames in every run.
+enum class Steps { whole, slices, counted };
+
+struct Building {
+  const char* name;
+  Steps steps;
+  int perFrame = 0;
+};
+
+class SteppedPagesLayoutTest : public ::testing::TestWithParam<Building> {
  protected:
   static void SetUpTestSuite() {
     static platform::FakeDisplayAccessibility accessibility;
@@ -107,18 +122,24 @@ class SteppedPagesLayoutTest : public ::testing::Test {
     const QVariant lists = inner ? inner->property("listsShown") : QVariant();
     return !lists.isValid() || lists.toBool();
   }
-  // Builds `section`'s page, each step of its building at once or a millisecond's worth, with a
-  // drawn frame after each; drawn frames alone while what stands waits for its next part.
-  ::testing::AssertionResult build(const QString& section, bool inSlices) {
+  // Builds `section`'s page, each step of its building at once or by `steps` (`perFrame` parts a
+  // step when counted), with a drawn frame after each; drawn frames alone while what stands waits
+  // for its next part.
+  ::testing::AssertionResult build(const QString& section, Steps steps, int perFrame = 0) {
     SteppedBuilding building(qmlEngine(column()));
     controller().root().select(section);
-    for (int step = 0; step < 100'000 && !built(section, building); ++step) {
+    for (int step = 0; step < 1'000'000 && !built(section, building); ++step) {
       if (building.incubatingObjectCount() > 0) {
-        if (inSlices) {
-          building.slice();
-        } else {
-          building.whole();
-          continue;
+        switch (steps) {
+          case Steps::whole:
+            building.whole();
+            continue;
+          case Steps::slices:
+            building.slice();
+            break;
+          case Steps::counted:
+            for (int part = 0; part < perFrame && building.incubatingObjectCount() > 0; ++part) building.step();
+            break;
         }
       }
       if (!waitForDrawnFrame()) return ::testing::AssertionFailure() << "no frame was drawn";
@@ -156,7 +177,7 @@ class SteppedPagesLayoutTest : public ::testing::Test {
   testing::EveryPageRig rig;
 };
 
-TEST_F(SteppedPagesLayoutTest, EveryPageBuiltInSmallStepsIsLaidOutAsOneBuiltAtOnce) {
+TEST_P(SteppedPagesLayoutTest, EveryPageBuiltInSmallStepsIsLaidOutAsOneBuiltAtOnce) {
   controller().show(false);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(controller().window()));
   ASSERT_TRUE(QTest::qWaitFor([&] { return shownPage(QStringLiteral("General")) != nullptr; }, 30'000));
@@ -166,10 +187,10 @@ TEST_F(SteppedPagesLayoutTest, EveryPageBuiltInSmallStepsIsLaidOutAsOneBuiltAtOn
     const QString section = entry.toMap().value(QStringLiteral("name")).toString();
     SCOPED_TRACE(section.toStdString());
     ASSERT_TRUE(leave(section));
-    ASSERT_TRUE(build(section, false));
+    ASSERT_TRUE(build(section, Steps::whole));
     const std::optional<Layout> atOnce = settledLayout(section);
     ASSERT_TRUE(leave(section));
-    ASSERT_TRUE(build(section, true));
+    ASSERT_TRUE(build(section, GetParam().steps, GetParam().perFrame));
     const std::optional<Layout> inSteps = settledLayout(section);
     if (!atOnce || !inSteps) {
       ADD_FAILURE() << "the page built " << (atOnce ? "in steps" : "at once") << " never held still";
@@ -183,6 +204,13 @@ TEST_F(SteppedPagesLayoutTest, EveryPageBuiltInSmallStepsIsLaidOutAsOneBuiltAtOn
                                  << moved.mid(0, 40).join(u'\n').toStdString();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Building, SteppedPagesLayoutTest,
+                         // Nine parts a frame stopped the Keyboard page's links card where its
+                         // description kept a height measured at another width.
+                         ::testing::Values(Building{"InMillisecondSlices", Steps::slices},
+                                           Building{"NinePartsAFrame", Steps::counted, 9}),
+                         [](const ::testing::TestParamInfo<Building>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pellumar::app
