@@ -105,6 +105,7 @@ struct Card {
   const char* name;
   const char* qml;
 };
+void PrintTo(const Card& card, std::ostream* out) { *out << card.name; }
 
 QQuickItem* named(QQuickItem* item, const QString& name) {
   if (item->objectName() == name) return item;

@@ -92,6 +92,7 @@ struct Building {
   Steps steps;
   int perFrame = 0;
 };
+void PrintTo(const Building& building, std::ostream* out) { *out << building.name; }
 
 class SteppedPagesLayoutTest : public ::testing::TestWithParam<Building> {
  protected:
