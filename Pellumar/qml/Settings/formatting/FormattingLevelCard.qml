@@ -127,11 +127,14 @@ VornPressButton {
                 }
             }
 
-            ColumnLayout {
+            // A column, not a layout: the tagline's height follows the card's width, and a layout
+            // within the card's layout can keep the height it measured at an earlier width.
+            Column {
                 Layout.fillWidth: true
                 Layout.margins: 16
                 spacing: 6
                 RowLayout {
+                    width: parent.width
                     spacing: 8
                     VornSymbol {
                         symbol: card.level.icon
@@ -147,7 +150,9 @@ VornPressButton {
                     }
                 }
                 Text {
-                    Layout.fillWidth: true
+                    width: parent.width
+                    // Whole pixels, as a layout gives it.
+                    height: Math.ceil(implicitHeight)
                     text: card.level.tagline
                     wrapMode: Text.Wrap
                     font: VornTokens.typography.caption

@@ -15,17 +15,22 @@ FlatCard {
     showsSubtitle: false
     padding: 0
 
-    ColumnLayout {
+    // A column and anchors, not layouts: the description and the note wrap to the card's width,
+    // and a layout within the card's, built a little each frame, can keep the height it measured
+    // at an earlier width for good.
+    Column {
         Layout.fillWidth: true
         Layout.margins: 16
         spacing: 12
 
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: 16
-            ColumnLayout {
-                Layout.fillWidth: true
-                Layout.alignment: Qt.AlignTop
+        Item {
+            width: parent.width
+            implicitHeight: Math.max(linksHeading.height, linksSwitch.height)
+            Column {
+                id: linksHeading
+                anchors.left: parent.left
+                anchors.right: linksSwitch.left
+                anchors.rightMargin: 16
                 spacing: 4
                 RowLayout {
                     spacing: 6
@@ -37,7 +42,9 @@ FlatCard {
                     }
                 }
                 Text {
-                    Layout.fillWidth: true
+                    width: parent.width
+                    // Whole pixels, as a layout gives it.
+                    height: Math.ceil(implicitHeight)
                     text: qsTr("Paste a link into a launcher, a keyboard or mouse tool that opens links, or a Stream Deck button (Website). Pressing it does the same as the keys. Off until you turn it on, since any app can open these links.")
                     wrapMode: Text.WordWrap
                     font: VornTokens.typography.caption
@@ -45,8 +52,10 @@ FlatCard {
                 }
             }
             VornSwitch {
+                id: linksSwitch
                 objectName: "linksSwitch"
-                Layout.alignment: Qt.AlignTop
+                anchors.right: parent.right
+                anchors.top: parent.top
                 label: qsTr("Start Pellumar from other apps")
                 checked: card.model.linksEnabled
                 onToggled: card.model.linksEnabled = checked
@@ -55,7 +64,7 @@ FlatCard {
 
         Rectangle {
             objectName: "linkList"
-            Layout.fillWidth: true
+            width: parent.width
             implicitHeight: linkColumn.implicitHeight
             radius: 8
             color: VornTokens.insights.well
@@ -127,7 +136,8 @@ FlatCard {
         Text {
             objectName: "linksOffNote"
             visible: text.length > 0
-            Layout.fillWidth: true
+            width: parent.width
+            height: Math.ceil(implicitHeight)
             text: card.model.offNote
             wrapMode: Text.WordWrap
             font: VornTokens.typography.caption

@@ -84,7 +84,10 @@ FlatCard {
         }
     }
 
-    ColumnLayout {
+    // A column, not a layout: the chips' flow and the notes under them take a height that follows
+    // the card's width, and a layout within the card's, built a little each frame, can keep the
+    // height it measured at an earlier width for good.
+    Column {
         Layout.fillWidth: true
         Layout.margins: 16
         spacing: 12
@@ -93,7 +96,7 @@ FlatCard {
         Item {
             id: flow
             objectName: "languageChips"
-            Layout.fillWidth: true
+            width: parent.width
             property var placement: ({ height: 0, points: [] })
             implicitHeight: placement.height
             function relayout() {
@@ -222,7 +225,9 @@ FlatCard {
         Text {
             objectName: "addLanguageHelp"
             visible: card.model.addHelp.length > 0
-            Layout.fillWidth: true
+            width: parent.width
+            // Whole pixels, as a layout gives it.
+            height: Math.ceil(implicitHeight)
             text: card.model.addHelp
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
@@ -231,7 +236,8 @@ FlatCard {
         }
         Text {
             visible: card.model.languageError.length > 0
-            Layout.fillWidth: true
+            width: parent.width
+            height: Math.ceil(implicitHeight)
             text: card.model.languageError
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap

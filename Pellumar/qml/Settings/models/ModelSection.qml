@@ -30,18 +30,23 @@ ColumnLayout {
     }
     // Counted rather than handed the lists: a new state (a download's progress) updates the rows
     // in place instead of building them again.
+    // Each group a column, not a layout: its rows' heights follow the page's width, and a layout
+    // within the section's, built a little each frame, can keep the height it measured before
+    // its rows had their width, for good (the list cut short under its title).
     LayoutRepeater {
         model: section.groups.length
-        ColumnLayout {
+        Column {
             id: group
             required property int index
             readonly property var modelData: section.groups[index] || ({ title: "", rows: [] })
             objectName: "modelGroup-" + modelData.title
             Layout.fillWidth: true
+            topPadding: 4
             spacing: 6
             Text {
-                Layout.leftMargin: 4
-                Layout.topMargin: 4
+                x: 4
+                // Whole pixels, as a layout gives it.
+                height: Math.ceil(implicitHeight)
                 text: group.modelData.title
                 font: VornTokens.typography.captionStrong
                 color: VornTokens.semantic.textTertiary
@@ -49,6 +54,7 @@ ColumnLayout {
                 Accessible.name: text
             }
             FlatGroup {
+                width: parent.width
                 LayoutRepeater {
                     model: group.modelData.rows.length
                     ColumnLayout {

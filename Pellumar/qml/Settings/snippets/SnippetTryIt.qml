@@ -87,19 +87,28 @@ FlatCard {
         FlatDivider { Layout.columnSpan: 2; Layout.fillWidth: true }
 
         RowLabel { title: qsTr("Result"); Layout.alignment: Qt.AlignLeft | Qt.AlignTop; Layout.topMargin: 10 }
-        RowLayout {
+        // The result and its mark stand by anchors, not in a layout: the result's wrapped height
+        // follows its width, and a layout can keep the height it measured at an earlier width,
+        // for good (the result kept room for a line it no longer had).
+        Item {
             Layout.fillWidth: true
             Layout.topMargin: 10
             Layout.bottomMargin: 10
             Layout.minimumHeight: 32
-            spacing: 12
-            ColumnLayout {
-                Layout.fillWidth: true
-                Layout.alignment: Qt.AlignTop
+            implicitWidth: Math.max(resultText.implicitWidth, noMatches.visible ? noMatches.implicitWidth : 0)
+                           + (mark.visible ? 12 + mark.width : 0)
+            implicitHeight: Math.max(result.implicitHeight, mark.visible ? mark.height : 0)
+            Column {
+                id: result
+                anchors.left: parent.left
+                anchors.right: mark.visible ? mark.left : parent.right
+                anchors.rightMargin: mark.visible ? 12 : 0
+                anchors.top: parent.top
                 spacing: 4
                 TextEdit {
+                    id: resultText
                     objectName: "tryItResult"
-                    Layout.fillWidth: true
+                    width: parent.width
                     readOnly: true
                     selectByMouse: true
                     wrapMode: TextEdit.Wrap
@@ -109,6 +118,7 @@ FlatCard {
                     selectionColor: VornTokens.semantic.accentMuted
                 }
                 Text {
+                    id: noMatches
                     visible: tryIt.page.showsNoMatches
                     text: qsTr("No matching snippets")
                     font: VornTokens.typography.caption
@@ -116,8 +126,10 @@ FlatCard {
                 }
             }
             VornSymbol {
+                id: mark
                 objectName: "tryItMark"
-                Layout.alignment: Qt.AlignTop
+                anchors.right: parent.right
+                anchors.top: parent.top
                 visible: tryIt.page.matchCount > 0
                 symbol: "checkmark.circle.fill"
                 size: 16

@@ -4,14 +4,17 @@ set(PELLUMAR_SETTINGS_WINDOW_DIR ${CMAKE_CURRENT_LIST_DIR})
 find_package(Qt6 REQUIRED COMPONENTS Test)
 
 # The Insights charts' and the overlay style picker's drawing under the software renderer are
-# tested in the same window program.
+# tested in the same window program, and so is every page, and every card whose height follows its
+# width, built in steps against itself built at once.
 add_executable(PellumarSettingsWindowTests ${PELLUMAR_SETTINGS_WINDOW_DIR}/SettingsWindowTest.cpp
+               ${PELLUMAR_SETTINGS_WINDOW_DIR}/SteppedPagesLayoutTest.cpp
+               ${PELLUMAR_SETTINGS_WINDOW_DIR}/SteppedCardsLayoutTest.cpp
                ${PELLUMAR_SETTINGS_WINDOW_DIR}/../../insightspage/window/InsightsChartClipTest.cpp
                ${PELLUMAR_SETTINGS_WINDOW_DIR}/RecordingHUDPickerDrawingTest.cpp)
 target_include_directories(PellumarSettingsWindowTests PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>
                            ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(PellumarSettingsWindowTests PRIVATE PellumarApp PellumarSettingsplugin PellumarOverlayplugin
-                      PellumarOverlay PellumarTesting
+                      PellumarOverlay PellumarHistoryplugin PellumarTesting
                       Qt6::Test GTest::gtest)
 pellumar_warnings(PellumarSettingsWindowTests)
 # Offscreen, where minimising works without a window manager.

@@ -19,6 +19,8 @@ class SteppedBuilding : public QQmlIncubationController {
   void step() { incubateFor(0); }
   // A millisecond's building, as a frame on a loaded machine has room for.
   void slice() { incubateFor(1); }
+  // All that waits to be built, in one go, as in a page built at once.
+  void whole() { incubateFor(60'000); }
 
  private:
   QQmlEngine* engine_;
