@@ -59,13 +59,7 @@ class SettingsWindowRig {
   SettingsWindowRig() {
     rig.permissions->trusted = true;
     SettingsViewModel& settings = rig.make();
-    ShortcutSettingsModel::Delegate delegate;
-    delegate.applyShortcut = [](ShortcutKind, const HotKeyConfiguration&) -> Status<HotKeyError> { return Done{}; };
-    delegate.isAccessibilityAllowed = [] { return true; };
-    delegate.schedule = [](int, std::function<void()>) {};
-    pellumar::testing::setInert(delegate.applyHoldToDictate, delegate.applyMouseTrigger, delegate.shortcutCaptureChanged,
-                                delegate.requestAccessibilityAccess);
-    shortcuts = std::make_unique<ShortcutSettingsModel>(ShortcutSettingsModel::Initial{}, delegate);
+    shortcuts = std::make_unique<ShortcutSettingsModel>(ShortcutSettingsModel::Initial{}, windowtest::inertShortcutsDelegate());
 
     const QString models = QDir(support.path()).filePath(QStringLiteral("Models"));
     QDir().mkpath(models);

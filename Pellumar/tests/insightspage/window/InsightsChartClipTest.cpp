@@ -18,6 +18,7 @@
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/storage/insights/InsightCalendar.h"
 #include "screens/insightspage/InsightsScreen.h"
+#include "insightspage/window/MonthOfUse.h"
 
 namespace pellumar::app {
 namespace {
@@ -64,21 +65,6 @@ Rectangle {
     Component { id: ring; InsightsProgressRing { progress: 0.7 } }
 }
 )";
-
-// A month of steady use: a chart with a line to draw.
-storage::InsightsReport monthOfUse(const QDateTime& now) {
-  std::vector<storage::DictationInsightEvent> events;
-  for (int back = 29; back >= 0; --back) {
-    storage::DictationInsightEvent e;
-    e.startedAt = now.addDays(-back).addSecs(-3600);
-    e.wordCount = 40 + (back * 37) % 120;
-    e.durationSeconds = e.wordCount * 0.5;
-    e.metricsVersion = 2;
-    events.push_back(e);
-  }
-  return storage::InsightsReport::calculate(events, storage::InsightsRange::month, now,
-                                            storage::InsightCalendar(QTimeZone::utc()), std::nullopt);
-}
 
 // How many pixels of `picture` (of a scene 480 points wide) inside `area` (in points) are `colour`,
 // or, with `near`, within a small distance of it (the edges of a smooth line blend into what is
@@ -137,7 +123,7 @@ class InsightsChartClipTest : public ::testing::TestWithParam<const char*> {
   }
 
   const QDateTime now = QDateTime(QDate(2026, 6, 15), QTime(16, 30), QTimeZone::utc());
-  const storage::InsightsReport report = monthOfUse(now);
+  const storage::InsightsReport report = testing::monthOfUse(now);
   InMemorySettingsStore standard;
   InsightsScreen page{[this] {
     InsightsScreen::Services services{standard, report, QLocale(QLocale::English, QLocale::UnitedStates)};

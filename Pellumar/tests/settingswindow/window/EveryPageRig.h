@@ -17,6 +17,8 @@
 #include "filetranscription/CoordinatorRig.h"
 #include "history/support/FakeHistoryVault.h"
 #include "history/support/HistoryModelServices.h"
+#include "insightspage/window/MonthOfUse.h"
+#include "settingswindow/window/InertWindowHooks.h"
 #include "models/InertModelManagerCallbacks.h"
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
@@ -62,21 +64,6 @@ inline storage::DictationRecord pastDictation(const QString& text, int daysBack,
   return r;
 }
 
-// A month of steady use, up to `now`: a chart with a line to draw and every card with a figure.
-inline storage::InsightsReport monthOfUse(const QDateTime& now) {
-  std::vector<storage::DictationInsightEvent> events;
-  for (int back = 29; back >= 0; --back) {
-    storage::DictationInsightEvent e;
-    e.startedAt = now.addDays(-back).addSecs(-3600);
-    e.wordCount = 40 + (back * 37) % 120;
-    e.durationSeconds = e.wordCount * 0.5;
-    e.metricsVersion = 2;
-    events.push_back(e);
-  }
-  return storage::InsightsReport::calculate(events, storage::InsightsRange::month, now,
-                                            storage::InsightCalendar(QTimeZone::utc()), std::nullopt);
-}
-
 class EveryPageRig {
  public:
   EveryPageRig() {
@@ -86,13 +73,7 @@ class EveryPageRig {
     // Keyboard and Permissions, over the settings model and the shortcuts of a first run.
     settings.shortcutsApplied({HotKeyConfiguration::dictationDefault(), HotKeyConfiguration::pasteLastDefault(),
                                HotKeyConfiguration::editSelectionDefault(), HotKeyConfiguration::nextLanguageDefault()});
-    ShortcutSettingsModel::Delegate delegate;
-    delegate.applyShortcut = [](ShortcutKind, const HotKeyConfiguration&) -> Status<HotKeyError> { return Done{}; };
-    delegate.isAccessibilityAllowed = [] { return true; };
-    delegate.schedule = [](int, std::function<void()>) {};
-    pellumar::testing::setInert(delegate.applyHoldToDictate, delegate.applyMouseTrigger, delegate.shortcutCaptureChanged,
-                                delegate.requestAccessibilityAccess);
-    shortcuts = std::make_unique<ShortcutSettingsModel>(ShortcutSettingsModel::Initial{}, delegate);
+    shortcuts = std::make_unique<ShortcutSettingsModel>(ShortcutSettingsModel::Initial{}, windowtest::inertShortcutsDelegate());
     window.root().setShortcuts(shortcuts.get());
     DictationLinksCard::Services links;
     links.standardStore = pages.settings.standard;

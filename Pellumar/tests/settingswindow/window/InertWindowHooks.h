@@ -2,6 +2,7 @@
 
 #include "pellumar/testing/InertHooks.h"
 #include "screens/settingswindow/SettingsWindowController.h"
+#include "screens/shortcuts/ShortcutSettingsModel.h"
 
 namespace pellumar::app::windowtest {
 
@@ -13,6 +14,18 @@ inline SettingsWindowController::Hooks inertWindowHooks() {
                               hooks.hideOnboardingTest, hooks.refreshHistory, hooks.refreshInsights,
                               hooks.refreshVoiceProfile);
   return hooks;
+}
+
+// The shortcuts' delegate for a page that only shows them: every shortcut is taken, access is
+// granted, and nothing is scheduled, captured or asked for.
+inline ShortcutSettingsModel::Delegate inertShortcutsDelegate() {
+  ShortcutSettingsModel::Delegate delegate;
+  delegate.applyShortcut = [](ShortcutKind, const HotKeyConfiguration&) -> Status<HotKeyError> { return Done{}; };
+  delegate.isAccessibilityAllowed = [] { return true; };
+  delegate.schedule = [](int, std::function<void()>) {};
+  pellumar::testing::setInert(delegate.applyHoldToDictate, delegate.applyMouseTrigger, delegate.shortcutCaptureChanged,
+                              delegate.requestAccessibilityAccess);
+  return delegate;
 }
 
 }  // namespace pellumar::app::windowtest
