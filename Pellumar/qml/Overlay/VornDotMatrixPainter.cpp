@@ -155,6 +155,17 @@ inline __attribute__((always_inline)) void mergeDisc(float* coverage, std::size_
   }
 }
 
+// The pixels a disc's antialiased edge may reach, clipped to the layer: empty where it lies outside.
+struct DiscPixels {
+  int x0, x1, y0, y1;
+};
+inline DiscPixels pixelsOf(const VornDotMatrixPainter::Disc& disc, int width, int height) {
+  return {std::max(static_cast<int>(std::floor(disc.x - disc.radius - 0.5f)), 0),
+          std::min(static_cast<int>(std::ceil(disc.x + disc.radius + 0.5f)), width - 1),
+          std::max(static_cast<int>(std::floor(disc.y - disc.radius - 0.5f)), 0),
+          std::min(static_cast<int>(std::ceil(disc.y + disc.radius + 0.5f)), height - 1)};
+}
+
 // Merges every disc of a batch into the coverage, each clipped to the layer, and widens
 // [firstRow, lastRow] to the rows they reach. One call a batch, built a second time for processors
 // with 256-bit vectors: a small matrix has few pixels a disc, and a call a disc would cost more than
@@ -166,10 +177,7 @@ __attribute__((target_clones("avx2", "default"))) void mergeDiscs(const VornDotM
                                                                   int& firstRow, int& lastRow) {
   for (std::size_t i = 0; i < count; ++i) {
     const VornDotMatrixPainter::Disc& disc = discs[i];
-    const int x0 = std::max(static_cast<int>(std::floor(disc.x - disc.radius - 0.5f)), 0);
-    const int x1 = std::min(static_cast<int>(std::ceil(disc.x + disc.radius + 0.5f)), width - 1);
-    const int y0 = std::max(static_cast<int>(std::floor(disc.y - disc.radius - 0.5f)), 0);
-    const int y1 = std::min(static_cast<int>(std::ceil(disc.y + disc.radius + 0.5f)), height - 1);
+    const auto [x0, x1, y0, y1] = pixelsOf(disc, width, height);
     if (x0 > x1 || y0 > y1) continue;
     mergeDisc(coverage, stride, marks, markWords, disc.x, disc.y, disc.radius, x0, x1, y0, y1);
     firstRow = std::min(firstRow, y0);
@@ -301,10 +309,7 @@ __attribute__((target_clones("avx2", "default"))) void blendDiscs(const Blend& b
   int bottom = -1;
   for (std::size_t i = 0; i < count; ++i) {
     const VornDotMatrixPainter::Disc& disc = discs[i];
-    const int x0 = std::max(static_cast<int>(std::floor(disc.x - disc.radius - 0.5f)), 0);
-    const int x1 = std::min(static_cast<int>(std::ceil(disc.x + disc.radius + 0.5f)), width - 1);
-    const int y0 = std::max(static_cast<int>(std::floor(disc.y - disc.radius - 0.5f)), 0);
-    const int y1 = std::min(static_cast<int>(std::ceil(disc.y + disc.radius + 0.5f)), height - 1);
+    const auto [x0, x1, y0, y1] = pixelsOf(disc, width, height);
     if (x0 > x1 || y0 > y1) continue;
     boxes[kept++] = {disc.x,
                      disc.y,

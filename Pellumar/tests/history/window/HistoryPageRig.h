@@ -15,6 +15,7 @@
 #include "pellumar/testing/InertHooks.h"
 #include "../support/FakeHistoryVault.h"
 #include "../support/HistoryModelServices.h"
+#include "../support/HistoryRecord.h"
 #include "screens/historypage/HistoryPageModel.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
@@ -23,20 +24,6 @@
 #include "screens/settingswindow/SettingsWindowController.h"
 
 namespace pellumar::app::testing {
-
-inline storage::DictationRecord historyRecord(const QString& text, const QDateTime& startedAt,
-                                              storage::DictationCategory category = storage::DictationCategory::notes,
-                                              std::optional<QString> app = std::nullopt) {
-  storage::DictationRecord r;
-  r.id = QUuid::createUuid();
-  r.startedAt = startedAt;
-  r.finalTranscript = text;
-  r.status = storage::DictationStatus::inserted;
-  r.language = QStringLiteral("en");
-  r.category = category;
-  r.targetAppName = std::move(app);
-  return r;
-}
 
 class HistoryPageRig {
  public:

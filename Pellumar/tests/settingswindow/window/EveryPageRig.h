@@ -17,6 +17,7 @@
 #include "filetranscription/CoordinatorRig.h"
 #include "history/support/FakeHistoryVault.h"
 #include "history/support/HistoryModelServices.h"
+#include "history/support/HistoryRecord.h"
 #include "insightspage/window/MonthOfUse.h"
 #include "settingswindow/window/InertWindowHooks.h"
 #include "models/InertModelManagerCallbacks.h"
@@ -53,15 +54,7 @@ namespace pellumar::app::testing {
 // A dictation of the history, `daysBack` days before now.
 inline storage::DictationRecord pastDictation(const QString& text, int daysBack, storage::DictationCategory category,
                                               std::optional<QString> app) {
-  storage::DictationRecord r;
-  r.id = QUuid::createUuid();
-  r.startedAt = QDateTime::currentDateTime().addDays(-daysBack).addSecs(-3600);
-  r.finalTranscript = text;
-  r.status = storage::DictationStatus::inserted;
-  r.language = QStringLiteral("en");
-  r.category = category;
-  r.targetAppName = std::move(app);
-  return r;
+  return historyRecord(text, QDateTime::currentDateTime().addDays(-daysBack).addSecs(-3600), category, std::move(app));
 }
 
 class EveryPageRig {
