@@ -22,6 +22,7 @@
 
 #include "DesignSystem.h"
 #include "InertWindowHooks.h"
+#include "models/InertModelManagerCallbacks.h"
 #include "SettingsPageItems.h"
 #include "VornTokens.h"
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
@@ -67,14 +68,7 @@ class SettingsWindowRig {
       QFile file(QDir(models).filePath(QStringLiteral("part-%1.bin").arg(i)));
       if (file.open(QIODevice::WriteOnly)) file.write(QByteArray(4096, 'x'));
     }
-    ModelManagerViewModel::Dependencies dependencies;
-    dependencies.defaults = rig.defaults;
-    dependencies.locations = std::make_shared<platform::FakeFileLocations>(support.path());
-    dependencies.languages = std::make_shared<platform::FakePreferredLanguages>();
-    ModelDownloadTransport transport;
-    transport.hub = {QStringLiteral("127.0.0.1"), 9};
-    dependencies.downloader = VerifiedModelDownloader(transport);
-    dependencies.catalogue = {VerifiedModelCatalog::allModels(), VerifiedEngineCatalog::engines()};
+    ModelManagerViewModel::Dependencies dependencies = modelstest::offlineDependencies(rig.defaults, support.path());
     ModelManagerViewModel::Callbacks callbacks;
     callbacks.engineRegistryProvider = [] { return std::optional<EngineRegistry>(); };
     pellumar::testing::setInert(callbacks.selectionInvalidated);

@@ -158,15 +158,9 @@ class EveryPageRig {
     window.root().setTranscribePage(transcribe.get());
 
     // Settings, Insertions and About.
-    ModelManagerViewModel::Dependencies dependencies;
-    dependencies.defaults = std::make_shared<InMemorySettingsStore>();
-    dependencies.locations = std::make_shared<platform::FakeFileLocations>(support.path());
-    dependencies.languages = std::make_shared<platform::FakePreferredLanguages>();
-    ModelDownloadTransport transport;
-    transport.hub = {QStringLiteral("127.0.0.1"), 9};
-    dependencies.downloader = VerifiedModelDownloader(transport);
-    dependencies.catalogue = {VerifiedModelCatalog::allModels(), VerifiedEngineCatalog::engines()};
-    models = std::make_unique<ModelManagerViewModel>(std::move(dependencies), modelstest::inertCallbacks());
+    models = std::make_unique<ModelManagerViewModel>(
+        modelstest::offlineDependencies(std::make_shared<InMemorySettingsStore>(), support.path()),
+        modelstest::inertCallbacks());
     UsageStatsRetention::Services usageServices;
     usageServices.read = [](UsageStatsRetention::Answer answer) { answer(false, std::nullopt); };
     usageServices.write = [](bool enabled, UsageStatsRetention::Answer answer) { answer(enabled, std::nullopt); };
