@@ -25,8 +25,17 @@ target_compile_definitions(PellumarAssembledApplicationTests PRIVATE
 # never on the shared one, where tests that send the pointer's buttons to a window of their own
 # must not find one of these over it. So they run beside every other test.
 pellumar_private_display_tests(PellumarAssembledApplicationTests)
+# The cases that decode a long recording with the real speech runtime hold a lock of their own, one
+# at a time: two of them side by side on a computer of two processors were each more than five
+# times slower than alone, past their waits. The program's other cases run beside everything else.
+set(PELLUMAR_ASSEMBLED_DECODING "TranscribeStreamOnASoundServerTest.*:WholeReadingTest.*")
 gtest_discover_tests(PellumarAssembledApplicationTests DISCOVERY_MODE PRE_TEST
-  DISCOVERY_TIMEOUT ${PELLUMAR_DISCOVERY_TIMEOUT} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  DISCOVERY_TIMEOUT ${PELLUMAR_DISCOVERY_TIMEOUT} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+  TEST_FILTER "${PELLUMAR_ASSEMBLED_DECODING}" TEST_LIST PellumarAssembledApplicationTests_DECODING
+  PROPERTIES RESOURCE_LOCK pellumar-long-decode)
+gtest_discover_tests(PellumarAssembledApplicationTests DISCOVERY_MODE PRE_TEST
+  DISCOVERY_TIMEOUT ${PELLUMAR_DISCOVERY_TIMEOUT} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+  TEST_FILTER "-${PELLUMAR_ASSEMBLED_DECODING}")
 # Each section of the assembled application's settings window drawn for a look by eye, at 1x and
 # 2x, on the screen of the other pictures (offscreen, so the desktop main leaves the platform alone;
 # named by its file, so that no private display is started for it).
