@@ -18,6 +18,7 @@
 #include "dictation/support/DictationTestDoubles.h"
 #include "screens/insights/InsightsViewModel.h"
 #include "insights/InsightsModelServices.h"
+#include "models/InertModelManagerCallbacks.h"
 #include "screens/models/ModelManagerViewModel.h"
 #include "screens/overviewpage/OverviewScreen.h"
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
@@ -44,14 +45,7 @@ int windowWidthFor(int contentWidth) { return contentWidth + 232 + 1 + 48; }
 
 std::unique_ptr<ModelManagerViewModel> modelManager(const QString& support, std::shared_ptr<SettingsStore> defaults,
                                                     std::function<std::optional<EngineRegistry>()> registry) {
-  ModelManagerViewModel::Dependencies dependencies;
-  dependencies.defaults = std::move(defaults);
-  dependencies.locations = std::make_shared<platform::FakeFileLocations>(support);
-  dependencies.languages = std::make_shared<platform::FakePreferredLanguages>();
-  ModelDownloadTransport transport;
-  transport.hub = {QStringLiteral("127.0.0.1"), 9};
-  dependencies.downloader = VerifiedModelDownloader(transport);
-  dependencies.catalogue = {VerifiedModelCatalog::allModels(), VerifiedEngineCatalog::engines()};
+  ModelManagerViewModel::Dependencies dependencies = modelstest::offlineDependencies(std::move(defaults), support);
   ModelManagerViewModel::Callbacks callbacks;
   callbacks.engineRegistryProvider = std::move(registry);
   pellumar::testing::setInert(callbacks.selectionInvalidated, callbacks.prepareDownloadedEngine);
