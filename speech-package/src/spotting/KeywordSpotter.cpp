@@ -94,7 +94,8 @@ std::optional<Lattice> buildLattice(const QString& marked, const QHash<QString, 
 
 KeywordSpotter::KeywordSpotter(const QStringList& vocabulary)
     : configuration_(CtcConfiguration{CtcLogProbabilities::classCount, CtcLogProbabilities::blank,
-                                      CtcLogProbabilities::frameDuration}) {
+                                      CtcLogProbabilities::frameDuration}),
+      vocabulary_(vocabulary) {
   // The first of duplicate pieces keeps its class.
   for (qsizetype i = 0; i < vocabulary.size(); ++i) {
     if (!index_.contains(vocabulary[i])) index_.insert(vocabulary[i], i);
@@ -109,6 +110,7 @@ Expected<KeywordSpotter, TidewrightAudioError> KeywordSpotter::make(const QStrin
   }
   KeywordSpotter spotter;
   spotter.configuration_ = configuration;
+  spotter.vocabulary_ = vocabulary;
   for (qsizetype i = 0; i < vocabulary.size(); ++i) {
     const qint64 classID = i < configuration.blank ? i : i + 1;
     if (!spotter.index_.contains(vocabulary[i])) spotter.index_.insert(vocabulary[i], classID);

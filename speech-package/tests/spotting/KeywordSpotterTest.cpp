@@ -126,6 +126,11 @@ TEST(KeywordSpotterTest, LayoutsAreChecked) {
   ASSERT_TRUE(made);
   EXPECT_EQ(made->index().value(QStringLiteral("a")), 1);
   EXPECT_EQ(made->index().value(QStringLiteral("c")), 3);
+  // Every class keeps its piece, a duplicate too, for the callers that name classes by the list.
+  const QStringList twice{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("a")};
+  EXPECT_EQ(KeywordSpotter::make(twice, blankFirst)->vocabulary(), twice);
+  EXPECT_EQ(KeywordSpotter::make(twice, blankFirst)->index().value(QStringLiteral("a")), 1);
+  EXPECT_TRUE(KeywordSpotter::unavailable().vocabulary().isEmpty());
   for (const QStringList& wrong : {QStringList{QStringLiteral("a"), QStringLiteral("b")},
                                    QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}}) {
     const auto refused = KeywordSpotter::make(wrong, blankFirst);

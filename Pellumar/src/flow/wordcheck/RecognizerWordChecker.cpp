@@ -1,8 +1,5 @@
 #include "flow/wordcheck/RecognizerWordChecker.h"
 
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <algorithm>
 #include <cmath>
 
@@ -26,15 +23,6 @@ QString sentence(const TidewrightAudio::AsrFailure& failure) {
   return QStringLiteral("The word check was cancelled.");
 }
 
-// The folder's vocabulary in class order.
-Expected<QStringList, QString> vocabulary(const QString& folder) {
-  QFile file(folder + QStringLiteral("/vocab.json"));
-  if (!file.open(QIODevice::ReadOnly)) return unexpected(QStringLiteral("The model folder's vocab.json cannot be read."));
-  QStringList pieces;
-  for (const QJsonValue& piece : QJsonDocument::fromJson(file.readAll()).array()) pieces.append(piece.toString());
-  return pieces;
-}
-
 }  // namespace recognizerwordcheck
 
 Expected<std::unique_ptr<RecognizerWordChecker>, QString> RecognizerWordChecker::load(const QString& folder,
@@ -43,10 +31,12 @@ Expected<std::unique_ptr<RecognizerWordChecker>, QString> RecognizerWordChecker:
   auto recognizer =
       SpeechRecognizer::open(folder, AsrModel::parakeetCtc110M(), DecodingMode::ctc, ComputeUnits::cpu, compiledModels);
   if (!recognizer) return unexpected(recognizerwordcheck::sentence(recognizer.error()));
-  // The runtime read the same vocabulary and refused the folder unless it had one piece per class.
-  auto pieces = recognizerwordcheck::vocabulary(folder);
-  if (!pieces) return unexpected(pieces.error());
-  return std::make_unique<RecognizerWordChecker>(std::move(recognizer).value(), *pieces);
+  // The pieces the runtime read and checked, one per class: the folder is not read a second time,
+  // where a vocabulary changed in between would name the classes wrongly.
+  const auto& spotter = (*recognizer)->keywordSpotterIfAvailable();
+  if (!spotter || !spotter->isAvailable()) return unexpected(QStringLiteral("The model has no CTC head."));
+  const QStringList pieces = spotter->vocabulary();
+  return std::make_unique<RecognizerWordChecker>(std::move(recognizer).value(), pieces);
 }
 
 RecognizerWordChecker::RecognizerWordChecker(std::shared_ptr<TidewrightAudio::SpeechRecognizer> recognizer,

@@ -31,6 +31,10 @@ class KeywordSpotter {
   bool isAvailable() const { return configuration_.has_value(); }
   const std::optional<CtcConfiguration>& configuration() const { return configuration_; }
   const QHash<QString, qint64>& index() const { return index_; }
+  // The pieces it was made from, duplicates too, in class order with the blank skipped: what a
+  // caller that reads the model's classes by name needs, without reading the vocabulary again.
+  // Empty for the unavailable spotter.
+  const QStringList& vocabulary() const { return vocabulary_; }
 
   std::optional<KeywordHit> score(const QString& keyword, const CtcLogProbabilities& probabilities) const;
   // The hits at or above the threshold, best first; equal scores keep the keywords' order.
@@ -42,6 +46,7 @@ class KeywordSpotter {
 
   QHash<QString, qint64> index_;
   std::optional<CtcConfiguration> configuration_;
+  QStringList vocabulary_;
 };
 
 }  // namespace pellumar::TidewrightAudio
