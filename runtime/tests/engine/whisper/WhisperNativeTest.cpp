@@ -245,29 +245,43 @@ TEST_F(WhisperNativeTest, TheRecogniserPromptReachesTheLibraryAsItsTokens) {
 namespace pellumar {
 namespace {
 
-// The test programs, like the application and the command, start with the passive wait policy
-// whatever their environment says, unless it names a policy of its own.
+// The test programs, like the application and the command, wait passively whatever their
+// environment says, unless it names a policy of its own; and the settings they added for the
+// libraries they start with are gone from the environment by their main, so that a program they
+// open (a browser, the sound settings) starts with its own.
 PELLUMAR_TEST_CHILD(printWaitPolicy, [](const QStringList&) {
   const char* policy = std::getenv(DecodeThreadWaits::policyVariable);
-  std::printf("%s", policy ? policy : "<none>");
+  const char* threads = std::getenv("OPENBLAS_NUM_THREADS");
+  std::printf("%s %s %s", policy ? policy : "<none>", threads ? threads : "<none>",
+              DecodeThreadWaits::runtimeSleepsWhileWaiting() ? "sleeps" : "spins");
   return 0;
 });
 
 TEST(DecodeThreadWaitsTest, TheDecodeThreadsWaitPassivelyUnlessTheUserChoseOtherwise) {
-  const std::pair<std::optional<QString>, QString> cases[] = {
-      {std::nullopt, QStringLiteral("passive")},
-      {QStringLiteral("active"), QStringLiteral("active")},
+  struct Row {
+    std::optional<QString> policy;
+    std::optional<QString> threads;
+    QString seen;
   };
-  for (const auto& [given, seen] : cases) {
+  const Row rows[] = {
+      {std::nullopt, std::nullopt, QStringLiteral("<none> <none> sleeps")},
+      {QStringLiteral("active"), std::nullopt, QStringLiteral("active <none> spins")},
+      {std::nullopt, QStringLiteral("3"), QStringLiteral("<none> 3 sleeps")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.seen.toStdString());
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QString::fromLatin1(DecodeThreadWaits::policyVariable));
-    if (given) environment.insert(QString::fromLatin1(DecodeThreadWaits::policyVariable), *given);
+    environment.remove(QStringLiteral("OPENBLAS_NUM_THREADS"));
+    environment.remove(QStringLiteral("GOMP_SPINCOUNT"));
+    if (row.policy) environment.insert(QString::fromLatin1(DecodeThreadWaits::policyVariable), *row.policy);
+    if (row.threads) environment.insert(QStringLiteral("OPENBLAS_NUM_THREADS"), *row.threads);
     child.setProcessEnvironment(environment);
     testing::startChild(child, QStringLiteral("printWaitPolicy"));
     ASSERT_TRUE(child.waitForFinished(60000));
     EXPECT_EQ(child.exitCode(), 0);
-    EXPECT_EQ(QString::fromLocal8Bit(child.readAllStandardOutput()), seen) << given.value_or("<unset>").toStdString();
+    EXPECT_EQ(QString::fromLocal8Bit(child.readAllStandardOutput()), row.seen);
   }
 }
 

@@ -5,3 +5,9 @@ extern "C" bool pellumarDecodeThreadWaitPolicyStepAdded();
 extern "C" [[gnu::visibility("default")]] bool pellumarDecodeThreadWaitPolicyWasAdded() {
   return pellumarDecodeThreadWaitPolicyStepAdded();
 }
+
+extern "C" void pellumarDecodeThreadSettingsStepTakeBack();
+
+extern "C" [[gnu::visibility("default")]] void pellumarDecodeThreadSettingsTakenBack() {
+  pellumarDecodeThreadSettingsStepTakeBack();
+}

@@ -7,6 +7,7 @@
 namespace {
 
 bool policyAdded = false;
+bool threadCountAdded = false;
 
 [[gnu::constructor]] void addPassivePolicy() {
   // A policy already there (the user's own, or the one a program started again was given) is kept.
@@ -22,9 +23,18 @@ bool policyAdded = false;
 [[gnu::constructor]] void askForOneLinearAlgebraThread() {
   // A count the user gave is kept.
   if (std::getenv("OPENBLAS_NUM_THREADS")) return;
-  ::setenv("OPENBLAS_NUM_THREADS", "1", 0);
+  threadCountAdded = ::setenv("OPENBLAS_NUM_THREADS", "1", 0) == 0;
 }
 
 }  // namespace
 
 extern "C" [[gnu::visibility("default")]] bool pellumarDecodeThreadWaitPolicyAdded() { return policyAdded; }
+
+// Both libraries have read their setting by the time the program's own start runs, and never read
+// it again; what this library added is then taken out of the environment, so that the programs
+// the user opens from ours (a browser, the sound settings) start with their own thread counts and
+// wait policies, not ours. What the user gave stays.
+extern "C" [[gnu::visibility("default")]] void pellumarDecodeThreadSettingsTakeBack() {
+  if (policyAdded) ::unsetenv("OMP_WAIT_POLICY");
+  if (threadCountAdded) ::unsetenv("OPENBLAS_NUM_THREADS");
+}

@@ -9,3 +9,9 @@ extern "C" bool pellumarDecodeThreadWaitPolicyAdded();
 extern "C" [[gnu::visibility("default")]] bool pellumarDecodeThreadWaitPolicyStepAdded() {
   return pellumarDecodeThreadWaitPolicyAdded();
 }
+
+extern "C" void pellumarDecodeThreadSettingsTakeBack();
+
+extern "C" [[gnu::visibility("default")]] void pellumarDecodeThreadSettingsStepTakeBack() {
+  pellumarDecodeThreadSettingsTakeBack();
+}

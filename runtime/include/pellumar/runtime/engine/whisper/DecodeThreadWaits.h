@@ -26,6 +26,9 @@
 // puts PELLUMAR_DECODE_THREADS_SLEEP_WHILE_WAITING() once in the file of its main and links
 // PellumarDecodeThreadWaitPolicy.
 extern "C" bool pellumarDecodeThreadWaitPolicyWasAdded();
+// Takes the policy and the linear-algebra library's thread count out of the environment again
+// where the setter added them (DecodeThreadWaitPolicySetter.cpp says why).
+extern "C" void pellumarDecodeThreadSettingsTakenBack();
 
 namespace pellumar::DecodeThreadWaits {
 
@@ -52,10 +55,13 @@ inline bool runtimeSleepsWhileWaiting() {
 
 inline void confirmSleepWhileWaiting(int, char** arguments, char**) {
   // The user's own policy or spin count is kept as it is.
-  if (!pellumarDecodeThreadWaitPolicyWasAdded() || std::getenv("GOMP_SPINCOUNT")) return;
-  if (!arguments || !arguments[0] || runtimeSleepsWhileWaiting()) return;
-  ::execve("/proc/self/exe", arguments, environ);
-  // Not started again (no /proc): the threads spin as they did.
+  if (pellumarDecodeThreadWaitPolicyWasAdded() && !std::getenv("GOMP_SPINCOUNT") && arguments && arguments[0] &&
+      !runtimeSleepsWhileWaiting()) {
+    // Started again with the policy it needs, which the new start keeps as the user's own.
+    ::execve("/proc/self/exe", arguments, environ);
+    // Not started again (no /proc): the threads spin as they did.
+  }
+  pellumarDecodeThreadSettingsTakenBack();
 }
 
 }  // namespace pellumar::DecodeThreadWaits
