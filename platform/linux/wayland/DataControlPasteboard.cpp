@@ -1,6 +1,8 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
@@ -23,8 +25,11 @@ namespace pellumar::platform::wayland {
 
 namespace datacontrol {
 
-// How long another application may take to hand over one type of its clipboard.
+// How long another application may take to hand over one type of its clipboard, and all of them
+// together: an owner that stopped answering would otherwise cost one wait for every type it
+// offered, and some offer dozens.
 constexpr int transferMilliseconds = 1500;
+constexpr int selectionMilliseconds = 3000;
 
 struct Offer {
   zwlr_data_control_offer_v1* proxy = nullptr;
@@ -81,18 +86,23 @@ class DataControlPasteboard final : public Pasteboard {
     zwlr_data_control_offer_v1* const proxy = offer->proxy;
     const std::vector<QString> mimeTypes = offer->mimeTypes;
     Item item;
+    const std::int64_t selectionDeadline = monotonicMilliseconds() + selectionMilliseconds;
     for (const auto& mime : mimeTypes) {
       if (selected_ != proxy) return {};
+      const std::int64_t deadline = std::min(selectionDeadline, monotonicMilliseconds() + transferMilliseconds);
       int ends[2];
       if (::pipe2(ends, O_CLOEXEC) != 0) continue;
       zwlr_data_control_offer_v1_receive(proxy, mime.toUtf8().constData(), ends[1]);
       ::close(ends[1]);
       lock.unlock();
       connection_->flushWhileAnotherThreadReads();
-      auto bytes = readAll(ends[0]);
+      auto bytes = readAll(ends[0], deadline);
       ::close(ends[0]);
       lock.lock();
-      if (bytes) item[mime] = *bytes;
+      // An owner that let one type run out of time is not answering: the types after it would
+      // only wait out the rest of the time too.
+      if (!bytes) break;
+      item[mime] = *bytes;
     }
     // The selection changed while we read: what we read belongs to no one now.
     if (selected_ != proxy) return {};
@@ -141,17 +151,21 @@ class DataControlPasteboard final : public Pasteboard {
     return nullptr;
   }
 
-  static std::optional<QByteArray> readAll(int fd) {
+  static std::int64_t monotonicMilliseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+  }
+
+  // What the owner writes into `fd` until it closes it, or nothing once `deadline` (monotonic
+  // milliseconds) passes first.
+  static std::optional<QByteArray> readAll(int fd, std::int64_t deadline) {
     QByteArray bytes;
-    timespec start{};
-    ::clock_gettime(CLOCK_MONOTONIC, &start);
     for (;;) {
-      timespec now{};
-      ::clock_gettime(CLOCK_MONOTONIC, &now);
-      const long elapsed = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1'000'000;
-      if (elapsed >= transferMilliseconds) return std::nullopt;
+      const std::int64_t left = deadline - monotonicMilliseconds();
+      if (left <= 0) return std::nullopt;
       pollfd readable{fd, POLLIN, 0};
-      const int ready = ::poll(&readable, 1, static_cast<int>(transferMilliseconds - elapsed));
+      const int ready = ::poll(&readable, 1, static_cast<int>(left));
       if (ready < 0 && errno == EINTR) continue;
       if (ready <= 0) return std::nullopt;
       char chunk[65536];

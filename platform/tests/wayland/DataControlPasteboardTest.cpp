@@ -1,14 +1,63 @@
 #include <gtest/gtest.h>
+#include <wayland-client.h>
+
+#include <QElapsedTimer>
+#include <cstring>
 
 #include "pellumar/platform/insertion/Pasteboard.h"
 #include "pellumar/testing/RequireSway.h"
 #include "pellumar/testing/WaitFor.h"
 #include "wayland/WaylandInsertion.h"
+#include "wlr-data-control-unstable-v1-client-protocol.h"
 
 namespace pellumar::platform {
 namespace {
 
 using wayland::Selection;
+
+// Another application that put `types` types on the clipboard and then froze (hung, or stopped in
+// a debugger): it never reads the requests for its contents, so each one waits on a pipe whose
+// writing end sits unread in its socket.
+class FrozenSelectionOwner {
+ public:
+  explicit FrozenSelectionOwner(int types) : display_(wl_display_connect(nullptr)) {
+    if (!display_) return;
+    wl_registry* registry = wl_display_get_registry(display_);
+    static const wl_registry_listener listener{&FrozenSelectionOwner::global, [](void*, wl_registry*, uint32_t) {}};
+    wl_registry_add_listener(registry, &listener, this);
+    if (wl_display_roundtrip(display_) < 0 || !seat_ || !manager_) return;
+    zwlr_data_control_device_v1* device = zwlr_data_control_manager_v1_get_data_device(manager_, seat_);
+    zwlr_data_control_source_v1* source = zwlr_data_control_manager_v1_create_data_source(manager_);
+    for (int type = 0; type < types; ++type) {
+      zwlr_data_control_source_v1_offer(source, QStringLiteral("text/x-frozen-%1").arg(type).toUtf8().constData());
+    }
+    zwlr_data_control_device_v1_set_selection(device, source);
+    ready_ = wl_display_roundtrip(display_) >= 0;
+  }
+  ~FrozenSelectionOwner() {
+    if (display_) wl_display_disconnect(display_);
+  }
+  FrozenSelectionOwner(const FrozenSelectionOwner&) = delete;
+  FrozenSelectionOwner& operator=(const FrozenSelectionOwner&) = delete;
+
+  bool ready() const { return ready_; }
+
+ private:
+  static void global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
+    auto* self = static_cast<FrozenSelectionOwner*>(data);
+    if (std::strcmp(interface, wl_seat_interface.name) == 0 && !self->seat_) {
+      self->seat_ = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
+    } else if (std::strcmp(interface, zwlr_data_control_manager_v1_interface.name) == 0) {
+      self->manager_ = static_cast<zwlr_data_control_manager_v1*>(
+          wl_registry_bind(registry, name, &zwlr_data_control_manager_v1_interface, 1));
+    }
+  }
+
+  wl_display* display_;
+  wl_seat* seat_ = nullptr;
+  zwlr_data_control_manager_v1* manager_ = nullptr;
+  bool ready_ = false;
+};
 
 std::unique_ptr<Pasteboard> open(Selection selection) {
   auto opened = wayland::openDataControlPasteboard(selection);
@@ -112,6 +161,27 @@ TEST(DataControlPasteboard, CopyAloneLandsAndLargeContentCrosses) {
         return items.size() == 1 && items.front().size() == 1 && items.front().at(QStringLiteral("image/png")) == picture;
       },
       20'000));
+}
+
+// Reading the clipboard of an application that stopped answering costs one transfer's wait for all
+// its types together, however many it offered, and nothing of it is taken for its contents. The
+// bound is the whole read's, with room for a loaded machine.
+TEST(DataControlPasteboard, AnOwnerThatStoppedAnsweringCostsOneWaitForAllItsTypes) {
+  PELLUMAR_REQUIRE_SWAY();
+  constexpr qint64 boundMilliseconds = 3000 + 4000;
+  for (const int types : {1, 12}) {
+    SCOPED_TRACE(types);
+    auto ours = open(Selection::clipboard);
+    ASSERT_TRUE(ours);
+    const qint64 before = ours->changeCount();
+    FrozenSelectionOwner frozen(types);
+    ASSERT_TRUE(frozen.ready());
+    ASSERT_TRUE(testing::waitUntil([&] { return ours->changeCount() > before; }, 10'000));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(ours->items().empty());
+    EXPECT_LT(clock.elapsed(), boundMilliseconds);
+  }
 }
 
 }  // namespace
