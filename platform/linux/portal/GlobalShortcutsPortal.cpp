@@ -8,7 +8,11 @@
 #include <QDBusVariant>
 #include <QVariantMap>
 
+#include "pellumar/core/base/Log.h"
 #include "portal/PortalRequestPath.h"
+#include "portal/PortalResponse.h"
+
+PELLUMAR_LOG_CATEGORY(shortcutsPortalLog, "GlobalShortcutsPortal")
 
 namespace pellumar::platform {
 
@@ -141,15 +145,15 @@ void GlobalShortcutsPortal::callBind() {
 void GlobalShortcutsPortal::requestAnswered(const QDBusMessage& message) {
   if (message.path() != pendingRequest_) return;
   listen(QString());
-  const uint response = message.arguments().value(0).toUInt();
-  const QVariantMap results = qdbus_cast<QVariantMap>(message.arguments().value(1));
-  if (response != 0) {
+  const auto answer = portal::readPortalResponse(message);
+  if (!answer) qCWarning(shortcutsPortalLog, "The portal's answer to a shortcut request is not a Response: nothing is bound");
+  if (!answer || answer->code != 0) {
     binding_ = false;
     emit bound(false);
     return;
   }
   if (session_.isEmpty()) {
-    session_ = results.value(QStringLiteral("session_handle")).toString();
+    session_ = answer->results.value(QStringLiteral("session_handle")).toString();
     if (session_.isEmpty()) {
       binding_ = false;
       emit bound(false);

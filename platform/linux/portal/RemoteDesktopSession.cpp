@@ -9,6 +9,7 @@
 #include <QVariantMap>
 
 #include "portal/PortalRequestPath.h"
+#include "portal/PortalResponse.h"
 
 namespace pellumar::platform {
 
@@ -30,6 +31,9 @@ const QString refusedText = QStringLiteral(
 const QString closedText = QStringLiteral(
     "The desktop ended Pellumar's permission to type into other windows. Dictated text is left on the clipboard.");
 const QString failedText = QStringLiteral("This desktop's remote desktop portal did not answer: %1");
+const QString unreadableText = QStringLiteral(
+    "This desktop's remote desktop portal answered in a form Pellumar cannot read. Dictated text is left on the "
+    "clipboard.");
 }  // namespace remotedesktop
 
 RemoteDesktopSession::RemoteDesktopSession(QDBusConnection bus, SecretStore& secrets, QObject* parent)
@@ -115,9 +119,13 @@ void RemoteDesktopSession::requestAnswered(const QDBusMessage& message) {
   bus_.disconnect(portal::desktopService, pendingRequest_, portal::requestInterface, QStringLiteral("Response"), this,
                   SLOT(requestAnswered(QDBusMessage)));
   pendingRequest_.clear();
-  const QList<QVariant> arguments = message.arguments();
-  const uint response = arguments.value(0).toUInt();
-  const QVariantMap results = qdbus_cast<QVariantMap>(arguments.value(1));
+  const auto answer = portal::readPortalResponse(message);
+  if (!answer) {
+    finish(RemoteDesktopState::failed, remotedesktop::unreadableText);
+    return;
+  }
+  const uint response = answer->code;
+  const QVariantMap& results = answer->results;
   if (response == remotedesktop::responseCancelled) {
     finish(RemoteDesktopState::refused, remotedesktop::refusedText);
     return;

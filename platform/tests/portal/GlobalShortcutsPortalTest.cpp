@@ -80,5 +80,47 @@ TEST(GlobalShortcutsPortal, BindsTheToggleAndHearsItPressed) {
   EXPECT_EQ(activated.first(), QStringLiteral("toggle"));
 }
 
+struct SpoiltCase {
+  const char* name;
+  ScriptedDesktopPortal::SpoiltResponse spoilt;
+};
+
+const SpoiltCase spoiltResponses[] = {
+    {"no arguments", ScriptedDesktopPortal::SpoiltResponse::noArguments},
+    {"the code as text", ScriptedDesktopPortal::SpoiltResponse::codeAsText},
+    {"the code and no results", ScriptedDesktopPortal::SpoiltResponse::codeOnly},
+    {"the results as text", ScriptedDesktopPortal::SpoiltResponse::resultsAsText},
+};
+
+// A Response that is not (u response, a{sv} results) says nothing of what the desktop did: no
+// shortcut counts as bound, whichever request it answered, and the next bind is answered too.
+TEST(GlobalShortcutsPortal, AResponseOfAnotherFormBindsNothing) {
+  for (const char* call : {"GlobalShortcuts.CreateSession", "GlobalShortcuts.BindShortcuts"}) {
+    for (const auto& c : spoiltResponses) {
+      SCOPED_TRACE(std::string(call) + ", " + c.name);
+      testing::PrivateSessionBus bus;
+      ASSERT_FALSE(bus.address().isEmpty()) << bus.failure().toStdString();
+      ScriptedDesktopPortal portal(
+          bus.connect(QStringLiteral("portal")),
+          {.hasGlobalShortcuts = true, .spoiltResponse = c.spoilt, .spoiltCall = QString::fromLatin1(call)});
+      ASSERT_TRUE(portal.registered());
+      GlobalShortcutsPortal shortcuts(bus.connect(QStringLiteral("application")));
+      QList<bool> bound;
+      QObject::connect(&shortcuts, &GlobalShortcutsPortal::bound, [&](bool succeeded) { bound.push_back(succeeded); });
+      shortcuts.check();
+      ASSERT_TRUE(pellumar::testing::waitUntil(
+          [&] { return shortcuts.availability() == GlobalShortcutsAvailability::available; }, shortcutAnswerTimeoutMs));
+      const QList<GlobalShortcutsPortal::Shortcut> toggle{
+          {QStringLiteral("toggle"), QStringLiteral("Start or stop a dictation"), QStringLiteral("CTRL+ALT+D")}};
+      for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        shortcuts.bind(toggle);
+        ASSERT_TRUE(pellumar::testing::waitUntil([&] { return bound.size() == attempt; }, shortcutAnswerTimeoutMs));
+        EXPECT_FALSE(bound.back());
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pellumar::platform

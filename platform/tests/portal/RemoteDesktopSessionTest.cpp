@@ -127,6 +127,36 @@ TEST_F(RemoteDesktopFixture, StartOutcomes) {
   }
 }
 
+// A Response that is not (u response, a{sv} results) says nothing of what the desktop did, at any
+// step: the start fails and says so, no key goes through and no token is kept.
+TEST_F(RemoteDesktopFixture, AResponseOfAnotherFormFailsTheStartAndSaysWhy) {
+  using Spoilt = ScriptedDesktopPortal::SpoiltResponse;
+  const std::pair<const char*, Spoilt> spoiltResponses[] = {
+      {"no arguments", Spoilt::noArguments},
+      {"the code as text", Spoilt::codeAsText},
+      {"the code and no results", Spoilt::codeOnly},
+      {"the results as text", Spoilt::resultsAsText},
+  };
+  int round = 0;
+  for (const char* call : {"RemoteDesktop.CreateSession", "RemoteDesktop.SelectDevices", "RemoteDesktop.Start"}) {
+    for (const auto& [name, spoilt] : spoiltResponses) {
+      SCOPED_TRACE(std::string(call) + ", " + name);
+      portal.reset();
+      secrets = std::make_unique<FakeSecretStore>();
+      putPortal({.spoiltResponse = spoilt, .spoiltCall = QString::fromLatin1(call)});
+      auto session = startSession(QStringLiteral("application-%1").arg(++round));
+      EXPECT_EQ(session->state(), RemoteDesktopState::failed);
+      ASSERT_TRUE(session->unavailableReason().has_value());
+      EXPECT_TRUE(session->unavailableReason()->contains(QLatin1String("cannot read")))
+          << session->unavailableReason()->toStdString();
+      EXPECT_EQ(keptToken(), std::nullopt);
+      EXPECT_TRUE(portal->calls().endsWith(QString::fromLatin1(call))) << portal->calls().join(u' ').toStdString();
+      auto keyboard = makeRemoteDesktopKeyboardSynth(*session);
+      EXPECT_FALSE(onTypingThread([&] { return keyboard->post({{0, true, 0}, {0, false, 0}}); }));
+    }
+  }
+}
+
 TEST_F(RemoteDesktopFixture, AsksForTheKeyboardOnlyAndAGrantThatLasts) {
   putPortal({});
   auto session = startSession(QStringLiteral("application"));
