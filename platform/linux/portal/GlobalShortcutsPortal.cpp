@@ -153,7 +153,7 @@ void GlobalShortcutsPortal::requestAnswered(const QDBusMessage& message) {
     return;
   }
   if (session_.isEmpty()) {
-    session_ = answer->results.value(QStringLiteral("session_handle")).toString();
+    session_ = portal::sessionHandleIn(answer->results);
     if (session_.isEmpty()) {
       binding_ = false;
       emit bound(false);

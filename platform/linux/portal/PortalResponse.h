@@ -18,4 +18,8 @@ struct PortalResponse {
 // reads as 0, a success that never happened.
 std::optional<PortalResponse> readPortalResponse(const QDBusMessage& message);
 
+// The session a CreateSession answer names: documented as a text holding an object path, and sent
+// by some portals as the object path itself. Empty when the results name none.
+QString sessionHandleIn(const QVariantMap& results);
+
 }  // namespace pellumar::platform::portal

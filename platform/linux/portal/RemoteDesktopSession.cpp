@@ -136,7 +136,7 @@ void RemoteDesktopSession::requestAnswered(const QDBusMessage& message) {
   }
   switch (pendingStep_) {
     case Step::createSession: {
-      const QString handle = results.value(QStringLiteral("session_handle")).toString();
+      const QString handle = portal::sessionHandleIn(results);
       if (handle.isEmpty()) {
         finish(RemoteDesktopState::failed, remotedesktop::failedText.arg(QStringLiteral("no session was made")));
         return;
@@ -154,7 +154,13 @@ void RemoteDesktopSession::requestAnswered(const QDBusMessage& message) {
       call(Step::startSession);
       return;
     case Step::startSession: {
-      const uint devices = results.value(QStringLiteral("devices")).toUInt();
+      // A bit mask (u); a grant in any other form says nothing of what the user allowed.
+      const QVariant granted = results.value(QStringLiteral("devices"));
+      if (granted.isValid() && granted.userType() != QMetaType::UInt) {
+        finish(RemoteDesktopState::failed, remotedesktop::unreadableText);
+        return;
+      }
+      const uint devices = granted.toUInt();
       if (!(devices & remotedesktop::keyboardDevice)) {
         finish(RemoteDesktopState::refused, remotedesktop::refusedText);
         return;

@@ -47,10 +47,14 @@ TEST(GlobalShortcutsPortal, AvailabilityIsThePortalsAnswer) {
   }
 }
 
-TEST(GlobalShortcutsPortal, BindsTheToggleAndHearsItPressed) {
+// With the session named by a text, as documented, or by an object path, as some portals send it.
+class GlobalShortcutsBinding : public ::testing::TestWithParam<bool> {};
+
+TEST_P(GlobalShortcutsBinding, BindsTheToggleAndHearsItPressed) {
   testing::PrivateSessionBus bus;
   ASSERT_FALSE(bus.address().isEmpty()) << bus.failure().toStdString();
-  ScriptedDesktopPortal portal(bus.connect(QStringLiteral("portal")), {.hasGlobalShortcuts = true});
+  ScriptedDesktopPortal portal(bus.connect(QStringLiteral("portal")),
+                               {.hasGlobalShortcuts = true, .sessionHandleAsObjectPath = GetParam()});
   ASSERT_TRUE(portal.registered());
   GlobalShortcutsPortal shortcuts(bus.connect(QStringLiteral("application")));
   QList<bool> bound;
@@ -79,6 +83,11 @@ TEST(GlobalShortcutsPortal, BindsTheToggleAndHearsItPressed) {
   ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !activated.isEmpty(); }, shortcutAnswerTimeoutMs));
   EXPECT_EQ(activated.first(), QStringLiteral("toggle"));
 }
+
+INSTANTIATE_TEST_SUITE_P(SessionHandle, GlobalShortcutsBinding, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("AsAnObjectPath") : std::string("AsAText");
+                         });
 
 struct SpoiltCase {
   const char* name;

@@ -87,6 +87,8 @@ struct StartCase {
   QStringList expectedCalls;
   std::optional<QString> tokenKept;
   const char* reasonHas;
+  bool sessionHandleAsObjectPath = false;
+  bool devicesAsText = false;
 };
 
 // Every way a start ends: the calls the portal saw, in order, the token kept and what the user
@@ -98,13 +100,21 @@ TEST_F(RemoteDesktopFixture, StartOutcomes) {
       {"granted", true, false, RemoteDesktopState::started, fullOrder, QStringLiteral("grant-1"), nullptr},
       {"consent refused", true, true, RemoteDesktopState::refused, fullOrder, std::nullopt, "did not allow"},
       {"no portal", false, false, RemoteDesktopState::failed, {}, std::nullopt, "portal did not answer"},
+      {"the session named by an object path", true, false, RemoteDesktopState::started, fullOrder,
+       QStringLiteral("grant-1"), nullptr, true},
+      {"the keyboard granted as a text", true, false, RemoteDesktopState::failed, fullOrder, std::nullopt,
+       "cannot read", false, true},
   };
   int round = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     portal.reset();
     secrets = std::make_unique<FakeSecretStore>();
-    if (c.portalOnTheBus) putPortal({.refuseConsent = c.refuseConsent});
+    if (c.portalOnTheBus) {
+      putPortal({.refuseConsent = c.refuseConsent,
+                 .sessionHandleAsObjectPath = c.sessionHandleAsObjectPath,
+                 .devicesAsText = c.devicesAsText});
+    }
     auto session = startSession(QStringLiteral("application-%1").arg(++round));
     EXPECT_EQ(session->state(), c.expected);
     if (portal) {
