@@ -12,7 +12,7 @@ ColumnLayout {
     property real padding: 16
     property bool showsSubtitle: true
     property alias trailing: header.accessory
-    default property alias content: inner.data
+    default property alias content: group.content
 
     Layout.fillWidth: true
     spacing: 8
@@ -33,13 +33,11 @@ ColumnLayout {
         font: VornTokens.typography.caption
         color: VornTokens.semantic.textSecondary
     }
+    // The content goes straight into the group's column, which insets it: a layout of the
+    // card's own around it would stand within that column.
     FlatGroup {
+        id: group
         clipsContent: true
-        ColumnLayout {
-            id: inner
-            Layout.fillWidth: true
-            Layout.margins: card.padding
-            spacing: 0
-        }
+        padding: card.padding
     }
 }

@@ -79,6 +79,28 @@ Item {
           verbatim: false, strong: true, icon: "wand.and.stars", title: "Polished",
           tagline: "Smoothed into written sentences by the formatting model, in the tone of the app you type in." }
     ]
+    readonly property string note: "A note long enough to wrap over two lines or more at the width of a settings page, so that its height follows the width it is given, and a height measured at another width shows."
+    // Parts as a page puts them straight into a card or a group, where they land in its column.
+    component WrappedNote: Text {
+        Layout.fillWidth: true
+        text: root.note
+        wrapMode: Text.Wrap
+        font: VornTokens.typography.body
+        color: VornTokens.semantic.textPrimary
+    }
+    // Placed over as many lines as its width needs, by a pass after its width changed, as the
+    // languages card places its chips.
+    component FlowedChips: Item {
+        property real placedHeight: 0
+        Layout.fillWidth: true
+        implicitHeight: placedHeight
+        onWidthChanged: Qt.callLater(() => placedHeight = Math.ceil(1200 / Math.max(1, width)) * 38 - 8)
+    }
+    component WrappedRow: VornRow {
+        title: "A row"
+        subtitle: root.note
+        VornSwitch { label: "A row" }
+    }
     // As on a page: the page's column built first, the card after it, each by a Loader.
     ColumnLayout {
         width: parent.width
@@ -234,7 +256,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Card{"Languages", "LanguagesCard { model: languages }"},
         Card{"FormattingLevels",
-             "FlatCard { title: \"Formatting level\"; showsSubtitle: false; FormattingLevelPicker { cards: root.levelCards } }"}),
+             "FlatCard { title: \"Formatting level\"; showsSubtitle: false; FormattingLevelPicker { cards: root.levelCards } }"},
+        // The shared card and groups themselves, over chips placed once their width came, a note
+        // and a row that each wrap to two lines or more at the page's width. The plain group
+        // stood its parts in no layout within a layout even before; it shows the parts alone
+        // hold still.
+        Card{"CardOfWrappedText", "FlatCard { title: \"Wrapped\"; subtitle: root.note; FlowedChips {} WrappedNote {} WrappedRow {} }"},
+        Card{"UnpaddedCardOfWrappedText", "FlatCard { title: \"Wrapped\"; padding: 0; FlowedChips {} WrappedNote {} WrappedRow {} }"},
+        Card{"PaddedGroupOfWrappedText", "VornPanel { padding: 16; FlowedChips {} WrappedNote {} WrappedRow {} }"},
+        Card{"GroupOfWrappedText", "FlatGroup { FlowedChips {} WrappedNote {} WrappedRow {} }"}),
     [](const ::testing::TestParamInfo<Card>& info) { return std::string(info.param.name); });
 
 }  // namespace
