@@ -112,20 +112,27 @@ class ModelManagerTest : public ::testing::Test {
     return *manager_;
   }
 
-  // Waits for the verification the manager started last.
+  // Waits for the verification the manager started last, and the look at the folder beside it.
   // A check that finds what the manager already shows changes nothing it announces, so no signal
-  // can say it is over. But each check holds the manager's verdicts while it runs and lets them go
-  // only once it has posted its answer to this thread: when the fixture and the manager are their
-  // only keepers again, every check has ended, and its answer is among the work queued here.
+  // can say it is over. But the two run on the manager's queue, which posts their answers here
+  // before it comes to rest: once it is idle, every answer is among the work queued here.
   void settle() {
     auto& m = manager();
     m.refresh();
-    // No check that the hold began: a quick check may already have let it go, its answer queued.
-    ASSERT_TRUE(waitUntil([&] { return verdicts.use_count() == keepersAtRest; }, 60'000)) << "the check never ended";
+    ASSERT_TRUE(waitUntil([&] { return !m.isCheckingFiles(); }, 60'000)) << "the checks never ended";
     ASSERT_TRUE(pellumar::testing::runWorkQueuedBefore());
   }
-  // The fixture's and the manager's hold on the verdicts.
-  static constexpr long keepersAtRest = 2;
+
+  // Until the manager's queue has come to rest, without running this thread's work, so that its
+  // answers wait here in the order they were made.
+  bool queuesAtRest() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (manager().isCheckingFiles()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::yield();
+    }
+    return true;
+  }
 
   std::optional<QString> savedModelID() const { return defaults->stringValue(ModelSelectionPreferences::preferenceKey); }
 
@@ -452,21 +459,11 @@ TEST_F(ModelManagerTest, OfTwoSurveysAnsweredTogetherTheLaterOneIsShown) {
   manager();
   ASSERT_NO_FATAL_FAILURE(settle());
   ASSERT_EQ(manager().localDownloadedModelBytes(), 0);
-  // Until the queue's checks have ended, without running this thread's work, so that the answers
-  // wait here in the order they were made.
-  const auto queueDone = [&] {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (verdicts.use_count() != keepersAtRest) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::yield();
-    }
-    return true;
-  };
   manager().refresh();
-  ASSERT_TRUE(queueDone()) << "the first check never ended";
+  ASSERT_TRUE(queuesAtRest()) << "the first survey never ended";
   install(large, largeBytes);
   manager().refresh();
-  ASSERT_TRUE(queueDone()) << "the second check never ended";
+  ASSERT_TRUE(queuesAtRest()) << "the second survey never ended";
   ASSERT_TRUE(pellumar::testing::runWorkQueuedBefore());
   EXPECT_EQ(manager().localDownloadedModelBytes(), largeBytes.size()) << "the first survey's folder stayed on screen";
   EXPECT_EQ(manager().localDownloadedModelCount(), 1);

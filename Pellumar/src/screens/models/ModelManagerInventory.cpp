@@ -174,6 +174,8 @@ void ModelManagerViewModel::publishLocalInventory() {
   emit localInventoryChanged();
 }
 
+bool ModelManagerViewModel::isCheckingFiles() const { return !verificationQueue_->isIdle(); }
+
 QString ModelManagerViewModel::localModelsSubtitle() const {
   const bool one = localDownloadedModelCount_ == 1;
   if (localDownloadedModelBytes_ < 1) {

@@ -153,6 +153,10 @@ class ModelManagerViewModel final : public QObject {
   // The future finishes once that is on screen.
   QFuture<void> refreshEngineInstallStatusInTheBackground();
   QString localModelsSubtitle() const;
+  // Whether a look at the models folder or a check of a file is still waiting or running off this
+  // thread. A plain look that never waits: only this thread gives that work, so once it answers
+  // false, everything the work made for this thread is among what is already queued here.
+  bool isCheckingFiles() const;
 
   // ---- Engine downloads ----
 
