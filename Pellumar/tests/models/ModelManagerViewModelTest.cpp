@@ -114,8 +114,8 @@ class ModelManagerTest : public ::testing::Test {
 
   // Waits for the verification the manager started last, and the look at the folder beside it.
   // A check that finds what the manager already shows changes nothing it announces, so no signal
-  // can say it is over. But the two run on the manager's queue, which posts their answers here
-  // before it comes to rest: once it is idle, every answer is among the work queued here.
+  // can say it is over. But the two run on the manager's queues, which post their answers here
+  // before they come to rest: once neither is busy, every answer is among the work queued here.
   void settle() {
     auto& m = manager();
     m.refresh();
@@ -123,8 +123,8 @@ class ModelManagerTest : public ::testing::Test {
     ASSERT_TRUE(pellumar::testing::runWorkQueuedBefore());
   }
 
-  // Until the manager's queue has come to rest, without running this thread's work, so that its
-  // answers wait here in the order they were made.
+  // Until the manager's queues have come to rest, without running this thread's work, so that
+  // their answers wait here in the order they were made.
   bool queuesAtRest() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (manager().isCheckingFiles()) {
@@ -434,8 +434,8 @@ TEST_F(ModelManagerTest, ASingleFileEngineCountsOnlyAtItsPinnedSize) {
   }
 }
 
-// A refresh (the Models page coming into view) reads the models folder on the verification
-// queue, not on the thread that asks: what it finds shows once its answer is back on this thread.
+// A refresh (the Models page coming into view) reads the models folder on the survey queue, not
+// on the thread that asks: what it finds shows once its answer is back on this thread.
 TEST_F(ModelManagerTest, ARefreshReadsTheFolderOffThisThreadAndShowsWhatItFoundOnceBack) {
   const QString path = QDir(modelsFolder).filePath(*gguf().downloadFilename());
   manager();
@@ -566,6 +566,32 @@ TEST_F(ModelManagerTest, TheSummaryLineCountsModelsAndSpace) {
   pellumar::testing::waitForFinished(shown);
   EXPECT_EQ(manager().localDownloadedModelBytes(), largeBytes.size() + 7);
   EXPECT_TRUE(manager().localModelsSubtitle().startsWith(QStringLiteral("1 model, using ")));
+}
+
+// The folder's survey does not wait behind a Whisper file being read for its digest: the privacy
+// page's look, or a download's end, asked for during a first start's check of a large file,
+// comes back while that file is still being read.
+TEST_F(ModelManagerTest, TheFolderIsLookedAtWhileAWhisperFileIsStillBeingChecked) {
+  VerifiedModel sizeable = pinnedModel(QStringLiteral("sizeable"), QByteArray());
+  // Half a gigabyte of holes: nothing on disk, a good part of a second of reading and hashing,
+  // against the few milliseconds a look at the folder takes.
+  sizeable.fileSizeBytes = qint64(512) * 1024 * 1024;
+  sizeable.sha256 = QString(64, u'0');
+  whisperModels.push_back(sizeable);
+  {
+    QFile file(pathOf(sizeable));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(sizeable.fileSizeBytes));
+  }
+  manager();
+  ASSERT_TRUE(waitUntil([&] { return verdicts->filesHashed() == 1; }, 30'000)) << "the check never began";
+  write(QDir(modelsFolder).filePath(QStringLiteral("notes.txt")), QByteArray(7, 'n'));
+  pellumar::testing::waitForFinished(manager().refreshEngineInstallStatusInTheBackground());
+  EXPECT_EQ(verdicts->size(), 0u) << "the folder was looked at only once the Whisper file's check had ended";
+  EXPECT_EQ(manager().localDownloadedModelBytes(), sizeable.fileSizeBytes + 7);
+  ASSERT_NO_FATAL_FAILURE(settle());
+  EXPECT_EQ(verdicts->size(), 1u) << "the file's check never ended";
+  EXPECT_FALSE(manager().installedModelIDs().contains(sizeable.id)) << "a file of the wrong digest counted";
 }
 
 // A download whose files are in place ends once the models folder has been looked at off this
