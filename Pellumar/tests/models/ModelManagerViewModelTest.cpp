@@ -112,20 +112,27 @@ class ModelManagerTest : public ::testing::Test {
     return *manager_;
   }
 
-  // Waits for the verification the manager started last.
+  // Waits for the verification the manager started last, and the look at the folder beside it.
   // A check that finds what the manager already shows changes nothing it announces, so no signal
-  // can say it is over. But each check holds the manager's verdicts while it runs and lets them go
-  // only once it has posted its answer to this thread: when the fixture and the manager are their
-  // only keepers again, every check has ended, and its answer is among the work queued here.
+  // can say it is over. But the two run on the manager's queues, which post their answers here
+  // before they come to rest: once neither is busy, every answer is among the work queued here.
   void settle() {
     auto& m = manager();
     m.refresh();
-    // No check that the hold began: a quick check may already have let it go, its answer queued.
-    ASSERT_TRUE(waitUntil([&] { return verdicts.use_count() == keepersAtRest; }, 60'000)) << "the check never ended";
+    ASSERT_TRUE(waitUntil([&] { return !m.isCheckingFiles(); }, 60'000)) << "the checks never ended";
     ASSERT_TRUE(pellumar::testing::runWorkQueuedBefore());
   }
-  // The fixture's and the manager's hold on the verdicts.
-  static constexpr long keepersAtRest = 2;
+
+  // Until the manager's queues have come to rest, without running this thread's work, so that
+  // their answers wait here in the order they were made.
+  bool queuesAtRest() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (manager().isCheckingFiles()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::yield();
+    }
+    return true;
+  }
 
   std::optional<QString> savedModelID() const { return defaults->stringValue(ModelSelectionPreferences::preferenceKey); }
 
@@ -427,8 +434,8 @@ TEST_F(ModelManagerTest, ASingleFileEngineCountsOnlyAtItsPinnedSize) {
   }
 }
 
-// A refresh (the Models page coming into view) reads the models folder on the verification
-// queue, not on the thread that asks: what it finds shows once its answer is back on this thread.
+// A refresh (the Models page coming into view) reads the models folder on the survey queue, not
+// on the thread that asks: what it finds shows once its answer is back on this thread.
 TEST_F(ModelManagerTest, ARefreshReadsTheFolderOffThisThreadAndShowsWhatItFoundOnceBack) {
   const QString path = QDir(modelsFolder).filePath(*gguf().downloadFilename());
   manager();
@@ -452,21 +459,11 @@ TEST_F(ModelManagerTest, OfTwoSurveysAnsweredTogetherTheLaterOneIsShown) {
   manager();
   ASSERT_NO_FATAL_FAILURE(settle());
   ASSERT_EQ(manager().localDownloadedModelBytes(), 0);
-  // Until the queue's checks have ended, without running this thread's work, so that the answers
-  // wait here in the order they were made.
-  const auto queueDone = [&] {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (verdicts.use_count() != keepersAtRest) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::yield();
-    }
-    return true;
-  };
   manager().refresh();
-  ASSERT_TRUE(queueDone()) << "the first check never ended";
+  ASSERT_TRUE(queuesAtRest()) << "the first survey never ended";
   install(large, largeBytes);
   manager().refresh();
-  ASSERT_TRUE(queueDone()) << "the second check never ended";
+  ASSERT_TRUE(queuesAtRest()) << "the second survey never ended";
   ASSERT_TRUE(pellumar::testing::runWorkQueuedBefore());
   EXPECT_EQ(manager().localDownloadedModelBytes(), largeBytes.size()) << "the first survey's folder stayed on screen";
   EXPECT_EQ(manager().localDownloadedModelCount(), 1);
@@ -569,6 +566,32 @@ TEST_F(ModelManagerTest, TheSummaryLineCountsModelsAndSpace) {
   pellumar::testing::waitForFinished(shown);
   EXPECT_EQ(manager().localDownloadedModelBytes(), largeBytes.size() + 7);
   EXPECT_TRUE(manager().localModelsSubtitle().startsWith(QStringLiteral("1 model, using ")));
+}
+
+// The folder's survey does not wait behind a Whisper file being read for its digest: the privacy
+// page's look, or a download's end, asked for during a first start's check of a large file,
+// comes back while that file is still being read.
+TEST_F(ModelManagerTest, TheFolderIsLookedAtWhileAWhisperFileIsStillBeingChecked) {
+  VerifiedModel sizeable = pinnedModel(QStringLiteral("sizeable"), QByteArray());
+  // Half a gigabyte of holes: nothing on disk, a good part of a second of reading and hashing,
+  // against the few milliseconds a look at the folder takes.
+  sizeable.fileSizeBytes = qint64(512) * 1024 * 1024;
+  sizeable.sha256 = QString(64, u'0');
+  whisperModels.push_back(sizeable);
+  {
+    QFile file(pathOf(sizeable));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(sizeable.fileSizeBytes));
+  }
+  manager();
+  ASSERT_TRUE(waitUntil([&] { return verdicts->filesHashed() == 1; }, 30'000)) << "the check never began";
+  write(QDir(modelsFolder).filePath(QStringLiteral("notes.txt")), QByteArray(7, 'n'));
+  pellumar::testing::waitForFinished(manager().refreshEngineInstallStatusInTheBackground());
+  EXPECT_EQ(verdicts->size(), 0u) << "the folder was looked at only once the Whisper file's check had ended";
+  EXPECT_EQ(manager().localDownloadedModelBytes(), sizeable.fileSizeBytes + 7);
+  ASSERT_NO_FATAL_FAILURE(settle());
+  EXPECT_EQ(verdicts->size(), 1u) << "the file's check never ended";
+  EXPECT_FALSE(manager().installedModelIDs().contains(sizeable.id)) << "a file of the wrong digest counted";
 }
 
 // A download whose files are in place ends once the models folder has been looked at off this

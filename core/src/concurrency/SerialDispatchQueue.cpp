@@ -56,6 +56,11 @@ void SerialDispatchQueue::runAndWait(const std::function<void()>& work) {
   doneSignal.wait(lock, [&] { return done; });
 }
 
+bool SerialDispatchQueue::isIdle() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->work.empty() && !state_->running;
+}
+
 void SerialDispatchQueue::run(const std::shared_ptr<State>& state, const QString& label) {
   pthread_setname_np(pthread_self(), label.section(QLatin1Char('.'), -1).left(15).toUtf8().constData());
   for (;;) {
@@ -66,8 +71,14 @@ void SerialDispatchQueue::run(const std::shared_ptr<State>& state, const QString
       if (state->work.empty()) return;
       next = std::move(state->work.front());
       state->work.pop_front();
+      state->running = true;
     }
     next();
+    // The job's captures go before the queue can be seen idle: one who waits for that may count
+    // on them being let go (a shared object back to its other owners alone).
+    next = nullptr;
+    std::lock_guard lock(state->mutex);
+    state->running = false;
   }
 }
 

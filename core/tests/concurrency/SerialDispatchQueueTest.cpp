@@ -4,7 +4,10 @@
 
 #include <atomic>
 #include <future>
+#include <memory>
 #include <vector>
+
+#include "PolledWait.h"
 
 namespace pellumar {
 namespace {
@@ -34,6 +37,29 @@ TEST(SerialDispatchQueueTest, RunsJobsOneAtATimeInOrderOffTheCallersThread) {
   for (int i = 0; i < 20; ++i) EXPECT_EQ(order[i], i);
 }
 
+// A queue is idle only once nothing waits in it and the job it ran has returned and let go of what
+// it held: one who waits for that finds what the jobs handed on, and no job still holding on.
+TEST(SerialDispatchQueueTest, IsIdleOnlyOnceEveryJobHasReturnedAndLetGoOfWhatItHeld) {
+  SerialDispatchQueue queue("com.pellumar.app.idle-test");
+  EXPECT_TRUE(queue.isIdle()) << "a queue given nothing";
+  std::promise<void> gate;
+  std::shared_future<void> open = gate.get_future().share();
+  std::promise<void> started;
+  auto held = std::make_shared<int>(0);
+  std::atomic<int> handedOn{0};
+  queue.post([open, &started, held] {
+    started.set_value();
+    open.wait();
+  });
+  queue.post([held, &handedOn] { handedOn = 1; });
+  EXPECT_FALSE(queue.isIdle()) << "jobs waiting";
+  started.get_future().wait();
+  EXPECT_FALSE(queue.isIdle()) << "a job running";
+  gate.set_value();
+  ASSERT_TRUE(waitFor([&] { return queue.isIdle(); })) << "the queue never came to rest";
+  EXPECT_EQ(handedOn.load(), 1);
+  EXPECT_EQ(held.use_count(), 1) << "idle while a job still held what it was given";
+}
 
 // The last owner of a queue may let go of it inside one of its own jobs (an engine whose final
 // reference a finished job held). That must neither wait for itself (a thread joining itself

@@ -117,9 +117,9 @@ QFuture<void> ModelManagerViewModel::refreshEngineInstallStatusInTheBackground()
 
 void ModelManagerViewModel::surveyInTheBackground(std::function<void()> then) {
   QPointer<ModelManagerViewModel> self(this);
-  verificationQueue_->post([self, ticket = ++folderSurveysAsked_, engines = enginesCountedByFiles(),
-                            sets = dependencies_.modelSets, folder = modelsDirectory(), abandon = abandonVerification_,
-                            then = std::move(then)]() mutable {
+  surveyQueue_->post([self, ticket = ++folderSurveysAsked_, engines = enginesCountedByFiles(),
+                      sets = dependencies_.modelSets, folder = modelsDirectory(), abandon = abandonVerification_,
+                      then = std::move(then)]() mutable {
     if (abandon->load()) return;
     FolderSurvey survey = surveyFolder(engines, sets, folder);
     QMetaObject::invokeMethod(
@@ -173,6 +173,8 @@ void ModelManagerViewModel::publishLocalInventory() {
   localDownloadedModelBytes_ = bytes;
   emit localInventoryChanged();
 }
+
+bool ModelManagerViewModel::isCheckingFiles() const { return !surveyQueue_->isIdle() || !verificationQueue_->isIdle(); }
 
 QString ModelManagerViewModel::localModelsSubtitle() const {
   const bool one = localDownloadedModelCount_ == 1;

@@ -42,7 +42,8 @@ ModelManagerViewModel::ModelManagerViewModel(Dependencies dependencies, Callback
       whisperModels_(dependencies_.catalogue.whisperModels.empty() ? VerifiedModelCatalog::allModels()
                                                                    : dependencies_.catalogue.whisperModels),
       selectedEnhancement_(VornPolishPreferences::loadChoice(*dependencies_.defaults)),
-      verificationQueue_(std::make_unique<SerialDispatchQueue>(QStringLiteral("com.pellumar.app.modelVerification"))) {
+      verificationQueue_(std::make_unique<SerialDispatchQueue>(QStringLiteral("com.pellumar.app.modelVerification"))),
+      surveyQueue_(std::make_unique<SerialDispatchQueue>(QStringLiteral("com.pellumar.app.modelFolderSurvey"))) {
   if (!dependencies_.verificationCache) {
     dependencies_.verificationCache = std::make_shared<VerifiedModelCatalog::VerificationCache>();
   }
@@ -202,7 +203,7 @@ QStringList ModelManagerViewModel::installedEngineIDList() const {
 void ModelManagerViewModel::refresh() {
   PELLUMAR_ASSERT_ON_MAIN_THREAD();
   refreshBenchmarks();
-  // The folder is read on the verification queue, ahead of the checks of the Whisper files.
+  // The folder is read on a queue of its own, never behind the checks of the Whisper files.
   refreshEngineInstallStatusInTheBackground();
   const quint64 generation = ++verificationGeneration_;
   downloadedDuringVerification_.clear();

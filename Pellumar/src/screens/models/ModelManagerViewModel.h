@@ -46,7 +46,7 @@ namespace pellumar::app {
 // model: what is installed, which engine serves the current language profile, what downloads and
 // how far, and the last error to show. The settings store stays the truth of every choice; this
 // object mirrors it. Main thread only; the SHA-256 checks of the Whisper files run on a queue of
-// its own and the downloads on the downloader's threads.
+// their own, the looks at the models folder on another and the downloads on the downloader's threads.
 class ModelManagerViewModel final : public QObject {
   Q_OBJECT
   Q_PROPERTY(QStringList installedModelIDs READ installedModelIDList NOTIFY installedModelIDsChanged)
@@ -148,11 +148,15 @@ class ModelManagerViewModel final : public QObject {
   // Looks at the models folder now, on this thread: only once, as the manager is made, so that
   // what the folder holds is known from the start.
   void refreshEngineInstallStatus();
-  // Looks at the models folder on the verification queue, and shows what it found once back here:
+  // Looks at the models folder on the survey queue, and shows what it found once back here:
   // the installed engines, the formatting models, and the count and space of the local models.
   // The future finishes once that is on screen.
   QFuture<void> refreshEngineInstallStatusInTheBackground();
   QString localModelsSubtitle() const;
+  // Whether a look at the models folder or a check of a file is still waiting or running off this
+  // thread. A plain look that never waits: only this thread gives that work, so once it answers
+  // false, everything the work made for this thread is among what is already queued here.
+  bool isCheckingFiles() const;
 
   // ---- Engine downloads ----
 
@@ -316,7 +320,7 @@ class ModelManagerViewModel final : public QObject {
   // The engines other than Whisper files whose standing the folder's files decide.
   std::vector<VerifiedEngine> enginesCountedByFiles() const;
   void applyFolderSurvey(FolderSurvey survey);
-  // Surveys the folder on the verification queue, shows what it found (unless a later look is on
+  // Surveys the folder on the survey queue, shows what it found (unless a later look is on
   // screen already) and then runs `then` here, if the manager still exists.
   void surveyInTheBackground(std::function<void()> then);
   // The installed engines and the inventory from the last survey and the checked Whisper files.
@@ -392,7 +396,7 @@ class ModelManagerViewModel final : public QObject {
   QSet<QString> installedEngineIDs_;
   FolderSurvey folderSurvey_;
   // Each survey asked for takes the next number, and the number of the one on screen is kept: the
-  // queue answers in order, but a look made on this thread overtakes those still on their way.
+  // survey queue answers in order, but a look made on this thread overtakes those still on their way.
   quint64 folderSurveysAsked_ = 0;
   quint64 folderSurveyShown_ = 0;
   int localDownloadedModelCount_ = 0;
@@ -420,8 +424,12 @@ class ModelManagerViewModel final : public QObject {
   std::vector<DownloadInFlight> downloadsInFlight_;
   // A check of the text model's file is on the verification queue.
   mutable bool textModelCheckPending_ = false;
-  // Declared last: it is joined first, while everything its work hands back to still exists.
+  // Declared last: they are joined first, while everything their work hands back to still exists.
   std::unique_ptr<SerialDispatchQueue> verificationQueue_;
+  // The folder's surveys: a walk of the folder and a few sizes, which must not wait behind a
+  // Whisper file being hashed (seconds a gigabyte) on the verification queue. Their tickets keep
+  // the order on screen, whichever queue answers first.
+  std::unique_ptr<SerialDispatchQueue> surveyQueue_;
 };
 
 }  // namespace pellumar::app

@@ -29,6 +29,10 @@ class SerialDispatchQueue {
   // Runs the work on the queue and waits for it; runs it at once when called on the queue.
   void runAndWait(const std::function<void()>& work);
   bool isCurrent() const { return std::this_thread::get_id() == thread_.get_id(); }
+  // Nothing waits and nothing runs: every job posted before this call has returned and let go of
+  // what it held, so whatever it handed to another thread is there already. A look, not a wait:
+  // asked from outside the queue, it can be false again at once if someone posts meanwhile.
+  bool isIdle() const;
 
  private:
   // What the thread reads, kept alive by the thread itself past the queue's end.
@@ -36,6 +40,8 @@ class SerialDispatchQueue {
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<std::function<void()>> work;
+    // A job taken from `work` has not yet returned and let go of its captures.
+    bool running = false;
     bool stopping = false;
   };
   static void run(const std::shared_ptr<State>& state, const QString& label);
