@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <cstring>
+#include <vector>
 
 #include "pellumar/platform/insertion/Pasteboard.h"
 #include "pellumar/testing/RequireSway.h"
@@ -22,19 +23,37 @@ class FrozenSelectionOwner {
  public:
   explicit FrozenSelectionOwner(int types) : display_(wl_display_connect(nullptr)) {
     if (!display_) return;
-    wl_registry* registry = wl_display_get_registry(display_);
+    registry_ = wl_display_get_registry(display_);
     static const wl_registry_listener listener{&FrozenSelectionOwner::global, [](void*, wl_registry*, uint32_t) {}};
-    wl_registry_add_listener(registry, &listener, this);
+    wl_registry_add_listener(registry_, &listener, this);
     if (wl_display_roundtrip(display_) < 0 || !seat_ || !manager_) return;
-    zwlr_data_control_device_v1* device = zwlr_data_control_manager_v1_get_data_device(manager_, seat_);
-    zwlr_data_control_source_v1* source = zwlr_data_control_manager_v1_create_data_source(manager_);
+    device_ = zwlr_data_control_manager_v1_get_data_device(manager_, seat_);
+    // The compositor offers each new selection to every device, ours too: the offers are kept to
+    // be let go with the rest.
+    static const zwlr_data_control_device_v1_listener offers{
+        [](void* data, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1* offer) {
+          static_cast<FrozenSelectionOwner*>(data)->offers_.push_back(offer);
+        },
+        [](void*, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1*) {},
+        [](void*, zwlr_data_control_device_v1*) {},
+        [](void*, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1*) {},
+    };
+    zwlr_data_control_device_v1_add_listener(device_, &offers, this);
+    source_ = zwlr_data_control_manager_v1_create_data_source(manager_);
     for (int type = 0; type < types; ++type) {
-      zwlr_data_control_source_v1_offer(source, QStringLiteral("text/x-frozen-%1").arg(type).toUtf8().constData());
+      zwlr_data_control_source_v1_offer(source_, QStringLiteral("text/x-frozen-%1").arg(type).toUtf8().constData());
     }
-    zwlr_data_control_device_v1_set_selection(device, source);
+    zwlr_data_control_device_v1_set_selection(device_, source_);
     ready_ = wl_display_roundtrip(display_) >= 0;
   }
+  // The proxies are the client's own memory: they go with it, unread requests and all.
   ~FrozenSelectionOwner() {
+    for (zwlr_data_control_offer_v1* offer : offers_) zwlr_data_control_offer_v1_destroy(offer);
+    if (source_) zwlr_data_control_source_v1_destroy(source_);
+    if (device_) zwlr_data_control_device_v1_destroy(device_);
+    if (manager_) zwlr_data_control_manager_v1_destroy(manager_);
+    if (seat_) wl_seat_destroy(seat_);
+    if (registry_) wl_registry_destroy(registry_);
     if (display_) wl_display_disconnect(display_);
   }
   FrozenSelectionOwner(const FrozenSelectionOwner&) = delete;
@@ -54,8 +73,12 @@ class FrozenSelectionOwner {
   }
 
   wl_display* display_;
+  wl_registry* registry_ = nullptr;
   wl_seat* seat_ = nullptr;
   zwlr_data_control_manager_v1* manager_ = nullptr;
+  zwlr_data_control_device_v1* device_ = nullptr;
+  zwlr_data_control_source_v1* source_ = nullptr;
+  std::vector<zwlr_data_control_offer_v1*> offers_;
   bool ready_ = false;
 };
 
