@@ -71,7 +71,7 @@ class WholeReadingTest : public AssembledApplicationTest {
       if (events.empty() || !events.back().down) return;
       const QString pasted = pasteboard->text().value_or(QString());
       QMetaObject::invokeMethod(
-          qApp,
+          QCoreApplication::instance(),
           [this, pasted] {
             QString text = focused->text.value_or(QString());
             const qsizetype caret = focused->selection ? focused->selection->location : text.size();

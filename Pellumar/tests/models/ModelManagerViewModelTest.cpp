@@ -616,7 +616,7 @@ TEST_F(ModelManagerTest, ADownloadEndsOnceTheFolderHasBeenLookedAtOffThisThread)
   std::optional<bool> busyJustAfter;
   std::optional<bool> chosenJustAfter;
   QMetaObject::invokeMethod(
-      qApp,
+      QCoreApplication::instance(),
       [&] {
         busyJustAfter = manager().isDownloadingEngine(small.id);
         chosenJustAfter = !applied.empty();
