@@ -13,31 +13,41 @@ VornPanel {
     Layout.fillWidth: true
     padding: 16
 
-    ColumnLayout {
+    // A column and places, not layouts: the title, the message and each fact wrap to the panel's
+    // width, and a layout within the panel's, built a little each frame, can keep the height it
+    // measured at an earlier width for good.
+    Column {
         Layout.fillWidth: true
         spacing: 18
 
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: 15
+        Item {
+            width: parent.width
+            implicitHeight: Math.max(shield.height, heading.height)
             VornIconChip {
-                Layout.alignment: Qt.AlignTop
+                id: shield
                 systemImage: "lock.shield"
                 size: 46
                 tint: VornTokens.semantic.textSecondary
             }
-            ColumnLayout {
-                Layout.fillWidth: true
+            Column {
+                id: heading
+                x: shield.width + 15
+                // Centred on the chip when shorter, as a row layout places it, on whole pixels.
+                y: Math.round(Math.max(0, shield.height - height) / 2)
+                width: Math.max(0, parent.width - x)
                 spacing: 5
                 Text {
-                    Layout.fillWidth: true
+                    width: parent.width
+                    // Whole pixels, as a layout gives it.
+                    height: Math.ceil(implicitHeight)
                     text: consent.page.consentTitle
                     font: VornTokens.typography.sectionTitle
                     color: VornTokens.semantic.textPrimary
                     wrapMode: Text.Wrap
                 }
                 Text {
-                    Layout.fillWidth: true
+                    width: parent.width
+                    height: Math.ceil(implicitHeight)
                     text: consent.page.consentMessage
                     font: VornTokens.typography.caption
                     color: VornTokens.semantic.textSecondary
@@ -46,23 +56,30 @@ VornPanel {
             }
         }
 
-        ColumnLayout {
-            Layout.fillWidth: true
+        Column {
+            width: parent.width
             spacing: 10
-            LayoutRepeater {
+            Repeater {
                 model: consent.page.consentFacts
-                delegate: RowLayout {
+                delegate: Item {
+                    id: fact
                     required property var modelData
-                    Layout.fillWidth: true
-                    spacing: 10
+                    width: parent.width
+                    implicitHeight: Math.max(factIcon.height, factText.height)
                     Item {
-                        implicitWidth: 18
-                        implicitHeight: 14
-                        VornSymbol { anchors.centerIn: parent; symbol: modelData.icon; size: 11; color: VornTokens.semantic.success }
+                        id: factIcon
+                        y: Math.round((fact.height - height) / 2)
+                        width: 18
+                        height: 14
+                        VornSymbol { anchors.centerIn: parent; symbol: fact.modelData.icon; size: 11; color: VornTokens.semantic.success }
                     }
                     Text {
-                        Layout.fillWidth: true
-                        text: modelData.text
+                        id: factText
+                        x: factIcon.width + 10
+                        y: Math.round((fact.height - height) / 2)
+                        width: Math.max(0, parent.width - x)
+                        height: Math.ceil(implicitHeight)
+                        text: fact.modelData.text
                         font.pixelSize: 12
                         color: VornTokens.semantic.textSecondary
                         wrapMode: Text.Wrap
@@ -72,7 +89,7 @@ VornPanel {
         }
 
         RowLayout {
-            Layout.fillWidth: true
+            width: parent.width
             VornSecondaryButton {
                 objectName: "consentNotNow"
                 text: qsTr("Not Now")

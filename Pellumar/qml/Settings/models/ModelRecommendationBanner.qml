@@ -14,12 +14,16 @@ FlatGroup {
     Accessible.role: Accessible.StaticText
     Accessible.name: recommendation ? recommendation.title + ". " + recommendation.message : ""
 
-    RowLayout {
+    // The chip and a column beside it by place, not a row layout: the title and message wrap to
+    // the banner's width, and a layout within the group's, built a little each frame, can keep
+    // the height it measured at an earlier width for good.
+    Item {
         Layout.fillWidth: true
         Layout.margins: 16
-        spacing: 14
+        implicitWidth: chip.implicitWidth + 14 + Math.max(title.implicitWidth, message.implicitWidth)
+        implicitHeight: Math.max(chip.height, texts.height)
         EngineGlyphChip {
-            Layout.alignment: Qt.AlignTop
+            id: chip
             glyph: banner.recommendation ? banner.recommendation.glyph : ""
             iconSource: banner.recommendation ? banner.recommendation.iconSource : ""
             hue: banner.recommendation ? (VornTokens.dark ? banner.recommendation.darkHue : banner.recommendation.lightHue)
@@ -28,12 +32,16 @@ FlatGroup {
                                          : VornTokens.semantic.textSecondary
             size: 40
         }
-        ColumnLayout {
-            Layout.fillWidth: true
-            Layout.alignment: Qt.AlignTop
+        Column {
+            id: texts
+            x: chip.width + 14
+            width: Math.max(0, parent.width - x)
             spacing: 4
             Text {
-                Layout.fillWidth: true
+                id: title
+                width: parent.width
+                // Whole pixels, as a layout gives it.
+                height: Math.ceil(implicitHeight)
                 text: banner.recommendation ? banner.recommendation.title : ""
                 wrapMode: Text.Wrap
                 font.pixelSize: 14
@@ -42,7 +50,9 @@ FlatGroup {
                 Accessible.ignored: true
             }
             Text {
-                Layout.fillWidth: true
+                id: message
+                width: parent.width
+                height: Math.ceil(implicitHeight)
                 text: banner.recommendation ? banner.recommendation.message : ""
                 wrapMode: Text.Wrap
                 font: VornTokens.typography.caption

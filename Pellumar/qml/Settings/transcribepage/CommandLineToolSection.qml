@@ -76,7 +76,10 @@ VornPanel {
 
     VornPanelDivider {}
 
-    ColumnLayout {
+    // A column, not a layout: the caption and the banners wrap to the panel's width, and a layout
+    // within the panel's, built a little each frame, can keep the height it measured at an
+    // earlier width for good.
+    Column {
         Layout.fillWidth: true
         Layout.leftMargin: 16
         Layout.rightMargin: 16
@@ -89,9 +92,13 @@ VornPanel {
             model: section.model
             line: section.model ? section.model.exampleLine : ""
             label: section.model ? section.model.exampleLabel : ""
+            width: parent.width
+            height: Math.ceil(implicitHeight)
         }
         Text {
-            Layout.fillWidth: true
+            width: parent.width
+            // Whole pixels, as a layout gives it.
+            height: Math.ceil(implicitHeight)
             text: section.model ? section.model.caption : ""
             wrapMode: Text.Wrap
             font: VornTokens.typography.caption
@@ -100,6 +107,8 @@ VornPanel {
         VornBanner {
             objectName: "pathHintBanner"
             visible: !!(section.model && section.model.showsPathHint)
+            width: parent.width
+            height: Math.ceil(implicitHeight)
             kind: "info"
             icon: "info.circle"
             text: section.model ? section.model.pathHint : ""
@@ -110,10 +119,14 @@ VornPanel {
             visible: !!(section.model && section.model.showsPathHint)
             line: section.model ? section.model.pathLine : ""
             label: section.model ? section.model.pathLineLabel : ""
+            width: parent.width
+            height: Math.ceil(implicitHeight)
         }
         VornBanner {
             objectName: "noteBanner"
             visible: !!(section.model && section.model.noteText.length > 0)
+            width: parent.width
+            height: Math.ceil(implicitHeight)
             kind: "info"
             icon: "info.circle"
             text: section.model ? section.model.noteText : ""
@@ -121,6 +134,8 @@ VornPanel {
         VornBanner {
             objectName: "errorBanner"
             visible: !!(section.model && section.model.errorText.length > 0)
+            width: parent.width
+            height: Math.ceil(implicitHeight)
             kind: "warn"
             icon: "exclamationmark.triangle"
             text: section.model ? section.model.errorText : ""
@@ -128,6 +143,9 @@ VornPanel {
         VornSecondaryButton {
             id: userInstallButton
             objectName: "userInstallButton"
+            // Whole pixels, as a layout gives it: the label is centred on the button's width.
+            width: Math.ceil(implicitWidth)
+            height: Math.ceil(implicitHeight)
             visible: !!(section.model && section.model.offersUserInstall)
             enabled: !!(section.model && !section.model.isWorking)
             text: section.model ? section.model.userInstallTitle : ""
