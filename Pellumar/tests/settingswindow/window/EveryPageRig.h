@@ -182,18 +182,9 @@ class EveryPageRig {
     pellumar::testing::setInert(updaterServices.presentAlertHost);
     updater = std::make_unique<AppUpdater>(std::move(updaterServices));
     updates = std::make_unique<UpdatesViewModel>(*updater, QStringLiteral("0.1.0"), QStringLiteral("1"));
-    AboutScreen::Services about;
-    about.version = QStringLiteral("0.1.0");
-    about.build = QStringLiteral("1");
-    about.site = QUrl(QStringLiteral("https://pellumar.app"));
-    about.pasteboard = &pasteboard;
-    about.report = [] { return QStringLiteral("report"); };
-    about.releaseHistory = [] {
+    AboutScreen::Services about = windowtest::aboutServices(pasteboard, *updates, [] {
       return std::optional<QString>(QStringLiteral("## [0.1.0] - 2026-12-01\n### Added\n- The **Settings** page.\n"));
-    };
-    pellumar::testing::setInert(about.openUrl, about.schedule);
-    about.locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    about.updates = updates.get();
+    });
     window.usePrivacyPages(std::make_unique<PrivacyScreen>(*history, std::move(privacy)),
                            std::make_unique<InsertionsScreen>(InsertionsScreen::Services{identity, applications}),
                            std::make_unique<AboutScreen>(std::move(about)));

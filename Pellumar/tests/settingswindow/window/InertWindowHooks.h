@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QLocale>
+#include <QUrl>
+#include <optional>
+
 #include "pellumar/testing/InertHooks.h"
+#include "screens/aboutpage/AboutScreen.h"
 #include "screens/settingswindow/SettingsWindowController.h"
 #include "screens/shortcuts/ShortcutSettingsModel.h"
 
@@ -26,6 +31,23 @@ inline ShortcutSettingsModel::Delegate inertShortcutsDelegate() {
   pellumar::testing::setInert(delegate.applyHoldToDictate, delegate.applyMouseTrigger, delegate.shortcutCaptureChanged,
                               delegate.requestAccessibilityAccess);
   return delegate;
+}
+
+// The About page's services for a window test: version 0.1.0 build 1, English (US), these
+// updates and release history, and no link opened or work scheduled.
+inline AboutScreen::Services aboutServices(platform::Pasteboard& pasteboard, UpdatesViewModel& updates,
+                                           std::function<std::optional<QString>()> releaseHistory) {
+  AboutScreen::Services about;
+  about.version = QStringLiteral("0.1.0");
+  about.build = QStringLiteral("1");
+  about.site = QUrl(QStringLiteral("https://pellumar.app"));
+  about.pasteboard = &pasteboard;
+  about.report = [] { return QStringLiteral("report"); };
+  about.releaseHistory = std::move(releaseHistory);
+  pellumar::testing::setInert(about.openUrl, about.schedule);
+  about.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+  about.updates = &updates;
+  return about;
 }
 
 }  // namespace pellumar::app::windowtest

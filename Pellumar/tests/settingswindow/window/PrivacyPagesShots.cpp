@@ -174,17 +174,8 @@ int main(int argc, char** argv) {
   pellumar::testing::setInert(updaterServices.presentAlertHost);
   AppUpdater updater(std::move(updaterServices));
   UpdatesViewModel updates(updater, QStringLiteral("0.1.0"), QStringLiteral("1"));
-  AboutScreen::Services about;
-  about.version = QStringLiteral("0.1.0");
-  about.build = QStringLiteral("1");
-  about.site = QUrl(QStringLiteral("https://pellumar.app"));
-  about.pasteboard = &pasteboard;
-  about.report = [] { return QStringLiteral("report"); };
-  about.releaseHistory = [] { return std::optional<QString>(QString::fromUtf8(releaseHistory)); };
-  pellumar::testing::setInert(about.openUrl, about.schedule);
-  about.locale = QLocale(QLocale::English, QLocale::UnitedStates);
-  about.updates = &updates;
-  auto aboutPage = std::make_unique<AboutScreen>(about);
+  auto aboutPage = std::make_unique<AboutScreen>(windowtest::aboutServices(
+      pasteboard, updates, [] { return std::optional<QString>(QString::fromUtf8(releaseHistory)); }));
   AboutScreen* aboutModel = aboutPage.get();
   controller.usePrivacyPages(std::make_unique<PrivacyScreen>(history, std::move(privacy)),
                              std::make_unique<InsertionsScreen>(InsertionsScreen::Services{identity, applications}),
