@@ -4,7 +4,7 @@ namespace pellumar {
 
 namespace SystemSpeechLanguages {
 
-const QSet<QString>& macOS26() {
+const QSet<QString>& recogniserLanguages() {
   static const QSet<QString> codes{
       QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("es"), QStringLiteral("it"),
       QStringLiteral("pt"), QStringLiteral("ja"), QStringLiteral("ko"), QStringLiteral("zh"), QStringLiteral("yue"),

@@ -47,7 +47,7 @@ struct OfferCase {
 };
 
 TEST(OnboardingOfferTest, OffersOnlyEnginesThatRunHereAndWriteTheProfile) {
-  const QSet<QString> systemLanguages = SystemSpeechLanguages::macOS26();
+  const QSet<QString> systemLanguages = SystemSpeechLanguages::recogniserLanguages();
   const OfferCase cases[] = {
       // This desktop: Whisper is what every profile it can write is offered.
       {"Hinglish", LanguageProfile::hinglish(), linuxPC, false, {"whisper-large-v3-turbo"}},

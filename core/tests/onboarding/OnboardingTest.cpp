@@ -81,7 +81,7 @@ TEST(OnboardingPreferencesTest, EachKeyIsLookedUpInItsOwnStore) {
 }
 
 TEST(OnboardingSetupTest, OfferedEngines) {
-  const QSet<QString> systemLanguages = SystemSpeechLanguages::macOS26();
+  const QSet<QString> systemLanguages = SystemSpeechLanguages::recogniserLanguages();
   const QSet<QString> none;
   struct Case {
     LanguageProfile profile;
@@ -146,7 +146,7 @@ TEST(OnboardingTestSessionTest, AcceptsOnlyTheRunningAttempt) {
 }
 
 TEST(SystemSpeechLanguagesTest, TenLanguages) {
-  EXPECT_EQ(SystemSpeechLanguages::macOS26(),
+  EXPECT_EQ(SystemSpeechLanguages::recogniserLanguages(),
             (QSet<QString>{"en", "de", "fr", "es", "it", "pt", "ja", "ko", "zh", "yue"}));
 }
 

@@ -69,7 +69,7 @@ SystemSpeechEngine::SystemSpeechEngine(bool requestsAuthorization, Dependencies 
       recognizer_(std::move(dependencies.recognizer)),
       preferredLanguages_(std::move(dependencies.preferredLanguages)),
       clock_(std::move(dependencies.clock)),
-      languageCodes_(SystemSpeechLanguages::macOS26()),
+      languageCodes_(SystemSpeechLanguages::recogniserLanguages()),
       deadlines_(queueLabel + QStringLiteral("-deadline"), clock_),
       queue_(queueLabel) {}
 
