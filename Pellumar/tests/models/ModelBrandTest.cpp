@@ -119,7 +119,8 @@ TEST(EngineCardSpec, TheCatalogueListsTheFormattingModelsThenTheVoices) {
     // What runs here is told for this computer; only the cards of macOS's own parts, which no
     // screen here lists, name it.
     if (!card.builtIn) {
-      EXPECT_FALSE(card.summary.contains(QStringLiteral("Apple Silicon"))) << qPrintable(card.id);
+      EXPECT_FALSE(card.summary.contains(QStringLiteral("Apple"))) << qPrintable(card.id);
+      EXPECT_FALSE(card.summary.contains(QStringLiteral("macOS"))) << qPrintable(card.id);
       EXPECT_FALSE(card.summary.contains(QStringLiteral("Neural Engine"))) << qPrintable(card.id);
     }
   }

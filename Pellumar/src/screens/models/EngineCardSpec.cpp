@@ -64,7 +64,7 @@ const std::vector<EngineCardSpec>& EngineCardSpec::picker() {
              "Fresh Qwen weights, without a VornPolish adapter. Identifies ambiguous list items while preserving your "
              "words. Email addresses and clear lists use fast rules. Runs offline after download."),
         card("qwen3.5-2b-4bit", "Qwen 3.5 2B", B::qwen, "Legacy", "Multilingual",
-             "On-device Smart formatting without Apple Intelligence. In testing it punctuates Spanish, French, German, "
+             "On-device Smart formatting. In testing it punctuates Spanish, French, German, "
              "Arabic, Japanese and Chinese well; not for Hinglish. Runs offline.",
              legacyCard),
         card("apple-speech", "Apple Speech Analyzer", B::system, noBadge, "System languages",
