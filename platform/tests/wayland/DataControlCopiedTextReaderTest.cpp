@@ -98,5 +98,24 @@ TEST(DataControlCopiedTextReader, AnOwnerThatNeverAnswersIsNothingReadByTheDeadl
   EXPECT_EQ(future.result(), CopiedText{});
 }
 
+// An owner that writes past the cap and never closes its end is refused once the cap is passed,
+// not after the rest or the deadline.
+TEST(DataControlCopiedTextReader, AnOwnerWritingPastTheCapWithoutEndIsRefusedAtTheCap) {
+  PELLUMAR_REQUIRE_SWAY();
+  auto reader = openReader();
+  ASSERT_TRUE(reader);
+  FrozenSelectionOwner owner({QStringLiteral("text/plain")});
+  ASSERT_TRUE(owner.ready());
+  owner.answerWithoutEnd(QByteArray(CopiedTextReader::maximumTextBytes + 1, 'a'));
+  QFuture<CopiedText> future = reader->read(privateTypes);
+  ASSERT_TRUE(testing::waitUntil(
+      [&] {
+        owner.dispatch();
+        return future.isFinished();
+      },
+      readBoundMilliseconds));
+  EXPECT_EQ(future.result(), (CopiedText{Kind::tooLarge, {}}));
+}
+
 }  // namespace
 }  // namespace pellumar::platform

@@ -2,8 +2,12 @@
 
 #include <wayland-client.h>
 
+#include <QByteArray>
 #include <QString>
+#include <cerrno>
 #include <cstring>
+#include <poll.h>
+#include <unistd.h>
 #include <vector>
 
 #include "wlr-data-control-unstable-v1-client-protocol.h"
@@ -45,8 +49,38 @@ class FrozenSelectionOwner {
     zwlr_data_control_device_v1_set_selection(device_, source_);
     ready_ = wl_display_roundtrip(display_) >= 0;
   }
+  // Thawed on the calling thread at each dispatch(): every request for the contents is handed
+  // `bytes`, and then its pipe is kept open without end, as by an owner that never says it is done.
+  void answerWithoutEnd(QByteArray bytes) {
+    static const zwlr_data_control_source_v1_listener listener{
+        [](void* data, zwlr_data_control_source_v1*, const char*, int fd) {
+          auto* self = static_cast<FrozenSelectionOwner*>(data);
+          for (qsizetype done = 0; done < self->answer_.size();) {
+            const ssize_t wrote = ::write(fd, self->answer_.constData() + done, static_cast<size_t>(self->answer_.size() - done));
+            if (wrote < 0 && errno == EINTR) continue;
+            if (wrote <= 0) break;
+            done += wrote;
+          }
+          self->openEnds_.push_back(fd);
+        },
+        [](void*, zwlr_data_control_source_v1*) {}};
+    answer_ = std::move(bytes);
+    zwlr_data_control_source_v1_add_listener(source_, &listener, this);
+  }
+  // Reads and handles what the compositor sent so far, without waiting for more.
+  void dispatch() {
+    wl_display_dispatch_pending(display_);
+    if (wl_display_prepare_read(display_) != 0) return;
+    wl_display_flush(display_);
+    pollfd readable{wl_display_get_fd(display_), POLLIN, 0};
+    if (::poll(&readable, 1, 0) > 0) wl_display_read_events(display_);
+    else wl_display_cancel_read(display_);
+    wl_display_dispatch_pending(display_);
+  }
+
   // The proxies are the client's own memory: they go with it, unread requests and all.
   ~FrozenSelectionOwner() {
+    for (const int fd : openEnds_) ::close(fd);
     for (zwlr_data_control_offer_v1* offer : offers_) zwlr_data_control_offer_v1_destroy(offer);
     if (source_) zwlr_data_control_source_v1_destroy(source_);
     if (device_) zwlr_data_control_device_v1_destroy(device_);
@@ -79,6 +113,8 @@ class FrozenSelectionOwner {
   zwlr_data_control_source_v1* source_ = nullptr;
   std::vector<zwlr_data_control_offer_v1*> offers_;
   bool ready_ = false;
+  QByteArray answer_;
+  std::vector<int> openEnds_;
 };
 
 }  // namespace pellumar::platform
