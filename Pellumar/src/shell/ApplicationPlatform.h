@@ -28,6 +28,7 @@
 #include "pellumar/platform/input/EventMonitors.h"
 #include "pellumar/platform/input/EventTap.h"
 #include "pellumar/platform/input/GlobalHotKeys.h"
+#include "pellumar/platform/insertion/CopiedTextReader.h"
 #include "pellumar/platform/notifications/DesktopNotifications.h"
 #include "pellumar/platform/updates/ApplicationUpdater.h"
 #include "pellumar/runtime/wordcheck/WordChecker.h"
@@ -57,6 +58,10 @@ struct ApplicationPlatform {
   std::unique_ptr<FocusedFieldSource> fields;
   // Absent: no dictation is decoded or inserted; the controller keeps its own fallback.
   std::unique_ptr<DesktopTextTarget> textTarget;
+  // What reads the user's copies off the main thread, for the spellings copied after a dictation:
+  // this desktop's is platform::makeCopiedTextReader.
+  RequiredHook<std::unique_ptr<platform::CopiedTextReader>()> makeCopiedTextReader{
+      "PellumarApplication::Platform.makeCopiedTextReader"};
   // The watchers of the hold key and the mouse trigger; absent: neither trigger works.
   std::shared_ptr<platform::EventTapService> eventTaps;
   std::shared_ptr<platform::EventMonitors> eventMonitors;

@@ -182,6 +182,7 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
   platform.eventMonitors = platform::makeEventMonitors();
   platform.settings = desktopSettingsServices(platform.eventTaps);
   platform.textTarget = std::make_unique<DesktopTextTarget>(DesktopTextTarget::forThisDesktop());
+  platform.makeCopiedTextReader = &platform::makeCopiedTextReader;
   platform.audioPlayback = platform::createPulseAudioPlayback();
   platform.fileManager = platform::createFreedesktopFileManager();
   engines.hardware = []() -> std::optional<HardwareProfile> {

@@ -49,6 +49,7 @@
 #include "pellumar/testing/fakes/FakeSpeechEngine.h"
 #include "pellumar/testing/fakes/accessibility/FakeFocusedFieldReader.h"
 #include "pellumar/testing/fakes/insertion/FakeAccessibility.h"
+#include "pellumar/testing/fakes/insertion/FakeCopiedTextReader.h"
 #include "pellumar/testing/fakes/insertion/FakeKeyboardSynth.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
 #include "pellumar/testing/fakes/insertion/FakeTargetWindow.h"
@@ -213,6 +214,12 @@ class AssembledApplicationTest : public ::testing::Test {
     edge.fields = std::make_unique<FocusedFieldContext>(*fieldReader, home.path(), platform::sharedDesktopApplications());
     edge.fieldReader = std::move(fieldReader);
     edge.textTarget = std::make_unique<DesktopTextTarget>(desktop());
+    // The user's copies are read from the same clipboard, as this desktop's reader reads them.
+    edge.makeCopiedTextReader = [this] {
+      auto reader = std::make_unique<pellumar::testing::FakeCopiedTextReader>(*pasteboard);
+      copiedText = reader.get();
+      return reader;
+    };
     edge.languageRecognizer = platform::systemLanguageRecognizer();
 
     edge.eventMonitors = monitors;
@@ -456,6 +463,7 @@ class AssembledApplicationTest : public ::testing::Test {
   std::shared_ptr<pellumar::testing::FakeAccessibleElement> focused;
   pellumar::testing::FakeTargetWindow* activeWindows = nullptr;
   pellumar::testing::FakePasteboard* pasteboard = nullptr;
+  pellumar::testing::FakeCopiedTextReader* copiedText = nullptr;
   pellumar::testing::FakeKeyboardSynth* keyboard = nullptr;
   // A test that brings its own desktop edge (a real sound server) changes it here, last.
   std::function<void(PellumarApplication::Platform&)> configureEdge;

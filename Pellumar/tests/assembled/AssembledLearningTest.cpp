@@ -178,12 +178,12 @@ TEST_F(AssembledApplicationTest, ASpellingCopiedAfterADictationBecomesASuggestio
   // What is copied in the first moments after the insertion counts as what was there before: the
   // copies below come after that start delay (itself a duration, with no event of its own).
   pellumar::testing::spinFor(static_cast<int>(PastedSpellingWatcher::startDelaySeconds * 1000) + 500);
-  const int readsBefore = pasteboard->itemReads();
+  const int readsBefore = copiedText->reads();
   pasteboard->copyFromAnotherApplication(
       {{{QStringLiteral("text/plain"), QByteArray("Grafanna")}, {QStringLiteral("x-kde-passwordManagerHint"), "secret"}}});
-  // The watcher reads a copy it notices; only then has it judged this one, and what a match would
-  // store is in the store once the history queue has run what came before.
-  ASSERT_TRUE(waitUntil([&] { return pasteboard->itemReads() > readsBefore; }, 30'000))
+  // The watcher has the reader look at a copy it notices; only then has it judged this one, and
+  // what a match would store is in the store once the history queue has run what came before.
+  ASSERT_TRUE(waitUntil([&] { return copiedText->reads() > readsBefore; }, 30'000))
       << "the watcher never looked at the password manager's copy";
   ASSERT_TRUE(pellumar::testing::runWorkQueuedBefore());
   EXPECT_TRUE(suggestions().isEmpty());

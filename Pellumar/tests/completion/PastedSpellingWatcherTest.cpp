@@ -2,6 +2,7 @@
 
 #include "flow/completion/PastedSpellingWatcher.h"
 #include "dictation/support/ManualDictationClock.h"
+#include "pellumar/testing/fakes/insertion/FakeCopiedTextReader.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
 
 namespace pellumar::app {
@@ -20,7 +21,8 @@ class PastedSpellingWatcherTest : public ::testing::Test {
 
   testing::ManualDictationClock clock;
   pellumar::testing::FakePasteboard pasteboard;
-  PastedSpellingWatcher watcher{pasteboard, clock};
+  pellumar::testing::FakeCopiedTextReader reader{pasteboard};
+  PastedSpellingWatcher watcher{pasteboard, reader, clock};
   std::vector<std::pair<QString, QString>> reports;
   const QString inserted = QStringLiteral("We ship with graffana today.");
   const std::pair<QString, QString> fix{QStringLiteral("graffana"), QStringLiteral("Grafana")};
@@ -106,6 +108,89 @@ TEST_F(PastedSpellingWatcherTest, IgnoresCopiesWithoutTextOrWithoutAMatchAndKeep
   clock.advance(3.0);
   EXPECT_TRUE(reports.empty());
   EXPECT_EQ(clock.pendingCount(), 0);
+}
+
+// The copy is read off the main thread: while the read waits for the owner, the watcher's clock
+// runs on, asks for no second read, and the answer that comes later is judged then.
+TEST_F(PastedSpellingWatcherTest, AReadUnderWayHoldsNothingAndItsLaterAnswerIsJudged) {
+  reader.holdReads();
+  watcher.watch(inserted);
+  clock.advance(2.0);
+  copy(plain(QStringLiteral("Grafana")));
+  clock.advance(1.0);
+  ASSERT_EQ(reader.heldReads(), 1);
+  clock.advance(3.0);
+  EXPECT_EQ(reader.reads(), 1);
+  EXPECT_TRUE(reports.empty());
+  EXPECT_TRUE(watcher.isWatching());
+  EXPECT_EQ(clock.pendingCount(), 1);
+  reader.answerOldest();
+  EXPECT_EQ(reports, (std::vector{fix}));
+  EXPECT_FALSE(watcher.isWatching());
+}
+
+// A copy made while a read was under way is read once that read has answered.
+TEST_F(PastedSpellingWatcherTest, ACopyMadeWhileAReadWasUnderWayIsReadNext) {
+  reader.holdReads();
+  watcher.watch(inserted);
+  clock.advance(2.0);
+  copy(plain(QStringLiteral("a completely different sentence")));
+  clock.advance(1.0);
+  copy(plain(QStringLiteral("Grafana")));
+  clock.advance(1.0);
+  ASSERT_EQ(reader.reads(), 1);
+  reader.answerOldest();
+  EXPECT_TRUE(reports.empty());
+  clock.advance(1.0);
+  ASSERT_EQ(reader.reads(), 2);
+  reader.answerOldest();
+  EXPECT_EQ(reports, (std::vector{fix}));
+}
+
+// An answer that comes after the watch it was read for ended, by a stop or by a newer watch, is
+// dropped; the newer watch reads for itself.
+TEST_F(PastedSpellingWatcherTest, AnAnswerAfterItsWatchEndedIsDropped) {
+  for (const bool newerWatch : {false, true}) {
+    SCOPED_TRACE(newerWatch ? "a newer watch" : "a stop");
+    reports.clear();
+    reader.holdReads();
+    watcher.watch(inserted);
+    clock.advance(2.0);
+    copy(plain(QStringLiteral("Grafana")));
+    clock.advance(1.0);
+    ASSERT_EQ(reader.heldReads(), 1);
+    if (newerWatch) watcher.watch(inserted);
+    else watcher.stop();
+    reader.answerOldest();
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(watcher.isWatching(), newerWatch);
+    if (!newerWatch) continue;
+    clock.advance(2.0);
+    copy(plain(QStringLiteral(" Grafana ")));
+    clock.advance(1.0);
+    ASSERT_EQ(reader.heldReads(), 1);
+    reader.answerOldest();
+    EXPECT_EQ(reports, (std::vector{fix}));
+  }
+}
+
+// A spelling is a few words: a copy past the reader's cap is refused unread, however little of it
+// is more than white space, while the same spelling padded up to the cap is still one.
+TEST_F(PastedSpellingWatcherTest, ACopyPastTheReadersCapIsNeverASpelling) {
+  const auto padded = [](qsizetype bytes) {
+    QString text = QStringLiteral("Grafana");
+    text += QString(bytes - text.size(), QLatin1Char(' '));
+    return text;
+  };
+  watcher.watch(inserted);
+  clock.advance(2.0);
+  copy(plain(padded(platform::CopiedTextReader::maximumTextBytes + 1)));
+  clock.advance(1.0);
+  EXPECT_EQ(reader.reads(), 1);
+  EXPECT_TRUE(reports.empty());
+  copy(plain(padded(platform::CopiedTextReader::maximumTextBytes)));
+  clock.advance(1.0);
+  EXPECT_EQ(reports, (std::vector{fix}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 
 #include "pellumar/platform/desktop/DesktopSession.h"
+#include "pellumar/platform/insertion/CopiedTextReader.h"
 #include "pellumar/platform/insertion/KeyboardLayoutReader.h"
 #include "pellumar/platform/insertion/KeyboardSynth.h"
 #include "pellumar/platform/insertion/Pasteboard.h"
@@ -77,6 +78,14 @@ std::unique_ptr<Pasteboard> makePrimarySelection() {
     if (auto controlled = wayland::openDataControlPasteboard(wayland::Selection::primary)) return std::move(*controlled);
   }
   return qt::makeQtPrimarySelection();
+}
+
+// Without data control there is no way to read another application's copy on Wayland but Qt's
+// clipboard on the main thread, which would wait there for the owner: no copy is read at all then.
+std::unique_ptr<CopiedTextReader> makeCopiedTextReader() {
+  if (!onWayland()) return x11::makeX11CopiedTextReader();
+  if (auto controlled = wayland::openDataControlCopiedTextReader()) return std::move(*controlled);
+  return makeUnreadableCopiedTextReader();
 }
 
 std::unique_ptr<TargetWindow> makeTargetWindow() {

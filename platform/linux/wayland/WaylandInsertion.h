@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "pellumar/core/base/Expected.h"
+#include "pellumar/platform/insertion/CopiedTextReader.h"
 #include "pellumar/platform/insertion/KeyboardLayoutReader.h"
 #include "pellumar/platform/insertion/KeyboardSynth.h"
 #include "pellumar/platform/insertion/Pasteboard.h"
@@ -24,6 +25,9 @@ enum class Selection { clipboard, primary };
 // The seat's clipboard (or primary selection) through the data-control protocol, usable with no
 // window of ours in front; the error says why the compositor offers none.
 Expected<std::unique_ptr<Pasteboard>, QString> openDataControlPasteboard(Selection selection);
+// The seat's clipboard text through data control, on a compositor connection of its own made for
+// each read; the error says why the compositor offers no data control.
+Expected<std::unique_ptr<CopiedTextReader>, QString> openDataControlCopiedTextReader();
 
 // The focused window as the compositor tells it (sway's IPC where SWAYSOCK names it), and the
 // application of a process from what it runs; nothing where the desktop does not say.

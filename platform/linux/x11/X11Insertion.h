@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "pellumar/platform/insertion/CopiedTextReader.h"
 #include "pellumar/platform/insertion/KeyboardSynth.h"
 #include "pellumar/platform/insertion/TargetWindow.h"
 
@@ -12,5 +13,7 @@ namespace pellumar::platform::x11 {
 std::unique_ptr<KeyboardSynth> makeX11KeyboardSynth();
 // The EWMH active window and its process.
 std::unique_ptr<TargetWindow> makeX11TargetWindow();
+// The CLIPBOARD selection's text, read on a display connection of its own for each read.
+std::unique_ptr<CopiedTextReader> makeX11CopiedTextReader();
 
 }  // namespace pellumar::platform::x11

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "FrozenSelectionOwner.h"
 #include "pellumar/platform/insertion/Pasteboard.h"
 #include "pellumar/testing/RequireSway.h"
 #include "pellumar/testing/WaitFor.h"
@@ -15,72 +16,6 @@ namespace pellumar::platform {
 namespace {
 
 using wayland::Selection;
-
-// Another application that put `types` types on the clipboard and then froze (hung, or stopped in
-// a debugger): it never reads the requests for its contents, so each one waits on a pipe whose
-// writing end sits unread in its socket.
-class FrozenSelectionOwner {
- public:
-  explicit FrozenSelectionOwner(int types) : display_(wl_display_connect(nullptr)) {
-    if (!display_) return;
-    registry_ = wl_display_get_registry(display_);
-    static const wl_registry_listener listener{&FrozenSelectionOwner::global, [](void*, wl_registry*, uint32_t) {}};
-    wl_registry_add_listener(registry_, &listener, this);
-    if (wl_display_roundtrip(display_) < 0 || !seat_ || !manager_) return;
-    device_ = zwlr_data_control_manager_v1_get_data_device(manager_, seat_);
-    // The compositor offers each new selection to every device, ours too: the offers are kept to
-    // be let go with the rest.
-    static const zwlr_data_control_device_v1_listener offers{
-        [](void* data, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1* offer) {
-          static_cast<FrozenSelectionOwner*>(data)->offers_.push_back(offer);
-        },
-        [](void*, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1*) {},
-        [](void*, zwlr_data_control_device_v1*) {},
-        [](void*, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1*) {},
-    };
-    zwlr_data_control_device_v1_add_listener(device_, &offers, this);
-    source_ = zwlr_data_control_manager_v1_create_data_source(manager_);
-    for (int type = 0; type < types; ++type) {
-      zwlr_data_control_source_v1_offer(source_, QStringLiteral("text/x-frozen-%1").arg(type).toUtf8().constData());
-    }
-    zwlr_data_control_device_v1_set_selection(device_, source_);
-    ready_ = wl_display_roundtrip(display_) >= 0;
-  }
-  // The proxies are the client's own memory: they go with it, unread requests and all.
-  ~FrozenSelectionOwner() {
-    for (zwlr_data_control_offer_v1* offer : offers_) zwlr_data_control_offer_v1_destroy(offer);
-    if (source_) zwlr_data_control_source_v1_destroy(source_);
-    if (device_) zwlr_data_control_device_v1_destroy(device_);
-    if (manager_) zwlr_data_control_manager_v1_destroy(manager_);
-    if (seat_) wl_seat_destroy(seat_);
-    if (registry_) wl_registry_destroy(registry_);
-    if (display_) wl_display_disconnect(display_);
-  }
-  FrozenSelectionOwner(const FrozenSelectionOwner&) = delete;
-  FrozenSelectionOwner& operator=(const FrozenSelectionOwner&) = delete;
-
-  bool ready() const { return ready_; }
-
- private:
-  static void global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
-    auto* self = static_cast<FrozenSelectionOwner*>(data);
-    if (std::strcmp(interface, wl_seat_interface.name) == 0 && !self->seat_) {
-      self->seat_ = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
-    } else if (std::strcmp(interface, zwlr_data_control_manager_v1_interface.name) == 0) {
-      self->manager_ = static_cast<zwlr_data_control_manager_v1*>(
-          wl_registry_bind(registry, name, &zwlr_data_control_manager_v1_interface, 1));
-    }
-  }
-
-  wl_display* display_;
-  wl_registry* registry_ = nullptr;
-  wl_seat* seat_ = nullptr;
-  zwlr_data_control_manager_v1* manager_ = nullptr;
-  zwlr_data_control_device_v1* device_ = nullptr;
-  zwlr_data_control_source_v1* source_ = nullptr;
-  std::vector<zwlr_data_control_offer_v1*> offers_;
-  bool ready_ = false;
-};
 
 std::unique_ptr<Pasteboard> open(Selection selection) {
   auto opened = wayland::openDataControlPasteboard(selection);
@@ -197,7 +132,7 @@ TEST(DataControlPasteboard, AnOwnerThatStoppedAnsweringCostsOneWaitForAllItsType
     auto ours = open(Selection::clipboard);
     ASSERT_TRUE(ours);
     const qint64 before = ours->changeCount();
-    FrozenSelectionOwner frozen(types);
+    FrozenSelectionOwner frozen(FrozenSelectionOwner::madeUpTypes(types));
     ASSERT_TRUE(frozen.ready());
     ASSERT_TRUE(testing::waitUntil([&] { return ours->changeCount() > before; }, 10'000));
     QElapsedTimer clock;

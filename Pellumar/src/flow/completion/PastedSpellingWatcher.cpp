@@ -5,28 +5,9 @@
 
 namespace pellumar::app {
 
-namespace {
-
-// A copy that carries any one marker is private (a password manager's, or our own paste).
-bool isPrivate(const platform::Pasteboard::Item& item) {
-  for (const QString& marker : TextInserter::pasteboardMarkerTypes()) {
-    if (item.contains(marker)) return true;
-  }
-  return false;
-}
-
-std::optional<QString> plainText(const platform::Pasteboard::Item& item) {
-  for (const char* type : {"text/plain;charset=utf-8", "text/plain"}) {
-    const auto found = item.find(QString::fromLatin1(type));
-    if (found != item.end()) return QString::fromUtf8(found->second);
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
-PastedSpellingWatcher::PastedSpellingWatcher(platform::Pasteboard& pasteboard, DictationClock& clock)
-    : pasteboard_(pasteboard), clock_(clock) {}
+PastedSpellingWatcher::PastedSpellingWatcher(platform::Pasteboard& pasteboard, platform::CopiedTextReader& reader,
+                                             DictationClock& clock)
+    : pasteboard_(pasteboard), reader_(reader), clock_(clock) {}
 
 void PastedSpellingWatcher::watch(const QString& inserted) {
   stop();
@@ -38,6 +19,8 @@ void PastedSpellingWatcher::stop() {
   ++generation_;
   pending_.reset();
   inserted_.clear();
+  // A read still under way answers an older generation, which drops it.
+  reading_ = false;
 }
 
 void PastedSpellingWatcher::schedule(double seconds, std::function<void()> work) {
@@ -64,19 +47,26 @@ void PastedSpellingWatcher::poll() {
   }
   // The next tick is asked for first: every way out below but a match keeps watching.
   scheduleTick();
+  if (reading_) return;
   const qint64 changes = pasteboard_.changeCount();
   if (changes == baseline_) return;
   baseline_ = changes;
-  const auto items = pasteboard_.items();
-  if (items.empty()) return;
-  for (const auto& item : items) {
-    if (isPrivate(item)) return;
-  }
-  const auto pasted = plainText(items.front());
-  if (!pasted) return;
-  const auto heard = PastedSpellingMatcher::heardWords(*pasted, inserted_);
+  reading_ = true;
+  // A copy carrying any one marker is private (a password manager's, or our own paste): the
+  // reader leaves it unread.
+  reader_.read(TextInserter::pasteboardMarkerTypes())
+      .then(&answers_, [this, generation = generation_](const platform::CopiedText& copied) {
+        if (generation != generation_) return;
+        reading_ = false;
+        examine(copied);
+      });
+}
+
+void PastedSpellingWatcher::examine(const platform::CopiedText& copied) {
+  if (copied.kind != platform::CopiedText::Kind::text) return;
+  const auto heard = PastedSpellingMatcher::heardWords(copied.text, inserted_);
   if (!heard) return;
-  const QString spelling = pasted->trimmed();
+  const QString spelling = copied.text.trimmed();
   stop();
   onMatch_(*heard, spelling);
 }

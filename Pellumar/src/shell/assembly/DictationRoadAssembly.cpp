@@ -170,6 +170,7 @@ void PellumarApplication::assembleDictationRoad(Platform& platform) {
                                                  .onboarding = onboarding_.get(),
                                                  .wordCheck = wordCheck_.get()};
     pipelineServices.dictationDataChanged = dictationDataChanged;
+    pipelineServices.makeCopiedTextReader = std::move(platform.makeCopiedTextReader);
     pipelineServices.formattingUnreadyReason = [self](VornPolishModelChoice choice) -> std::optional<QString> {
       return self ? self->modelManager_->formattingUnreadyReason(choice) : std::nullopt;
     };

@@ -68,7 +68,10 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
     services_.state.setPhase(AppState::Phase::success());
     services_.controller.idleReset().schedule(completion_->successResetDelay());
   };
-  pastedSpelling_ = std::make_unique<PastedSpellingWatcher>(target_->pasteboard(), services_.clock);
+  copiedText_ = services_.makeCopiedTextReader();
+  // Only an unset hook (a user's run logs it) gives none: then no copy is read.
+  if (!copiedText_) copiedText_ = platform::makeUnreadableCopiedTextReader();
+  pastedSpelling_ = std::make_unique<PastedSpellingWatcher>(target_->pasteboard(), *copiedText_, services_.clock);
   pastedSpelling_->setOnMatch([this](const QString& heard, const QString& spelling) {
     if (!storage::HistoryPreferences(services_.defaults).isHistoryEnabled() ||
         !LocalLearningPreferences(services_.defaults).analyzesHistory())

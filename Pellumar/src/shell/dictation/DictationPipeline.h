@@ -86,6 +86,10 @@ class DictationPipeline final : public QObject {
     // dictation formatted by the rules instead tells the user.
     RequiredHook<std::optional<QString>(VornPolishModelChoice)> formattingUnreadyReason{
         "DictationPipeline.formattingUnreadyReason"};
+    // The reader of the user's copies, which the watcher of pasted spellings looks at off the main
+    // thread; made once, with the pipeline.
+    RequiredHook<std::unique_ptr<platform::CopiedTextReader>()> makeCopiedTextReader{
+        "DictationPipeline::Services.makeCopiedTextReader"};
     // The overlay's presentation, for how long a success stays on screen; none before it is built.
     RequiredHook<std::optional<OverlayKind>()> overlayKind{"DictationPipeline.overlayKind"};
   };
@@ -127,6 +131,7 @@ class DictationPipeline final : public QObject {
   TranscriptProcessing processing_;
   std::unique_ptr<RecoveryExpiry> expiry_;
   std::unique_ptr<TranscriptionFailureHandler> failures_;
+  std::unique_ptr<platform::CopiedTextReader> copiedText_;
   std::unique_ptr<PastedSpellingWatcher> pastedSpelling_;
   std::unique_ptr<DictationInsertion> insertion_;
   std::unique_ptr<InsertionStep> insertionStep_;

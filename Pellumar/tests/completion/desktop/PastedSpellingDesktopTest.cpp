@@ -5,15 +5,19 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <atomic>
 
 #include "flow/completion/PastedSpellingWatcher.h"
 #include "dictation/support/ManualDictationClock.h"
+#include "pellumar/platform/insertion/CopiedTextReader.h"
 #include "pellumar/platform/insertion/Pasteboard.h"
 #include "pellumar/storage/crypto/SecretStoreVaultKeyProvider.h"
 #include "pellumar/storage/vault/DictationVault.h"
 #include "pellumar/testing/RequireX11.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/FakeSecretStore.h"
+#include "pellumar/testing/fixtures/X11ClipboardOwner.h"
 
 namespace pellumar::app {
 namespace {
@@ -45,7 +49,8 @@ TEST(PastedSpellingDesktop, ASpellingCopiedByAnotherProcessReachesTheStore) {
   auto clipboard = platform::makePasteboard();
   // The watcher's own times are moved by hand; the clipboard and the process that copies are real.
   testing::ManualDictationClock clock;
-  PastedSpellingWatcher watcher(*clipboard, clock);
+  auto reader = platform::makeCopiedTextReader();
+  PastedSpellingWatcher watcher(*clipboard, *reader, clock);
   int reports = 0;
   watcher.setOnMatch([&](const QString& heard, const QString& spelling) {
     ++reports;
@@ -67,6 +72,40 @@ TEST(PastedSpellingDesktop, ASpellingCopiedByAnotherProcessReachesTheStore) {
   ASSERT_EQ(suggestions->size(), 1);
   EXPECT_EQ(suggestions->front().heard, QStringLiteral("graffana"));
   EXPECT_EQ(suggestions->front().text, QStringLiteral("Grafana"));
+}
+
+// Another application that hands its copy over only once this process's main thread has turned its
+// event loop after the request came: a watcher that waited for the copy on the main thread would
+// hold the loop until its wait gave up, and the spelling would never be seen.
+TEST(PastedSpellingDesktop, AnOwnerSlowToHandItsCopyOverNeverHoldsTheMainThread) {
+  PELLUMAR_REQUIRE_X11();
+  auto clipboard = platform::makePasteboard();
+  testing::ManualDictationClock clock;
+  auto reader = platform::makeCopiedTextReader();
+  PastedSpellingWatcher watcher(*clipboard, *reader, clock);
+  std::vector<std::pair<QString, QString>> reports;
+  watcher.setOnMatch([&](const QString& heard, const QString& spelling) { reports.emplace_back(heard, spelling); });
+  watcher.watch(QStringLiteral("We ship with graffana today."));
+  clock.advance(PastedSpellingWatcher::startDelaySeconds);
+
+  std::atomic<int> ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(10);
+  std::atomic<int> ticksAtRequest = -1;
+  const qint64 changesBefore = clipboard->changeCount();
+  pellumar::testing::X11ClipboardOwner owner(
+      {{QStringLiteral("UTF8_STRING"), QByteArray("Grafana")}}, pellumar::testing::X11ClipboardOwner::Answer::whenAllowed, [&] {
+        if (ticksAtRequest < 0) ticksAtRequest = ticks.load();
+        return ticks >= ticksAtRequest + 2;
+      });
+  ASSERT_TRUE(owner.owns());
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return clipboard->changeCount() > changesBefore; }, 10'000));
+  clock.advance(PastedSpellingWatcher::pollSeconds);
+  EXPECT_TRUE(pellumar::testing::waitUntil([&] { return !reports.empty(); }, 15'000))
+      << "the main thread's timer ticked " << ticks.load() << " times; the owner was asked " << owner.contentRequests()
+      << " times for the text";
+  EXPECT_EQ(reports, (std::vector<std::pair<QString, QString>>{{QStringLiteral("graffana"), QStringLiteral("Grafana")}}));
 }
 
 }  // namespace

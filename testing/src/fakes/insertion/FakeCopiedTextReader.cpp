@@ -1,0 +1,35 @@
+#include "pellumar/testing/fakes/insertion/FakeCopiedTextReader.h"
+
+#include <QFuture>
+
+namespace pellumar::testing {
+
+QFuture<platform::CopiedText> FakeCopiedTextReader::read(std::set<QString> privateTypes) {
+  ++reads_;
+  if (!holding_) return QtFuture::makeReadyFuture(copied(privateTypes));
+  auto promise = std::make_shared<QPromise<platform::CopiedText>>();
+  promise->start();
+  held_.push_back({copied(privateTypes), promise});
+  return promise->future();
+}
+
+void FakeCopiedTextReader::answerOldest() {
+  if (held_.empty()) return;
+  Held oldest = std::move(held_.front());
+  held_.pop_front();
+  oldest.promise->addResult(oldest.copied);
+  oldest.promise->finish();
+}
+
+platform::CopiedText FakeCopiedTextReader::copied(const std::set<QString>& privateTypes) const {
+  const auto items = pasteboard_.items();
+  if (items.empty()) return {};
+  const auto& item = items.front();
+  std::vector<QString> types;
+  for (const auto& [type, bytes] : item) types.push_back(type);
+  const auto choice = platform::chooseCopiedTextType(types, privateTypes);
+  if (!choice.textType) return {choice.otherwise, {}};
+  return platform::copiedTextOf(item.at(*choice.textType));
+}
+
+}  // namespace pellumar::testing
