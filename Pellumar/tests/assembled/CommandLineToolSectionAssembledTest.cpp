@@ -13,6 +13,7 @@
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/FakeGlobalHotKeys.h"
 #include "pellumar/testing/fakes/insertion/FakeAccessibility.h"
+#include "pellumar/testing/fakes/insertion/FakeCopiedTextReader.h"
 #include "pellumar/testing/fakes/insertion/FakeKeyboardSynth.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
 #include "pellumar/testing/fakes/insertion/FakeTargetWindow.h"
@@ -41,6 +42,7 @@ TEST(CommandLineToolSectionAssembled, TheSettingsWindowsSectionInstallsCopiesAnd
       std::move(pasteboard), nullptr, std::make_unique<pellumar::testing::FakeKeyboardSynth>(),
       std::make_unique<pellumar::testing::FakeAccessibility>(), std::make_unique<pellumar::testing::FakeTargetWindow>(),
       std::make_unique<pellumar::testing::FakeKeyboardSynth>()});
+  platform.makeCopiedTextReader = [&clipboard] { return std::make_unique<pellumar::testing::FakeCopiedTextReader>(clipboard); };
   platform.commandLineTool = copies.installer();
   platform.commandLineToolPathCheck = [](const QString&) { return false; };
   platform.makeUpdater = platform::makeUnavailableApplicationUpdater;

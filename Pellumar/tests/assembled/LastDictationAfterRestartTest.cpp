@@ -21,6 +21,7 @@
 #include "pellumar/testing/fakes/FakeGlobalHotKeys.h"
 #include "pellumar/testing/fakes/FakeSecretStore.h"
 #include "pellumar/testing/fakes/insertion/FakeAccessibility.h"
+#include "pellumar/testing/fakes/insertion/FakeCopiedTextReader.h"
 #include "pellumar/testing/fakes/insertion/FakeKeyboardSynth.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
 #include "pellumar/testing/fakes/insertion/FakeTargetWindow.h"
@@ -107,6 +108,7 @@ RestartedPlatform restartedOver(PreviousRun& previous) {
   platform.textTarget = std::make_unique<DesktopTextTarget>(DesktopTextTarget::Backends{
       std::move(pasteboard), nullptr, std::make_unique<pellumar::testing::FakeKeyboardSynth>(), std::move(accessibility),
       std::move(windows), std::make_unique<pellumar::testing::FakeKeyboardSynth>()});
+  platform.makeCopiedTextReader = [&clipboard] { return std::make_unique<pellumar::testing::FakeCopiedTextReader>(clipboard); };
   restarted.clipboard = &clipboard;
   return restarted;
 }
