@@ -239,6 +239,87 @@ TEST(SingleInstance, ACommandIsAnsweredAsTakenWhileItsHandlerStillRuns) {
   EXPECT_EQ(outcome.delivery, SingleInstance::CommandDelivery::delivered) << qPrintable(outcome.reason);
 }
 
+// A program at the socket that answers a command with something other than a short line: it
+// takes the command, writes `reply` (`times` over), then holds the connection until the sender
+// goes. Counts what it managed to write.
+class HostileReplier {
+ public:
+  HostileReplier(const QString& path, QByteArray reply, int times) {
+    listening_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(path);
+    std::memcpy(address.sun_path, encoded.constData(), std::min<size_t>(encoded.size(), sizeof address.sun_path - 1));
+    ready_ = listening_ >= 0 && ::bind(listening_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+             ::listen(listening_, 1) == 0;
+    if (!ready_) return;
+    thread_ = std::thread([this, reply = std::move(reply), times] {
+      const int peer = ::accept(listening_, nullptr, nullptr);
+      if (peer < 0) return;
+      char byte = 0;
+      while (::recv(peer, &byte, 1, 0) == 1 && byte != '\n') {
+      }
+      for (int i = 0; i < times; ++i) {
+        const ssize_t sent = ::send(peer, reply.constData(), static_cast<size_t>(reply.size()), MSG_NOSIGNAL);
+        if (sent <= 0) break;
+        written_ += sent;
+        if (sent < reply.size()) break;
+      }
+      // Held open: only the sender's end lets it go.
+      while (::recv(peer, &byte, 1, 0) > 0) {
+      }
+      ::close(peer);
+    });
+  }
+  ~HostileReplier() {
+    if (thread_.joinable()) thread_.join();
+    if (listening_ >= 0) ::close(listening_);
+  }
+  bool ready() const { return ready_; }
+  qint64 written() const { return written_.load(); }
+
+ private:
+  int listening_ = -1;
+  bool ready_ = false;
+  std::atomic<qint64> written_{0};
+  std::thread thread_;
+};
+
+// The sender keeps a short line of the reply at most: a longer line, bytes that never end a line,
+// and a flood are refused as unreadable (no mere silence), with nothing read past the limit.
+TEST(SingleInstance, AReplyThatIsNotAShortLineIsRefusedAsUnreadable) {
+  struct Case {
+    const char* name;
+    QByteArray reply;
+    int times;
+    SingleInstance::CommandDelivery delivery;
+    const char* says;
+  };
+  const QByteArray chunk(64 * 1024, 'x');
+  const Case cases[] = {
+      {"the short reply", "ok\n", 1, SingleInstance::CommandDelivery::delivered, ""},
+      {"an over-long line", QByteArray(4096, 'o') + '\n', 1, SingleInstance::CommandDelivery::unanswered,
+       "could not be read"},
+      {"bytes without a newline", QByteArray(200, 'o'), 1, SingleInstance::CommandDelivery::unanswered,
+       "could not be read"},
+      {"a huge burst", chunk, 4096, SingleInstance::CommandDelivery::unanswered, "could not be read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("links"));
+    HostileReplier replier(path, c.reply, c.times);
+    ASSERT_TRUE(replier.ready());
+    const auto outcome = SingleInstance::sendCommand(path, QStringLiteral("toggle"), 5s);
+    EXPECT_EQ(outcome.delivery, c.delivery) << qPrintable(outcome.reason);
+    EXPECT_TRUE(outcome.reason.contains(QString::fromUtf8(c.says))) << qPrintable(outcome.reason);
+    if (c.times > 1) {
+      // What the socket's own buffers hold is all that leaves the writer once the sender stops reading.
+      EXPECT_LT(replier.written(), qint64(8) << 20) << "the sender stopped reading at its limit";
+    }
+  }
+}
+
 // What the command-line program meets instead of a running instance: nothing there and a socket
 // nobody serves are "not running"; a plain file and another user's instance are refused, and
 // nothing is sent to them.

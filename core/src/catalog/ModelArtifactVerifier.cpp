@@ -1,8 +1,16 @@
 #include "pellumar/core/catalog/ModelArtifactVerifier.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "pellumar/core/base/FileDigest.h"
 #include "pellumar/core/catalog/VerificationRecord.h"
@@ -49,6 +57,30 @@ QString joined(const QString& folder, const QString& name) {
   if (!path.endsWith(u'/')) path += u'/';
   return path + name;
 }
+
+FileDigest::Attributes attributesOf(const struct stat& info) {
+  FileDigest::Attributes result;
+  result.isRegularFile = S_ISREG(info.st_mode);
+  result.sizeBytes = static_cast<qint64>(info.st_size);
+  result.modifiedAtNanoseconds = static_cast<qint64>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+  result.changedAtNanoseconds = static_cast<qint64>(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec;
+  result.inode = static_cast<quint64>(info.st_ino);
+  result.device = static_cast<quint64>(info.st_dev);
+  return result;
+}
+
+FileSystemError systemFailure(const char* what, const QString& path, int error) {
+  const auto kind = error == ENOENT ? FileSystemError::Kind::notFound : FileSystemError::Kind::readFailed;
+  return FileSystemError{kind, QStringLiteral("%1 %2: %3").arg(QLatin1String(what), path, QString::fromLocal8Bit(std::strerror(error)))};
+}
+
+// Closes the descriptor on every way out; nothing was written, so a failed close loses nothing.
+struct OpenFile {
+  int fd = -1;
+  ~OpenFile() {
+    if (fd >= 0) ::close(fd);
+  }
+};
 
 }  // namespace
 
@@ -124,6 +156,67 @@ Status<Failure> verifyBundle(const QString& folder, const std::vector<BundleFile
     if (!checked) return checked;
   }
   return Done{};
+}
+
+Expected<QByteArray, Failure> readVerified(const QString& path, const QString& sha256, qint64 sizeBytes,
+                                           VerifiedModelCatalog::VerificationCache& remembered) {
+  const auto invalid = [] { return Expected<QByteArray, Failure>(unexpected(Failure{VerificationError::invalidArtifact})); };
+  if (!isDigestText(sha256) || sizeBytes < 0) return invalid();
+  // Non-blocking, so that a FIFO in the file's place neither holds the open nor the read; it is
+  // refused by its type just below, and the flag changes nothing for a regular file.
+  OpenFile file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+  if (file.fd < 0) return unexpected(Failure{systemFailure("Could not open", path, errno)});
+  struct stat opened {};
+  if (::fstat(file.fd, &opened) != 0) return unexpected(Failure{systemFailure("Could not read the attributes of", path, errno)});
+  const FileDigest::Attributes before = attributesOf(opened);
+  if (!before.isRegularFile || before.sizeBytes != sizeBytes) return invalid();
+
+  const VerifiedModelCatalog::FileIdentity identity = identityOf(path, sha256, before);
+  VerifiedModelCatalog::VerificationRecord* const record = remembered.record();
+  bool known = false;
+  if (record) {
+    known = before.changedAtNanoseconds && record->confirms(identity, *before.changedAtNanoseconds);
+  } else if (const auto verdict = remembered.result(identity)) {
+    if (!*verdict) return invalid();
+    known = true;
+  }
+
+  // One byte past the pin is asked for: a file that grows while it is read is seen to.
+  QByteArray bytes(static_cast<qsizetype>(sizeBytes) + 1, Qt::Uninitialized);
+  qsizetype filled = 0;
+  while (filled < bytes.size()) {
+    const ssize_t count = ::read(file.fd, bytes.data() + filled, static_cast<size_t>(bytes.size() - filled));
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return unexpected(Failure{systemFailure("Could not read", path, errno)});
+    }
+    if (count == 0) break;
+    filled += count;
+  }
+  if (filled != sizeBytes) return invalid();
+  bytes.truncate(filled);
+
+  struct stat after {};
+  const bool unchanged = ::fstat(file.fd, &after) == 0 && identityOf(path, sha256, attributesOf(after)) == identity &&
+                         attributesOf(after).changedAtNanoseconds == before.changedAtNanoseconds;
+  if (known && unchanged) return bytes;
+
+  remembered.noteFileHashed();
+  const bool right = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()) == sha256;
+  // Only a file that held still while it was read has a verdict worth keeping.
+  if (unchanged) {
+    remembered.store(identity, right);
+    if (right && record && before.changedAtNanoseconds) (void)record->remember(identity, *before.changedAtNanoseconds);
+  }
+  if (!right) return invalid();
+  return bytes;
+}
+
+Expected<QByteArray, Failure> readBundleFile(const QString& folder, const std::vector<BundleFile>& files,
+                                             const QString& name, VerifiedModelCatalog::VerificationCache& remembered) {
+  const auto pinned = std::find_if(files.begin(), files.end(), [&](const BundleFile& file) { return file.name == name; });
+  if (pinned == files.end() || !staysInsideFolder(name)) return unexpected(Failure{VerificationError::invalidArtifact});
+  return readVerified(joined(folder, name), pinned->sha256, pinned->sizeBytes, remembered);
 }
 
 }  // namespace pellumar::ModelArtifactVerifier

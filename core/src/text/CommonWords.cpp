@@ -4,7 +4,12 @@
 #include <QStringDecoder>
 #include <QStringList>
 #include <QThreadPool>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/Graphemes.h"
 #include "pellumar/core/base/Log.h"
@@ -81,13 +86,36 @@ QSet<QString> build(const std::optional<QString>& wordList) {
 }
 
 std::optional<QString> readWordList(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
+  // Opened without blocking, so that a pipe in the list's place is refused by its type below
+  // instead of holding the reader in its open; the flag changes nothing for a regular file.
+  const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (descriptor < 0) {
+    const int error = errno;
     qCWarning(commonWordsLog, "No word list at %s (%s): only the built-in common words count", qUtf8Printable(path),
-           qUtf8Printable(file.errorString()));
+              std::strerror(error));
     return std::nullopt;
   }
-  const QByteArray bytes = file.readAll();
+  QFile file;
+  struct stat status {};
+  if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(descriptor);
+    qCWarning(commonWordsLog, "No word list at %s (%s): only the built-in common words count", qUtf8Printable(path),
+              qUtf8Printable(file.errorString()));
+    return std::nullopt;
+  }
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    qCWarning(commonWordsLog, "The word list at %s is not a regular file: only the built-in common words count",
+              qUtf8Printable(path));
+    return std::nullopt;
+  }
+  // Refused before a byte is read when it says it is too large, and read no further than the limit
+  // when it grows meanwhile.
+  const QByteArray bytes = status.st_size > wordListByteLimit ? QByteArray() : file.read(wordListByteLimit + 1);
+  if (status.st_size > wordListByteLimit || bytes.size() > wordListByteLimit) {
+    qCWarning(commonWordsLog, "The word list at %s is larger than %lld bytes: only the built-in common words count",
+              qUtf8Printable(path), static_cast<long long>(wordListByteLimit));
+    return std::nullopt;
+  }
   auto decode = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = decode(bytes);
   if (decode.hasError()) {

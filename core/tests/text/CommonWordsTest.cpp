@@ -5,7 +5,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <atomic>
+#include <functional>
+#include <sys/stat.h>
+#include <thread>
 
+#include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fixtures/LogCapture.h"
 
 namespace pellumar {
@@ -58,6 +63,62 @@ TEST(CommonWords, AMissingOrUnreadableWordListGivesNothingAndSaysWhy) {
     file.write("caf\xc3\xa9\n");
   }
   EXPECT_EQ(CommonWords::readWordList(valid), QString::fromUtf8("caf\xc3\xa9\n"));
+}
+
+// What may lie at the word list's path in its place: each is refused at once, with the one line
+// that says why, and nothing read from it (a pipe never holds the reader, an oversized file is not
+// read whole).
+TEST(CommonWords, AWordListThatIsNoListIsRefusedWithoutReadingIt) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  struct Case {
+    const char* name;
+    std::function<QString()> plant;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"a pipe",
+       [&] {
+         const QString path = folder.filePath(QStringLiteral("pipe"));
+         return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 ? path : QString();
+       },
+       "not a regular file"},
+      {"a file one byte past the limit",
+       [&] {
+         // Sparse: it takes no room on the disk.
+         const QString path = folder.filePath(QStringLiteral("huge"));
+         QFile file(path);
+         return file.open(QIODevice::WriteOnly) && file.resize(CommonWords::wordListByteLimit + 1) ? path : QString();
+       },
+       "larger than"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = c.plant();
+    ASSERT_FALSE(path.isEmpty()) << "could not plant it";
+    testing::LogCapture log;
+    std::optional<QString> read;
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+      read = CommonWords::readWordList(path);
+      done = true;
+    });
+    const bool returned = testing::waitUntil([&] { return done.load(); }, 10'000);
+    if (!returned) {
+      // A reader held in the pipe's open is let go by a writer, so that the test can end.
+      QFile writer(path);
+      (void)writer.open(QIODevice::WriteOnly);
+    }
+    reader.join();
+    EXPECT_TRUE(returned) << "the reader was held";
+    EXPECT_FALSE(read.has_value());
+    if (log.captured().size() != 1) {
+      ADD_FAILURE() << "logged " << log.captured().size() << " lines, not the one that says why";
+      continue;
+    }
+    EXPECT_TRUE(log.captured().front().contains(path)) << qPrintable(log.captured().front());
+    EXPECT_TRUE(log.captured().front().contains(QString::fromLatin1(c.says))) << qPrintable(log.captured().front());
+  }
 }
 
 // Debian's wamerican provides the system word list; the set then holds its lower-case words.

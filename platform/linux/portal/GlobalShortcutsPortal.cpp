@@ -59,9 +59,33 @@ Q_DECLARE_METATYPE(pellumar::platform::globalshortcuts::ShortcutEntry)
 
 namespace pellumar::platform {
 
-GlobalShortcutsPortal::GlobalShortcutsPortal(QDBusConnection bus, QObject* parent) : QObject(parent), bus_(std::move(bus)) {
+GlobalShortcutsPortal::GlobalShortcutsPortal(QDBusConnection bus, QObject* parent)
+    : QObject(parent), bus_(std::move(bus)), portalOwner_(portal::desktopService, bus_, QDBusServiceWatcher::WatchForUnregistration) {
   qDBusRegisterMetaType<globalshortcuts::ShortcutEntry>();
   qDBusRegisterMetaType<QList<globalshortcuts::ShortcutEntry>>();
+  // A portal that leaves the bus never answers what it was asked, and its session went with it.
+  connect(&portalOwner_, &QDBusServiceWatcher::serviceUnregistered, this, &GlobalShortcutsPortal::portalLeft);
+}
+
+void GlobalShortcutsPortal::portalLeft() {
+  session_.clear();
+  if (!binding_) return;
+  qCWarning(shortcutsPortalLog, "The portal left the bus before it answered a shortcut request: nothing is bound");
+  bindFailed();
+}
+
+void GlobalShortcutsPortal::bindFailed() {
+  listen(QString());
+  binding_ = false;
+  emit bound(false);
+}
+
+void GlobalShortcutsPortal::closePendingRequest() {
+  if (pendingRequest_.isEmpty()) return;
+  // Nothing waits on the reply: a request already answered or gone has nothing left to close.
+  bus_.send(QDBusMessage::createMethodCall(portal::desktopService, pendingRequest_, portal::requestInterface,
+                                           QStringLiteral("Close")));
+  listen(QString());
 }
 
 void GlobalShortcutsPortal::check() {
@@ -98,10 +122,13 @@ void GlobalShortcutsPortal::listen(const QString& path) {
 }
 
 void GlobalShortcutsPortal::bind(const QList<Shortcut>& shortcuts) {
-  if (availability_ != GlobalShortcutsAvailability::available || binding_) {
-    if (!binding_) emit bound(false);
+  if (availability_ != GlobalShortcutsAvailability::available) {
+    emit bound(false);
     return;
   }
+  // A bind still pending asks the user about shortcuts these replace; its answer, should it come
+  // still, is for a request no longer listened to.
+  if (binding_) closePendingRequest();
   shortcuts_ = shortcuts;
   binding_ = true;
   if (!session_.isEmpty()) {
@@ -115,12 +142,11 @@ void GlobalShortcutsPortal::bind(const QList<Shortcut>& shortcuts) {
   message << QVariantMap{{QStringLiteral("handle_token"), request.token},
                          {QStringLiteral("session_handle_token"), portal::nextSessionToken(QStringLiteral("gss"))}};
   auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message), this);
-  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, path = request.path](QDBusPendingCallWatcher* done) {
     done->deleteLater();
-    if (!done->isError()) return;
-    listen(QString());
-    binding_ = false;
-    emit bound(false);
+    // The call of a request since replaced by a newer bind speaks for nothing.
+    if (!done->isError() || path != pendingRequest_) return;
+    bindFailed();
   });
 }
 
@@ -133,12 +159,11 @@ void GlobalShortcutsPortal::callBind() {
   message << QVariant::fromValue(globalshortcuts::shortcutList(shortcuts_));
   message << QString() << QVariantMap{{QStringLiteral("handle_token"), request.token}};
   auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message), this);
-  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, path = request.path](QDBusPendingCallWatcher* done) {
     done->deleteLater();
-    if (!done->isError()) return;
-    listen(QString());
-    binding_ = false;
-    emit bound(false);
+    // The call of a request since replaced by a newer bind speaks for nothing.
+    if (!done->isError() || path != pendingRequest_) return;
+    bindFailed();
   });
 }
 
@@ -148,15 +173,13 @@ void GlobalShortcutsPortal::requestAnswered(const QDBusMessage& message) {
   const auto answer = portal::readPortalResponse(message);
   if (!answer) qCWarning(shortcutsPortalLog, "The portal's answer to a shortcut request is not a Response: nothing is bound");
   if (!answer || answer->code != 0) {
-    binding_ = false;
-    emit bound(false);
+    bindFailed();
     return;
   }
   if (session_.isEmpty()) {
     session_ = portal::sessionHandleIn(answer->results);
     if (session_.isEmpty()) {
-      binding_ = false;
-      emit bound(false);
+      bindFailed();
       return;
     }
     for (const char* member : {"Activated", "Deactivated"}) {

@@ -13,29 +13,59 @@
 #include <QStorageInfo>
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace pellumar::platform {
 
 namespace {
 
+// A sysfs attribute is one page at most; a file far past that in a tree given from elsewhere is no
+// attribute, and is not read.
+constexpr qint64 attributeByteLimit = 64 * 1024;
+// Past any real machine's processor numbers: a list naming one beyond is no list of this machine.
+constexpr int processorNumberLimit = 1 << 16;
+// The kernel scales processor capacities to 1024; a figure far beyond it is no capacity.
+constexpr int capacityLimit = 1 << 16;
+
 std::optional<QByteArray> readTrimmed(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  return file.readAll().trimmed();
+  // Sysfs files say they are a page long whatever they hold: the bound is on what is read.
+  QByteArray bytes = file.read(attributeByteLimit + 1);
+  if (bytes.size() > attributeByteLimit) return std::nullopt;
+  return bytes.trimmed();
 }
 
-// A CPU list such as "0-7,16,18-19" counted; 0 when unreadable.
+// Decimal digits only, below `limit`; none for anything else (a sign, a space, an overflow).
+std::optional<int> boundedNumber(QByteArrayView digits, int limit) {
+  if (digits.isEmpty() || digits.size() > 9) return std::nullopt;
+  int value = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value >= limit) return std::nullopt;
+  return value;
+}
+
+// A CPU list such as "0-7,16,18-19" counted, each processor once; 0 when unreadable, reversed or
+// naming a processor past any real machine's.
 int countCpuList(const QByteArray& list) {
+  std::vector<bool> named(processorNumberLimit, false);
   int count = 0;
   for (const QByteArray& range : list.split(',')) {
     if (range.isEmpty()) continue;
     const qsizetype dash = range.indexOf('-');
-    bool firstOk = false;
-    bool lastOk = false;
-    const int first = (dash < 0 ? range : range.left(dash)).toInt(&firstOk);
-    const int last = dash < 0 ? first : range.mid(dash + 1).toInt(&lastOk);
-    if (!firstOk || (dash >= 0 && !lastOk) || last < first) return 0;
-    count += last - first + 1;
+    const auto first = boundedNumber(QByteArrayView(range).first(dash < 0 ? range.size() : dash), processorNumberLimit);
+    const auto last = dash < 0 ? first : boundedNumber(QByteArrayView(range).sliced(dash + 1), processorNumberLimit);
+    if (!first || !last || *last < *first) return 0;
+    for (int processor = *first; processor <= *last; ++processor) {
+      if (!named[static_cast<std::size_t>(processor)]) {
+        named[static_cast<std::size_t>(processor)] = true;
+        ++count;
+      }
+    }
   }
   return count;
 }
@@ -143,9 +173,9 @@ int LinuxHardwareInformation::performanceClusterSize(const QString& sysfsDevices
   const QStringList entries = cpus.entryList({QStringLiteral("cpu[0-9]*")}, QDir::Dirs | QDir::NoDotAndDotDot);
   for (const QString& entry : entries) {
     const auto capacity = readTrimmed(cpus.filePath(entry) + QStringLiteral("/cpu_capacity"));
-    bool ok = false;
-    const int value = capacity ? capacity->toInt(&ok) : 0;
-    if (ok && value > 0) capacities.append(value);
+    // A figure that is no capacity (unreadable, or far past the kernel's scale) counts for nothing.
+    const auto value = capacity ? boundedNumber(*capacity, capacityLimit) : std::nullopt;
+    if (value && *value > 0) capacities.append(*value);
   }
   if (capacities.isEmpty()) return 0;
   const int largest = *std::max_element(capacities.cbegin(), capacities.cend());

@@ -116,6 +116,45 @@ TEST_F(SysfsTree, UniformOrUnknownProcessorsNameNoCluster) {
   EXPECT_EQ(machine.performanceCoreCount(), machine.activeProcessorCount());
 }
 
+// A performance-core list is counted only where it could be this machine's: a number past any real
+// processor count, a reversed range, a sign or an oversized file refuses the list, and the count
+// falls back as for an unreadable one; a processor named twice counts once.
+TEST_F(SysfsTree, APerformanceCoreListIsCountedWithinBounds) {
+  struct Case {
+    const char* name;
+    QByteArray list;
+    int cluster;
+  };
+  QByteArray longList;
+  while (longList.size() < 128 * 1024) longList += "0,";
+  const Case cases[] = {
+      {"a hybrid machine's list", "0-7,16,18-19\n", 11},
+      {"a processor named twice", "0-3,2-5\n", 6},
+      {"the largest int as the end", "0-2147483646\n", 0},
+      {"past the int", "4294967296\n", 0},
+      {"the int's end reached", "0-2147483647\n", 0},
+      {"two ranges that overflow together", "0-1073741823,0-1073741823\n", 0},
+      {"a processor past any machine's", "0-65536\n", 0},
+      {"reversed", "7-0\n", 0},
+      {"a sign", "+3\n", 0},
+      {"an oversized file", longList, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write("cpu_core/cpus", c.list);
+    EXPECT_EQ(LinuxHardwareInformation::performanceClusterSize(root.path()), c.cluster);
+    LinuxHardwareInformation machine(root.path());
+    EXPECT_EQ(machine.performanceCoreCount(), c.cluster > 0 ? c.cluster : machine.activeProcessorCount());
+  }
+}
+
+// A capacity far past the kernel's scale is no capacity: it does not make its core the large one.
+TEST_F(SysfsTree, ACapacityPastTheKernelsScaleCountsForNothing) {
+  const QByteArray capacities[] = {"1024", "1024", "2147483647", "4294967296", "446"};
+  for (int cpu = 0; cpu < 5; ++cpu) write(QString("system/cpu/cpu%1/cpu_capacity").arg(cpu), capacities[cpu]);
+  EXPECT_EQ(LinuxHardwareInformation::performanceClusterSize(root.path()), 2);
+}
+
 TEST_F(SysfsTree, PhysicalCoresCountHyperThreadsOnce) {
   // Four cores with two hardware threads each (siblings 0 and 4, 1 and 5, …), in the old and the new naming.
   for (int cpu = 0; cpu < 8; ++cpu) {

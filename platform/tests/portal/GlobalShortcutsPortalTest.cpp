@@ -2,6 +2,8 @@
 
 #include <QList>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "pellumar/platform/portal/GlobalShortcutsPortal.h"
 #include "pellumar/testing/WaitFor.h"
@@ -128,6 +130,73 @@ TEST(GlobalShortcutsPortal, AResponseOfAnotherFormBindsNothing) {
         EXPECT_FALSE(bound.back());
       }
     }
+  }
+}
+
+// A bind the desktop never answers (its question left open) must not hold the shortcuts back for
+// good: a later bind takes its place, a portal that leaves ends it as failed, and an answer that
+// comes late for a replaced bind changes nothing.
+TEST(GlobalShortcutsPortal, ABindLeftUnansweredNeverHoldsBackTheNextOne) {
+  const QList<GlobalShortcutsPortal::Shortcut> first{
+      {QStringLiteral("toggle"), QStringLiteral("Start or stop a dictation"), QStringLiteral("CTRL+ALT+D")}};
+  const QList<GlobalShortcutsPortal::Shortcut> second{
+      {QStringLiteral("toggle"), QStringLiteral("Start or stop a dictation"), QStringLiteral("CTRL+ALT+E")},
+      {QStringLiteral("cancel"), QStringLiteral("Cancel a dictation"), QStringLiteral("CTRL+ALT+C")}};
+  const std::vector<std::pair<QString, QString>> secondBound{{QStringLiteral("toggle"), QStringLiteral("Start or stop a dictation")},
+                                                             {QStringLiteral("cancel"), QStringLiteral("Cancel a dictation")}};
+  enum class Then { bindAgain, portalLeaves, bindAgainThenLateRefusal };
+  struct Case {
+    const char* name;
+    Then then;
+    QList<bool> bound;
+  };
+  const Case cases[] = {
+      {"a second bind while the first is unanswered", Then::bindAgain, {true}},
+      {"the portal leaves the bus mid-bind", Then::portalLeaves, {false}},
+      {"the replaced bind is refused late", Then::bindAgainThenLateRefusal, {true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::PrivateSessionBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << bus.failure().toStdString();
+    auto portal = std::make_unique<ScriptedDesktopPortal>(bus.connect(QStringLiteral("portal")),
+                                                          ScriptedDesktopPortal::Script{.hasGlobalShortcuts = true, .unansweredBinds = 1});
+    ASSERT_TRUE(portal->registered());
+    GlobalShortcutsPortal shortcuts(bus.connect(QStringLiteral("application")));
+    QList<bool> bound;
+    QStringList activated;
+    QObject::connect(&shortcuts, &GlobalShortcutsPortal::bound, [&](bool succeeded) { bound.push_back(succeeded); });
+    QObject::connect(&shortcuts, &GlobalShortcutsPortal::activated, [&](const QString& id) { activated.push_back(id); });
+    shortcuts.check();
+    ASSERT_TRUE(pellumar::testing::waitUntil(
+        [&] { return shortcuts.availability() == GlobalShortcutsAvailability::available; }, shortcutAnswerTimeoutMs));
+
+    shortcuts.bind(first);
+    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return portal->heldRequests().size() == 1; }, shortcutAnswerTimeoutMs));
+    const QString unanswered = portal->heldRequests().front();
+    EXPECT_TRUE(bound.isEmpty()) << "an open question is no answer";
+
+    if (c.then == Then::portalLeaves) {
+      portal.reset();
+      EXPECT_TRUE(pellumar::testing::waitUntil([&] { return !bound.isEmpty(); }, shortcutAnswerTimeoutMs));
+      EXPECT_EQ(bound, c.bound);
+      continue;
+    }
+    shortcuts.bind(second);
+    if (!pellumar::testing::waitUntil([&] { return !bound.isEmpty(); }, shortcutAnswerTimeoutMs)) {
+      ADD_FAILURE() << "the second bind was never answered";
+      continue;
+    }
+    EXPECT_EQ(portal->closedRequests(), QStringList{unanswered}) << "the replaced question is taken down";
+    EXPECT_EQ(portal->boundShortcuts(), secondBound);
+    if (c.then == Then::bindAgainThenLateRefusal) {
+      portal->answerHeldRequests(1);
+      // Signals from one sender arrive in order: once the press is heard, so was any late answer.
+      portal->activate(QStringLiteral("cancel"));
+      ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !activated.isEmpty(); }, shortcutAnswerTimeoutMs));
+      EXPECT_EQ(activated, QStringList{QStringLiteral("cancel")});
+    }
+    EXPECT_EQ(bound, c.bound);
   }
 }
 

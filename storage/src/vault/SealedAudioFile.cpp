@@ -132,8 +132,12 @@ Status<VaultError> forEachPiece(const TranscriptCipher& cipher, const QString& p
     return Done{};
   }
   if (format == Format::singleValue) {
-    const QByteArray stored = file.readAll();
+    // Refused on the size it has before a byte is read, and read no further than the bound should
+    // it grow meanwhile: a false header must not make the vault hold a file of any size.
+    if (file.size() > largestSingleValueBytes) return unexpected(CipherError{CipherError::Kind::incorrectSize});
+    const QByteArray stored = file.read(largestSingleValueBytes + 1);
     if (file.error() != QFileDevice::NoError) return unexpected(readFailure(path));
+    if (stored.size() > largestSingleValueBytes) return unexpected(CipherError{CipherError::Kind::incorrectSize});
     auto plaintext = cipher.openData(stored, context, false);
     if (!plaintext) return unexpected(plaintext.error());
     return take(*plaintext, more);

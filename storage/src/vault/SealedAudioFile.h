@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <limits>
 
 #include "pellumar/core/base/Expected.h"
 #include "pellumar/storage/crypto/TranscriptCipher.h"
@@ -26,6 +27,11 @@ namespace pellumar::storage::SealedAudioFile {
 inline constexpr qsizetype defaultChunkSize = qsizetype(1) << 20;
 inline const QByteArray chunkedHeader = QByteArrayLiteral("QK3");
 inline constexpr qsizetype headerSize = 3 + 4 + 16;
+
+// The largest recording sealed whole that any build could have written: the cipher seals at most
+// the largest int of bytes in one value, so a single value past that (with its header, nonce and
+// tag) is damage or no recording, and is refused before it is read.
+inline constexpr qint64 largestSingleValueBytes = qint64(std::numeric_limits<int>::max()) + TranscriptCipher::overhead;
 
 enum class Format { plain, singleValue, chunked };
 

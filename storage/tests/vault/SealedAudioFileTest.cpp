@@ -92,6 +92,36 @@ TEST_F(SealedAudioFileTest, FilesSealedWholeBeforeChunkingStillOpen) {
   EXPECT_EQ(*SealedAudioFile::read(cipher, path(QStringLiteral("new.wav")), context, false), plain);
 }
 
+// A file that begins as a recording sealed whole but is larger than the cipher could ever have
+// sealed in one value is refused on its size, before it is read: whichever way it is opened,
+// nothing of it is held in memory. (Sparse files: they take no room on the disk.)
+TEST_F(SealedAudioFileTest, ASingleValuePastWhatTheCipherCouldSealIsRefusedUnread) {
+  const QByteArray sealedStart = *cipher.sealData(recording(64), context);
+  struct Case {
+    const char* name;
+    qint64 size;
+  };
+  const Case cases[] = {
+      {"one byte past the largest sealed value", SealedAudioFile::largestSingleValueBytes + 1},
+      {"past what a recording's own size fields allow", qint64(5) << 30},
+  };
+  const VaultError refused = CipherError{CipherError::Kind::incorrectSize};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = path(QStringLiteral("false.wav"));
+    writeBytes(file, sealedStart);
+    ASSERT_TRUE(QFile::resize(file, c.size));
+    EXPECT_EQ(SealedAudioFile::formatOfFile(file), Format::singleValue);
+    const auto read = SealedAudioFile::read(cipher, file, context, false);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error(), refused);
+    EXPECT_FALSE(SealedAudioFile::opensWith(cipher, file, context));
+    const QString target = path(QStringLiteral("copy.wav"));
+    EXPECT_EQ(SealedAudioFile::reseal(cipher, file, context, false, target, context).error(), refused);
+    EXPECT_FALSE(QFile::exists(target));
+  }
+}
+
 TEST_F(SealedAudioFileTest, PlainFilesOpenOnlyWhereAllowed) {
   writeBytes(path(QStringLiteral("plain.wav")), testing::fakeWav);
   EXPECT_EQ(*SealedAudioFile::read(cipher, path(QStringLiteral("plain.wav")), context, true), testing::fakeWav);

@@ -70,7 +70,18 @@ int FakeOnnxEnvironment::runs() const {
   return runs_;
 }
 
+void FakeOnnxEnvironment::onEachOpen(std::function<void(const QString&)> hook) {
+  std::lock_guard guard(mutex_);
+  onEachOpen_ = std::move(hook);
+}
+
 Expected<std::shared_ptr<OnnxSession>, OnnxError> FakeOnnxEnvironment::createSession(const QString& modelPath) {
+  std::function<void(const QString&)> hook;
+  {
+    std::lock_guard guard(mutex_);
+    hook = onEachOpen_;
+  }
+  if (hook) hook(modelPath);
   std::lock_guard guard(mutex_);
   if (failure_) return unexpected(*failure_);
   const auto found = graphs_.constFind(modelPath);

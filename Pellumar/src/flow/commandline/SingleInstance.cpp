@@ -38,6 +38,10 @@ QString instanceText(const char* source) { return QCoreApplication::translate("S
 // How long a start waits for another start at the same moment to become the running instance.
 constexpr int startLockWaitMilliseconds = 10'000;
 
+// The running instance's reply is one short word and its newline; whatever is at the socket, the
+// sender keeps no more than this of it (the socket's own buffer is held to it too).
+constexpr qint64 replyLineLimit = 64;
+
 }  // namespace
 
 Expected<QString, FileSystemError> SingleInstance::socketPath(const QString& bundleIdentifier) {
@@ -84,14 +88,22 @@ SingleInstance::CommandOutcome SingleInstance::sendCommand(const QString& socket
     return {CommandDelivery::refused,
             instanceText("The program listening at %1 runs as another user; nothing was sent.").arg(socketPath)};
   }
+  socket.setReadBufferSize(replyLineLimit);
   socket.write((commandPrefix + command).toUtf8().replace('\n', ' ') + '\n');
   socket.flush();
   QDeadlineTimer deadline(answerTimeout);
-  while (!socket.canReadLine() && !deadline.hasExpired() && socket.state() == QLocalSocket::ConnectedState)
+  while (!socket.canReadLine() && socket.bytesAvailable() < replyLineLimit && !deadline.hasExpired() &&
+         socket.state() == QLocalSocket::ConnectedState)
     socket.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
-  const QByteArray reply = socket.canReadLine() ? socket.readLine().trimmed() : QByteArray();
+  // A line that does not end within the limit is no reply of ours, however much more would come.
+  const QByteArray line = socket.canReadLine() ? socket.readLine(replyLineLimit + 1) : QByteArray();
+  const bool overlong = line.isEmpty() ? socket.bytesAvailable() >= replyLineLimit : !line.endsWith('\n');
   socket.disconnectFromServer();
-  if (reply == "ok") return {CommandDelivery::delivered, {}};
+  if (overlong) {
+    return {CommandDelivery::unanswered,
+            instanceText("Pellumar's answer could not be read. Another program may hold its socket; try again.")};
+  }
+  if (line.trimmed() == "ok") return {CommandDelivery::delivered, {}};
   return {CommandDelivery::unanswered, instanceText("Pellumar did not answer. It may be busy or stopping; try again.")};
 }
 

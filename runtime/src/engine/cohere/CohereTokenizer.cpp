@@ -1,6 +1,5 @@
 #include "pellumar/runtime/engine/cohere/CohereTokenizer.h"
 
-#include <QFile>
 #include <QStringDecoder>
 #include <cmath>
 
@@ -54,13 +53,7 @@ Expected<CohereTokenizer, CohereTokenizerError> CohereTokenizer::parse(const QSt
   return tokenizer;
 }
 
-Expected<CohereTokenizer, CohereTokenizer::Failure> CohereTokenizer::load(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    return unexpected(Failure(FileSystemError{file.exists() ? FileSystemError::Kind::readFailed : FileSystemError::Kind::notFound,
-                                              QStringLiteral("The file “%1” couldn’t be opened.").arg(path)}));
-  }
-  const QByteArray bytes = file.readAll();
+Expected<CohereTokenizer, CohereTokenizer::Failure> CohereTokenizer::decodeFile(const QByteArray& bytes, const QString& path) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   const QString text = utf8(bytes);
   if (utf8.hasError()) {

@@ -150,7 +150,13 @@ Expected<CohereTranscribeEngine::Loaded, EngineFailure> CohereTranscribeEngine::
   if (!encoder) return unexpected(dropIfStopped(encoder.error()));
   auto decoder = dependencies_.onnx->createSession(folder.filePath(VerifiedEngineCatalog::cohereDecoderFilename));
   if (!decoder) return unexpected(dropIfStopped(decoder.error()));
-  auto tokenizer = CohereTokenizer::load(folder.filePath(VerifiedEngineCatalog::cohereTokenizerFilename));
+  // The token list is parsed from the very bytes held against its pin, read once: a list put in
+  // its place after the bundle's check above is refused, never read unchecked.
+  auto tokenBytes = ModelArtifactVerifier::readBundleFile(modelsDirectory_, dependencies_.pinnedFiles(),
+                                                          VerifiedEngineCatalog::cohereTokenizerFilename,
+                                                          *dependencies_.verifications);
+  if (!tokenBytes) return unexpected(EngineFailure::engineSpecific(ModelArtifactVerifier::description(tokenBytes.error())));
+  auto tokenizer = CohereTokenizer::decodeFile(*tokenBytes, folder.filePath(VerifiedEngineCatalog::cohereTokenizerFilename));
   if (!tokenizer) {
     return unexpected(std::visit([](const auto& error) {
       if constexpr (std::is_same_v<std::decay_t<decltype(error)>, FileSystemError>) {

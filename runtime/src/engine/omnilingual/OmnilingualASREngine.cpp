@@ -152,9 +152,13 @@ Expected<std::shared_ptr<platform::OnnxSession>, EngineFailure> OmnilingualASREn
   const QDir folder(directory_);
   auto session = dependencies_.onnx->createSession(folder.filePath(VerifiedEngineCatalog::omnilingualModelFilename));
   if (!session) return unexpected(EngineFailure::engineSpecific(session.error().description()));
-  QFile file(folder.filePath(VerifiedEngineCatalog::omnilingualTokensFilename));
-  if (!file.open(QIODevice::ReadOnly)) return unexpected(EngineFailure::engineSpecific(file.errorString()));
-  auto tokens = readTokens(QString::fromUtf8(file.readAll()));
+  // The character list is parsed from the very bytes held against its pin, read once: a list put
+  // in its place after the bundle's check above is refused, never read unchecked.
+  auto tokenBytes = ModelArtifactVerifier::readBundleFile(directory_, dependencies_.pinnedFiles(),
+                                                          VerifiedEngineCatalog::omnilingualTokensFilename,
+                                                          *dependencies_.verifications);
+  if (!tokenBytes) return unexpected(EngineFailure::engineSpecific(ModelArtifactVerifier::description(tokenBytes.error())));
+  auto tokens = readTokens(QString::fromUtf8(*tokenBytes));
   if (!tokens) return unexpected(EngineFailure::engineSpecific(tokens.error().description()));
   if (!(*session)->inputNames().isEmpty()) inputName_ = (*session)->inputNames().front();
   if (!(*session)->outputNames().isEmpty()) outputName_ = (*session)->outputNames().front();

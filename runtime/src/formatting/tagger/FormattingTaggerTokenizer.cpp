@@ -1,6 +1,5 @@
 #include "pellumar/runtime/formatting/tagger/FormattingTaggerTokenizer.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -92,12 +91,6 @@ QString mergeKey(const QString& left, const QString& right) { return left + QCha
 }  // namespace TaggerTokenizerReading
 
 namespace R = TaggerTokenizerReading;
-
-Expected<FormattingTaggerTokenizer, QString> FormattingTaggerTokenizer::load(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return unexpected(QStringLiteral("Cannot read ") + path + ": " + file.errorString());
-  return parse(file.readAll());
-}
 
 Expected<FormattingTaggerTokenizer, QString> FormattingTaggerTokenizer::parse(const QByteArray& json) {
   QJsonParseError error{};

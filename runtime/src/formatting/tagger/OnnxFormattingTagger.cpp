@@ -25,6 +25,18 @@ Expected<QByteArray, Failure> readFile(const QString& path) {
   return file.readAll();
 }
 
+// A file the loader parses. A pinned one is read once, through the bytes held against its pin (a
+// file put in its place after the bundle's check is refused, not parsed unchecked); one without a
+// published digest has nothing to be held against and is used as it is.
+Expected<QByteArray, Failure> readForParsing(const QString& folder, const std::vector<ModelArtifactVerifier::BundleFile>& pinned,
+                                             const QString& name, VerifiedModelCatalog::VerificationCache& verifications) {
+  const bool isPinned = std::any_of(pinned.begin(), pinned.end(), [&](const auto& file) { return file.name == name; });
+  if (!isPinned) return readFile(QDir(folder).filePath(name));
+  auto bytes = ModelArtifactVerifier::readBundleFile(folder, pinned, name, verifications);
+  if (!bytes) return unexpected(passedOn(ModelArtifactVerifier::description(bytes.error())));
+  return std::move(bytes).value();
+}
+
 // The outputs of one window, in the order they are looked up, with the class lists they fill.
 const QStringList outputNames{QStringLiteral("punct"), QStringLiteral("case"), QStringLiteral("delete"), QStringLiteral("brk")};
 
@@ -259,19 +271,21 @@ Status<OnnxFormattingTaggerError> OnnxFormattingTagger::loadOnQueue() const {
   }
   if (auto verified = verifyOnQueue(); !verified) return verified;
 
-  auto settings = L::readFile(folder.filePath(QStringLiteral("tagger_config.json")));
+  auto settings = L::readForParsing(directory_, pinnedFiles_, QStringLiteral("tagger_config.json"), *dependencies_.verifications);
   if (!settings) return unexpected(settings.error());
   auto configuration = OnnxFormattingTaggerConfiguration::decode(*settings);
   if (!configuration) return unexpected(L::passedOn(configuration.error()));
   configuration_ = *configuration;
 
-  auto thresholdFile = L::readFile(folder.filePath(QStringLiteral("thresholds.json")));
+  auto thresholdFile = L::readForParsing(directory_, pinnedFiles_, QStringLiteral("thresholds.json"), *dependencies_.verifications);
   if (!thresholdFile) return unexpected(thresholdFile.error());
   auto thresholds = FormattingTaggerThresholds::decode(*thresholdFile);
   if (!thresholds) return unexpected(L::passedOn(thresholds.error()));
   thresholds_ = *thresholds;
 
-  auto tokenizer = FormattingTaggerTokenizer::load(folder.filePath(QStringLiteral("tokenizer.json")));
+  auto tokenizerFile = L::readForParsing(directory_, pinnedFiles_, QStringLiteral("tokenizer.json"), *dependencies_.verifications);
+  if (!tokenizerFile) return unexpected(tokenizerFile.error());
+  auto tokenizer = FormattingTaggerTokenizer::parse(*tokenizerFile);
   if (!tokenizer) return unexpected(L::passedOn(tokenizer.error()));
   tokenizer_ = std::move(*tokenizer);
 

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <unistd.h>
+#include <utility>
 
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
 #include "pellumar/testing/fakes/FakeMediaReader.h"
@@ -261,6 +262,47 @@ class CohereFakeTest : public CohereEngineTest {
   int steps_ = 0;
   std::function<void()> onStep_ = [] {};
 };
+
+// The token list is put in another's place after the bundle was checked (as the encoder opens):
+// the engine parses only the bytes that match the list's pin, whatever lies at its path by then.
+TEST_F(CohereFakeTest, ATokenListSwappedAfterTheCheckIsRefusedNotParsedUnchecked) {
+  const QByteArray pinnedList = tokenList.toUtf8();
+  struct Case {
+    const char* name;
+    QByteArray swappedIn;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"other tokens of the pinned size", pinnedList.toUpper(), false},
+      {"the list grown by a token", pinnedList + "<|zz|> 59\n", false},
+      {"a fresh copy of the pinned list", pinnedList, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write(Catalog::cohereTokenizerFilename, pinnedList);
+    bool swapped = false;
+    fake_->onEachOpen([&](const QString&) {
+      if (std::exchange(swapped, true)) return;
+      write(QStringLiteral("swap.txt"), c.swappedIn);
+      ASSERT_TRUE(QFile::remove(folder_.filePath(Catalog::cohereTokenizerFilename)));
+      ASSERT_TRUE(QFile::rename(folder_.filePath("swap.txt"), folder_.filePath(Catalog::cohereTokenizerFilename)));
+    });
+    auto cohere = engine(fake_);
+    auto prepared = cohere->prepare({});
+    prepared.waitForFinished();
+    EXPECT_TRUE(swapped);
+    ASSERT_EQ(prepared.result().hasValue(), c.loads);
+    if (!c.loads) {
+      EXPECT_EQ(prepared.result().error().localizedDescription(),
+                "The installed model failed integrity verification. Download it again in Models.");
+      EXPECT_FALSE(cohere->isLoaded());
+    }
+    // An engine's end shuts the shared runner down: healed, it serves the next row's engine.
+    cohere.reset();
+    fake_->failEverything(std::nullopt);
+    fake_->onEachOpen({});
+  }
+}
 
 TEST_F(CohereFakeTest, TheBudgetOfTwoSecondsEndsAPartialResultAfterFiftySixTokens) {
   // Never the end token, and a period of 17, longer than the loop check looks for.

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <utility>
 
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
 #include "pellumar/core/dictation/DictationPerformanceTrace.h"
@@ -175,6 +176,66 @@ TEST_F(OmnilingualEngineTest, ScoresThatDoNotMatchTheirShapeFailTheChunk) {
     auto failed = wait(omnilingual->enqueuePreview(std::vector<float>(16'000, 0.1f), LanguageProfile{}, {}));
     ASSERT_FALSE(failed.hasValue()) << shape[1];
     EXPECT_EQ(failed.error().localizedDescription(), "Omnilingual ASR could not decode this audio.");
+  }
+}
+
+// The character list is put in another's place after the bundle was checked (as the graph opens):
+// the engine parses only the bytes that match the list's pin, whatever lies at its path by then.
+TEST_F(OmnilingualEngineTest, ACharacterListSwappedAfterTheCheckIsRefusedNotParsedUnchecked) {
+  QFile model(QDir(folder_).filePath(Catalog::omnilingualModelFilename));
+  ASSERT_TRUE(model.open(QIODevice::WriteOnly));
+  model.write("graph");
+  model.close();
+  const QString tokens = QDir(folder_).filePath(Catalog::omnilingualTokensFilename);
+  QFile pinnedFile(tokens);
+  ASSERT_TRUE(pinnedFile.open(QIODevice::ReadOnly));
+  const QByteArray pinnedList = pinnedFile.readAll();
+  pinnedFile.close();
+  pin();
+  struct Case {
+    const char* name;
+    QByteArray swappedIn;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"other characters of the pinned size", pinnedList.toUpper(), false},
+      {"the list grown by a character", pinnedList + "f 10\n", false},
+      {"a fresh copy of the pinned list", pinnedList, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto fake = std::make_shared<platform::FakeOnnxEnvironment>();
+    fake->addGraph(model.fileName(), {"x"}, {"logits"},
+                   [](const platform::FakeOnnxEnvironment::Tensors&)
+                       -> Expected<platform::FakeOnnxEnvironment::Tensors, platform::OnnxError> {
+                     platform::OnnxTensorData logits{platform::OnnxElementType::float32, {1, 2, 10}, std::vector<float>(20, 0.0f), {}};
+                     return platform::FakeOnnxEnvironment::Tensors{{"logits", logits}};
+                   });
+    bool swapped = false;
+    fake->onEachOpen([&](const QString&) {
+      if (std::exchange(swapped, true)) return;
+      QFile swap(tokens + ".new");
+      ASSERT_TRUE(swap.open(QIODevice::WriteOnly));
+      swap.write(c.swappedIn);
+      swap.close();
+      ASSERT_TRUE(QFile::remove(tokens));
+      ASSERT_TRUE(QFile::rename(tokens + ".new", tokens));
+    });
+    auto omnilingual = engine(fake);
+    auto prepared = omnilingual->prepare({});
+    prepared.waitForFinished();
+    EXPECT_TRUE(swapped);
+    ASSERT_EQ(prepared.result().hasValue(), c.loads);
+    if (!c.loads) {
+      EXPECT_EQ(prepared.result().error().localizedDescription(),
+                "The installed model failed integrity verification. Download it again in Models.");
+      EXPECT_FALSE(omnilingual->isLoaded());
+    }
+    // Each row starts from the pinned list again.
+    QFile::remove(tokens);
+    QFile restored(tokens);
+    ASSERT_TRUE(restored.open(QIODevice::WriteOnly));
+    restored.write(pinnedList);
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 #include <variant>
@@ -53,5 +54,20 @@ Status<Failure> verify(const QString& path, const QString& sha256, qint64 sizeBy
                        VerifiedModelCatalog::VerificationCache& remembered);
 Status<Failure> verifyBundle(const QString& folder, const std::vector<BundleFile>& files,
                              VerifiedModelCatalog::VerificationCache& remembered);
+
+// The contents of one pinned file for a reader to parse, read once through one descriptor: the bytes
+// returned are the bytes whose size and digest were checked, so a file swapped or rewritten after
+// an earlier check is never parsed unchecked. A file whose descriptor does not have the pinned size
+// (one grown past its pin among them) is refused before a byte is read. Where `remembered` (or its
+// record of earlier runs) already holds this very file right by the descriptor's identity, that
+// verdict stands as it does for verify() and the bytes are not hashed again, unless the file changed
+// while it was read.
+Expected<QByteArray, Failure> readVerified(const QString& path, const QString& sha256, qint64 sizeBytes,
+                                           VerifiedModelCatalog::VerificationCache& remembered);
+
+// readVerified() of the file of `files` named `name`, inside `folder`. A name the list does not
+// pin fails as an invalid artifact: there is nothing to hold its bytes against.
+Expected<QByteArray, Failure> readBundleFile(const QString& folder, const std::vector<BundleFile>& files,
+                                             const QString& name, VerifiedModelCatalog::VerificationCache& remembered);
 
 }  // namespace pellumar::ModelArtifactVerifier

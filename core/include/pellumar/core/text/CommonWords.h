@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QtGlobal>
 #include <optional>
 
 namespace pellumar {
@@ -26,8 +27,13 @@ bool hasSystemWordList();
 // thread does not pay for reading the word list. Does nothing once started.
 void prepare();
 
-// The text of the word list at `path`; nothing when it is missing, unreadable or not UTF-8, which
-// is logged (the process's set reads its list once, so it says so once).
+// The largest word list read. Debian's largest lists (the "insane" sizes) are under 7 MB; four
+// times that leaves room for any real list and keeps a file that is none from filling memory.
+inline constexpr qint64 wordListByteLimit = 32 * 1024 * 1024;
+
+// The text of the word list at `path`; nothing when it is missing, unreadable, not a regular file
+// (a pipe would hold the reader until someone writes to it), larger than `wordListByteLimit` or not
+// UTF-8, which is logged (the process's set reads its list once, so it says so once).
 std::optional<QString> readWordList(const QString& path);
 
 // The set built from a word list's text (one word a line, only lines that start with a lower-case

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QObject>
 #include <QString>
 
@@ -31,7 +32,11 @@ class GlobalShortcutsPortal final : public QObject {
   // Asks the portal whether it has the interface; the answer comes as `availabilityChanged`.
   void check();
   // Creates the session and asks the desktop to bind the shortcuts; `bound` tells the outcome.
-  // Needs `available`.
+  // Needs `available`. The desktop's question may rightly stay open for minutes, so a bind is never
+  // timed out; a bind asked while one is still pending closes that request (the desktop takes its
+  // question down) and sends the new shortcuts in its place: the user answers for the current list,
+  // not for one already replaced, and the replaced bind tells nothing. A portal that leaves the bus
+  // while a bind is pending ends it as failed.
   void bind(const QList<Shortcut>& shortcuts);
 
  Q_SIGNALS:
@@ -45,12 +50,18 @@ class GlobalShortcutsPortal final : public QObject {
  private Q_SLOTS:
   void requestAnswered(const QDBusMessage& message);
   void shortcutSignal(const QDBusMessage& message);
+  void portalLeft();
 
  private:
   void callBind();
   void listen(const QString& path);
+  // Takes the pending request back from the portal, if there is one.
+  void closePendingRequest();
+  // The pending bind failed: nothing is bound.
+  void bindFailed();
 
   QDBusConnection bus_;
+  QDBusServiceWatcher portalOwner_;
   GlobalShortcutsAvailability availability_ = GlobalShortcutsAvailability::unknown;
   QList<Shortcut> shortcuts_;
   QString session_;

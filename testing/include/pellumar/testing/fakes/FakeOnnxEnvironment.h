@@ -23,6 +23,10 @@ class FakeOnnxEnvironment final : public OnnxEnvironment {
   int sessionsCreated() const;
   int runs() const;
 
+  // Runs as each session is asked for, before the graph is looked up: what a test does to the model
+  // folder there happens between an engine's check of its files and its reads after the open.
+  void onEachOpen(std::function<void(const QString& modelPath)> hook);
+
   // The options of the last session asked for with options.
   std::optional<OnnxSessionOptions> lastSessionOptions() const;
 
@@ -53,6 +57,7 @@ class FakeOnnxEnvironment final : public OnnxEnvironment {
   int runs_ = 0;
   int shutDowns_ = 0;
   std::optional<OnnxSessionOptions> lastOptions_;
+  std::function<void(const QString&)> onEachOpen_;
 };
 
 }  // namespace pellumar::platform

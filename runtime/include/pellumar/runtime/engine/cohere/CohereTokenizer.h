@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <cstdint>
@@ -26,7 +27,9 @@ struct CohereTokenizer {
   QHash<QString, std::int64_t> tokenToID;
 
   using Failure = std::variant<CohereTokenizerError, FileSystemError>;
-  static Expected<CohereTokenizer, Failure> load(const QString& path);
+  // A token list from the bytes of the file at `path` (named in the failure), read by its owner
+  // against the file's pin: this reader opens nothing itself.
+  static Expected<CohereTokenizer, Failure> decodeFile(const QByteArray& bytes, const QString& path);
   // The lines of a token list; a later line wins in the map it repeats a key of.
   static Expected<CohereTokenizer, CohereTokenizerError> parse(const QString& text);
 

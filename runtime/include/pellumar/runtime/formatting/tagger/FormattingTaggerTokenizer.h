@@ -15,9 +15,9 @@ namespace pellumar {
 // load rather than encoding differently from the model's own tokenizer.
 class FormattingTaggerTokenizer {
  public:
-  // From the JSON of "tokenizer.json"; the error names what could not be read.
+  // From the JSON of "tokenizer.json", read by its owner against the file's pin; the error names
+  // what could not be read.
   static Expected<FormattingTaggerTokenizer, QString> parse(const QByteArray& json);
-  static Expected<FormattingTaggerTokenizer, QString> load(const QString& path);
 
   // The ids of `text`, no special tokens added. A piece the vocabulary lacks becomes its bytes when
   // the model falls back to bytes, else the unknown token, else nothing.
