@@ -316,6 +316,12 @@ TEST_F(AssembledApplicationTest, AnInvalidStoredShortcutIsReplacedAtStartWithANo
   EXPECT_EQ(standard->dataValue(HotKeyPreferences::dictationKey), HotKeyConfiguration::dictationDefault().toJson());
   EXPECT_FALSE(identity->contains(HotKeyPreferences::dictationKey));
   EXPECT_EQ(app->settingsViewModel().currentShortcut(), HotKeyConfiguration::dictationDefault());
+
+  // Told once: an application started after it, over the mended store, tells nothing.
+  pellumar::testing::waitForFinished(app->engineHost().shutDown());
+  app.reset();
+  launch();
+  EXPECT_EQ(app->state().phase().kind, DictationPhase::Kind::idle) << qPrintable(app->state().phase().message);
 }
 
 // What is chosen in the settings is what the running application and, after a restart, the tray

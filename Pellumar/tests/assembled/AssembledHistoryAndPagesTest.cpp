@@ -97,7 +97,7 @@ TEST_F(AssembledApplicationTest, TheDictationShortcutStartsNothingWhileTheHistor
   ASSERT_TRUE(history->isResettingVault()) << "the store answers the reset later, on its own queue";
   app->controller().toggleRecording();
   EXPECT_FALSE(app->state().isStartingRecording());
-  EXPECT_EQ(app->state().phase().kind, DictationPhase::Kind::idle);
+  EXPECT_EQ(app->state().phase().kind, DictationPhase::Kind::idle) << qPrintable(app->state().phase().message);
   ASSERT_TRUE(waitUntil([&] { return reset.has_value(); }, longWaitMs));
   EXPECT_EQ(reset, true) << qPrintable(history->errorMessageText());
   EXPECT_TRUE(records().empty()) << "no draft was begun during the reset";

@@ -9,7 +9,7 @@ namespace {
 
 TEST(HotKeyPreferences, LoadsValidShortcutsAndFallsBackOnMissingOrUnreadableData) {
   InMemorySettingsStore store;
-  const auto before = HotKeyPreferences::replacedShortcuts().size();
+  HotKeyPreferences::takeReplacedShortcuts();
   EXPECT_EQ(HotKeyPreferences::load(HotKeyPreferences::dictationKey, HotKeyConfiguration::dictationDefault(), store),
             HotKeyConfiguration::dictationDefault());
 
@@ -22,7 +22,7 @@ TEST(HotKeyPreferences, LoadsValidShortcutsAndFallsBackOnMissingOrUnreadableData
   EXPECT_EQ(HotKeyPreferences::load(HotKeyPreferences::editSelectionKey, HotKeyConfiguration::editSelectionDefault(), store),
             HotKeyConfiguration::editSelectionDefault());
   EXPECT_EQ(store.dataValue(HotKeyPreferences::editSelectionKey), QByteArray("not json"));
-  EXPECT_EQ(HotKeyPreferences::replacedShortcuts().size(), before);
+  EXPECT_EQ(HotKeyPreferences::takeReplacedShortcuts(), QStringList());
 }
 
 TEST(HotKeyPreferences, InvalidStoredShortcutsAreReplacedAndNotedOnce) {
@@ -40,16 +40,15 @@ TEST(HotKeyPreferences, InvalidStoredShortcutsAreReplacedAndNotedOnce) {
   for (const auto& c : cases) {
     InMemorySettingsStore store;
     store.setData(HotKeyPreferences::nextLanguageKey, c.stored);
-    const auto before = HotKeyPreferences::replacedShortcuts();
+    HotKeyPreferences::takeReplacedShortcuts();
     EXPECT_EQ(HotKeyPreferences::load(HotKeyPreferences::nextLanguageKey, HotKeyConfiguration::nextLanguageDefault(), store),
               HotKeyConfiguration::nextLanguageDefault());
     EXPECT_EQ(store.dataValue(HotKeyPreferences::nextLanguageKey), HotKeyConfiguration::nextLanguageDefault().toJson());
-    const auto after = HotKeyPreferences::replacedShortcuts();
-    ASSERT_EQ(after.size(), before.size() + 1) << c.stored;
-    EXPECT_EQ(after.last(), QString::fromUtf8(c.note));
-    // Read again: now valid, nothing more noted.
+    EXPECT_EQ(HotKeyPreferences::takeReplacedShortcuts(), QStringList{QString::fromUtf8(c.note)}) << c.stored;
+    // Told once: taken, the note is gone; read again, the shortcut is valid and nothing more is noted.
+    EXPECT_EQ(HotKeyPreferences::takeReplacedShortcuts(), QStringList());
     HotKeyPreferences::load(HotKeyPreferences::nextLanguageKey, HotKeyConfiguration::nextLanguageDefault(), store);
-    EXPECT_EQ(HotKeyPreferences::replacedShortcuts().size(), after.size());
+    EXPECT_EQ(HotKeyPreferences::takeReplacedShortcuts(), QStringList());
   }
 }
 

@@ -62,9 +62,9 @@ MouseTrigger loadMouseTrigger(const SettingsStore& defaults) {
   return MouseTrigger::defaultTrigger();
 }
 
-QStringList replacedShortcuts() {
+QStringList takeReplacedShortcuts() {
   std::lock_guard lock(replacedMutex);
-  return replaced();
+  return std::exchange(replaced(), {});
 }
 
 }  // namespace pellumar::app::HotKeyPreferences

@@ -39,7 +39,8 @@ HoldKeyChoice loadHoldKey(const SettingsStore& defaults);
 // The stored button when it can be a trigger, otherwise the middle button (not rewritten).
 MouseTrigger loadMouseTrigger(const SettingsStore& defaults);
 
-// One entry ("old → new") per stored shortcut replaced during this run, in order.
-QStringList replacedShortcuts();
+// One entry ("old → new") per stored shortcut replaced since the last call, in order; the list
+// is emptied, so that each replacement is told once, by the application that made it.
+QStringList takeReplacedShortcuts();
 
 }  // namespace pellumar::app::HotKeyPreferences

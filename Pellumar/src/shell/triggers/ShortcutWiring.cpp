@@ -111,7 +111,7 @@ void ShortcutWiring::refreshNextLanguageHotKey() {
 }
 
 void ShortcutWiring::announceReplacedShortcutsIfNeeded() {
-  const QStringList replaced = HotKeyPreferences::replacedShortcuts();
+  const QStringList replaced = HotKeyPreferences::takeReplacedShortcuts();
   if (replaced.isEmpty()) return;
   actions_.showError(QCoreApplication::translate("Shortcuts", "Shortcut changed: %1").arg(replaced.join(QStringLiteral(", "))));
 }
