@@ -68,6 +68,23 @@ Item {
         function remove(id) {}
         function add(id) {}
     }
+    // Two sections of commands whose phrases wrap beside what they type.
+    QtObject {
+        id: commands
+        property string commandsSubtitle: "What you can say while dictating."
+        property string commandsQuery: ""
+        function setCommandsQuery(query) {}
+        property var commandGroups: [
+            { title: "PUNCTUATION", rows: [
+                { phrases: "period, full stop, dot, point, end of sentence, stop here, close the sentence", output: ".", note: "" },
+                { phrases: "comma, pause mark, little pause, separate these words with a comma", output: ",", note: "after a word" },
+                { phrases: "question mark", output: "?", note: "" } ] },
+            { title: "LINES", rows: [
+                { phrases: "new line, next line, line break, start a new line below this one", output: "⏎", note: "one line down" },
+                { phrases: "new paragraph, next paragraph, paragraph break, begin a fresh paragraph", output: "⏎⏎", note: "" } ] }
+        ]
+        property string noMatchText: ""
+    }
     readonly property var levelCards: [
         { mode: "off", selected: false, accessibleName: "Verbatim", sample: "um, meet at 930 on, on friday",
           verbatim: true, strong: false, icon: "text.quote", title: "Verbatim",
@@ -264,7 +281,9 @@ INSTANTIATE_TEST_SUITE_P(
         Card{"CardOfWrappedText", "FlatCard { title: \"Wrapped\"; subtitle: root.note; FlowedChips {} WrappedNote {} WrappedRow {} }"},
         Card{"UnpaddedCardOfWrappedText", "FlatCard { title: \"Wrapped\"; padding: 0; FlowedChips {} WrappedNote {} WrappedRow {} }"},
         Card{"PaddedGroupOfWrappedText", "VornPanel { padding: 16; FlowedChips {} WrappedNote {} WrappedRow {} }"},
-        Card{"GroupOfWrappedText", "FlatGroup { FlowedChips {} WrappedNote {} WrappedRow {} }"}),
+        Card{"GroupOfWrappedText", "FlatGroup { FlowedChips {} WrappedNote {} WrappedRow {} }"},
+        // Each command's phrases wrap beside what it types, in a section under a heading.
+        Card{"SpokenCommands", "SpokenCommandsSheet { model: commands }"}),
     [](const ::testing::TestParamInfo<Card>& info) { return std::string(info.param.name); });
 
 }  // namespace
