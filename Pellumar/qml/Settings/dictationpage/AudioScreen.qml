@@ -35,7 +35,10 @@ ColumnLayout {
         showsSubtitle: false
         padding: 0
 
-        ColumnLayout {
+        // A column, not a layout: the tiles' sizes and the texts' lines follow the card's width,
+        // and a layout within the card's, built a little each frame, can keep the height it
+        // measured at an earlier width for good.
+        Column {
             Layout.fillWidth: true
             Layout.margins: 16
             spacing: 12
@@ -45,8 +48,8 @@ ColumnLayout {
             Item {
                 id: gridArea
                 objectName: "microphoneGrid"
-                Layout.fillWidth: true
-                Layout.preferredHeight: grid.height
+                width: parent.width
+                height: grid.height
                 enabled: !screen.settings.isCheckingMicrophone
                 readonly property var metrics: screen.model.metrics(width > 0 ? width : 600)
                 Grid {
@@ -74,6 +77,9 @@ ColumnLayout {
             VornCheckBox {
                 id: quietSpeech
                 objectName: "quietSpeech"
+                // Whole pixels, as a layout gives it.
+                width: Math.ceil(implicitWidth)
+                height: Math.ceil(implicitHeight)
                 text: qsTr("Quiet speech (experimental)")
                 checked: screen.settings.quietSpeechEnabled
                 enabled: !screen.dictating && !screen.settings.isCheckingMicrophone
@@ -84,21 +90,28 @@ ColumnLayout {
                 }
             }
             Text {
-                Layout.fillWidth: true
+                width: parent.width
+                height: Math.ceil(implicitHeight)
                 text: qsTr("More sensitive speech detection. Review every result before insertion; paste on pause is disabled.")
                 font: VornTokens.typography.caption
                 color: VornTokens.semantic.textSecondary
                 wrapMode: Text.Wrap
             }
-            VornSecondaryButton {
-                objectName: "checkMicrophone"
-                text: screen.model.checkButtonTitle
-                enabled: !screen.dictating
-                onClicked: screen.model.toggleCheck()
+            // The button in a row layout of its own, which sizes it as a layout does: its label is
+            // centred on the width it is given.
+            RowLayout {
+                spacing: 0
+                VornSecondaryButton {
+                    objectName: "checkMicrophone"
+                    text: screen.model.checkButtonTitle
+                    enabled: !screen.dictating
+                    onClicked: screen.model.toggleCheck()
+                }
             }
             Text {
                 objectName: "microphoneCheckMessage"
-                Layout.fillWidth: true
+                width: parent.width
+                height: Math.ceil(implicitHeight)
                 visible: text.length > 0
                 text: screen.settings.microphoneCheckMessage
                 font: VornTokens.typography.caption
@@ -107,14 +120,22 @@ ColumnLayout {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
-            VornRow {
-                objectName: "noMicrophones"
+            // The row reaches to the card's edges from an item as wide as the column: a child
+            // wider than the column would widen it, and the row with it, without end.
+            Item {
                 visible: screen.model.noMicrophones
-                Layout.leftMargin: -16
-                Layout.rightMargin: -16
-                title: qsTr("No connected microphones found")
-                subtitle: qsTr("Connect a microphone, then reopen this screen.")
-                showsSubtitle: false
+                width: parent.width
+                height: noMicrophones.height
+                VornRow {
+                    id: noMicrophones
+                    objectName: "noMicrophones"
+                    x: -16
+                    width: parent.width + 32
+                    height: Math.ceil(implicitHeight)
+                    title: qsTr("No connected microphones found")
+                    subtitle: qsTr("Connect a microphone, then reopen this screen.")
+                    showsSubtitle: false
+                }
             }
         }
     }

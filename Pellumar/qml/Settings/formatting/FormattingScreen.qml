@@ -87,18 +87,28 @@ ColumnLayout {
         LayoutRepeater {
             // By count: a tone change updates the rows in place, not under the menu that made it.
             model: screen.model.toneRows.length
-            delegate: ColumnLayout {
+            // Each row by place, not a layout: a title short of room wraps, and a layout within
+            // the card's, built a little each frame, can keep the height it measured at an
+            // earlier width for good. Its height is the divider's and the row's own, never one
+            // that waits for the width.
+            delegate: Item {
                 id: toneRow
                 required property int index
                 readonly property var modelData: screen.model.toneRows[index]
                 Layout.fillWidth: true
-                spacing: 0
+                implicitHeight: toneLine.y + toneLine.height
                 VornPanelDivider {
+                    id: toneDivider
                     visible: toneRow.index > 0
-                    Layout.leftMargin: 16
-                    Layout.rightMargin: 16
+                    x: 16
+                    width: Math.max(0, parent.width - 32)
                 }
                 VornRow {
+                    id: toneLine
+                    y: toneDivider.visible ? toneDivider.height : 0
+                    width: parent.width
+                    // Whole pixels, as a layout gives it.
+                    height: Math.ceil(implicitHeight)
                     title: toneRow.modelData.title
                     subtitle: toneRow.modelData.subtitle
                     showsSubtitle: false

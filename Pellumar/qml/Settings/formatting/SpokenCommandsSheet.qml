@@ -20,29 +20,35 @@ FlatCard {
     FontMetrics { id: phraseMetrics; font: VornTokens.typography.caption }
     FontMetrics { id: outputMetrics; font: VornTokens.typography.body }
 
-    ColumnLayout {
+    // Columns, not layouts, down to each line: the phrases wrap to the sheet's width, and a layout
+    // within a layout, built a little each frame, can keep the height it measured at an earlier
+    // width for good.
+    Column {
         Layout.fillWidth: true
         spacing: 20
 
         VornSearchField {
             id: search
             objectName: "commandsSearch"
+            width: parent.width
             placeholder: qsTr("Search commands")
             text: sheet.model.commandsQuery
             onTextChanged: sheet.model.setCommandsQuery(text)
         }
 
-        LayoutRepeater {
+        Repeater {
             model: sheet.model.commandGroups
-            delegate: ColumnLayout {
+            delegate: Column {
                 id: section
                 required property var modelData
                 required property int index
-                Layout.fillWidth: true
+                width: parent.width
                 spacing: 8
                 Text {
-                    Layout.topMargin: section.index === 0 ? 0 : 4
-                    Layout.bottomMargin: 4
+                    topPadding: section.index === 0 ? 0 : 4
+                    bottomPadding: 4
+                    // Whole pixels, as a layout gives it.
+                    height: Math.ceil(implicitHeight)
                     text: section.modelData.title
                     readonly property font eyebrow: VornTokens.typography.eyebrow
                     font.family: eyebrow.family
@@ -52,52 +58,58 @@ FlatCard {
                     color: VornTokens.semantic.textTertiary
                     Accessible.role: Accessible.Heading
                 }
-                LayoutRepeater {
+                Repeater {
                     model: section.modelData.rows
-                    delegate: RowLayout {
+                    // The line's row layout stands in an item, not in a layout: four above and
+                    // below it, as the section's layout set it.
+                    delegate: Item {
                         id: line
                         required property var modelData
-                        Layout.fillWidth: true
-                        Layout.topMargin: 4
-                        Layout.bottomMargin: 4
-                        spacing: 16
-                        TextEdit {
-                            Layout.fillWidth: true
-                            Layout.alignment: Qt.AlignTop
-                            Layout.topMargin: Math.max(0, outputMetrics.ascent - phraseMetrics.ascent)
-                            Layout.minimumWidth: 60
-                            text: line.modelData.phrases
-                            readOnly: true
-                            selectByMouse: true
-                            wrapMode: TextEdit.Wrap
-                            font: VornTokens.typography.caption
-                            color: VornTokens.semantic.textSecondary
-                            selectionColor: VornTokens.semantic.accentFill
-                        }
-                        Item { Layout.minimumWidth: 20; Layout.preferredWidth: 20 }
-                        ColumnLayout {
-                            Layout.alignment: Qt.AlignTop
-                            spacing: 2
+                        width: parent.width
+                        height: Math.ceil(lineRow.implicitHeight) + 8
+                        RowLayout {
+                            id: lineRow
+                            y: 4
+                            width: parent.width
+                            spacing: 16
                             TextEdit {
-                                Layout.alignment: Qt.AlignRight
-                                text: line.modelData.output
+                                Layout.fillWidth: true
+                                Layout.alignment: Qt.AlignTop
+                                Layout.topMargin: Math.max(0, outputMetrics.ascent - phraseMetrics.ascent)
+                                Layout.minimumWidth: 60
+                                text: line.modelData.phrases
                                 readOnly: true
                                 selectByMouse: true
-                                horizontalAlignment: TextEdit.AlignRight
-                                font: VornTokens.typography.body
-                                color: VornTokens.semantic.textPrimary
+                                wrapMode: TextEdit.Wrap
+                                font: VornTokens.typography.caption
+                                color: VornTokens.semantic.textSecondary
                                 selectionColor: VornTokens.semantic.accentFill
                             }
-                            TextEdit {
-                                Layout.alignment: Qt.AlignRight
-                                visible: line.modelData.note.length > 0
-                                text: line.modelData.note
-                                readOnly: true
-                                selectByMouse: true
-                                horizontalAlignment: TextEdit.AlignRight
-                                font: VornTokens.typography.caption
-                                color: VornTokens.semantic.textTertiary
-                                selectionColor: VornTokens.semantic.accentFill
+                            Item { Layout.minimumWidth: 20; Layout.preferredWidth: 20 }
+                            ColumnLayout {
+                                Layout.alignment: Qt.AlignTop
+                                spacing: 2
+                                TextEdit {
+                                    Layout.alignment: Qt.AlignRight
+                                    text: line.modelData.output
+                                    readOnly: true
+                                    selectByMouse: true
+                                    horizontalAlignment: TextEdit.AlignRight
+                                    font: VornTokens.typography.body
+                                    color: VornTokens.semantic.textPrimary
+                                    selectionColor: VornTokens.semantic.accentFill
+                                }
+                                TextEdit {
+                                    Layout.alignment: Qt.AlignRight
+                                    visible: line.modelData.note.length > 0
+                                    text: line.modelData.note
+                                    readOnly: true
+                                    selectByMouse: true
+                                    horizontalAlignment: TextEdit.AlignRight
+                                    font: VornTokens.typography.caption
+                                    color: VornTokens.semantic.textTertiary
+                                    selectionColor: VornTokens.semantic.accentFill
+                                }
                             }
                         }
                     }
@@ -108,8 +120,9 @@ FlatCard {
         Text {
             objectName: "noCommandsMatch"
             visible: sheet.model.noMatchText.length > 0
-            Layout.fillWidth: true
-            Layout.topMargin: 4
+            width: parent.width
+            height: Math.ceil(implicitHeight)
+            topPadding: 4
             text: sheet.model.noMatchText
             wrapMode: Text.Wrap
             textFormat: Text.PlainText

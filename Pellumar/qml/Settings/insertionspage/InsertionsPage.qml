@@ -106,19 +106,29 @@ Item {
                     }
                     LayoutRepeater {
                         model: cards.page.rules
-                        ColumnLayout {
+                        // Each rule by place, not a layout: a name short of room wraps, and a
+                        // layout within the card's, built a little each frame, can keep the
+                        // height it measured at an earlier width for good. Its height is the
+                        // divider's and the row's own, never one that waits for the width.
+                        Item {
                             id: entry
                             required property var modelData
                             required property int index
                             objectName: "rule-" + modelData.id
                             Layout.fillWidth: true
-                            spacing: 0
+                            implicitHeight: ruleLine.y + ruleLine.height
                             VornPanelDivider {
+                                id: ruleDivider
                                 visible: entry.index > 0
-                                Layout.leftMargin: 16
-                                Layout.rightMargin: 16
+                                x: 16
+                                width: Math.max(0, parent.width - 32)
                             }
                             VornRow {
+                                id: ruleLine
+                                y: ruleDivider.visible ? ruleDivider.height : 0
+                                width: parent.width
+                                // Whole pixels, as a layout gives it.
+                                height: Math.ceil(implicitHeight)
                                 title: qsTr("%1").arg(entry.modelData.name)
                                 RowLayout {
                                     spacing: 12

@@ -57,14 +57,26 @@ ColumnLayout {
                 width: parent.width
                 LayoutRepeater {
                     model: group.modelData.rows.length
-                    ColumnLayout {
+                    // Each row stands by place, not in a layout within the group's: the row's
+                    // height follows its width. Its size is the divider's and the row's own, never
+                    // what it was given: a column of rows not yet as wide as the group would be
+                    // of no size, and the group's layout leaves such an item as it is.
+                    Item {
                         id: entry
                         required property int index
                         readonly property var modelData: group.modelData.rows[index]
                         Layout.fillWidth: true
-                        spacing: 0
-                        FlatDivider { visible: entry.index > 0 }
-                        ModelRow { row: entry.modelData; page: section.page }
+                        implicitHeight: modelRow.y + modelRow.height
+                        FlatDivider { id: divider; visible: entry.index > 0; width: parent.width }
+                        ModelRow {
+                            id: modelRow
+                            y: divider.visible ? divider.height : 0
+                            width: parent.width
+                            // Whole pixels, as a layout gives it.
+                            height: Math.ceil(implicitHeight)
+                            row: entry.modelData
+                            page: section.page
+                        }
                     }
                 }
             }

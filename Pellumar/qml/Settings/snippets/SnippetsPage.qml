@@ -142,62 +142,75 @@ Item {
             subtitle: snippetsPage.page ? snippetsPage.page.subtitle : ""
             padding: 16
 
-            ColumnLayout {
+            // Columns, not layouts within the card's: the texts and the rows' contents wrap to the
+            // card's width, and a layout within a layout, built a little each frame, can keep the
+            // height it measured at an earlier width for good.
+            Column {
                 Layout.fillWidth: true
                 spacing: 0
 
                 Text {
                     objectName: "snippetsEmpty"
                     visible: snippetsPage.page && snippetsPage.page.libraryEmpty
-                    Layout.fillWidth: true
+                    width: parent.width
+                    // Whole pixels, as a layout gives it.
+                    height: Math.ceil(implicitHeight)
                     wrapMode: Text.Wrap
                     text: qsTr("No snippets yet. Add one and say its trigger while dictating.")
                     font: VornTokens.typography.caption
                     color: VornTokens.semantic.textTertiary
                 }
-                ColumnLayout {
-                    objectName: "snippetsNoMatch"
+                // The no-match text and its button in a layout of their own, twelve below the
+                // card's top and above its bottom, standing in this column, not in a layout.
+                Item {
                     visible: snippetsPage.page && snippetsPage.page.noMatch
-                    Layout.fillWidth: true
-                    Layout.topMargin: 12
-                    Layout.bottomMargin: 12
-                    spacing: 12
-                    RowLayout {
-                        spacing: 6
-                        VornSymbol { symbol: "magnifyingglass"; size: 13; color: VornTokens.semantic.textPrimary }
-                        Text {
-                            text: qsTr("No matching snippets")
-                            font: VornTokens.typography.bodyStrong
-                            color: VornTokens.semantic.textPrimary
+                    width: parent.width
+                    height: Math.ceil(noMatch.implicitHeight) + 24
+                    ColumnLayout {
+                        id: noMatch
+                        objectName: "snippetsNoMatch"
+                        y: 12
+                        width: parent.width
+                        spacing: 12
+                        RowLayout {
+                            spacing: 6
+                            VornSymbol { symbol: "magnifyingglass"; size: 13; color: VornTokens.semantic.textPrimary }
+                            Text {
+                                text: qsTr("No matching snippets")
+                                font: VornTokens.typography.bodyStrong
+                                color: VornTokens.semantic.textPrimary
+                            }
                         }
-                    }
-                    Text {
-                        Layout.fillWidth: true
-                        wrapMode: Text.Wrap
-                        text: qsTr("Try a different name, phrase, or part of the content.")
-                        font: VornTokens.typography.caption
-                        color: VornTokens.semantic.textSecondary
-                    }
-                    VornSecondaryButton {
-                        text: qsTr("Clear search")
-                        faceHeight: 32
-                        onClicked: snippetsPage.page.clearSearch()
+                        Text {
+                            Layout.fillWidth: true
+                            wrapMode: Text.Wrap
+                            text: qsTr("Try a different name, phrase, or part of the content.")
+                            font: VornTokens.typography.caption
+                            color: VornTokens.semantic.textSecondary
+                        }
+                        VornSecondaryButton {
+                            text: qsTr("Clear search")
+                            faceHeight: 32
+                            onClicked: snippetsPage.page.clearSearch()
+                        }
                     }
                 }
-                LayoutRepeater {
+                Repeater {
                     model: snippetsPage.page ? snippetsPage.page.rows : []
-                    delegate: ColumnLayout {
+                    delegate: Column {
                         required property var modelData
                         required property int index
-                        Layout.fillWidth: true
-                        spacing: 0
-                        VornPanelDivider {
+                        width: parent.width
+                        // The divider with twelve above and below it.
+                        Item {
                             visible: index > 0
-                            Layout.fillWidth: true
-                            Layout.topMargin: 12
-                            Layout.bottomMargin: 12
+                            width: parent.width
+                            height: 25
+                            VornPanelDivider { y: 12; width: parent.width }
                         }
                         SnippetRow {
+                            width: parent.width
+                            height: Math.ceil(implicitHeight)
                             row: modelData
                             page: snippetsPage.page
                             hue: snippetsPage.hue

@@ -68,6 +68,70 @@ Item {
         function remove(id) {}
         function add(id) {}
     }
+    // Two sections of commands whose phrases wrap beside what they type.
+    QtObject {
+        id: commands
+        property string commandsSubtitle: "What you can say while dictating."
+        property string commandsQuery: ""
+        function setCommandsQuery(query) {}
+        property var commandGroups: [
+            { title: "PUNCTUATION", rows: [
+                { phrases: "period, full stop, dot, point, end of sentence, stop here, close the sentence", output: ".", note: "" },
+                { phrases: "comma, pause mark, little pause, separate these words with a comma", output: ",", note: "after a word" },
+                { phrases: "question mark", output: "?", note: "" } ] },
+            { title: "LINES", rows: [
+                { phrases: "new line, next line, line break, start a new line below this one", output: "⏎", note: "one line down" },
+                { phrases: "new paragraph, next paragraph, paragraph break, begin a fresh paragraph", output: "⏎⏎", note: "" } ] }
+        ]
+        property string noMatchText: ""
+    }
+    // The Dictionary tab's page and profile: words as chips, a status and an aid's note that
+    // wrap, no replacement rules yet.
+    QtObject {
+        id: voicePage
+        signal wordCheckRemovalChanged()
+        property QtObject profile: QtObject {
+            property string errorMessage: ""
+            property bool appliesCorrectionRules: true
+            property string statusMessage: "Imported five words from a file, and left out two that were already in the Dictionary under another spelling."
+            property bool repairsSoundAlikes: true
+            property bool checksWordsByEar: false
+            property real wordCheckDownload: 0
+            property string wordCheckErrorMessage: ""
+            function cancelWordCheckDownload() {}
+            function downloadWordCheck() {}
+        }
+        property string dictionarySubtitle: "Words Pellumar listens for and spells your way, in every language or in one."
+        property string replacementSubtitle: "What Pellumar heard and what it should write instead."
+        property var scopeOptions: ["all"]
+        function scopeTitle(option) { return "All languages" }
+        property string newTerm: ""
+        property string termScope: "all"
+        property string addTermHint: ""
+        property bool canAddTerm: false
+        property var terms: ["Kubernetes", "Supabase", "Cloudflare", "Pellumar", "Tidewright"].map((word, i) => ({
+            id: "t" + i, text: word, tooltip: word, unusable: false, badge: "", removeLabel: "Remove " + word }))
+        property string wordCheckAction: "unavailable"
+        property string wordCheckExplanation: "Listens to the audio again for the words of your Dictionary."
+        property string wordCheckUnavailableNote: "No published file of the word check's model exists for this computer yet, so names are heard once, as they were spoken."
+        property bool wordCheckRemovalAsked: false
+        property string heardPhrase: ""
+        property string replacementPhrase: ""
+        property string correctionScope: "all"
+        property string addRuleHint: ""
+        property bool canAddRule: false
+        property var rules: []
+        function importDictionary() {}
+        function exportDictionary() {}
+        function addTerm() {}
+        function deleteTerm(id) {}
+        function removeWordCheck() {}
+        function confirmWordCheckRemoval() {}
+        function cancelWordCheckRemoval() {}
+        function addRule() {}
+        function deleteRule(id) {}
+        function deleteAllRules(finish) {}
+    }
     readonly property var levelCards: [
         { mode: "off", selected: false, accessibleName: "Verbatim", sample: "um, meet at 930 on, on friday",
           verbatim: true, strong: false, icon: "text.quote", title: "Verbatim",
@@ -264,7 +328,13 @@ INSTANTIATE_TEST_SUITE_P(
         Card{"CardOfWrappedText", "FlatCard { title: \"Wrapped\"; subtitle: root.note; FlowedChips {} WrappedNote {} WrappedRow {} }"},
         Card{"UnpaddedCardOfWrappedText", "FlatCard { title: \"Wrapped\"; padding: 0; FlowedChips {} WrappedNote {} WrappedRow {} }"},
         Card{"PaddedGroupOfWrappedText", "VornPanel { padding: 16; FlowedChips {} WrappedNote {} WrappedRow {} }"},
-        Card{"GroupOfWrappedText", "FlatGroup { FlowedChips {} WrappedNote {} WrappedRow {} }"}),
+        Card{"GroupOfWrappedText", "FlatGroup { FlowedChips {} WrappedNote {} WrappedRow {} }"},
+        // Each command's phrases wrap beside what it types, in a section under a heading.
+        Card{"SpokenCommands", "SpokenCommandsSheet { model: commands }"},
+        // The status, the chips' rows and the aid's note follow the card's width.
+        Card{"Dictionary", "DictionaryCard { page: voicePage }"},
+        // The empty text wraps under the inputs.
+        Card{"TextReplacement", "TextReplacementCard { page: voicePage }"}),
     [](const ::testing::TestParamInfo<Card>& info) { return std::string(info.param.name); });
 
 }  // namespace
