@@ -18,6 +18,15 @@ class PastedSpellingWatcherTest : public ::testing::Test {
     watcher.setOnMatch([this](const QString& heard, const QString& spelling) { reports.push_back({heard, spelling}); });
   }
   void copy(Item item) { pasteboard.copyFromAnotherApplication({std::move(item)}); }
+  // Watches the insertion with reads held, and copies `text` once the watch has begun; the next
+  // tick then starts a read that waits until the test answers it.
+  void copyWhileReadsAreHeld(const QString& text) {
+    reader.holdReads();
+    watcher.watch(inserted);
+    clock.advance(2.0);
+    copy(plain(text));
+    clock.advance(1.0);
+  }
 
   testing::ManualDictationClock clock;
   pellumar::testing::FakePasteboard pasteboard;
@@ -113,11 +122,7 @@ TEST_F(PastedSpellingWatcherTest, IgnoresCopiesWithoutTextOrWithoutAMatchAndKeep
 // The copy is read off the main thread: while the read waits for the owner, the watcher's clock
 // runs on, asks for no second read, and the answer that comes later is judged then.
 TEST_F(PastedSpellingWatcherTest, AReadUnderWayHoldsNothingAndItsLaterAnswerIsJudged) {
-  reader.holdReads();
-  watcher.watch(inserted);
-  clock.advance(2.0);
-  copy(plain(QStringLiteral("Grafana")));
-  clock.advance(1.0);
+  copyWhileReadsAreHeld(QStringLiteral("Grafana"));
   ASSERT_EQ(reader.heldReads(), 1);
   clock.advance(3.0);
   EXPECT_EQ(reader.reads(), 1);
@@ -131,11 +136,7 @@ TEST_F(PastedSpellingWatcherTest, AReadUnderWayHoldsNothingAndItsLaterAnswerIsJu
 
 // A copy made while a read was under way is read once that read has answered.
 TEST_F(PastedSpellingWatcherTest, ACopyMadeWhileAReadWasUnderWayIsReadNext) {
-  reader.holdReads();
-  watcher.watch(inserted);
-  clock.advance(2.0);
-  copy(plain(QStringLiteral("a completely different sentence")));
-  clock.advance(1.0);
+  copyWhileReadsAreHeld(QStringLiteral("a completely different sentence"));
   copy(plain(QStringLiteral("Grafana")));
   clock.advance(1.0);
   ASSERT_EQ(reader.reads(), 1);
@@ -153,11 +154,7 @@ TEST_F(PastedSpellingWatcherTest, AnAnswerAfterItsWatchEndedIsDropped) {
   for (const bool newerWatch : {false, true}) {
     SCOPED_TRACE(newerWatch ? "a newer watch" : "a stop");
     reports.clear();
-    reader.holdReads();
-    watcher.watch(inserted);
-    clock.advance(2.0);
-    copy(plain(QStringLiteral("Grafana")));
-    clock.advance(1.0);
+    copyWhileReadsAreHeld(QStringLiteral("Grafana"));
     ASSERT_EQ(reader.heldReads(), 1);
     if (newerWatch) watcher.watch(inserted);
     else watcher.stop();

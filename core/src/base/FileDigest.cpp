@@ -46,6 +46,10 @@ Expected<Attributes, FileSystemError> attributes(const QString& path) {
   if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
     return unexpected(failure("Could not read the attributes of", path, errno));
   }
+  return attributesOf(info);
+}
+
+Attributes attributesOf(const struct stat& info) {
   Attributes result;
   result.isRegularFile = S_ISREG(info.st_mode);
   result.sizeBytes = static_cast<qint64>(info.st_size);

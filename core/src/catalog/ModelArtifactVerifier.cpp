@@ -58,17 +58,6 @@ QString joined(const QString& folder, const QString& name) {
   return path + name;
 }
 
-FileDigest::Attributes attributesOf(const struct stat& info) {
-  FileDigest::Attributes result;
-  result.isRegularFile = S_ISREG(info.st_mode);
-  result.sizeBytes = static_cast<qint64>(info.st_size);
-  result.modifiedAtNanoseconds = static_cast<qint64>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
-  result.changedAtNanoseconds = static_cast<qint64>(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec;
-  result.inode = static_cast<quint64>(info.st_ino);
-  result.device = static_cast<quint64>(info.st_dev);
-  return result;
-}
-
 FileSystemError systemFailure(const char* what, const QString& path, int error) {
   const auto kind = error == ENOENT ? FileSystemError::Kind::notFound : FileSystemError::Kind::readFailed;
   return FileSystemError{kind, QStringLiteral("%1 %2: %3").arg(QLatin1String(what), path, QString::fromLocal8Bit(std::strerror(error)))};
@@ -168,7 +157,7 @@ Expected<QByteArray, Failure> readVerified(const QString& path, const QString& s
   if (file.fd < 0) return unexpected(Failure{systemFailure("Could not open", path, errno)});
   struct stat opened {};
   if (::fstat(file.fd, &opened) != 0) return unexpected(Failure{systemFailure("Could not read the attributes of", path, errno)});
-  const FileDigest::Attributes before = attributesOf(opened);
+  const FileDigest::Attributes before = FileDigest::attributesOf(opened);
   if (!before.isRegularFile || before.sizeBytes != sizeBytes) return invalid();
 
   const VerifiedModelCatalog::FileIdentity identity = identityOf(path, sha256, before);
@@ -197,8 +186,8 @@ Expected<QByteArray, Failure> readVerified(const QString& path, const QString& s
   bytes.truncate(filled);
 
   struct stat after {};
-  const bool unchanged = ::fstat(file.fd, &after) == 0 && identityOf(path, sha256, attributesOf(after)) == identity &&
-                         attributesOf(after).changedAtNanoseconds == before.changedAtNanoseconds;
+  const bool unchanged = ::fstat(file.fd, &after) == 0 && identityOf(path, sha256, FileDigest::attributesOf(after)) == identity &&
+                         FileDigest::attributesOf(after).changedAtNanoseconds == before.changedAtNanoseconds;
   if (known && unchanged) return bytes;
 
   remembered.noteFileHashed();

@@ -17,6 +17,7 @@
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fixtures/HostileOnnxRunner.h"
 #include "pellumar/testing/fixtures/OnnxFixtureGraphs.h"
+#include "pellumar/testing/fixtures/SwappedPinnedFile.h"
 
 namespace pellumar {
 namespace {
@@ -267,36 +268,16 @@ class CohereFakeTest : public CohereEngineTest {
 // the engine parses only the bytes that match the list's pin, whatever lies at its path by then.
 TEST_F(CohereFakeTest, ATokenListSwappedAfterTheCheckIsRefusedNotParsedUnchecked) {
   const QByteArray pinnedList = tokenList.toUtf8();
-  struct Case {
-    const char* name;
-    QByteArray swappedIn;
-    bool loads;
-  };
-  const Case cases[] = {
-      {"other tokens of the pinned size", pinnedList.toUpper(), false},
-      {"the list grown by a token", pinnedList + "<|zz|> 59\n", false},
-      {"a fresh copy of the pinned list", pinnedList, true},
-  };
-  for (const Case& c : cases) {
+  for (const auto& c : pellumar::testing::swappedPinnedFiles(pinnedList, "<|zz|> 59\n")) {
     SCOPED_TRACE(c.name);
     write(Catalog::cohereTokenizerFilename, pinnedList);
     bool swapped = false;
     fake_->onEachOpen([&](const QString&) {
       if (std::exchange(swapped, true)) return;
-      write(QStringLiteral("swap.txt"), c.swappedIn);
-      ASSERT_TRUE(QFile::remove(folder_.filePath(Catalog::cohereTokenizerFilename)));
-      ASSERT_TRUE(QFile::rename(folder_.filePath("swap.txt"), folder_.filePath(Catalog::cohereTokenizerFilename)));
+      ASSERT_TRUE(pellumar::testing::putInPlaceOf(folder_.filePath(Catalog::cohereTokenizerFilename), c.swappedIn));
     });
     auto cohere = engine(fake_);
-    auto prepared = cohere->prepare({});
-    prepared.waitForFinished();
-    EXPECT_TRUE(swapped);
-    ASSERT_EQ(prepared.result().hasValue(), c.loads);
-    if (!c.loads) {
-      EXPECT_EQ(prepared.result().error().localizedDescription(),
-                "The installed model failed integrity verification. Download it again in Models.");
-      EXPECT_FALSE(cohere->isLoaded());
-    }
+    pellumar::testing::expectPreparedAsTheRowSays(*cohere, swapped, c);
     // An engine's end shuts the shared runner down: healed, it serves the next row's engine.
     cohere.reset();
     fake_->failEverything(std::nullopt);

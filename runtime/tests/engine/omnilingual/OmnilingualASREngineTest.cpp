@@ -16,6 +16,7 @@
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fixtures/HostileOnnxRunner.h"
 #include "pellumar/testing/fixtures/OnnxFixtureGraphs.h"
+#include "pellumar/testing/fixtures/SwappedPinnedFile.h"
 
 namespace pellumar {
 namespace {
@@ -192,17 +193,7 @@ TEST_F(OmnilingualEngineTest, ACharacterListSwappedAfterTheCheckIsRefusedNotPars
   const QByteArray pinnedList = pinnedFile.readAll();
   pinnedFile.close();
   pin();
-  struct Case {
-    const char* name;
-    QByteArray swappedIn;
-    bool loads;
-  };
-  const Case cases[] = {
-      {"other characters of the pinned size", pinnedList.toUpper(), false},
-      {"the list grown by a character", pinnedList + "f 10\n", false},
-      {"a fresh copy of the pinned list", pinnedList, true},
-  };
-  for (const Case& c : cases) {
+  for (const auto& c : pellumar::testing::swappedPinnedFiles(pinnedList, "f 10\n")) {
     SCOPED_TRACE(c.name);
     auto fake = std::make_shared<platform::FakeOnnxEnvironment>();
     fake->addGraph(model.fileName(), {"x"}, {"logits"},
@@ -214,23 +205,10 @@ TEST_F(OmnilingualEngineTest, ACharacterListSwappedAfterTheCheckIsRefusedNotPars
     bool swapped = false;
     fake->onEachOpen([&](const QString&) {
       if (std::exchange(swapped, true)) return;
-      QFile swap(tokens + ".new");
-      ASSERT_TRUE(swap.open(QIODevice::WriteOnly));
-      swap.write(c.swappedIn);
-      swap.close();
-      ASSERT_TRUE(QFile::remove(tokens));
-      ASSERT_TRUE(QFile::rename(tokens + ".new", tokens));
+      ASSERT_TRUE(pellumar::testing::putInPlaceOf(tokens, c.swappedIn));
     });
     auto omnilingual = engine(fake);
-    auto prepared = omnilingual->prepare({});
-    prepared.waitForFinished();
-    EXPECT_TRUE(swapped);
-    ASSERT_EQ(prepared.result().hasValue(), c.loads);
-    if (!c.loads) {
-      EXPECT_EQ(prepared.result().error().localizedDescription(),
-                "The installed model failed integrity verification. Download it again in Models.");
-      EXPECT_FALSE(omnilingual->isLoaded());
-    }
+    pellumar::testing::expectPreparedAsTheRowSays(*omnilingual, swapped, c);
     // Each row starts from the pinned list again.
     QFile::remove(tokens);
     QFile restored(tokens);

@@ -9,6 +9,8 @@
 
 // The file-system work behind the model checks, shared by the catalogue, the artifact verifier and
 // the Parakeet runtime's manifest check.
+struct stat;
+
 namespace pellumar::FileDigest {
 
 inline constexpr qint64 chunkBytes = 1024 * 1024;
@@ -27,6 +29,8 @@ struct Attributes {
 
 // The attributes of what the path names (a symbolic link is followed). Reading them opens nothing.
 Expected<Attributes, FileSystemError> attributes(const QString& path);
+// The same attributes from what stat() or fstat() answered, for a file already open.
+Attributes attributesOf(const struct stat& info);
 
 // Lower-case hexadecimal SHA-256 of a regular file, streamed through one reused buffer of
 // `bufferBytes` (at least one byte), so that memory stays flat whatever the file's size.
