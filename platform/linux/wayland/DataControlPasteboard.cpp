@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include "clipboard/CopiedTextThread.h"
 #include "pellumar/core/base/Log.h"
 #include "wayland/WaylandConnection.h"
 #include "wayland/WaylandInsertion.h"
@@ -24,6 +25,8 @@ PELLUMAR_LOG_CATEGORY(dataControlLog, "WaylandClipboard")
 namespace pellumar::platform::wayland {
 
 namespace datacontrol {
+
+using clipboard::monotonicMilliseconds;
 
 // How long another application may take to hand over one type of its clipboard, and all of them
 // together: an owner that stopped answering would otherwise cost one wait for every type it
@@ -149,12 +152,6 @@ class DataControlPasteboard final : public Pasteboard {
       if (offer.proxy == selected_) return &offer;
     }
     return nullptr;
-  }
-
-  static std::int64_t monotonicMilliseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
   }
 
   // What the owner writes into `fd` until it closes it, or nothing once `deadline` (monotonic
