@@ -32,6 +32,9 @@ namespace {
 class UnreadableCopiedTextReader final : public CopiedTextReader {
  public:
   QFuture<CopiedText> read(std::set<QString>) override { return QtFuture::makeReadyFuture(CopiedText{}); }
+  QFuture<WholeCopy> readWhole(CopySelection) override {
+    return QtFuture::makeReadyFuture(WholeCopy{WholeCopy::Kind::unavailable, {}});
+  }
 };
 
 }  // namespace

@@ -23,7 +23,8 @@ namespace {
 
 class QueuedCopiedTextReader final : public CopiedTextReader {
  public:
-  explicit QueuedCopiedTextReader(BlockingCopiedTextRead read) : read_(std::move(read)) {}
+  QueuedCopiedTextReader(BlockingCopiedTextRead read, BlockingWholeCopyRead readWhole)
+      : read_(std::move(read)), readWhole_(std::move(readWhole)) {}
   // The read under way gives up at its next look at the token; the ones still queued answer at once.
   ~QueuedCopiedTextReader() override {
     stop_.request_stop();
@@ -44,8 +45,24 @@ class QueuedCopiedTextReader final : public CopiedTextReader {
     return future;
   }
 
+  QFuture<WholeCopy> readWhole(CopySelection selection) override {
+    if (!readWhole_) return QtFuture::makeReadyFuture(WholeCopy{WholeCopy::Kind::unavailable, {}});
+    auto promise = std::make_shared<QPromise<WholeCopy>>();
+    QFuture<WholeCopy> future = promise->future();
+    promise->start();
+    queue_->post([read = readWhole_, stop = stop_.get_token(), promise, selection] {
+      WholeCopy copy;
+      if (!stop.stop_requested())
+        copy = read(selection, monotonicMilliseconds() + CopiedTextReader::wholeCopyDeadlineMilliseconds, stop);
+      promise->addResult(copy);
+      promise->finish();
+    });
+    return future;
+  }
+
  private:
   BlockingCopiedTextRead read_;
+  BlockingWholeCopyRead readWhole_;
   std::stop_source stop_;
   std::unique_ptr<SerialDispatchQueue> queue_ =
       std::make_unique<SerialDispatchQueue>(QStringLiteral("com.pellumar.app.clipboardRead"));
@@ -53,8 +70,8 @@ class QueuedCopiedTextReader final : public CopiedTextReader {
 
 }  // namespace
 
-std::unique_ptr<CopiedTextReader> readOnThreadOfItsOwn(BlockingCopiedTextRead read) {
-  return std::make_unique<QueuedCopiedTextReader>(std::move(read));
+std::unique_ptr<CopiedTextReader> readOnThreadOfItsOwn(BlockingCopiedTextRead read, BlockingWholeCopyRead readWhole) {
+  return std::make_unique<QueuedCopiedTextReader>(std::move(read), std::move(readWhole));
 }
 
 }  // namespace pellumar::platform::clipboard

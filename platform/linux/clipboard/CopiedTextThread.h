@@ -23,8 +23,11 @@ int nextWaitMilliseconds(std::int64_t deadline);
 using BlockingCopiedTextRead =
     std::function<CopiedText(const std::set<QString>& privateTypes, std::int64_t deadline, std::stop_token stop)>;
 
+// The same for a whole copy of `selection`, by its own deadline.
+using BlockingWholeCopyRead = std::function<WholeCopy(CopySelection selection, std::int64_t deadline, std::stop_token stop)>;
+
 // A reader that runs each read on a serial queue of its own, in turn, each with the whole
-// deadline from when it starts.
-std::unique_ptr<CopiedTextReader> readOnThreadOfItsOwn(BlockingCopiedTextRead read);
+// deadline from when it starts. Without `readWhole`, every whole copy is unavailable.
+std::unique_ptr<CopiedTextReader> readOnThreadOfItsOwn(BlockingCopiedTextRead read, BlockingWholeCopyRead readWhole = {});
 
 }  // namespace pellumar::platform::clipboard

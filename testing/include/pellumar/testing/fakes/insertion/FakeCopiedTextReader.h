@@ -18,6 +18,9 @@ class FakeCopiedTextReader final : public platform::CopiedTextReader {
   explicit FakeCopiedTextReader(const FakePasteboard& pasteboard) : pasteboard_(pasteboard) {}
 
   QFuture<platform::CopiedText> read(std::set<QString> privateTypes) override;
+  QFuture<platform::WholeCopy> readWhole(platform::CopySelection) override {
+    return QtFuture::makeReadyFuture(platform::WholeCopy{platform::WholeCopy::Kind::unavailable, {}});
+  }
 
   void holdReads() { holding_ = true; }
   // The reads started so far, and those held unanswered.
