@@ -168,6 +168,36 @@ TEST(DataControlWholeCopy, AnOwnerThatStopsAnsweringIsNothingReadByTheDeadline) 
   }
 }
 
+// Another application that takes the clipboard while the read is under way leaves no whole copy:
+// what was read belongs to the first owner's copy, and the rest of it is gone.
+TEST(DataControlWholeCopy, ACopyReplacedInTheMiddleOfTheReadIsNothingRead) {
+  PELLUMAR_REQUIRE_SWAY();
+  auto reader = openWholeReader();
+  ASSERT_TRUE(reader);
+  FrozenSelectionOwner first({QStringLiteral("text/html"), QStringLiteral("text/plain")});
+  ASSERT_TRUE(first.ready());
+  first.holdRequests();
+  QFuture<WholeCopy> future = reader->readWhole(CopySelection::clipboard);
+  ASSERT_TRUE(testing::waitUntil(
+      [&] {
+        first.dispatch();
+        return first.heldRequests() > 0;
+      },
+      wholeReadBoundMilliseconds));
+  // Asked for its first type, the owner answers it only once the other application has the clipboard.
+  CopyOwner second(CopySelection::clipboard, {{QStringLiteral("text/plain"), QByteArray("second")}});
+  ASSERT_TRUE(second.ready());
+  first.answerHeld(QByteArray("first"));
+  ASSERT_TRUE(testing::waitUntil(
+      [&] {
+        first.dispatch();
+        first.answerHeld(QByteArray("first"));
+        return future.isFinished();
+      },
+      wholeReadBoundMilliseconds));
+  EXPECT_EQ(future.result(), (WholeCopy{CopyKind::nothingRead, {}}));
+}
+
 // Types that pass the cap together are refused as soon as they do: the types after the one that
 // passes it are never asked for.
 TEST(DataControlWholeCopy, TypesThatPassTheCapTogetherAreRefusedWithoutAskingForMore) {
