@@ -117,8 +117,8 @@ TEST(X11WholeCopyRead, AnswersEveryDataTypeOfTheCopyUnderTheNamesQtGivesThem) {
     const auto copy = readWholeOnce(*reader);
     ASSERT_TRUE(copy.has_value());
     EXPECT_EQ(*copy, copyCase.expected);
-    // The owner's own requests are never made of it: asking it to save or convert several at once
-    // would set it doing something.
+    // Those targets are never asked for: they are no part of the copy, and asking for SAVE_TARGETS
+    // or MULTIPLE would set the owner doing something.
     for (const auto& target : requestTargets) EXPECT_EQ(owner.requestsFor(target), 0) << target.toStdString();
   }
 }
