@@ -20,7 +20,9 @@ namespace pellumar::platform {
 void PrintTo(const WholeCopy& copy, std::ostream* out) {
   *out << "kind " << static_cast<int>(copy.kind) << ", " << copy.items.size() << " items";
   for (const auto& item : copy.items) {
-    for (const auto& [type, bytes] : item) *out << "; " << type.toStdString() << ": " << bytes.size() << " bytes " << bytes.left(24).toHex().constData();
+    for (const auto& [type, bytes] : item) {
+      *out << "; " << type.toStdString() << ": " << bytes.size() << " bytes " << bytes.left(24).toHex().constData();
+    }
   }
 }
 

@@ -159,12 +159,12 @@ TEST(DataControlWholeCopy, AnOwnerThatStopsAnsweringIsNothingReadByTheDeadline) 
           << "no answer after " << asked.elapsed() << " ms";
       EXPECT_EQ(future.result(), (WholeCopy{CopyKind::nothingRead, {}}));
     }
-    answering.push_back(
-        std::make_unique<CopyOwner>(CopySelection::clipboard, Pasteboard::Item{{QStringLiteral("text/plain"), QByteArray("next")}}));
+    const Pasteboard::Item next{{QStringLiteral("text/plain"), QByteArray("next")}};
+    answering.push_back(std::make_unique<CopyOwner>(CopySelection::clipboard, next));
     ASSERT_TRUE(answering.back()->ready());
-    const auto next = readWholeOnce(*reader, CopySelection::clipboard);
-    ASSERT_TRUE(next.has_value());
-    EXPECT_EQ(*next, (WholeCopy{CopyKind::copy, {{{QStringLiteral("text/plain"), QByteArray("next")}}}}));
+    const auto nextCopy = readWholeOnce(*reader, CopySelection::clipboard);
+    ASSERT_TRUE(nextCopy.has_value());
+    EXPECT_EQ(*nextCopy, (WholeCopy{CopyKind::copy, {next}}));
   }
 }
 
