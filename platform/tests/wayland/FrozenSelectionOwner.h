@@ -67,6 +67,31 @@ class FrozenSelectionOwner {
     answer_ = std::move(bytes);
     zwlr_data_control_source_v1_add_listener(source_, &listener, this);
   }
+  // Thawed on the calling thread at each dispatch(), but only to take the requests for the
+  // contents: each is held unanswered until answerHeld().
+  void holdRequests() {
+    static const zwlr_data_control_source_v1_listener listener{
+        [](void* data, zwlr_data_control_source_v1*, const char*, int fd) {
+          static_cast<FrozenSelectionOwner*>(data)->openEnds_.push_back(fd);
+        },
+        [](void*, zwlr_data_control_source_v1*) {}};
+    zwlr_data_control_source_v1_add_listener(source_, &listener, this);
+  }
+  // The requests held and not answered yet.
+  int heldRequests() const { return static_cast<int>(openEnds_.size()); }
+  // Hands each request held so far `bytes`, and closes its end: that type is whole.
+  void answerHeld(const QByteArray& bytes) {
+    for (const int fd : openEnds_) {
+      for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t wrote = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) break;
+        done += wrote;
+      }
+      ::close(fd);
+    }
+    openEnds_.clear();
+  }
   // Reads and handles what the compositor sent so far, without waiting for more.
   void dispatch() {
     wl_display_dispatch_pending(display_);
