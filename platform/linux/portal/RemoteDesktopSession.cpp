@@ -64,12 +64,50 @@ void RemoteDesktopSession::start() {
     session_.clear();
     reason_ = remotedesktop::askingText;
   }
+  ++attempt_;
   state_ = RemoteDesktopState::asking;
   emit stateChanged(RemoteDesktopState::asking);
   call(Step::createSession);
 }
 
-void RemoteDesktopSession::call(Step step) {
+void RemoteDesktopSession::onSecretsQueue(std::function<QString()> work, std::function<void(const QString&)> then) {
+  secretsQueue_.post([this, attempt = attempt_, work = std::move(work), then = std::move(then)] {
+    const QString answer = work();
+    // A session being destroyed joins this queue first: `this` is still there, and the posted
+    // call is dropped with it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, attempt, answer, then] {
+          if (attempt != attempt_ || state_.load() != RemoteDesktopState::asking) return;
+          then(answer);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void RemoteDesktopSession::selectDevicesWithKeptToken() {
+  onSecretsQueue(
+      [this] {
+        const auto kept = secrets_.find(tokenService, tokenAccount);
+        return kept ? QString::fromUtf8(kept.value()) : QString();
+      },
+      [this](const QString& token) { call(Step::selectDevices, token); });
+}
+
+void RemoteDesktopSession::keepTokenAndStart(const QString& token) {
+  // The start ends once the grant is kept, so that a session seen as started has its grant
+  // waiting for the next launch.
+  onSecretsQueue(
+      [this, token] {
+        // A token is good for one start only: the new one takes the old one's place.
+        (void)secrets_.remove(tokenService, tokenAccount);
+        (void)secrets_.add(tokenService, tokenAccount, token.toUtf8());
+        return QString();
+      },
+      [this](const QString&) { finish(RemoteDesktopState::started, QString()); });
+}
+
+void RemoteDesktopSession::call(Step step, const QString& restoreToken) {
   const auto request = portal::nextRequestPath(bus_, QStringLiteral("rd"));
   if (!pendingRequest_.isEmpty()) {
     bus_.disconnect(portal::desktopService, pendingRequest_, portal::requestInterface, QStringLiteral("Response"), this,
@@ -92,8 +130,7 @@ void RemoteDesktopSession::call(Step step) {
     case Step::selectDevices: {
       options.insert(QStringLiteral("types"), QVariant::fromValue(remotedesktop::keyboardDevice));
       options.insert(QStringLiteral("persist_mode"), QVariant::fromValue(remotedesktop::persistUntilRevoked));
-      const auto kept = secrets_.find(tokenService, tokenAccount);
-      if (kept && !kept.value().isEmpty()) options.insert(QStringLiteral("restore_token"), QString::fromUtf8(kept.value()));
+      if (!restoreToken.isEmpty()) options.insert(QStringLiteral("restore_token"), restoreToken);
       message = QDBusMessage::createMethodCall(portal::desktopService, portal::desktopPath, remotedesktop::interfaceName,
                                                QStringLiteral("SelectDevices"));
       message << QVariant::fromValue(QDBusObjectPath(sessionHandle())) << options;
@@ -147,7 +184,7 @@ void RemoteDesktopSession::requestAnswered(const QDBusMessage& message) {
       }
       bus_.connect(portal::desktopService, handle, portal::sessionInterface, QStringLiteral("Closed"), this,
                    SLOT(sessionClosed(QDBusMessage)));
-      call(Step::selectDevices);
+      selectDevicesWithKeptToken();
       return;
     }
     case Step::selectDevices:
@@ -166,17 +203,14 @@ void RemoteDesktopSession::requestAnswered(const QDBusMessage& message) {
         return;
       }
       const QString token = results.value(QStringLiteral("restore_token")).toString();
-      if (!token.isEmpty()) keepToken(token);
-      finish(RemoteDesktopState::started, QString());
+      if (token.isEmpty()) {
+        finish(RemoteDesktopState::started, QString());
+      } else {
+        keepTokenAndStart(token);
+      }
       return;
     }
   }
-}
-
-void RemoteDesktopSession::keepToken(const QString& token) {
-  // A token is good for one start only: the new one takes the old one's place.
-  (void)secrets_.remove(tokenService, tokenAccount);
-  (void)secrets_.add(tokenService, tokenAccount, token.toUtf8());
 }
 
 void RemoteDesktopSession::sessionClosed(const QDBusMessage& message) {
@@ -185,6 +219,7 @@ void RemoteDesktopSession::sessionClosed(const QDBusMessage& message) {
 }
 
 void RemoteDesktopSession::finish(RemoteDesktopState state, const QString& reason) {
+  ++attempt_;
   const QString handle = sessionHandle();
   if (state != RemoteDesktopState::started && !handle.isEmpty()) {
     bus_.disconnect(portal::desktopService, handle, portal::sessionInterface, QStringLiteral("Closed"), this,

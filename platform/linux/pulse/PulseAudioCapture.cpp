@@ -5,7 +5,10 @@
 #include "pellumar/core/concurrency/QueueAssertion.h"
 
 #include <QMap>
+#include <algorithm>
 #include <atomic>
+#include <functional>
+#include <mutex>
 
 PELLUMAR_LOG_CATEGORY(lcPulseCapture, "AudioCapture")
 
@@ -38,27 +41,33 @@ CaptureDeviceInfo describe(const pa_source_info& source) {
 struct SourceQuery {
   pa_threaded_mainloop* loop = nullptr;
   std::vector<CaptureDeviceInfo> devices;
+  // The server refused the query or did not answer it in time (an unknown name, a stopped server).
+  bool failed = false;
 };
 
 void collectSource(pa_context*, const pa_source_info* info, int eol, void* userdata) {
   auto* query = static_cast<SourceQuery*>(userdata);
   if (eol == 0 && info) query->devices.push_back(describe(*info));
+  if (eol < 0) query->failed = true;
   if (eol != 0) pa_threaded_mainloop_signal(query->loop, 0);
 }
 
 struct DefaultQuery {
   pa_threaded_mainloop* loop = nullptr;
   QString name;
+  bool answered = false;
 };
 
 void collectServer(pa_context*, const pa_server_info* info, void* userdata) {
   auto* query = static_cast<DefaultQuery*>(userdata);
+  query->answered = info != nullptr;
   if (info && info->default_source_name) query->name = QString::fromUtf8(info->default_source_name);
   pa_threaded_mainloop_signal(query->loop, 0);
 }
 
 std::vector<CaptureDeviceInfo> querySources(const Connection& connection, const QString* name) {
-  SourceQuery query{connection.loop(), {}};
+  SourceQuery query;
+  query.loop = connection.loop();
   Connection::Locked lock(connection);
   if (!connection.isReady()) return {};
   const QByteArray sourceName = name ? name->toUtf8() : QByteArray();
@@ -67,30 +76,98 @@ std::vector<CaptureDeviceInfo> querySources(const Connection& connection, const 
   return query.devices;
 }
 
+// What the catalogue last heard from the server: its sources and the default one's name.
+struct SourceSnapshot {
+  std::vector<CaptureDeviceInfo> sources;
+  QString defaultName;
+};
+
+// Nothing when the server did not answer both queries: what was known before stays.
+std::optional<SourceSnapshot> readSnapshot(const Connection& connection) {
+  DefaultQuery server;
+  server.loop = connection.loop();
+  SourceQuery sources;
+  sources.loop = connection.loop();
+  Connection::Locked lock(connection);
+  if (!connection.isReady()) return std::nullopt;
+  connection.wait(pa_context_get_server_info(connection.context(), collectServer, &server));
+  if (!server.answered) return std::nullopt;
+  connection.wait(pa_context_get_source_info_list(connection.context(), collectSource, &sources));
+  if (sources.failed) return std::nullopt;
+  return SourceSnapshot{std::move(sources.devices), server.name};
+}
+
+// The catalogue answers from what it last read of the server, read again on the connection's
+// notice queue at each change of a source or of the server before the change is told: its
+// callers include the main thread (the settings' list and permission watch, each dictation's
+// start), and a server that has stopped answering holds every query until libpulse gives it up
+// (30 s each).
 class PulseMicrophoneCatalog final : public MicrophoneCatalog {
  public:
-  explicit PulseMicrophoneCatalog(std::shared_ptr<Connection> connection) : connection_(std::move(connection)) {}
+  explicit PulseMicrophoneCatalog(std::shared_ptr<Connection> connection)
+      : connection_(std::move(connection)), state_(std::make_shared<State>()) {
+    // The notices only know the connection while it lives, and it outlives every notice.
+    connection_->setChangeHandler([state = state_, connection = connection_.get()] {
+      state->refresh(*connection);
+      std::function<void()> handler;
+      {
+        std::lock_guard lock(state->mutex);
+        handler = state->handler;
+      }
+      if (handler) handler();
+    });
+    state_->refresh(*connection_);
+  }
   ~PulseMicrophoneCatalog() override { connection_->setChangeHandler(nullptr); }
 
   std::optional<CaptureDeviceInfo> systemDefaultDevice() const override {
-    DefaultQuery query{connection_->loop(), {}};
-    {
-      Connection::Locked lock(*connection_);
-      if (!connection_->isReady()) return std::nullopt;
-      connection_->wait(pa_context_get_server_info(connection_->context(), collectServer, &query));
-    }
-    if (query.name.isEmpty()) return std::nullopt;
-    auto found = querySources(*connection_, &query.name);
-    if (found.empty()) return std::nullopt;
-    return found.front();
+    if (!serverReady()) return std::nullopt;
+    std::lock_guard lock(state_->mutex);
+    const auto& snapshot = state_->snapshot;
+    if (snapshot.defaultName.isEmpty()) return std::nullopt;
+    const auto found = std::find_if(snapshot.sources.begin(), snapshot.sources.end(),
+                                    [&](const CaptureDeviceInfo& device) { return device.uid == snapshot.defaultName; });
+    if (found == snapshot.sources.end()) return std::nullopt;
+    return *found;
   }
 
-  std::vector<CaptureDeviceInfo> discoverDevices() const override { return querySources(*connection_, nullptr); }
+  std::vector<CaptureDeviceInfo> discoverDevices() const override {
+    if (!serverReady()) return {};
+    std::lock_guard lock(state_->mutex);
+    return state_->snapshot.sources;
+  }
 
-  void setDevicesChangedHandler(std::function<void()> handler) override { connection_->setChangeHandler(std::move(handler)); }
+  void setDevicesChangedHandler(std::function<void()> handler) override {
+    std::lock_guard lock(state_->mutex);
+    state_->handler = std::move(handler);
+  }
 
  private:
+  struct State {
+    // One read at a time, so that an older read never stores over a newer one.
+    std::mutex refreshing;
+    std::mutex mutex;
+    SourceSnapshot snapshot;
+    std::function<void()> handler;
+
+    void refresh(const Connection& connection) {
+      std::lock_guard reading(refreshing);
+      std::optional<SourceSnapshot> fresh = readSnapshot(connection);
+      if (!fresh) return;
+      std::lock_guard lock(mutex);
+      snapshot = std::move(*fresh);
+    }
+  };
+
+  // A server that went away leaves no sources, as a fresh read would find; the loop's lock is
+  // held only briefly by its own thread and by waits, which let go of it while they wait.
+  bool serverReady() const {
+    Connection::Locked lock(*connection_);
+    return connection_->isReady();
+  }
+
   std::shared_ptr<Connection> connection_;
+  std::shared_ptr<State> state_;
 };
 
 class PulseCaptureSession final : public AudioCaptureSession {

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "pellumar/testing/WaitFor.h"
@@ -100,6 +101,40 @@ TEST_F(PulseCaptureTest, CatalogueListsSourcesClassifiedAndReportsChanges) {
   EXPECT_TRUE(listed(QStringLiteral("roommic")));
   EXPECT_TRUE(services.catalog->systemDefaultDevice().has_value());
   services.catalog->setDevicesChangedHandler(nullptr);
+}
+
+// The window reads the microphones on the main thread (the settings' list and permission watch,
+// each dictation's start): a sound server that has stopped answering must not hold it. What the
+// catalogue answers meanwhile is the last it heard from the server.
+TEST_F(PulseCaptureTest, AFrozenServerLeavesTheMainThreadTurningWithTheLastKnownSources) {
+  const auto hasMonitor = [](const std::vector<CaptureDeviceInfo>& devices) {
+    return std::any_of(devices.begin(), devices.end(),
+                       [](const CaptureDeviceInfo& device) { return device.uid == QStringLiteral("test.monitor"); });
+  };
+  ASSERT_TRUE(hasMonitor(services.catalog->discoverDevices()));
+  ASSERT_TRUE(pulse.freeze());
+  int ticks = 0;
+  std::optional<int> ticksAtAnswer;
+  std::vector<CaptureDeviceInfo> devices;
+  std::optional<CaptureDeviceInfo> systemDefault;
+  std::optional<CaptureDeviceInfo> recordingDefault;
+  QTimer ticker;
+  ticker.setInterval(5);
+  QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+  ticker.start();
+  QTimer::singleShot(0, [&] {
+    devices = services.catalog->discoverDevices();
+    systemDefault = services.catalog->systemDefaultDevice();
+    recordingDefault = services.catalog->defaultRecordingDevice();
+    ticksAtAnswer = ticks;
+  });
+  const bool turned = testing::waitUntil([&] { return ticksAtAnswer && ticks >= *ticksAtAnswer + 3; }, 5000);
+  ASSERT_TRUE(pulse.thaw());
+  EXPECT_TRUE(turned) << "the main thread waited for the frozen server";
+  EXPECT_TRUE(hasMonitor(devices));
+  ASSERT_TRUE(systemDefault.has_value());
+  EXPECT_EQ(systemDefault->uid, QStringLiteral("test.monitor"));
+  EXPECT_TRUE(recordingDefault.has_value());
 }
 
 struct LevelLog {

@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include <QDBusMessage>
+#include <QTimer>
 
 #include "pellumar/platform/portal/RemoteDesktopSession.h"
 #include "pellumar/testing/WaitFor.h"
@@ -188,6 +192,88 @@ TEST_F(RemoteDesktopFixture, TheKeptTokenIsHandedOverAndReplaced) {
   EXPECT_EQ(portal->tokensGiven(), (QStringList{QStringLiteral("grant-1"), QStringLiteral("grant-2")}));
   EXPECT_EQ(keptToken(), QStringLiteral("grant-2"));
   EXPECT_TRUE(portal->calls().contains(QStringLiteral("Session.Close"))) << "the first session was ended";
+}
+
+// A secret store that answers only when the test lets it: a locked keyring showing its unlock
+// question, or one that has stopped answering. It gives up by itself after `holdLimit`, so that a
+// caller stuck waiting for it ends the test as a failure instead of hanging it.
+class HeldSecretStore final : public SecretStore {
+ public:
+  enum class Held { find, keep };
+  static constexpr std::chrono::seconds holdLimit{15};
+
+  HeldSecretStore(FakeSecretStore& store, Held held) : store_(store), held_(held) {}
+
+  Expected<QByteArray, SecretStoreError> find(const QString& service, const QString& account) override {
+    if (held_ == Held::find) hold();
+    return store_.find(service, account);
+  }
+  Status<SecretStoreError> add(const QString& service, const QString& account, const QByteArray& secret) override {
+    if (held_ == Held::keep) hold();
+    return store_.add(service, account, secret);
+  }
+  Status<SecretStoreError> remove(const QString& service, const QString& account) override {
+    if (held_ == Held::keep) hold();
+    return store_.remove(service, account);
+  }
+
+  bool waiting() const { return waiting_.load(); }
+  void release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    wake_.notify_all();
+  }
+
+ private:
+  void hold() {
+    std::unique_lock lock(mutex_);
+    waiting_ = true;
+    wake_.wait_for(lock, holdLimit, [this] { return released_; });
+    waiting_ = false;
+  }
+
+  FakeSecretStore& store_;
+  Held held_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool released_ = false;
+  std::atomic<bool> waiting_ = false;
+};
+
+// The session's window of the event loop is the application's: while the keyring keeps the
+// token's read or its keeping waiting, the main thread goes on turning, and once the keyring
+// answers the start ends as it would have, the kept token handed over and the new one kept.
+TEST_F(RemoteDesktopFixture, AKeyringThatKeepsTheTokenWaitingLeavesTheMainThreadTurning) {
+  const std::pair<const char*, HeldSecretStore::Held> cases[] = {
+      {"reading the kept token", HeldSecretStore::Held::find},
+      {"keeping the new token", HeldSecretStore::Held::keep},
+  };
+  int round = 0;
+  for (const auto& [name, held] : cases) {
+    SCOPED_TRACE(name);
+    portal.reset();
+    putPortal({});
+    FakeSecretStore kept;
+    kept.put(RemoteDesktopSession::tokenService, RemoteDesktopSession::tokenAccount, "grant-0");
+    HeldSecretStore keyring(kept, held);
+    int ticksWhileHeld = 0;
+    QTimer ticks;
+    ticks.setInterval(5);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+      if (keyring.waiting()) ++ticksWhileHeld;
+    });
+    ticks.start();
+    RemoteDesktopSession session(bus.connect(QStringLiteral("application-%1").arg(++round)), keyring);
+    session.start();
+    const bool turned = pellumar::testing::waitUntil([&] { return ticksWhileHeld >= 3; }, answerTimeoutMs);
+    keyring.release();
+    EXPECT_TRUE(turned) << "the main thread waited for the keyring";
+    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return settled(session.state()); }, answerTimeoutMs));
+    EXPECT_EQ(session.state(), RemoteDesktopState::started);
+    EXPECT_EQ(portal->selectOptions().value(QStringLiteral("restore_token")).toString(), QStringLiteral("grant-0"));
+    EXPECT_EQ(kept.item(RemoteDesktopSession::tokenService, RemoteDesktopSession::tokenAccount),
+              std::optional<QByteArray>("grant-1"));
+  }
 }
 
 struct KeyCase {

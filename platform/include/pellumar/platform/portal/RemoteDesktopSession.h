@@ -4,10 +4,12 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 
+#include "pellumar/core/concurrency/SerialDispatchQueue.h"
 #include "pellumar/platform/insertion/KeyboardSynth.h"
 #include "pellumar/platform/secrets/SecretStore.h"
 
@@ -23,7 +25,10 @@ enum class RemoteDesktopState { idle, asking, started, refused, failed, closed }
 // token is kept in the secret store, never in plain settings; each start gives a new one, which
 // replaces the old.
 //
-// Main thread, with its event loop: the portal answers each step with a signal. `notifyKeysym`
+// Main thread, with its event loop: the portal answers each step with a signal. The token's read
+// and its keeping run on a queue of the session's own and the step goes on when they answer: a
+// locked keyring asks the user to unlock it first, and one that has stopped answering is given
+// up only after D-Bus's own timeout, neither of which the window may wait for. `notifyKeysym`
 // may be called from any thread (the inserter's typing thread), and waits for the portal's reply
 // so that a key sent into a session the desktop has just closed is known as lost.
 class RemoteDesktopSession final : public QObject {
@@ -62,9 +67,16 @@ class RemoteDesktopSession final : public QObject {
 
  private:
   enum class Step { createSession, selectDevices, startSession };
-  void call(Step step);
+  // `restoreToken` goes with SelectDevices only.
+  void call(Step step, const QString& restoreToken = {});
+  // Reads the kept token on the secrets queue, then asks for the devices with it.
+  void selectDevicesWithKeptToken();
+  // Keeps the new token in the old one's place on the secrets queue, then ends the start.
+  void keepTokenAndStart(const QString& token);
+  // Runs `then` on the main thread once the secrets queue has done `work`, unless this start
+  // has ended meanwhile (closed, failed or started again).
+  void onSecretsQueue(std::function<QString()> work, std::function<void(const QString&)> then);
   void finish(RemoteDesktopState state, const QString& reason);
-  void keepToken(const QString& token);
   QString sessionHandle() const;
 
   QDBusConnection bus_;
@@ -76,6 +88,11 @@ class RemoteDesktopSession final : public QObject {
   QString pendingRequest_;
   Step pendingStep_ = Step::createSession;
   int tokens_ = 0;
+  // Counts the starts and their ends (main thread): an answer of the secrets queue for an earlier
+  // one is dropped.
+  quint64 attempt_ = 0;
+  // Last, so that it is joined before the rest goes.
+  SerialDispatchQueue secretsQueue_{QStringLiteral("com.pellumar.app.remoteDesktopToken")};
 };
 
 // Typing through a started remote-desktop session: keys by keysym, the other characters by
