@@ -10,6 +10,8 @@ QString CipherError::description() const {
       return QStringLiteral("A sealed Pellumar history value could not be opened: it was changed or sealed with another key.");
     case Kind::incorrectSize:
       return QStringLiteral("A sealed Pellumar history value is too short.");
+    case Kind::tooLarge:
+      return QStringLiteral("A Pellumar history value is larger than 2 GiB and cannot be sealed or opened.");
     case Kind::invalidKey:
       return VaultKeyError::invalidKey().description();
   }

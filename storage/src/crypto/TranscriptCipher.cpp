@@ -21,6 +21,10 @@ using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, ContextFree>;
 
 const unsigned char* bytes(QByteArrayView view) { return reinterpret_cast<const unsigned char*>(view.data()); }
 
+// Checked before a buffer is made or OpenSSL is called, for every caller: the library's lengths are
+// ints, and no caller's own bound is trusted to keep a part below that.
+bool fitsOneCall(QByteArrayView part) { return part.size() <= TranscriptCipher::largestPart; }
+
 }  // namespace
 
 Expected<TranscriptCipher, VaultKeyError> TranscriptCipher::fromKey(const QByteArray& key) {
@@ -40,6 +44,7 @@ Expected<QByteArray, CipherError> TranscriptCipher::seal(const QString& text, co
 
 Expected<QByteArray, CipherError> TranscriptCipher::sealData(const QByteArray& plaintext, const QString& context) const {
   const QByteArray aad = context.toUtf8();
+  if (!fitsOneCall(plaintext) || !fitsOneCall(aad)) return unexpected(CipherError{CipherError::Kind::tooLarge});
   QByteArray sealed(overhead + plaintext.size(), Qt::Uninitialized);
   sealed.replace(0, header.size(), header);
   auto* nonce = reinterpret_cast<unsigned char*>(sealed.data() + header.size());
@@ -82,6 +87,7 @@ TranscriptCipher::Opener::~Opener() = default;
 Expected<QByteArray, CipherError> TranscriptCipher::Opener::openCombined(QByteArrayView combined, QByteArrayView aad) {
   if (combined.size() < nonceSize + tagSize) return unexpected(CipherError{CipherError::Kind::incorrectSize});
   const qsizetype textSize = combined.size() - nonceSize - tagSize;
+  if (textSize > largestPart || !fitsOneCall(aad)) return unexpected(CipherError{CipherError::Kind::tooLarge});
   const unsigned char* nonce = bytes(combined);
   const unsigned char* ciphertext = nonce + nonceSize;
   unsigned char tag[tagSize];
@@ -140,6 +146,7 @@ TranscriptCipher::Sealer::~Sealer() = default;
 Expected<QByteArray, CipherError> TranscriptCipher::Sealer::seal(const QString& text, const QString& context) {
   const QByteArray plaintext = text.toUtf8();
   const QByteArray aad = context.toUtf8();
+  if (!fitsOneCall(plaintext) || !fitsOneCall(aad)) return unexpected(CipherError{CipherError::Kind::tooLarge});
   QByteArray sealed(overhead + plaintext.size(), Qt::Uninitialized);
   sealed.replace(0, header.size(), header);
   auto* nonce = reinterpret_cast<unsigned char*>(sealed.data() + header.size());

@@ -1,6 +1,9 @@
 #include "pellumar/storage/crypto/TranscriptCipher.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+
+#include <cstring>
 
 #include "pellumar/storage/crypto/SealedContexts.h"
 
@@ -153,6 +156,71 @@ TEST(TranscriptCipherTest, OneOpenerAnswersValueAfterValueAsASingleOpeningDoes) 
   EXPECT_EQ(opener.open(words, finalContext).value(), QStringLiteral("meet at noon"));
   EXPECT_EQ(opener.openData(QByteArray("RIFF"), finalContext, true).value(), QByteArray("RIFF"));
   EXPECT_FALSE(opener.openData(tampered, finalContext, false));
+}
+
+// Bytes of any length that cost no memory: an anonymous mapping reserves nothing, and its pages
+// read as zeros until written, so a value past 2 GiB is passed by its size alone.
+class SparseBytes {
+ public:
+  explicit SparseBytes(qsizetype size) : size_(size) {
+    void* region = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (region != MAP_FAILED) data_ = static_cast<char*>(region);
+  }
+  SparseBytes(const SparseBytes&) = delete;
+  SparseBytes& operator=(const SparseBytes&) = delete;
+  ~SparseBytes() {
+    if (data_) ::munmap(data_, static_cast<size_t>(size_));
+  }
+  bool mapped() const { return data_ != nullptr; }
+  // Writes the first bytes only, so that the rest stays unbacked.
+  void begin(QByteArrayView prefix) { std::memcpy(data_, prefix.data(), static_cast<size_t>(prefix.size())); }
+  QByteArray bytes() const { return QByteArray::fromRawData(data_, size_); }
+
+ private:
+  char* data_ = nullptr;
+  qsizetype size_ = 0;
+};
+
+// OpenSSL takes its lengths as ints: one past the largest int turned negative (a crash inside the
+// library) and one past four gibibytes wrapped to a single byte (a value sealed short, or the wrong
+// error). A context's UTF-8 past 2 GiB cannot be made without writing 2 GiB, so its bound is the
+// same check, not a case here; nor is a part of exactly the bound, which would seal or open 2 GiB.
+TEST(TranscriptCipherTest, APartLongerThanOpenSslTakesIsTooLargeBeforeItIsRead) {
+  const TranscriptCipher cipher = cipherWithKey('k');
+  const QString context = SealedContexts::audioContext(dictation, QStringLiteral("archive"));
+  const qsizetype pastTheBound = TranscriptCipher::largestPart + 1;
+  const qsizetype wrapsToOne = (qsizetype(1) << 32) + 1;
+  struct Case {
+    const char* what;
+    bool sealing;
+    qsizetype partBytes;
+  };
+  const Case cases[] = {
+      {"plaintext one past the largest int", true, pastTheBound},
+      {"plaintext that wraps to one byte", true, wrapsToOne},
+      {"ciphertext one past the largest int", false, pastTheBound},
+      {"ciphertext that wraps to one byte", false, wrapsToOne},
+  };
+  for (const Case& c : cases) {
+    if (c.sealing) {
+      SparseBytes plaintext(c.partBytes);
+      ASSERT_TRUE(plaintext.mapped()) << c.what;
+      const auto sealed = cipher.sealData(plaintext.bytes(), context);
+      ASSERT_FALSE(sealed) << c.what;
+      EXPECT_EQ(sealed.error().kind, CipherError::Kind::tooLarge) << c.what;
+    } else {
+      SparseBytes stored(TranscriptCipher::overhead + c.partBytes);
+      ASSERT_TRUE(stored.mapped()) << c.what;
+      stored.begin(TranscriptCipher::header);
+      const auto opened = cipher.openData(stored.bytes(), context, false);
+      ASSERT_FALSE(opened) << c.what;
+      EXPECT_EQ(opened.error().kind, CipherError::Kind::tooLarge) << c.what;
+      const auto openedByOpener = cipher.opener().open(stored.bytes(), context);
+      ASSERT_FALSE(openedByOpener) << c.what;
+      EXPECT_EQ(openedByOpener.error().kind, CipherError::Kind::tooLarge) << c.what;
+    }
+  }
 }
 
 TEST(TranscriptCipherTest, OnlyA32ByteKeyMakesACipher) {

@@ -93,7 +93,7 @@ void PellumarApplication::assembleDictationRoad(Platform& platform) {
           text, behavior, self->pipeline_->processing(), *self->textModels_, *self->identityDefaults_, self,
           [self, behavior, modelID, done](std::optional<LongDictationPolish::Plan> plan) {
             if (!plan || !self || !self->pipeline_) return done(std::nullopt);
-            TranscriptCorrections(*self->history_, *self->identityDefaults_, nullptr)
+            TranscriptCorrections(*self->history_, *self->identityDefaults_, nullptr, self.data())
                 .correct(plan->refinedText, behavior, std::nullopt,
                          [self, plan = *plan, behavior, modelID, done](std::optional<CorrectionApplication> corrections) {
                            if (!self || !self->pipeline_) return done(std::nullopt);

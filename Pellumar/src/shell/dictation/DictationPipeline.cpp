@@ -201,11 +201,11 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
   livePreview_ = std::make_unique<LivePreviewController>(
       LivePreviewController::Services{services_.state, controller, services_.recorder, services_.engines,
                                       services_.history, *target_, services_.clock, services_.defaults, processing_,
-                                      TranscriptCorrections(services_.history, services_.defaults, services_.wordCheck)},
+                                      TranscriptCorrections(services_.history, services_.defaults, services_.wordCheck, this)},
       std::move(liveHooks));
   liveCompletion_ = std::make_unique<LiveDictationCompletion>(LiveDictationCompletion::Services{
       services_.state, *livePreview_, *completion_, *target_, processing_, services_.engines, services_.defaults, services_.history,
-      TranscriptCorrections(services_.history, services_.defaults, services_.wordCheck)});
+      TranscriptCorrections(services_.history, services_.defaults, services_.wordCheck, this)});
 
   DictationFinishing::Hooks finishingHooks;
   auto* live = livePreview_.get();
@@ -251,7 +251,7 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
   retryHooks.processResult = [this](const TranscriptionResult& result, const ActiveDictationBehavior& behavior,
                                     const QString& audioPath, std::function<void(ProcessedTranscription)> done) {
     QPointer<DictationPipeline> self(this);
-    TranscriptCorrections(services_.history, services_.defaults, services_.wordCheck)
+    TranscriptCorrections(services_.history, services_.defaults, services_.wordCheck, this)
         .refine(result, behavior, processing_, this,
                 [self, behavior, done = std::move(done)](ProcessedTranscription refined) {
                   if (self) self->processing_.enhanceForModeInBackground(std::move(refined), behavior, self, done);

@@ -117,11 +117,11 @@ struct LivePreviewRig : DictationFinishingRig {
     liveHooks.isNonPersistent = [](const QUuid&) { return false; };
     live = std::make_unique<LivePreviewController>(
         LivePreviewController::Services{*state, *controller, recorder, engines, history, target, clock, defaults, processing,
-                                        TranscriptCorrections(history, defaults)},
+                                        TranscriptCorrections(history, defaults, nullptr, controller.get())},
         liveHooks);
     completion = std::make_unique<LiveDictationCompletion>(
         LiveDictationCompletion::Services{*state, *live, sink, target, processing, engines, defaults, history,
-                                          TranscriptCorrections(history, defaults)});
+                                          TranscriptCorrections(history, defaults, nullptr, controller.get())});
     finishingHooks.stopLivePreviewScheduling = [this] { live->stopLivePreviewScheduling(true); };
     finishingHooks.resetLivePreviewSession = [this] { live->resetLivePreviewSession(); };
     finishingHooks.livePreviewFallback = [this] { return live->fallback(); };

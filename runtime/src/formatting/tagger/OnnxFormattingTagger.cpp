@@ -11,6 +11,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "pellumar/core/base/BoundedFileRead.h"
+
 namespace pellumar {
 
 namespace OnnxTaggerLoading {
@@ -19,19 +21,34 @@ using Failure = OnnxFormattingTaggerError;
 
 Failure passedOn(QString text) { return {Failure::Kind::passedOn, std::move(text)}; }
 
-Expected<QByteArray, Failure> readFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return unexpected(passedOn(QStringLiteral("Cannot read ") + path + ": " + file.errorString()));
-  return file.readAll();
+qint64 largestUnpinnedBytes(const QString& name) {
+  return name == QLatin1String("tokenizer.json") ? OnnxFormattingTagger::largestTokenizerBytes
+                                                 : OnnxFormattingTagger::largestSettingsBytes;
+}
+
+// A file without a digest has nothing but its kind and place to be judged by: it is read only when
+// it is a regular file inside the folder (a link may point elsewhere in it, not out of it), opened
+// without waiting (a pipe swapped in after the load's check would hold the queue) and no larger
+// than its kind's bound.
+Expected<QByteArray, Failure> readUnpinned(const QString& folder, const QString& name) {
+  const QString path = QDir(folder).filePath(name);
+  const QString target = QFileInfo(path).canonicalFilePath();
+  const QString root = QFileInfo(folder).canonicalFilePath();
+  if (!target.isEmpty() && !root.isEmpty() && !target.startsWith(root + QLatin1Char('/'))) {
+    return unexpected(passedOn(QStringLiteral("The formatting tagger's %1 is a link out of its folder.").arg(name)));
+  }
+  auto bytes = readBoundedRegularFile(target.isEmpty() ? path : target, largestUnpinnedBytes(name));
+  if (!bytes) return unexpected(passedOn(QStringLiteral("Cannot read the formatting tagger's %1: %2.").arg(name, bytes.error().message)));
+  return std::move(bytes).value();
 }
 
 // A file the loader parses. A pinned one is read once, through the bytes held against its pin (a
 // file put in its place after the bundle's check is refused, not parsed unchecked); one without a
-// published digest has nothing to be held against and is used as it is.
+// published digest has nothing to be held against and is used as it is, within its bounds.
 Expected<QByteArray, Failure> readForParsing(const QString& folder, const std::vector<ModelArtifactVerifier::BundleFile>& pinned,
                                              const QString& name, VerifiedModelCatalog::VerificationCache& verifications) {
   const bool isPinned = std::any_of(pinned.begin(), pinned.end(), [&](const auto& file) { return file.name == name; });
-  if (!isPinned) return readFile(QDir(folder).filePath(name));
+  if (!isPinned) return readUnpinned(folder, name);
   auto bytes = ModelArtifactVerifier::readBundleFile(folder, pinned, name, verifications);
   if (!bytes) return unexpected(passedOn(ModelArtifactVerifier::description(bytes.error())));
   return std::move(bytes).value();

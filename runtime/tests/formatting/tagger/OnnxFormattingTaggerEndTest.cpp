@@ -232,6 +232,86 @@ TEST_F(OnnxFormattingTaggerEndTest, AFileThatIsNotARegularFileIsRefusedBeforeAny
   EXPECT_FALSE(QFile::exists(spentMark()));
 }
 
+// A file without a digest is judged by its kind and place alone: bounded by its kind's size, read
+// only inside its folder, and refused with the reason named when it is empty or cut short.
+TEST_F(OnnxFormattingTaggerEndTest, AnUnpinnedFileIsReadOnlyWithinItsBoundsAndItsFolder) {
+  QTemporaryDir elsewhere;
+  ASSERT_TRUE(elsewhere.isValid());
+  const QDir dir(folder());
+  const auto sized = [](const QString& path, qint64 size) {
+    // Grown without writing: a file past the tokenizer's bound costs no disk.
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.resize(size);
+  };
+  const auto paddedTo = [](const QString& path, qint64 size) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) return false;
+    const QByteArray json = file.readAll();
+    return file.seek(0) && file.write(json + QByteArray(size - json.size(), ' ')) == size;
+  };
+  const auto cutInHalf = [](const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.resize(file.size() / 2);
+  };
+  const auto linkedTo = [](const QString& path, const QString& target) {
+    return QFile::rename(path, target) && QFile::link(target, path);
+  };
+  struct Case {
+    const char* what;
+    const char* name;
+    std::function<bool(const QString& path)> arrange;
+    const char* refusal;  // contained in the error; none when the folder loads
+  };
+  const Case cases[] = {
+      {"a pipe", "thresholds.json", [](const QString& p) { return QFile::remove(p) && ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; },
+       "The formatting tagger's thresholds.json is not a regular file."},
+      {"a tokenizer one byte past its bound", "tokenizer.json",
+       [&](const QString& p) { return sized(p, OnnxFormattingTagger::largestTokenizerBytes + 1); },
+       "Cannot read the formatting tagger's tokenizer.json: the file is larger than"},
+      {"settings one byte past their bound", "tagger_config.json",
+       [&](const QString& p) { return sized(p, OnnxFormattingTagger::largestSettingsBytes + 1); },
+       "Cannot read the formatting tagger's tagger_config.json: the file is larger than"},
+      {"settings at their bound", "tagger_config.json",
+       [&](const QString& p) { return paddedTo(p, OnnxFormattingTagger::largestSettingsBytes); }, nullptr},
+      {"a tokenizer linked out of the folder", "tokenizer.json",
+       [&](const QString& p) { return linkedTo(p, elsewhere.filePath("tokenizer.json")); },
+       "The formatting tagger's tokenizer.json is a link out of its folder."},
+      {"thresholds linked out of the folder", "thresholds.json",
+       [&](const QString& p) { return linkedTo(p, elsewhere.filePath("thresholds.json")); },
+       "The formatting tagger's thresholds.json is a link out of its folder."},
+      {"a tokenizer linked within the folder", "tokenizer.json",
+       [&](const QString& p) { return linkedTo(p, dir.filePath("tokenizer-1.json")); }, nullptr},
+      {"empty thresholds", "thresholds.json", [&](const QString& p) { return sized(p, 0); }, "The thresholds are not a JSON object."},
+      {"a cut tokenizer", "tokenizer.json", cutInHalf, "The tokenizer is not a JSON object"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(QDir(folder()).removeRecursively());
+    writeFolder(folder());
+    ASSERT_TRUE(c.arrange(dir.filePath(QString::fromLatin1(c.name))));
+    // A runtime of its own per case: a tagger that goes shuts its runtime down.
+    auto fake = std::make_shared<platform::FakeOnnxEnvironment>();
+    rig_.environment = fake;
+    fake->addGraph(dir.filePath("tagger.onnx"), {"input_ids", "attention_mask", "word_index"}, {"punct", "case", "delete", "brk"},
+                   [](const platform::FakeOnnxEnvironment::Tensors& inputs)
+                       -> Expected<platform::FakeOnnxEnvironment::Tensors, platform::OnnxError> {
+                     return plainScores(inputs.at("word_index").int64s.size());
+                   });
+    OnnxFormattingTagger tagger(folder(), rig_.dependencies());
+    auto tags = tagger.tag(words, "en", {});
+    if (!c.refusal) {
+      EXPECT_TRUE(tags) << (tags ? "" : tags.error().message.toStdString());
+      continue;
+    }
+    ASSERT_FALSE(tags);
+    EXPECT_TRUE(tags.error().message.startsWith(QLatin1String(c.refusal))) << tags.error().message.toStdString();
+    EXPECT_FALSE(tagger.isLoaded());
+    EXPECT_EQ(fake->sessionsCreated(), 0) << "no graph is opened for a folder refused";
+    // The next round writes the folder again, and would wait on a pipe for a reader.
+    QFile::remove(dir.filePath(QString::fromLatin1(c.name)));
+  }
+}
+
 // Files with a digest are hashed before the load and refused when they differ; an entry not yet
 // pinned is nothing to check against; a file put right is hashed again and used.
 TEST_F(OnnxFormattingTaggerEndTest, PinnedFilesAreCheckedBeforeTheLoadAndUnpinnedOnesAreUsedAsTheyAre) {

@@ -188,7 +188,7 @@ void DictationFinishing::startDecode(std::shared_ptr<Stop> stop) {
     DecodeTask::Services services{self->services_.defaults, self->services_.completion, self->services_.target,
                                   self->services_.processing,
                                   TranscriptCorrections(self->services_.history, self->services_.defaults,
-                                                        self->services_.wordCheck)};
+                                                        self->services_.wordCheck, self.data())};
     services.showNotice = self->hooks_.showNotice;
     DecodeTask::start(self, std::move(services), std::move(decode));
     self->endStop();

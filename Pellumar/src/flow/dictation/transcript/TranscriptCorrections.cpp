@@ -45,8 +45,8 @@ const DictionaryRepair::WordTest& TranscriptCorrections::ordinaryWordTest() {
 }
 
 TranscriptCorrections::TranscriptCorrections(DictationHistoryAccess& history, SettingsStore& defaults,
-                                             WordCheckService* wordCheck)
-    : history_(history), defaults_(defaults), wordCheck_(wordCheck) {}
+                                             WordCheckService* wordCheck, QObject* owner)
+    : history_(history), defaults_(defaults), wordCheck_(wordCheck), owner_(owner) {}
 
 void TranscriptCorrections::correct(const QString& text, const ActiveDictationBehavior& behavior,
                                     std::optional<std::vector<TranscriptWord>> heard,
@@ -76,9 +76,12 @@ void TranscriptCorrections::correct(const QString& text, const ActiveDictationBe
       [corrections = *this, wordCheck, text, scope, heard = std::move(heard), recording = *recording,
        done = std::move(done)](QList<DictionaryTerm> terms) {
         if (terms.isEmpty()) return corrections.apply(text, scope, heard, {}, done);
+        // Posted to the application, which outlives every owner: whether the owner (and with it
+        // the history the rules are read from) still exists is asked on its own thread.
         wordCheck->findings(*heard, recording, terms, scope)
             .then(QCoreApplication::instance(),
                   [corrections, text, scope, heard, done](std::vector<WordCheckFinding> findings) {
+                    if (!corrections.owner_) return;
                     corrections.apply(text, scope, heard, std::move(findings), done);
                   });
       });

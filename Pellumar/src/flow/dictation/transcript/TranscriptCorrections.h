@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+
 #include <functional>
 #include <optional>
 #include <vector>
@@ -29,8 +31,11 @@ class TranscriptCorrections {
   // and its answers stay cached.
   static const DictionaryRepair::WordTest& ordinaryWordTest();
   // With `wordCheck`, a dictation whose recording and timed words are known is listened to again
-  // for the user's Dictionary words before the rules are applied.
-  TranscriptCorrections(DictationHistoryAccess& history, SettingsStore& defaults, WordCheckService* wordCheck = nullptr);
+  // for the user's Dictionary words before the rules are applied. `owner` is the object the history
+  // and the word check outlive: the word check's answer, which may come after an application has
+  // gone, is dropped once the owner is gone, instead of reaching a history that no longer exists.
+  TranscriptCorrections(DictationHistoryAccess& history, SettingsStore& defaults, WordCheckService* wordCheck,
+                        QObject* owner);
 
   // The rules and the Dictionary words of the dictation's language applied to `text`, with the
   // engine's recognised words when it gave them; nothing when nothing changed or they are off.
@@ -62,6 +67,7 @@ class TranscriptCorrections {
   DictationHistoryAccess& history_;
   SettingsStore& defaults_;
   WordCheckService* wordCheck_ = nullptr;
+  QPointer<QObject> owner_;
 };
 
 }  // namespace pellumar::app

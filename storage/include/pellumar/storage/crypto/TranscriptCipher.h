@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <limits>
 #include <memory>
 
 #include "pellumar/core/base/Expected.h"
@@ -27,6 +28,10 @@ class TranscriptCipher {
   static inline const QByteArray header = QByteArrayLiteral("QK2");
   // A sealed value is this much longer than its plaintext.
   static constexpr qsizetype overhead = 3 + nonceSize + tagSize;
+  // OpenSSL takes each length as an int, so a plaintext, a ciphertext or a context's UTF-8 bytes
+  // longer than this are refused with `tooLarge` before the library sees them; cast, they would
+  // turn negative (a crash inside OpenSSL) or wrap to a shorter length (a value sealed short).
+  static constexpr qsizetype largestPart = std::numeric_limits<int>::max();
 
   // Fails with `invalidKey` unless the key is exactly 32 bytes.
   static Expected<TranscriptCipher, VaultKeyError> fromKey(const QByteArray& key);

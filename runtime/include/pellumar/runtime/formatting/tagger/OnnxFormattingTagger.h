@@ -86,10 +86,17 @@ class OnnxFormattingTagger final : public FormattingTagger {
   // The floor of the idle time, whatever the memory mode.
   static constexpr double minimumIdleSeconds = 15.0;
   static constexpr int cachedWordLimit = 50'000;
+  // The most a file without a published digest may hold, by its kind; a larger one is refused
+  // before it is read. Published tokenizers are about 34 MB: twice that leaves room for a larger
+  // vocabulary, and the loader holds the bytes and the parsed tables at once. The window settings
+  // and thresholds are a few hundred bytes of JSON, so 64 KiB is already generous.
+  static constexpr qint64 largestTokenizerBytes = qint64(64) << 20;
+  static constexpr qint64 largestSettingsBytes = qint64(64) << 10;
 
   // Touches no file. The files of `pinnedFiles` that carry a digest are hashed before the first
   // load unless the verdicts already hold them right, and again whenever one of them changes; the
-  // rest of the folder is used as it is.
+  // rest of the folder is used as it is, read only as a regular file inside the folder and no
+  // larger than its kind's bound.
   OnnxFormattingTagger(QString directory, OnnxFormattingTaggerDependencies dependencies);
   OnnxFormattingTagger(QString directory, OnnxFormattingTaggerDependencies dependencies,
                        std::vector<ModelArtifactVerifier::BundleFile> pinnedFiles);
