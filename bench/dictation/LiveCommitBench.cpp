@@ -209,11 +209,11 @@ struct Dictation {
         DictationController::Services{*state, recorder, engines, history, fields, clock, defaults}, hooks);
     live = std::make_unique<LivePreviewController>(
         LivePreviewController::Services{*state, *controller, recorder, engines, history, target, clock, defaults,
-                                        processing, TranscriptCorrections(history, defaults)},
+                                        processing, TranscriptCorrections(history, defaults, nullptr, controller.get())},
         liveHooks());
     completion = std::make_unique<LiveDictationCompletion>(
         LiveDictationCompletion::Services{*state, *live, sink, target, processing, engines, defaults, history,
-                                          TranscriptCorrections(history, defaults)});
+                                          TranscriptCorrections(history, defaults, nullptr, controller.get())});
     DictationFinishing::Hooks finishingHooks;
     bench::setIdleFinishingHooks(finishingHooks);
     finishingHooks.stopLivePreviewScheduling = [this] { live->stopLivePreviewScheduling(true); };
