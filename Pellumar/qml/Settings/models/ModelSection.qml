@@ -14,7 +14,6 @@ ColumnLayout {
     property var groups: []
     required property QtObject page
 
-    Layout.fillWidth: true
     visible: groups.length > 0
     spacing: 8
 

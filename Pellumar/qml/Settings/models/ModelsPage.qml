@@ -169,9 +169,15 @@ Item {
                 Layout.fillWidth: true
                 asynchronous: true
                 active: modelsPage.seen && !modelsPage.released
-                sourceComponent: ColumnLayout {
+                // The two sections stand in a column, each a layout of its own, not layouts within
+                // a layout: built a little each frame, a section could be left marked as waiting
+                // for the lists' layout to lay it out again, and that layout, already done, never
+                // came back to it. The section then kept for good the groups it had measured
+                // before their rows came (one of them not laid out at all, at its own width).
+                sourceComponent: Column {
                     spacing: 26
                     ModelSection {
+                        width: parent.width
                         objectName: "voiceModels"
                         title: "Voice models"
                         info: "All models run entirely on this computer. With Parakeet and Voxtral, your words appear while you speak."
@@ -180,6 +186,7 @@ Item {
                         page: modelsPage.model
                     }
                     ModelSection {
+                        width: parent.width
                         objectName: "formattingModels"
                         title: "Formatting models"
                         info: "Cleans up punctuation, capitalization, and fillers after transcription. Runs on this computer."

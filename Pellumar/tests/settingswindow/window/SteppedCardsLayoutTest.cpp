@@ -86,7 +86,7 @@ Item {
         property string noMatchText: ""
     }
     // The Dictionary tab's page and profile: words as chips, a status and an aid's note that
-    // wrap, no replacement rules yet.
+    // wrap, no replacement rules or suggestions yet.
     QtObject {
         id: voicePage
         signal wordCheckRemovalChanged()
@@ -95,6 +95,7 @@ Item {
             property bool appliesCorrectionRules: true
             property string statusMessage: "Imported five words from a file, and left out two that were already in the Dictionary under another spelling."
             property bool repairsSoundAlikes: true
+            property bool analyzesHistory: true
             property bool checksWordsByEar: false
             property real wordCheckDownload: 0
             property string wordCheckErrorMessage: ""
@@ -121,6 +122,10 @@ Item {
         property string addRuleHint: ""
         property bool canAddRule: false
         property var rules: []
+        // Suggestions on, none yet: the empty text and the copy watch's note wrap.
+        property string suggestionsState: "empty"
+        property var suggestionRows: []
+        property string copyWatchNote: "When you copy text soon after a dictation, Pellumar compares it with what it wrote and suggests the spellings you changed."
         function importDictionary() {}
         function exportDictionary() {}
         function addTerm() {}
@@ -131,6 +136,8 @@ Item {
         function addRule() {}
         function deleteRule(id) {}
         function deleteAllRules(finish) {}
+        function dismiss(id) {}
+        function accept(id) {}
     }
     readonly property var levelCards: [
         { mode: "off", selected: false, accessibleName: "Verbatim", sample: "um, meet at 930 on, on friday",
@@ -334,7 +341,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The status, the chips' rows and the aid's note follow the card's width.
         Card{"Dictionary", "DictionaryCard { page: voicePage }"},
         // The empty text wraps under the inputs.
-        Card{"TextReplacement", "TextReplacementCard { page: voicePage }"}),
+        Card{"TextReplacement", "TextReplacementCard { page: voicePage }"},
+        // The empty text and the copy watch's note wrap under the switch.
+        Card{"Suggestions", "SuggestionsCard { page: voicePage }"}),
     [](const ::testing::TestParamInfo<Card>& info) { return std::string(info.param.name); });
 
 }  // namespace
