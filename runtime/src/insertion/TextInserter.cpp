@@ -453,25 +453,62 @@ bool TextInserter::insertViaAccessibility(const QString& text, const std::shared
                                                                  element->selectedRange());
 }
 
+TextInserter::FocusedField TextInserter::readFocusedField(bool trusted) {
+  FocusedField field;
+  if (!trusted || !services_.accessibility.isTrusted()) return field;
+  field.element = services_.accessibility.focusedElement();
+  if (!field.element) return field;
+  field.owner = field.element->processId();
+  field.subrole = field.element->subrole();
+  return field;
+}
+
+void TextInserter::onKeysThread(std::function<bool()> work, std::function<void(bool)> then) {
+  keys_->post([this, work = std::move(work), then = std::move(then)] {
+    const bool answer = work();
+    // The keys' thread ends before the inserter does, and a call queued to an inserter gone is dropped.
+    QMetaObject::invokeMethod(this, [then, answer] { then(answer); }, Qt::QueuedConnection);
+  });
+}
+
 QFuture<TextInserter::InsertResult> TextInserter::insert(const QString& dictated, bool copyOnly, bool restoreClipboard,
                                                          const InsertionAppRules& appRules) {
-  const bool secureInput = services_.keyboard.isSecureInputEnabled();
-  const bool trusted = !services_.keyboard.unavailableReason().has_value();
-  std::shared_ptr<platform::AccessibleElement> focused;
-  if (trusted && services_.accessibility.isTrusted()) focused = services_.accessibility.focusedElement();
+  return enqueue([this, dictated, copyOnly, restoreClipboard, appRules](Finish finish) {
+    const bool secureInput = services_.keyboard.isSecureInputEnabled();
+    const bool trusted = !services_.keyboard.unavailableReason().has_value();
+    // A copy goes to the clipboard whatever field is in front, and without keys no field is asked for.
+    if (copyOnly || !trusted) {
+      decide(dictated, copyOnly, restoreClipboard, appRules, secureInput, trusted, {}, std::move(finish));
+      return;
+    }
+    keys_->post([this, dictated, copyOnly, restoreClipboard, appRules, secureInput, trusted, finish = std::move(finish)] {
+      FocusedField field = readFocusedField(trusted);
+      QMetaObject::invokeMethod(
+          this,
+          [this, dictated, copyOnly, restoreClipboard, appRules, secureInput, trusted, finish,
+           field = std::move(field)] {
+            decide(dictated, copyOnly, restoreClipboard, appRules, secureInput, trusted, field, finish);
+          },
+          Qt::QueuedConnection);
+    });
+  });
+}
+
+void TextInserter::decide(const QString& dictated, bool copyOnly, bool restoreClipboard,
+                          const InsertionAppRules& appRules, bool secureInput, bool trusted, const FocusedField& field,
+                          Finish finish) {
+  std::shared_ptr<platform::AccessibleElement> focused = field.element;
+  const bool ownerKnown = field.owner && *field.owner > 0;
   // The keys go to the window in front. An application that has just lost the front (the target
   // was brought back a moment ago) may still show its field as focused on the accessibility bus
   // until it hears of the change, so only a field of the application in front counts.
   if (focused) {
     const auto front = services_.windows.frontmostProcess();
-    const auto owner = focused->processId();
-    if (front && owner && *owner > 0 && *owner != *front) focused = nullptr;
+    if (front && ownerKnown && *field.owner != *front) focused = nullptr;
   }
 
   std::optional<platform::TargetApplication> application;
-  if (focused) {
-    if (const auto pid = focused->processId(); pid && *pid > 0) application = services_.windows.application(*pid);
-  }
+  if (focused && ownerKnown) application = services_.windows.application(*field.owner);
   if (!application) application = services_.windows.activeApplication();
   Target target;
   if (application) {
@@ -483,21 +520,21 @@ QFuture<TextInserter::InsertResult> TextInserter::insert(const QString& dictated
       copyOnly ? InsertionMethod::copyOnly
                : InsertionMethods::resolved(appRuleMethod(appRules, target.applicationId, services_.applications.get()),
                                             target.applicationId);
-  const std::optional<QString> subrole = focused ? focused->subrole() : std::nullopt;
+  const std::optional<QString> subrole = focused ? field.subrole : std::nullopt;
   const bool terminal = InsertionHosts::isTerminal(target.applicationId);
   QString text = InsertableText::withoutControlCharacters(dictated);
   if (terminal) text = InsertableText::withoutTrailingLineBreaks(text);
 
-  Paste request{.text = text,
-              .method = method,
-              .target = target,
-              .restoreClipboard = restoreClipboard,
-              .trusted = trusted,
-              .secureInput = secureInput,
-              .subrole = subrole,
-              .terminal = terminal,
-              .focused = focused};
-  return enqueue([this, request = std::move(request)](Finish finish) mutable { deliver(std::move(request), std::move(finish)); });
+  deliver(Paste{.text = text,
+                .method = method,
+                .target = target,
+                .restoreClipboard = restoreClipboard,
+                .trusted = trusted,
+                .secureInput = secureInput,
+                .subrole = subrole,
+                .terminal = terminal,
+                .focused = focused},
+          std::move(finish));
 }
 
 void TextInserter::deliver(Paste request, Finish finish) {
@@ -507,10 +544,21 @@ void TextInserter::deliver(Paste request, Finish finish) {
     return;
   }
   if (request.method != InsertionMethod::copyOnly && request.restoreClipboard && request.secureInput && request.trusted &&
-      insertViaAccessibility(request.text, request.focused, request.terminal)) {
-    finish(InsertResult::pasted);
+      request.focused) {
+    const auto element = request.focused;
+    const QString text = request.text;
+    const bool terminal = request.terminal;
+    onKeysThread([this, text, element, terminal] { return insertViaAccessibility(text, element, terminal); },
+                 [this, request = std::move(request), finish = std::move(finish)](bool set) mutable {
+                   if (set) return finish(InsertResult::pasted);
+                   pasteKeepingCopiesAside(std::move(request), std::move(finish));
+                 });
     return;
   }
+  pasteKeepingCopiesAside(std::move(request), std::move(finish));
+}
+
+void TextInserter::pasteKeepingCopiesAside(Paste request, Finish finish) {
   const bool restoring = request.restoreClipboard && request.method != InsertionMethod::copyOnly;
   const bool shiftInsert = InsertionHosts::pasteShortcut(request.target.applicationId) == PasteShortcut::shiftInsert;
   keepAside({.clipboard = restoring, .selection = restoring && shiftInsert},
@@ -551,9 +599,15 @@ void TextInserter::pasteWithCopiesAside(const Paste& request, UsersCopies copies
     return finish(InsertResult::copiedOnly);
   }
   if (request.secureInput) {
-    const bool set = !request.restoreClipboard && insertViaAccessibility(text, request.focused, request.terminal);
     keepForManualPaste(std::move(restore));
-    return finish(set ? InsertResult::pasted : InsertResult::blockedBySecureInput);
+    if (request.restoreClipboard || !request.focused) return finish(InsertResult::blockedBySecureInput);
+    const auto element = request.focused;
+    const bool terminal = request.terminal;
+    onKeysThread([this, text, element, terminal] { return insertViaAccessibility(text, element, terminal); },
+                 [finish = std::move(finish)](bool set) {
+                   finish(set ? InsertResult::pasted : InsertResult::blockedBySecureInput);
+                 });
+    return;
   }
   if (request.subrole == TextInsertionRules::secureTextFieldSubrole) {
     keepForManualPaste(std::move(restore));

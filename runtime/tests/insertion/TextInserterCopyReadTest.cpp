@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -225,6 +228,51 @@ TEST_F(HeldReadFixture, ATextLeftForAManualPasteWaitsForTheInsertionBefore) {
   targetFetches();
   passTime(manualPasteDelay);
   EXPECT_TRUE(clipboardIsUsersCopy());
+}
+
+struct BusCase {
+  const char* name;
+  bool secureInput;
+  Result expected;
+};
+
+// The accessibility bus is asked on the keys' thread: while an application that does not answer
+// holds it, the window goes on; the text is set in a field there too.
+TEST_F(InserterFixture, TheAccessibilityBusIsAskedOffTheMainThread) {
+  const std::vector<BusCase> cases = {
+      {"a paste", false, Result::pasted},
+      {"secure input, set through the bus", true, Result::pasted},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    SetUp();
+    parts->keyboard.secureInput = row.secureInput;
+    std::atomic<bool> askedOnTheMainThread = false;
+    std::atomic<bool> held = false;
+    std::atomic<bool> released = false;
+    parts->accessibility.beforeAnswer = [&] {
+      if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        askedOnTheMainThread = true;
+        return;
+      }
+      held = true;
+      while (!released) QThread::msleep(1);
+    };
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(1);
+    auto future = parts->inserter.insert(QStringLiteral("dictated"), false, true, {});
+    const bool heldThere = pellumar::testing::waitUntil([&] { return held && ticks >= 5; }, longWaitMs);
+    released = true;
+    ASSERT_TRUE(heldThere) << "the bus is asked while the event loop turns";
+    EXPECT_FALSE(askedOnTheMainThread);
+    EXPECT_EQ(pellumar::testing::waitForResult(future), row.expected);
+    if (row.secureInput) {
+      EXPECT_EQ(parts->accessibility.focused->text, QStringLiteral("dictated"));
+      EXPECT_NE(parts->accessibility.focused->setOn.load(), QCoreApplication::instance()->thread());
+    }
+  }
 }
 
 }  // namespace

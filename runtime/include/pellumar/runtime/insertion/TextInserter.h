@@ -186,7 +186,13 @@ class TextInserter : public QObject {
     // A copy that was to be kept could not be read: it is not kept.
     bool lost = false;
   };
-  // What an insertion decided when it was asked for.
+  // What the accessibility bus told of the focused field, asked on the keys' thread.
+  struct FocusedField {
+    std::shared_ptr<platform::AccessibleElement> element;
+    std::optional<qint64> owner;
+    std::optional<QString> subrole;
+  };
+  // What an insertion decided when its turn came.
   struct Paste {
     QString text;
     InsertionMethod method;
@@ -199,6 +205,15 @@ class TextInserter : public QObject {
     std::shared_ptr<platform::AccessibleElement> focused;
   };
 
+  // The accessibility bus may wait up to its timeout at each call on an application that does not
+  // answer: its calls run on the keys' thread, which the keys of an insertion wait behind anyway.
+  FocusedField readFocusedField(bool trusted);
+  // Runs `work` on the keys' thread, then `then` with its answer on the main thread; never once
+  // the inserter is gone.
+  void onKeysThread(std::function<bool()> work, std::function<void(bool)> then);
+  void decide(const QString& dictated, bool copyOnly, bool restoreClipboard, const InsertionAppRules& appRules,
+              bool secureInput, bool trusted, const FocusedField& field, Finish finish);
+  void pasteKeepingCopiesAside(Paste request, Finish finish);
   // Runs `run` once every insertion asked for before it has finished.
   QFuture<InsertResult> enqueue(std::function<void(Finish)> run);
   void runNextStep();
