@@ -96,8 +96,9 @@ class TextInserter : public QObject {
   explicit TextInserter(TextInserterServices services, QObject* parent = nullptr);
   ~TextInserter() override;
 
-  // The future finishes on the main thread once the keys were posted (at once when none are and
-  // no copy had to be read first); an insertion asked for while another goes on waits for it.
+  // The future finishes on the main thread once the keys were posted: at once only for a text that
+  // goes to the clipboard alone (copy only, or no keys can be sent here) when no copy had to be read
+  // first. An insertion asked for while another goes on waits for it.
   QFuture<InsertResult> insert(const QString& text, bool copyOnly, bool restoreClipboard,
                                const InsertionAppRules& appRules);
   // Stops a typing run between two keys; what was typed stays, and the whole text goes to the
@@ -192,7 +193,7 @@ class TextInserter : public QObject {
     std::optional<qint64> owner;
     std::optional<QString> subrole;
   };
-  // What an insertion decided when its turn came.
+  // How an insertion goes in, decided when its turn came: pasted, typed or set through the bus.
   struct Paste {
     QString text;
     InsertionMethod method;
