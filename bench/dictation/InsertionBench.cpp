@@ -10,6 +10,7 @@
 #include "pellumar/runtime/insertion/TextInserter.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/insertion/FakeAccessibility.h"
+#include "pellumar/testing/fakes/insertion/FakeCopiedTextReader.h"
 #include "pellumar/testing/fakes/insertion/FakeKeyboardSynth.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
 #include "pellumar/testing/fakes/insertion/FakeTargetWindow.h"
@@ -33,7 +34,8 @@ void insertText(benchmark::State& state, InsertionMethod method) {
   testing::FakeAccessibility accessibility;
   testing::FakeTargetWindow windows;
   windows.active = platform::TargetApplication{42, QStringLiteral("bench"), std::nullopt};
-  TextInserter inserter({pasteboard, keyboard, layout, accessibility, windows});
+  testing::FakeCopiedTextReader copies(pasteboard);
+  TextInserter inserter({pasteboard, keyboard, layout, accessibility, windows, copies});
   const InsertionAppRules rules({{QStringLiteral("bench"), QStringLiteral("bench"), method}});
   QString text;
   for (int i = 0; i < state.range(0); ++i) text += QChar(i % 7 == 6 ? ' ' : QChar('a' + i % 26));

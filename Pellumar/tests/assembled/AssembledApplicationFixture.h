@@ -271,6 +271,12 @@ class AssembledApplicationTest : public ::testing::Test {
     backends.accessibility = std::move(accessibility);
     backends.windows = std::move(windows);
     backends.selectionKeyboard = std::make_unique<pellumar::testing::FakeKeyboardSynth>();
+    // The inserter's own reader of the user's copies, over the same clipboard.
+    backends.makeCopiedTextReader = [this] {
+      auto reader = std::make_unique<pellumar::testing::FakeCopiedTextReader>(*pasteboard);
+      insertionCopies = reader.get();
+      return reader;
+    };
     return backends;
   }
 
@@ -464,6 +470,7 @@ class AssembledApplicationTest : public ::testing::Test {
   pellumar::testing::FakeTargetWindow* activeWindows = nullptr;
   pellumar::testing::FakePasteboard* pasteboard = nullptr;
   pellumar::testing::FakeCopiedTextReader* copiedText = nullptr;
+  pellumar::testing::FakeCopiedTextReader* insertionCopies = nullptr;
   pellumar::testing::FakeKeyboardSynth* keyboard = nullptr;
   // A test that brings its own desktop edge (a real sound server) changes it here, last.
   std::function<void(PellumarApplication::Platform&)> configureEdge;

@@ -38,10 +38,12 @@ TEST(CommandLineToolSectionAssembled, TheSettingsWindowsSectionInstallsCopiesAnd
   platform.engines = testing::noModelEngines(platform.identityDefaults);
   auto pasteboard = std::make_unique<pellumar::testing::FakePasteboard>();
   pellumar::testing::FakePasteboard& clipboard = *pasteboard;
-  platform.textTarget = std::make_unique<DesktopTextTarget>(DesktopTextTarget::Backends{
+  DesktopTextTarget::Backends backends{
       std::move(pasteboard), nullptr, std::make_unique<pellumar::testing::FakeKeyboardSynth>(),
       std::make_unique<pellumar::testing::FakeAccessibility>(), std::make_unique<pellumar::testing::FakeTargetWindow>(),
-      std::make_unique<pellumar::testing::FakeKeyboardSynth>()});
+      std::make_unique<pellumar::testing::FakeKeyboardSynth>()};
+  backends.makeCopiedTextReader = [&clipboard] { return std::make_unique<pellumar::testing::FakeCopiedTextReader>(clipboard); };
+  platform.textTarget = std::make_unique<DesktopTextTarget>(std::move(backends));
   platform.makeCopiedTextReader = [&clipboard] { return std::make_unique<pellumar::testing::FakeCopiedTextReader>(clipboard); };
   platform.commandLineTool = copies.installer();
   platform.commandLineToolPathCheck = [](const QString&) { return false; };

@@ -105,9 +105,11 @@ RestartedPlatform restartedOver(PreviousRun& previous) {
   windows->active = platform::TargetApplication{4242, QStringLiteral("org.gnome.TextEditor"), std::nullopt};
   fields.focused = std::make_shared<pellumar::testing::FakeAccessibleElement>();
   fields.focused->pid = 4242;
-  platform.textTarget = std::make_unique<DesktopTextTarget>(DesktopTextTarget::Backends{
+  DesktopTextTarget::Backends backends{
       std::move(pasteboard), nullptr, std::make_unique<pellumar::testing::FakeKeyboardSynth>(), std::move(accessibility),
-      std::move(windows), std::make_unique<pellumar::testing::FakeKeyboardSynth>()});
+      std::move(windows), std::make_unique<pellumar::testing::FakeKeyboardSynth>()};
+  backends.makeCopiedTextReader = [&clipboard] { return std::make_unique<pellumar::testing::FakeCopiedTextReader>(clipboard); };
+  platform.textTarget = std::make_unique<DesktopTextTarget>(std::move(backends));
   platform.makeCopiedTextReader = [&clipboard] { return std::make_unique<pellumar::testing::FakeCopiedTextReader>(clipboard); };
   restarted.clipboard = &clipboard;
   return restarted;

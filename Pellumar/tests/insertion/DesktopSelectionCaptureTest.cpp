@@ -6,6 +6,7 @@
 #include "flow/insertion/DesktopSelectionCapture.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/accessibility/FakeFocusedFieldReader.h"
+#include "pellumar/testing/fakes/insertion/FakeCopiedTextReader.h"
 #include "pellumar/testing/fakes/insertion/FakeKeyboardSynth.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
 #include "pellumar/testing/fakes/insertion/FakeTargetWindow.h"
@@ -23,7 +24,7 @@ struct SelectionRig {
     pasteboard.copyFromAnotherApplication({usersCopy});
     windows.active = platform::TargetApplication{4242, QStringLiteral("org.gnome.TextEditor"), std::nullopt};
     capture = std::make_unique<DesktopSelectionCapture>(
-        DesktopSelectionCapture::Services{fields, pasteboard, keyboard, layout, windows});
+        DesktopSelectionCapture::Services{fields, pasteboard, copies, keyboard, layout, windows});
   }
   // The application in front answers the copy key by copying `text` (on its own time, as the
   // clipboard's owner changes on the main loop).
@@ -44,6 +45,7 @@ struct SelectionRig {
 
   platform::FakeFocusedFieldReader fields;
   pellumar::testing::FakePasteboard pasteboard;
+  pellumar::testing::FakeCopiedTextReader copies{pasteboard};
   pellumar::testing::FakeKeyboardSynth keyboard;
   platform::KeyboardLayout layout;
   pellumar::testing::FakeTargetWindow windows;
@@ -109,6 +111,56 @@ TEST(DesktopSelectionCaptureTest, EndingWhileACopyIsAwaitedAnswersNobody) {
   ASSERT_TRUE(pellumar::testing::runWorkQueuedBefore());
   EXPECT_FALSE(answered);
   EXPECT_EQ(rig.pasteboard.items(), std::vector<Item>{usersCopy});
+}
+
+// The copies are read through the reader, off the main thread: while the user's copy is read, the
+// main thread goes on and no copy key is sent; the copy key's copy is read once, whole, and the
+// user's copy comes back after.
+TEST(DesktopSelectionCaptureTest, TheCopiesAreReadThroughTheReaderWhileTheMainThreadGoesOn) {
+  SelectionRig rig;
+  rig.copies.holdWholeReads();
+  rig.copiesOnTheCopyKey(QStringLiteral("copied words"));
+  std::optional<QString> selection;
+  rig.capture->capture([&](QString text) { selection = text; });
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return rig.copies.heldWholeReads() == 1; }, 30'000));
+  ASSERT_TRUE(pellumar::testing::runWorkQueuedBefore()) << "the main thread is free";
+  EXPECT_TRUE(rig.keyboard.postings().empty()) << "the copy key waits until the user's copy is kept";
+  rig.copies.answerOldestWhole();
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return rig.copies.heldWholeReads() == 1; }, 30'000))
+      << "the copy the copy key made";
+  EXPECT_EQ(rig.keyboard.keysDown(), (std::vector<quint16>{59, 8}));
+  rig.copies.answerOldestWhole();
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return selection.has_value(); }, 30'000));
+  EXPECT_EQ(selection, QStringLiteral("copied words"));
+  EXPECT_EQ(rig.copies.wholeReads(), 2) << "one read of each copy, whatever types are asked of it";
+  EXPECT_EQ(rig.pasteboard.items(), std::vector<Item>{usersCopy});
+}
+
+struct UnreadCase {
+  const char* name;
+  platform::WholeCopy::Kind kind;
+  QString expected;
+  std::vector<quint16> keysDown;
+};
+
+// A desktop with no read off the main thread reads through the pasteboard as before; a user's copy
+// that could not be read is not replaced by the copy key, which would lose it.
+TEST(DesktopSelectionCaptureTest, ACopyThatCannotBeReadIsNotReplacedByTheCopyKey) {
+  using Kind = platform::WholeCopy::Kind;
+  const std::vector<UnreadCase> cases = {
+      {"no read off the main thread here", Kind::unavailable, QStringLiteral("copied words"), {59, 8}},
+      {"the owner did not answer", Kind::nothingRead, QString(), {}},
+      {"a copy past the bound", Kind::tooLarge, QString(), {}},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    SelectionRig rig;
+    rig.copies.answerWholeReadsAs(row.kind);
+    rig.copiesOnTheCopyKey(QStringLiteral("copied words"));
+    EXPECT_EQ(rig.captured(), row.expected);
+    EXPECT_EQ(rig.keyboard.keysDown(), row.keysDown);
+    EXPECT_EQ(rig.pasteboard.items(), std::vector<Item>{usersCopy});
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "flow/insertion/DictationTargetFocus.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/insertion/FakeAccessibility.h"
+#include "pellumar/testing/fakes/insertion/FakeCopiedTextReader.h"
 #include "pellumar/testing/fakes/insertion/FakeKeyboardSynth.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
 #include "pellumar/testing/fakes/insertion/FakeTargetWindow.h"
@@ -54,7 +55,11 @@ struct DesktopTargetRig {
     windowsFake->active = platform::TargetApplication{editorProcess, QStringLiteral("org.gnome.TextEditor"), std::nullopt};
     windows = windowsFake.get();
     DesktopTextTarget::Backends backends;
-    backends.pasteboard = std::make_unique<pellumar::testing::FakePasteboard>();
+    auto pasteboard = std::make_unique<pellumar::testing::FakePasteboard>();
+    backends.makeCopiedTextReader = [clipboard = pasteboard.get()] {
+      return std::make_unique<pellumar::testing::FakeCopiedTextReader>(*clipboard);
+    };
+    backends.pasteboard = std::move(pasteboard);
     backends.keyboard = std::make_unique<pellumar::testing::FakeKeyboardSynth>();
     backends.accessibility = std::make_unique<pellumar::testing::FakeAccessibility>();
     backends.windows = std::move(windowsFake);

@@ -4,6 +4,7 @@
 
 #include "pellumar/runtime/insertion/TextInserter.h"
 #include "pellumar/testing/fakes/insertion/FakeAccessibility.h"
+#include "pellumar/testing/fakes/insertion/FakeCopiedTextReader.h"
 #include "pellumar/testing/fakes/insertion/FakeKeyboardSynth.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
 #include "pellumar/testing/fakes/insertion/FakeTargetWindow.h"
@@ -46,7 +47,8 @@ TEST(StatusItem, TheAutoPasteItemFollowsWhatTheInserterCanDo) {
   platform::KeyboardLayout layout;
   pellumar::testing::FakeAccessibility accessibility;
   pellumar::testing::FakeTargetWindow windows;
-  TextInserter inserter{TextInserterServices{pasteboard, keyboard, layout, accessibility, windows}};
+  pellumar::testing::FakeCopiedTextReader copies{pasteboard};
+  TextInserter inserter{TextInserterServices{pasteboard, keyboard, layout, accessibility, windows, copies}};
   using Item = StatusItem::AutoPasteItem;
   for (const bool keysCanBeSent : {true, false}) {
     keyboard.available = keysCanBeSent;

@@ -27,6 +27,7 @@ QString copiedSelection(const SelectionCaptureServices& services, std::chrono::m
   if (!services.isAccessibilityAvailable()) return {};
   waitForModifierRelease(services);
   const auto restore = services.saveClipboard();
+  if (!restore) return {};
   const qint64 before = services.clipboardChangeCount();
   if (!services.postCopyKey()) return {};
   const auto deadline = services.now() + timeout;

@@ -17,6 +17,8 @@ struct FakeDesktop {
   std::optional<std::chrono::milliseconds> copyAfter = 20ms;
   QString copiedText = QStringLiteral("copied words");
   QByteArray editorData;
+  // The user's copy can be read to be kept aside.
+  bool saves = true;
 
   std::chrono::milliseconds elapsed{0};
   std::optional<std::chrono::milliseconds> keysAt;
@@ -48,6 +50,7 @@ struct FakeDesktop {
     };
     s.clipboardChangeCount = [this] { return changeCount; };
     s.saveClipboard = [this] {
+      if (!saves) return std::function<void(qint64)>();
       const QString saved = clipboard;
       return std::function<void(qint64)>([this, saved](qint64 count) {
         restores.append(count);
@@ -95,6 +98,8 @@ TEST(SelectionCaptureTest, TheCopyFallbackPutsTheUsersClipboardBack) {
       {"editor data that is not JSON is a normal copy",
        [](FakeDesktop& d) { d.editorData = "{not json"; }, QStringLiteral("copied words"), 1, true},
       {"a copy without text", [](FakeDesktop& d) { d.copiedText.clear(); }, QString(), 1, true},
+      {"the user's copy cannot be kept aside: nothing sent", [](FakeDesktop& d) { d.saves = false; }, QString(), 0,
+       false},
   };
   for (const auto& c : cases) {
     FakeDesktop desktop;

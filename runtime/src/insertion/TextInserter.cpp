@@ -2,12 +2,15 @@
 
 #include "pellumar/runtime/insertion/AppRuleLookup.h"
 
+#include <QFutureWatcher>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QPromise>
 #include <algorithm>
 #include <chrono>
 #include <thread>
 
+#include "pellumar/core/base/Log.h"
 #include "pellumar/core/concurrency/SerialDispatchQueue.h"
 #include "pellumar/core/insertion/InsertableText.h"
 #include "pellumar/core/insertion/InsertionHosts.h"
@@ -18,6 +21,8 @@
 namespace pellumar {
 
 namespace {
+
+PELLUMAR_LOG_CATEGORY(insertionLog, "Insertion")
 
 namespace KeyFlags = platform::KeyFlags;
 using platform::SyntheticKeyEvent;
@@ -116,16 +121,22 @@ void TextInserter::cancelTyping() {
 
 std::optional<QString> TextInserter::autoPasteUnavailableReason() const { return services_.keyboard.unavailableReason(); }
 
-TextInserter::PasteboardSnapshot TextInserter::capturePasteboard(const platform::Pasteboard& pasteboard) {
+TextInserter::PasteboardSnapshot TextInserter::snapshotOf(std::vector<Item> items, qint64 changeCount) {
   PasteboardSnapshot snapshot;
-  for (auto item : pasteboard.items()) {
+  for (auto& item : items) {
     std::erase_if(item, [](const auto& entry) { return entry.second.isNull(); });
     if (item.empty()) continue;
     if (isConcealedItem(item)) snapshot.isConcealed = true;
     snapshot.items.push_back(std::move(item));
   }
-  snapshot.changeCount = pasteboard.changeCount();
+  snapshot.changeCount = changeCount;
   return snapshot;
+}
+
+TextInserter::PasteboardSnapshot TextInserter::capturePasteboard(const platform::Pasteboard& pasteboard) {
+  auto items = pasteboard.items();
+  // Read after the items: a copy made while they were read is newer than the snapshot.
+  return snapshotOf(std::move(items), pasteboard.changeCount());
 }
 
 void TextInserter::restorePasteboard(const PasteboardSnapshot& snapshot, platform::Pasteboard& pasteboard,
@@ -141,25 +152,164 @@ std::optional<TextInserter::PendingRestore> TextInserter::takePendingRestore() {
   return std::exchange(pending_, std::nullopt);
 }
 
-std::optional<TextInserter::PendingRestore> TextInserter::takeRestoreStillDue() {
-  auto earlier = takePendingRestore();
-  if (!earlier) return earlier;
-  // What somebody put in place of an earlier insertion's text since (the user copied, or selected
-  // other text) is the user's now: it is what goes back after this insertion, not what the
-  // earlier one saved, which would be put back over it.
-  if (earlier->clipboard && services_.pasteboard.changeCount() != earlier->clipboard->changeCount)
-    earlier->clipboard->snapshot = capturePasteboard(services_.pasteboard);
-  if (earlier->primarySelection &&
-      (!services_.primarySelection || services_.primarySelection->changeCount() != earlier->primarySelection->changeCount))
-    earlier->primarySelection.reset();
-  return earlier;
+QFuture<TextInserter::InsertResult> TextInserter::enqueue(std::function<void(Finish)> run) {
+  auto promise = std::make_shared<QPromise<InsertResult>>();
+  promise->start();
+  auto future = promise->future();
+  steps_.push_back({std::move(run), std::move(promise)});
+  runNextStep();
+  return future;
 }
 
-TextInserter::PasteboardSnapshot TextInserter::usersCopyBefore(const std::optional<PendingRestore>& earlier) const {
-  // A restore still waiting holds what the user had before the insertion it belongs to; a kept
-  // copy without a clipboard part was an empty clipboard.
-  if (earlier) return earlier->clipboard ? earlier->clipboard->snapshot : PasteboardSnapshot{};
-  return capturePasteboard(services_.pasteboard);
+void TextInserter::runNextStep() {
+  if (stepRunning_ || steps_.empty()) return;
+  stepRunning_ = true;
+  Step step = std::move(steps_.front());
+  steps_.pop_front();
+  step.run([this, promise = std::move(step.promise)](InsertResult result) {
+    stepRunning_ = false;
+    // Whoever waits on this one may ask for the next insertion right here: it queues behind any
+    // asked for already.
+    promise->addResult(result);
+    promise->finish();
+    runNextStep();
+  });
+}
+
+TextInserter::Keeping TextInserter::copiesToRead(Keeping keeping) const {
+  Keeping read;
+  // A restore still waiting holds what the user had before the insertion it belongs to, unless
+  // somebody replaced that insertion's text since: what replaced it is the user's now. A kept copy
+  // without a clipboard part was an empty clipboard.
+  if (keeping.clipboard) {
+    read.clipboard = !pending_ || (pending_->clipboard &&
+                                   services_.pasteboard.changeCount() != pending_->clipboard->changeCount);
+  }
+  if (keeping.selection && services_.primarySelection) {
+    read.selection = !pending_ || !pending_->primarySelection ||
+                     services_.primarySelection->changeCount() != pending_->primarySelection->changeCount;
+  }
+  return read;
+}
+
+void TextInserter::whenAnswered(QFuture<platform::WholeCopy> future, std::function<void(platform::WholeCopy)> then) {
+  const auto answerOf = [](const QFuture<platform::WholeCopy>& answered) {
+    // A reader that went away answers nothing.
+    if (answered.isCanceled() || answered.resultCount() == 0) return platform::WholeCopy{};
+    return answered.result();
+  };
+  if (future.isFinished()) {
+    then(answerOf(future));
+    return;
+  }
+  // A child of the inserter: gone with it, so that an answer after that touches nothing.
+  auto* watcher = new QFutureWatcher<platform::WholeCopy>(this);
+  connect(watcher, &QFutureWatcherBase::finished, this, [watcher, answerOf, then = std::move(then)] {
+    watcher->deleteLater();
+    then(answerOf(watcher->future()));
+  });
+  watcher->setFuture(std::move(future));
+}
+
+void TextInserter::keepAside(Keeping keeping, std::function<void(UsersCopies)> then, int round) {
+  auto reads = std::make_shared<Reads>();
+  reads->asked = copiesToRead(keeping);
+  if (!reads->asked.clipboard && !reads->asked.selection) {
+    then(takeUsersCopies(keeping, *reads));
+    return;
+  }
+  // One selection after the other: the second read starts once the first has answered.
+  auto readSelection = [this, reads, keeping, then, round](platform::WholeCopy clipboard) {
+    const auto settle = [this, reads, keeping, then, round] { settleReads(reads, keeping, then, round); };
+    const auto take = [this](CopyRead& read, platform::Pasteboard& pasteboard, const platform::WholeCopy& copy) {
+      switch (copy.kind) {
+        case platform::WholeCopy::Kind::copy:
+          read.snapshot = snapshotOf(copy.items, pasteboard.changeCount());
+          read.offThread = true;
+          break;
+        case platform::WholeCopy::Kind::unavailable:
+          // No way to read it off the main thread on this desktop: the pasteboard's own read is all
+          // there is.
+          read.snapshot = capturePasteboard(pasteboard);
+          break;
+        case platform::WholeCopy::Kind::tooLarge:
+        case platform::WholeCopy::Kind::nothingRead:
+          break;
+      }
+    };
+    if (reads->asked.clipboard) take(reads->clipboard, services_.pasteboard, clipboard);
+    if (!reads->asked.selection) {
+      settle();
+      return;
+    }
+    reads->selection.asked = true;
+    reads->selection.changeCountBefore = services_.primarySelection->changeCount();
+    whenAnswered(services_.copies.readWhole(platform::CopySelection::primary),
+                 [this, reads, take, settle](platform::WholeCopy selection) {
+                   if (services_.primarySelection) take(reads->selection, *services_.primarySelection, selection);
+                   settle();
+                 });
+  };
+  if (!reads->asked.clipboard) {
+    readSelection({});
+    return;
+  }
+  reads->clipboard.asked = true;
+  reads->clipboard.changeCountBefore = services_.pasteboard.changeCount();
+  whenAnswered(services_.copies.readWhole(platform::CopySelection::clipboard), std::move(readSelection));
+}
+
+void TextInserter::settleReads(std::shared_ptr<Reads> reads, Keeping keeping, std::function<void(UsersCopies)> then,
+                               int round) {
+  // A copy made while the read went on is newer than what was read, and one asked for since
+  // (a restore that ended meanwhile) was not read at all: the newer copy wins, read once more. If
+  // it changes again, what was read is no longer the user's copy, and is not kept as it.
+  const auto stillHolds = [](const CopyRead& read, const platform::Pasteboard& pasteboard) {
+    return !read.offThread || pasteboard.changeCount() == read.changeCountBefore;
+  };
+  const Keeping now = copiesToRead(keeping);
+  bool holds = (!now.clipboard || reads->asked.clipboard) && (!now.selection || reads->asked.selection);
+  if (!stillHolds(reads->clipboard, services_.pasteboard)) {
+    holds = false;
+    reads->clipboard.snapshot.reset();
+  }
+  if (services_.primarySelection && !stillHolds(reads->selection, *services_.primarySelection)) {
+    holds = false;
+    reads->selection.snapshot.reset();
+  }
+  if (!holds && round == 0) {
+    keepAside(keeping, std::move(then), round + 1);
+    return;
+  }
+  then(takeUsersCopies(keeping, *reads));
+}
+
+TextInserter::UsersCopies TextInserter::takeUsersCopies(Keeping keeping, const Reads& reads) {
+  UsersCopies copies;
+  const Keeping unread = copiesToRead(keeping);
+  copies.earlier = takePendingRestore();
+  auto& earlier = copies.earlier;
+  // A selection somebody replaced since is theirs now, and read afresh when it is to be kept.
+  if (earlier && earlier->primarySelection &&
+      (!services_.primarySelection || services_.primarySelection->changeCount() != earlier->primarySelection->changeCount))
+    earlier->primarySelection.reset();
+  if (keeping.clipboard) {
+    if (!unread.clipboard) {
+      copies.clipboard = earlier && earlier->clipboard ? earlier->clipboard->snapshot : PasteboardSnapshot{};
+    } else if (reads.asked.clipboard && reads.clipboard.snapshot) {
+      copies.clipboard = reads.clipboard.snapshot;
+      if (earlier && earlier->clipboard) earlier->clipboard->snapshot = *reads.clipboard.snapshot;
+    } else {
+      copies.lost = true;
+    }
+  }
+  if (keeping.selection && services_.primarySelection && !(earlier && earlier->primarySelection)) {
+    if (reads.asked.selection && reads.selection.snapshot)
+      copies.selection = reads.selection.snapshot;
+    else
+      copies.lost = true;
+  }
+  return copies;
 }
 
 quint64 TextInserter::keep(PendingRestore restore, std::optional<int> milliseconds) {
@@ -252,20 +402,26 @@ void TextInserter::keepForManualPaste(PendingRestore restore) {
   keep(std::move(restore), manualPasteRestoreMilliseconds);
 }
 
-void TextInserter::leaveOnClipboard(const QString& text, bool keepUsersCopy, bool marked) {
-  auto earlier = takeRestoreStillDue();
-  std::optional<PasteboardSnapshot> usersCopy;
-  if (keepUsersCopy) usersCopy = usersCopyBefore(earlier);
-  services_.pasteboard.write({marked ? markedText(text) : Item{{plainText, text.toUtf8()}}});
-  if (!keepUsersCopy) return;
-  PendingRestore restore;
-  restore.clipboard = SavedCopy{std::move(*usersCopy), services_.pasteboard.changeCount()};
-  if (earlier) restore.primarySelection = std::move(earlier->primarySelection);
-  keepForManualPaste(std::move(restore));
+void TextInserter::leaveOnClipboard(const QString& text, bool keepUsersCopy, bool marked, std::function<void()> done) {
+  keepAside({.clipboard = keepUsersCopy}, [this, text, keepUsersCopy, marked, done](UsersCopies copies) {
+    // The text is what the user needs now, to paste it by hand: it goes on the clipboard even over
+    // a copy that could not be kept aside.
+    if (copies.lost) qCWarning(insertionLog, "The user's copy could not be read: it does not come back after the text left to paste by hand");
+    services_.pasteboard.write({marked ? markedText(text) : Item{{plainText, text.toUtf8()}}});
+    if (keepUsersCopy) {
+      PendingRestore restore;
+      if (copies.clipboard) restore.clipboard = SavedCopy{std::move(*copies.clipboard), services_.pasteboard.changeCount()};
+      if (copies.earlier) restore.primarySelection = std::move(copies.earlier->primarySelection);
+      keepForManualPaste(std::move(restore));
+    }
+    done();
+  });
 }
 
 void TextInserter::leaveForManualPaste(const QString& text, bool keepUsersCopy) {
-  leaveOnClipboard(InsertableText::withoutControlCharacters(text), keepUsersCopy, true);
+  enqueue([this, text = InsertableText::withoutControlCharacters(text), keepUsersCopy](Finish finish) {
+    leaveOnClipboard(text, keepUsersCopy, true, [finish] { finish(InsertResult::copiedOnly); });
+  });
 }
 
 void TextInserter::waitForModifierRelease(std::stop_token cancellation) {
@@ -297,25 +453,62 @@ bool TextInserter::insertViaAccessibility(const QString& text, const std::shared
                                                                  element->selectedRange());
 }
 
+TextInserter::FocusedField TextInserter::readFocusedField(bool trusted) {
+  FocusedField field;
+  if (!trusted || !services_.accessibility.isTrusted()) return field;
+  field.element = services_.accessibility.focusedElement();
+  if (!field.element) return field;
+  field.owner = field.element->processId();
+  field.subrole = field.element->subrole();
+  return field;
+}
+
+void TextInserter::onKeysThread(std::function<bool()> work, std::function<void(bool)> then) {
+  keys_->post([this, work = std::move(work), then = std::move(then)] {
+    const bool answer = work();
+    // The keys' thread ends before the inserter does, and a call queued to an inserter gone is dropped.
+    QMetaObject::invokeMethod(this, [then, answer] { then(answer); }, Qt::QueuedConnection);
+  });
+}
+
 QFuture<TextInserter::InsertResult> TextInserter::insert(const QString& dictated, bool copyOnly, bool restoreClipboard,
                                                          const InsertionAppRules& appRules) {
-  const bool secureInput = services_.keyboard.isSecureInputEnabled();
-  const bool trusted = !services_.keyboard.unavailableReason().has_value();
-  std::shared_ptr<platform::AccessibleElement> focused;
-  if (trusted && services_.accessibility.isTrusted()) focused = services_.accessibility.focusedElement();
+  return enqueue([this, dictated, copyOnly, restoreClipboard, appRules](Finish finish) {
+    const bool secureInput = services_.keyboard.isSecureInputEnabled();
+    const bool trusted = !services_.keyboard.unavailableReason().has_value();
+    // A copy goes to the clipboard whatever field is in front, and without keys no field is asked for.
+    if (copyOnly || !trusted) {
+      decide(dictated, copyOnly, restoreClipboard, appRules, secureInput, trusted, {}, std::move(finish));
+      return;
+    }
+    keys_->post([this, dictated, copyOnly, restoreClipboard, appRules, secureInput, trusted, finish = std::move(finish)] {
+      FocusedField field = readFocusedField(trusted);
+      QMetaObject::invokeMethod(
+          this,
+          [this, dictated, copyOnly, restoreClipboard, appRules, secureInput, trusted, finish,
+           field = std::move(field)] {
+            decide(dictated, copyOnly, restoreClipboard, appRules, secureInput, trusted, field, finish);
+          },
+          Qt::QueuedConnection);
+    });
+  });
+}
+
+void TextInserter::decide(const QString& dictated, bool copyOnly, bool restoreClipboard,
+                          const InsertionAppRules& appRules, bool secureInput, bool trusted, const FocusedField& field,
+                          Finish finish) {
+  std::shared_ptr<platform::AccessibleElement> focused = field.element;
+  const bool ownerKnown = field.owner && *field.owner > 0;
   // The keys go to the window in front. An application that has just lost the front (the target
   // was brought back a moment ago) may still show its field as focused on the accessibility bus
   // until it hears of the change, so only a field of the application in front counts.
   if (focused) {
     const auto front = services_.windows.frontmostProcess();
-    const auto owner = focused->processId();
-    if (front && owner && *owner > 0 && *owner != *front) focused = nullptr;
+    if (front && ownerKnown && *field.owner != *front) focused = nullptr;
   }
 
   std::optional<platform::TargetApplication> application;
-  if (focused) {
-    if (const auto pid = focused->processId(); pid && *pid > 0) application = services_.windows.application(*pid);
-  }
+  if (focused && ownerKnown) application = services_.windows.application(*field.owner);
   if (!application) application = services_.windows.activeApplication();
   Target target;
   if (application) {
@@ -327,48 +520,103 @@ QFuture<TextInserter::InsertResult> TextInserter::insert(const QString& dictated
       copyOnly ? InsertionMethod::copyOnly
                : InsertionMethods::resolved(appRuleMethod(appRules, target.applicationId, services_.applications.get()),
                                             target.applicationId);
-  const std::optional<QString> subrole = focused ? focused->subrole() : std::nullopt;
+  const std::optional<QString> subrole = focused ? field.subrole : std::nullopt;
   const bool terminal = InsertionHosts::isTerminal(target.applicationId);
   QString text = InsertableText::withoutControlCharacters(dictated);
   if (terminal) text = InsertableText::withoutTrailingLineBreaks(text);
 
-  if (method == InsertionMethod::type) return typeOut(text, trusted, secureInput, subrole, restoreClipboard, terminal);
+  deliver(Paste{.text = text,
+                .method = method,
+                .target = target,
+                .restoreClipboard = restoreClipboard,
+                .trusted = trusted,
+                .secureInput = secureInput,
+                .subrole = subrole,
+                .terminal = terminal,
+                .focused = focused},
+          std::move(finish));
+}
 
-  if (method != InsertionMethod::copyOnly && restoreClipboard && secureInput && trusted &&
-      insertViaAccessibility(text, focused, terminal)) {
-    return QtFuture::makeReadyFuture(InsertResult::pasted);
+void TextInserter::deliver(Paste request, Finish finish) {
+  if (request.method == InsertionMethod::type) {
+    typeOut(request.text, request.trusted, request.secureInput, request.subrole, request.restoreClipboard, request.terminal,
+            std::move(finish));
+    return;
   }
+  if (request.method != InsertionMethod::copyOnly && request.restoreClipboard && request.secureInput && request.trusted &&
+      request.focused) {
+    const auto element = request.focused;
+    const QString text = request.text;
+    const bool terminal = request.terminal;
+    onKeysThread([this, text, element, terminal] { return insertViaAccessibility(text, element, terminal); },
+                 [this, request = std::move(request), finish = std::move(finish)](bool set) mutable {
+                   if (set) return finish(InsertResult::pasted);
+                   pasteKeepingCopiesAside(std::move(request), std::move(finish));
+                 });
+    return;
+  }
+  pasteKeepingCopiesAside(std::move(request), std::move(finish));
+}
 
-  auto earlier = takeRestoreStillDue();
-  const bool restoring = restoreClipboard && method != InsertionMethod::copyOnly;
+void TextInserter::pasteKeepingCopiesAside(Paste request, Finish finish) {
+  const bool restoring = request.restoreClipboard && request.method != InsertionMethod::copyOnly;
+  const bool shiftInsert = InsertionHosts::pasteShortcut(request.target.applicationId) == PasteShortcut::shiftInsert;
+  keepAside({.clipboard = restoring, .selection = restoring && shiftInsert},
+            [this, request = std::move(request), finish = std::move(finish)](UsersCopies copies) mutable {
+              pasteWithCopiesAside(request, std::move(copies), std::move(finish));
+            });
+}
+
+void TextInserter::pasteWithCopiesAside(const Paste& request, UsersCopies copies, Finish finish) {
+  const QString& text = request.text;
+  const bool restoring = request.restoreClipboard && request.method != InsertionMethod::copyOnly;
+  const bool keysGoOut = request.method != InsertionMethod::copyOnly && request.trusted &&
+                         TextInsertionRules::allowsSyntheticPaste(request.secureInput, request.subrole);
+  if (copies.lost && keysGoOut) {
+    // The user's copy could not be read (its owner did not answer, or it is too large to keep): a
+    // paste would replace it for good. Typed, the text leaves the clipboard as it is, and the
+    // restore still due goes on as if this insertion had not come.
+    qCWarning(insertionLog, "The user's copy could not be read: the text is typed, leaving the clipboard as it is");
+    if (copies.earlier) pending_ = std::move(copies.earlier);
+    typeOut(text, request.trusted, request.secureInput, request.subrole, request.restoreClipboard, request.terminal,
+            std::move(finish));
+    return;
+  }
+  if (copies.lost) qCWarning(insertionLog, "The user's copy could not be read: it does not come back after this text");
   PendingRestore restore;
   if (restoring) {
     // Of several quick insertions, the copy saved before the first is the one that goes back.
-    restore.clipboard = SavedCopy{usersCopyBefore(earlier), 0};
-    if (earlier) restore.primarySelection = std::move(earlier->primarySelection);
+    if (copies.clipboard) restore.clipboard = SavedCopy{std::move(*copies.clipboard), 0};
+    if (copies.earlier) restore.primarySelection = std::move(copies.earlier->primarySelection);
   }
   services_.pasteboard.write({markedText(text)});
   if (restore.clipboard) restore.clipboard->changeCount = services_.pasteboard.changeCount();
 
-  if (method == InsertionMethod::copyOnly) return QtFuture::makeReadyFuture(InsertResult::copiedOnly);
+  if (request.method == InsertionMethod::copyOnly) return finish(InsertResult::copiedOnly);
   // Every way out below that leaves the text undelivered leaves it for the user's own paste.
-  if (!trusted) {
+  if (!request.trusted) {
     keepForManualPaste(std::move(restore));
-    return QtFuture::makeReadyFuture(InsertResult::copiedOnly);
+    return finish(InsertResult::copiedOnly);
   }
-  if (secureInput) {
-    const bool set = !restoreClipboard && insertViaAccessibility(text, focused, terminal);
+  if (request.secureInput) {
     keepForManualPaste(std::move(restore));
-    return QtFuture::makeReadyFuture(set ? InsertResult::pasted : InsertResult::blockedBySecureInput);
+    if (request.restoreClipboard || !request.focused) return finish(InsertResult::blockedBySecureInput);
+    const auto element = request.focused;
+    const bool terminal = request.terminal;
+    onKeysThread([this, text, element, terminal] { return insertViaAccessibility(text, element, terminal); },
+                 [finish = std::move(finish)](bool set) {
+                   finish(set ? InsertResult::pasted : InsertResult::blockedBySecureInput);
+                 });
+    return;
   }
-  if (subrole == TextInsertionRules::secureTextFieldSubrole) {
+  if (request.subrole == TextInsertionRules::secureTextFieldSubrole) {
     keepForManualPaste(std::move(restore));
-    return QtFuture::makeReadyFuture(InsertResult::blockedBySecureInput);
+    return finish(InsertResult::blockedBySecureInput);
   }
 
   std::vector<std::pair<quint16, quint32>> modifiers;
   quint16 keyCode = services_.layout.commandKey(QStringLiteral("v")).value_or(fallbackPasteKeyCode);
-  switch (InsertionHosts::pasteShortcut(target.applicationId)) {
+  switch (InsertionHosts::pasteShortcut(request.target.applicationId)) {
     case PasteShortcut::controlV:
       modifiers = {{platform::ModifierKeyCodes::control, KeyFlags::control}};
       break;
@@ -382,10 +630,9 @@ QFuture<TextInserter::InsertResult> TextInserter::insert(const QString& dictated
       // These keys paste the primary selection, not the clipboard: the text goes there too, and
       // the user's selection comes back with the clipboard.
       if (platform::Pasteboard* selection = services_.primarySelection) {
-        std::optional<PasteboardSnapshot> usersSelection;
-        if (restoring && !restore.primarySelection) usersSelection = capturePasteboard(*selection);
+        if (restoring && !restore.primarySelection && copies.selection)
+          restore.primarySelection = SavedCopy{std::move(*copies.selection), 0};
         selection->write({markedText(text)});
-        if (usersSelection) restore.primarySelection = SavedCopy{std::move(*usersSelection), 0};
         if (restore.primarySelection) restore.primarySelection->changeCount = selection->changeCount();
       }
       break;
@@ -395,12 +642,10 @@ QFuture<TextInserter::InsertResult> TextInserter::insert(const QString& dictated
   // only what fetches the text after them counts as the paste's.
   std::optional<quint64> ticket;
   if (restoring) ticket = keep(std::move(restore), std::nullopt);
-  const int delay = static_cast<int>(InsertionHosts::restoreDelay(target.applicationId, target.isElectron) * 1000);
-  auto promise = std::make_shared<QPromise<InsertResult>>();
-  promise->start();
-  auto future = promise->future();
+  const int delay =
+      static_cast<int>(InsertionHosts::restoreDelay(request.target.applicationId, request.target.isElectron) * 1000);
   const std::stop_token cancellation = typing_.get_token();
-  keys_->post([this, promise, modifiers, keyCode, ticket, delay, cancellation] {
+  keys_->post([this, finish = std::move(finish), modifiers, keyCode, ticket, delay, cancellation] {
     waitForModifierRelease(cancellation);
     PasteWatch watch;
     if (ticket) {
@@ -416,40 +661,34 @@ QFuture<TextInserter::InsertResult> TextInserter::insert(const QString& dictated
     }
     QMetaObject::invokeMethod(
         this,
-        [this, promise, posted, ticket, watch = std::move(watch)]() mutable {
+        [this, finish, posted, ticket, watch = std::move(watch)]() mutable {
           if (ticket && posted) {
             restoreOnceFetched(std::move(watch));
           } else if (ticket && pending_ && pending_->ticket == *ticket) {
             keepForManualPaste(*takePendingRestore());
           }
-          promise->addResult(posted ? InsertResult::pasted : InsertResult::copiedOnly);
-          promise->finish();
+          finish(posted ? InsertResult::pasted : InsertResult::copiedOnly);
         },
         Qt::QueuedConnection);
   });
-  return future;
 }
 
-QFuture<TextInserter::InsertResult> TextInserter::typeOut(const QString& text, bool trusted, bool secureInput,
-                                                          const std::optional<QString>& subrole, bool restoreClipboard,
-                                                          bool terminal) {
+void TextInserter::typeOut(const QString& text, bool trusted, bool secureInput, const std::optional<QString>& subrole,
+                           bool restoreClipboard, bool terminal, Finish finish) {
   if (!trusted) {
-    leaveOnClipboard(text, restoreClipboard, false);
-    return QtFuture::makeReadyFuture(InsertResult::copiedOnly);
+    leaveOnClipboard(text, restoreClipboard, false, [finish] { finish(InsertResult::copiedOnly); });
+    return;
   }
   if (!TextInsertionRules::allowsSyntheticPaste(secureInput, subrole)) {
-    leaveOnClipboard(text, restoreClipboard, false);
-    return QtFuture::makeReadyFuture(InsertResult::blockedBySecureInput);
+    leaveOnClipboard(text, restoreClipboard, false, [finish] { finish(InsertResult::blockedBySecureInput); });
+    return;
   }
   auto plan = TypingPlan::steps(text, services_.layout.current().keyStrokes,
                                 terminal ? TypingPlan::Destination::terminal : TypingPlan::Destination::application);
-  if (plan.empty()) return QtFuture::makeReadyFuture(InsertResult::pasted);
+  if (plan.empty()) return finish(InsertResult::pasted);
 
-  auto promise = std::make_shared<QPromise<InsertResult>>();
-  promise->start();
-  auto future = promise->future();
   const std::stop_token cancellation = typing_.get_token();
-  keys_->post([this, promise, plan = std::move(plan), cancellation, text, restoreClipboard] {
+  keys_->post([this, finish = std::move(finish), plan = std::move(plan), cancellation, text, restoreClipboard] {
     waitForModifierRelease(cancellation);
     const platform::BootTimeClock clock;
     bool complete = true;
@@ -475,14 +714,12 @@ QFuture<TextInserter::InsertResult> TextInserter::typeOut(const QString& text, b
     if (borrowed) services_.keyboard.finishCharacters();
     QMetaObject::invokeMethod(
         this,
-        [this, promise, complete, text, restoreClipboard] {
-          if (!complete) leaveOnClipboard(text, restoreClipboard, false);
-          promise->addResult(complete ? InsertResult::pasted : InsertResult::copiedOnly);
-          promise->finish();
+        [this, finish, complete, text, restoreClipboard] {
+          if (complete) return finish(InsertResult::pasted);
+          leaveOnClipboard(text, restoreClipboard, false, [finish] { finish(InsertResult::copiedOnly); });
         },
         Qt::QueuedConnection);
   });
-  return future;
 }
 
 TextInserter::ReplaceResult TextInserter::replaceTextBeforeCaret(const QString& insertedText,

@@ -7,6 +7,7 @@
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/FakeSecretStore.h"
 #include "pellumar/testing/fakes/insertion/FakeAccessibility.h"
+#include "pellumar/testing/fakes/insertion/FakeCopiedTextReader.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
 #include "pellumar/testing/fakes/insertion/FakeTargetWindow.h"
 #include "pellumar/testing/fixtures/PrivateSessionBus.h"
@@ -27,6 +28,7 @@ struct PortalTypingParts {
   std::unique_ptr<platform::RemoteDesktopSession> session;
   std::unique_ptr<platform::KeyboardSynth> keyboard;
   testing::FakePasteboard pasteboard;
+  testing::FakeCopiedTextReader copies{pasteboard};
   platform::KeyboardLayout layout;
   testing::FakeAccessibility accessibility;
   testing::FakeTargetWindow windows;
@@ -43,7 +45,7 @@ struct PortalTypingParts {
     us.keyStrokes = {{QStringLiteral("a"), {0}}, {QStringLiteral("b"), {11}}};
     layout.replace(us);
     inserter = std::make_unique<TextInserter>(
-        TextInserterServices{pasteboard, *keyboard, layout, accessibility, windows, nullptr, std::nullopt});
+        TextInserterServices{pasteboard, *keyboard, layout, accessibility, windows, copies, nullptr, std::nullopt});
   }
 };
 

@@ -4,85 +4,14 @@
 #include <chrono>
 #include <map>
 
+#include "insertion/InserterFixture.h"
 #include "pellumar/runtime/insertion/TextInserter.h"
 #include "pellumar/testing/WaitFor.h"
-#include "pellumar/testing/fakes/insertion/FakeAccessibility.h"
-#include "pellumar/testing/fakes/insertion/FakeKeyboardSynth.h"
-#include "pellumar/testing/fakes/insertion/FakePasteboard.h"
-#include "pellumar/testing/fakes/insertion/FakeTargetWindow.h"
 
 namespace pellumar {
 namespace {
 
-using Result = TextInserter::InsertResult;
-using Item = platform::Pasteboard::Item;
-using testing::FakeAccessibleElement;
-
-const Item usersCopy{{QStringLiteral("text/plain"), QByteArray("the user's copy")},
-                     {QStringLiteral("text/html"), QByteArray("<b>the user's copy</b>")}};
-const Item usersSelection{{QStringLiteral("text/plain"), QByteArray("what the user selected")}};
-
-constexpr int standardDelay = 400;
-constexpr int manualPasteDelay = TextInserter::manualPasteRestoreMilliseconds;
-
-// The time the clipboard restores wait on, moved by hand.
-struct ManualClock {
-  std::int64_t nowMilliseconds = 0;
-  std::multimap<std::int64_t, std::function<void()>> due;
-
-  TargetFocus::Clock clock() {
-    return {[this] { return nowMilliseconds * 1'000'000; },
-            [this](int milliseconds, std::function<void()> work) {
-              due.emplace(nowMilliseconds + milliseconds, std::move(work));
-            }};
-  }
-  void advance(int milliseconds) {
-    const std::int64_t until = nowMilliseconds + milliseconds;
-    while (!due.empty() && due.begin()->first <= until) {
-      auto next = due.extract(due.begin());
-      nowMilliseconds = next.key();
-      next.mapped()();
-    }
-    nowMilliseconds = until;
-  }
-};
-
-// The inserter over fakes, with the user's own copy on the clipboard and a native editor in front.
-struct InserterParts {
-  testing::FakePasteboard pasteboard;
-  testing::FakePasteboard primarySelection;
-  testing::FakeKeyboardSynth keyboard;
-  platform::KeyboardLayout layout;
-  testing::FakeAccessibility accessibility;
-  testing::FakeTargetWindow windows;
-  ManualClock time;
-  TextInserter inserter{
-      TextInserterServices{pasteboard, keyboard, layout, accessibility, windows, &primarySelection, time.clock()}};
-
-  InserterParts() {
-    pasteboard.copyFromAnotherApplication({usersCopy});
-    primarySelection.copyFromAnotherApplication({usersSelection});
-    windows.active = platform::TargetApplication{4242, QStringLiteral("org.gnome.TextEditor"), std::nullopt};
-    accessibility.focused = std::make_shared<FakeAccessibleElement>();
-    accessibility.focused->pid = 4242;
-  }
-};
-
-struct InserterFixture : ::testing::Test {
-  std::unique_ptr<InserterParts> parts;
-  void SetUp() override {
-    parts.reset();
-    parts = std::make_unique<InserterParts>();
-  }
-
-  Result insert(const QString& text, bool copyOnly = false, bool restore = true, const InsertionAppRules& rules = {}) {
-    return pellumar::testing::waitForResult(parts->inserter.insert(text, copyOnly, restore, rules));
-  }
-  void passTime(int milliseconds) { parts->time.advance(milliseconds); }
-  // The target application fetches the pasted text, as its paste does.
-  void targetFetches() { parts->pasteboard.readByAnotherApplication(); }
-  bool clipboardIsUsersCopy() const { return parts->pasteboard.items() == std::vector<Item>{usersCopy}; }
-};
+using namespace inserter_test;
 
 // When the user's own copy is back on the clipboard.
 enum class CopyBack { afterTheRestoreDelay, afterTheManualPaste, never };

@@ -112,8 +112,51 @@ bool DesktopSelectionCapture::postCopyKey() {
   return services_.keyboard.post(copyKeyEvents(key, terminal));
 }
 
-SelectionCaptureServices DesktopSelectionCapture::captureServices(std::stop_token stopping) {
+std::optional<TextInserter::PasteboardSnapshot> DesktopSelectionCapture::readClipboard(std::stop_token stopping) {
   using Snapshot = TextInserter::PasteboardSnapshot;
+  using Kind = platform::WholeCopy::Kind;
+  platform::Pasteboard& pasteboard = services_.pasteboard;
+  platform::CopiedTextReader& copies = services_.copies;
+  const auto changeCount = [this, stopping, &pasteboard] {
+    return onThreadOf<qint64>(this, stopping, [&pasteboard] { return pasteboard.changeCount(); }, -1);
+  };
+  // A copy made while the read went on is newer than what was read: it wins, read once more.
+  for (int round = 0; round < 2; ++round) {
+    const qint64 before = changeCount();
+    // Started where the reader is used everywhere else, on the main thread, and awaited here.
+    auto answer = std::make_shared<Handoff<platform::WholeCopy>>();
+    const bool started = onThreadOf<bool>(
+        this, stopping,
+        [&copies, answer] {
+          copies.readWhole(platform::CopySelection::clipboard)
+              .then([answer](const platform::WholeCopy& copy) { answer->set(copy); })
+              .onCanceled([answer] { answer->set(platform::WholeCopy{}); });
+          return true;
+        },
+        false);
+    if (!started) return std::nullopt;
+    const auto copy = answer->wait(stopping);
+    if (!copy) return std::nullopt;
+    switch (copy->kind) {
+      case Kind::copy:
+        break;
+      case Kind::unavailable:
+        // No way to read it off the main thread on this desktop: the pasteboard's own read is all
+        // there is.
+        return onThreadOf<std::optional<Snapshot>>(
+            this, stopping, [&pasteboard] { return std::optional<Snapshot>(TextInserter::capturePasteboard(pasteboard)); },
+            std::nullopt);
+      case Kind::tooLarge:
+      case Kind::nothingRead:
+        return std::nullopt;
+    }
+    const qint64 after = changeCount();
+    if (before >= 0 && after == before) return TextInserter::snapshotOf(copy->items, after);
+  }
+  return std::nullopt;
+}
+
+SelectionCaptureServices DesktopSelectionCapture::captureServices(std::stop_token stopping) {
   platform::Pasteboard& pasteboard = services_.pasteboard;
   SelectionCaptureServices capture;
   capture.readFocusedField = [this] { return services_.fields.read(std::nullopt); };
@@ -126,10 +169,9 @@ SelectionCaptureServices DesktopSelectionCapture::captureServices(std::stop_toke
     return onThreadOf<qint64>(this, stopping, [&pasteboard] { return pasteboard.changeCount(); }, -1);
   };
   capture.saveClipboard = [this, stopping, &pasteboard]() -> std::function<void(qint64)> {
-    auto saved = onThreadOf<std::optional<Snapshot>>(
-        this, stopping, [&pasteboard] { return std::optional<Snapshot>(TextInserter::capturePasteboard(pasteboard)); },
-        std::nullopt);
-    if (!saved) return [](qint64) {};
+    // A copy that could not be kept aside is not replaced by the copy key.
+    auto saved = readClipboard(stopping);
+    if (!saved) return {};
     return [this, stopping, &pasteboard, snapshot = std::move(*saved)](qint64 changeCount) {
       onThreadOf<bool>(
           this, stopping,
@@ -140,16 +182,17 @@ SelectionCaptureServices DesktopSelectionCapture::captureServices(std::stop_toke
           false);
     };
   };
-  capture.clipboardData = [this, stopping, &pasteboard](const QString& type) {
-    return onThreadOf<QByteArray>(
-        this, stopping,
-        [&pasteboard, type] {
-          const auto items = pasteboard.items();
-          if (items.empty()) return QByteArray();
-          const auto found = items.front().find(type);
-          return found == items.front().end() ? QByteArray() : found->second;
-        },
-        QByteArray());
+  // What the copy key made is read once, whole, for every type asked of it.
+  auto copied = std::make_shared<std::optional<std::vector<platform::Pasteboard::Item>>>();
+  capture.clipboardData = [this, stopping, copied](const QString& type) {
+    if (!*copied) {
+      auto snapshot = readClipboard(stopping);
+      *copied = snapshot ? std::move(snapshot->items) : std::vector<platform::Pasteboard::Item>{};
+    }
+    const auto& items = **copied;
+    if (items.empty()) return QByteArray();
+    const auto found = items.front().find(type);
+    return found == items.front().end() ? QByteArray() : found->second;
   };
   capture.clipboardText = [data = capture.clipboardData] {
     QByteArray bytes = data(QStringLiteral("text/plain;charset=utf-8"));

@@ -4,14 +4,17 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stop_token>
 
 #include "pellumar/core/insertion/SelectionCapture.h"
 #include "pellumar/platform/accessibility/FocusedFieldReader.h"
+#include "pellumar/platform/insertion/CopiedTextReader.h"
 #include "pellumar/platform/insertion/KeyboardLayout.h"
 #include "pellumar/platform/insertion/KeyboardSynth.h"
 #include "pellumar/platform/insertion/Pasteboard.h"
 #include "pellumar/platform/insertion/TargetWindow.h"
+#include "pellumar/runtime/insertion/TextInserter.h"
 
 namespace pellumar {
 class SerialDispatchQueue;
@@ -29,6 +32,9 @@ class DesktopSelectionCapture final : public QObject {
   struct Services {
     platform::FocusedFieldReader& fields;
     platform::Pasteboard& pasteboard;
+    // Reads the user's copy and the one the copy key made off the main thread: their owner is
+    // another application, which may be slow to hand them over.
+    platform::CopiedTextReader& copies;
     // A keyboard of its own: the inserter's is kept by its typing thread.
     platform::KeyboardSynth& keyboard;
     platform::KeyboardLayout& layout;
@@ -44,6 +50,10 @@ class DesktopSelectionCapture final : public QObject {
 
  private:
   SelectionCaptureServices captureServices(std::stop_token stopping);
+  // The clipboard's whole copy, read through the reader and awaited on the capture's thread; on
+  // the main thread where this desktop gives no other way. None when it could not be read, or
+  // changed twice while it was.
+  std::optional<TextInserter::PasteboardSnapshot> readClipboard(std::stop_token stopping);
   bool postCopyKey();
 
   Services services_;

@@ -13,6 +13,7 @@ DesktopTextTarget::Backends DesktopTextTarget::forThisDesktop() {
   backends.windows = platform::makeTargetWindow();
   backends.selectionKeyboard = platform::makeKeyboardSynth();
   backends.applications = platform::sharedDesktopApplications();
+  backends.makeCopiedTextReader = &platform::makeCopiedTextReader;
   return backends;
 }
 
@@ -21,8 +22,12 @@ DesktopTextTarget::DesktopTextTarget(Backends backends, QObject* parent)
       backends_(std::move(backends)),
       application_(DictationTargetFocus::ThisApplication::ofThisProcess(*backends_.windows)) {
   layout_.refresh(*layoutReader_);
+  copies_ = backends_.makeCopiedTextReader();
+  // Only an unset hook (a user's run logs it) gives none: then every copy is read as the
+  // pasteboard reads it, on the main thread.
+  if (!copies_) copies_ = platform::makeUnreadableCopiedTextReader();
   inserter_ = std::make_unique<TextInserter>(TextInserterServices{*backends_.pasteboard, *backends_.keyboard, layout_,
-                                                                  *backends_.accessibility, *backends_.windows,
+                                                                  *backends_.accessibility, *backends_.windows, *copies_,
                                                                   backends_.primarySelection.get(), std::nullopt,
                                                                   backends_.applications});
 }
@@ -78,7 +83,7 @@ void DesktopTextTarget::captureSelection(platform::FocusedFieldReader& fields, s
   if (!backends_.selectionKeyboard) return done(QString());
   if (!selection_) {
     selection_ = std::make_unique<DesktopSelectionCapture>(DesktopSelectionCapture::Services{
-        fields, *backends_.pasteboard, *backends_.selectionKeyboard, layout_, *backends_.windows});
+        fields, *backends_.pasteboard, *copies_, *backends_.selectionKeyboard, layout_, *backends_.windows});
   }
   selection_->capture(std::move(done));
 }

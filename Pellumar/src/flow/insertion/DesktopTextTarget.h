@@ -7,7 +7,9 @@
 #include "flow/dictation/target/DictationTextTarget.h"
 #include "flow/insertion/DesktopSelectionCapture.h"
 #include "flow/insertion/DictationTargetFocus.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/platform/accessibility/FocusedFieldReader.h"
+#include "pellumar/platform/insertion/CopiedTextReader.h"
 #include "pellumar/platform/insertion/AccessibilityInsertion.h"
 #include "pellumar/platform/insertion/KeyboardLayout.h"
 #include "pellumar/platform/insertion/KeyboardLayoutChanges.h"
@@ -38,6 +40,10 @@ class DesktopTextTarget final : public QObject, public DictationTextTarget {
     std::unique_ptr<platform::KeyboardSynth> selectionKeyboard;
     // The installed applications' entries, by which a per-application rule finds its windows.
     std::shared_ptr<const platform::DesktopApplications> applications = nullptr;
+    // What reads the user's copies off the main thread, for the inserter and the selection capture
+    // to keep them aside: this desktop's is platform::makeCopiedTextReader.
+    RequiredHook<std::unique_ptr<platform::CopiedTextReader>()> makeCopiedTextReader{
+        "DesktopTextTarget::Backends.makeCopiedTextReader"};
   };
 
   // This desktop's own: the X11 clipboard and primary selection through Qt, XTest keys, AT-SPI
@@ -78,6 +84,7 @@ class DesktopTextTarget final : public QObject, public DictationTextTarget {
   platform::KeyboardLayout layout_;
   std::unique_ptr<platform::KeyboardLayoutReader> layoutReader_ = platform::makeKeyboardLayoutReader();
   std::unique_ptr<platform::KeyboardLayoutChanges> layoutChanges_;
+  std::unique_ptr<platform::CopiedTextReader> copies_;
   std::unique_ptr<TextInserter> inserter_;
   std::unique_ptr<DesktopSelectionCapture> selection_;
   std::stop_source focusing_;

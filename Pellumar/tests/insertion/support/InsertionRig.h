@@ -16,6 +16,7 @@
 #include "pellumar/testing/InertHooks.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 #include "pellumar/testing/fakes/insertion/FakeAccessibility.h"
+#include "pellumar/testing/fakes/insertion/FakeCopiedTextReader.h"
 #include "pellumar/testing/fakes/insertion/FakeKeyboardSynth.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
 #include "pellumar/testing/fakes/insertion/FakeTargetWindow.h"
@@ -117,8 +118,9 @@ struct InsertionRig {
   platform::KeyboardLayout layout;
   pellumar::testing::FakeAccessibility accessibility;
   pellumar::testing::FakeTargetWindow windows;
+  pellumar::testing::FakeCopiedTextReader copies{pasteboard};
   // The clipboard restores wait on the same clock as the re-focus.
-  TextInserter inserter{TextInserterServices{pasteboard, keyboard, layout, accessibility, windows, nullptr,
+  TextInserter inserter{TextInserterServices{pasteboard, keyboard, layout, accessibility, windows, copies, nullptr,
                                              manualFocusClock(clock, scheduled)}};
   TemporaryHistoryAccess history;
   ActiveDictationBehavior behavior;

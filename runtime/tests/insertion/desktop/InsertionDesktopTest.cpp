@@ -29,13 +29,15 @@ struct DesktopInserter {
   platform::KeyboardLayout layout;
   testing::FakeAccessibility accessibility;
   std::unique_ptr<platform::TargetWindow> windows = platform::makeTargetWindow();
+  // This desktop's own reader of the user's copies, on an X connection of its own.
+  std::unique_ptr<platform::CopiedTextReader> copies = platform::makeCopiedTextReader();
   std::unique_ptr<TextInserter> inserter;
 
   DesktopInserter() {
     accessibility.trusted = false;
     layout.refresh(*platform::makeKeyboardLayoutReader());
     inserter = std::make_unique<TextInserter>(
-        TextInserterServices{*pasteboard, *keyboard, layout, accessibility, *windows});
+        TextInserterServices{*pasteboard, *keyboard, layout, accessibility, *windows, *copies});
   }
   Result insert(const QString& text, const InsertionAppRules& rules) {
     return pellumar::testing::waitForResult(inserter->insert(text, false, true, rules));

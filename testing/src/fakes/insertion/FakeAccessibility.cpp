@@ -11,6 +11,7 @@ bool FakeAccessibleElement::setSelectedRange(TextRange range) {
 
 bool FakeAccessibleElement::setSelectedText(const QString& replacement) {
   ++settings;
+  setOn = QThread::currentThread();
   if (refusesText || ignoresText || !text || !selection) return ignoresText;
   *text = text->left(selection->location) + replacement + text->mid(selection->location + selection->length);
   selection = TextRange{selection->location + replacement.size(), 0};

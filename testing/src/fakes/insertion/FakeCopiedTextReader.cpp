@@ -21,6 +21,31 @@ void FakeCopiedTextReader::answerOldest() {
   oldest.promise->finish();
 }
 
+QFuture<platform::WholeCopy> FakeCopiedTextReader::readWhole(platform::CopySelection selection) {
+  ++wholeReads_;
+  if (!holdingWhole_) return QtFuture::makeReadyFuture(whole(selection));
+  auto promise = std::make_shared<QPromise<platform::WholeCopy>>();
+  promise->start();
+  heldWhole_.push_back({whole(selection), promise});
+  return promise->future();
+}
+
+void FakeCopiedTextReader::answerOldestWhole() {
+  if (heldWhole_.empty()) return;
+  HeldWhole oldest = std::move(heldWhole_.front());
+  heldWhole_.pop_front();
+  oldest.promise->addResult(oldest.copy);
+  oldest.promise->finish();
+}
+
+platform::WholeCopy FakeCopiedTextReader::whole(platform::CopySelection selection) const {
+  using Kind = platform::WholeCopy::Kind;
+  if (wholeKind_ && *wholeKind_ != Kind::copy) return {*wholeKind_, {}};
+  const FakePasteboard* source = selection == platform::CopySelection::clipboard ? &pasteboard_ : primarySelection_;
+  if (!source) return {Kind::unavailable, {}};
+  return {Kind::copy, source->items()};
+}
+
 platform::CopiedText FakeCopiedTextReader::copied(const std::set<QString>& privateTypes) const {
   const auto items = pasteboard_.items();
   if (items.empty()) return {};

@@ -24,7 +24,8 @@ struct SelectionCaptureServices {
   std::function<qint64()> clipboardChangeCount;
   // Saves the clipboard's contents and answers the function that puts them back, given the
   // change count at the moment of restoring (nothing is written when the clipboard changed
-  // after that count).
+  // after that count). None when the contents could not be saved: the copy key, which would
+  // replace them for good, is then not sent.
   std::function<std::function<void(qint64 changeCount)>()> saveClipboard;
   // The clipboard's plain text (empty when it holds none) and its data of a given type.
   std::function<QString()> clipboardText;

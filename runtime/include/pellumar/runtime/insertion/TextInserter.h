@@ -2,8 +2,11 @@
 
 #include <QFuture>
 #include <QObject>
+#include <QPromise>
 #include <QString>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,6 +17,7 @@
 #include "pellumar/core/insertion/InsertionAppRules.h"
 #include "pellumar/platform/desktop/DesktopApplications.h"
 #include "pellumar/platform/insertion/AccessibilityInsertion.h"
+#include "pellumar/platform/insertion/CopiedTextReader.h"
 #include "pellumar/platform/insertion/KeyboardLayout.h"
 #include "pellumar/platform/insertion/KeyboardSynth.h"
 #include "pellumar/platform/insertion/Pasteboard.h"
@@ -31,6 +35,10 @@ struct TextInserterServices {
   platform::KeyboardLayout& layout;
   platform::AccessibilityInsertion& accessibility;
   platform::TargetWindow& windows;
+  // Reads the user's copies off the main thread, to keep them aside while a dictation is pasted:
+  // the owner of a copy is another application, and one slow to hand it over must not hold the
+  // window.
+  platform::CopiedTextReader& copies;
   // The selection a terminal's Shift-Insert pastes (the X11 primary selection); none: no such
   // selection here.
   platform::Pasteboard* primarySelection = nullptr;
@@ -48,7 +56,10 @@ struct TextInserterServices {
 // key that runs its line. A text that could not go in stays on the clipboard for the user to
 // paste by hand, and the user's own copy comes back a minute later. Lives on the main thread.
 // Keys are posted on a thread of its own, so a long text never holds the main thread and a
-// cancel stops the typing between two characters.
+// cancel stops the typing between two characters. The user's copies are read off the main thread
+// before a paste replaces them, and insertions go on one after the other, each once the one before
+// it has posted its keys. A copy that cannot be read (its owner does not answer, or it is past the
+// size a copy is kept up to) is never replaced where the text can be typed instead.
 class TextInserter : public QObject {
  public:
   enum class InsertResult { pasted, copiedOnly, blockedBySecureInput };
@@ -85,7 +96,9 @@ class TextInserter : public QObject {
   explicit TextInserter(TextInserterServices services, QObject* parent = nullptr);
   ~TextInserter() override;
 
-  // The future finishes on the main thread once the keys were posted (at once when none are).
+  // The future finishes on the main thread once the keys were posted: at once only for a text that
+  // goes to the clipboard alone (copy only, or no keys can be sent here) when no copy had to be read
+  // first. An insertion asked for while another goes on waits for it.
   QFuture<InsertResult> insert(const QString& text, bool copyOnly, bool restoreClipboard,
                                const InsertionAppRules& appRules);
   // Stops a typing run between two keys; what was typed stays, and the whole text goes to the
@@ -98,10 +111,14 @@ class TextInserter : public QObject {
   std::optional<QString> autoPasteUnavailableReason() const;
   // Leaves the text on the clipboard for the user's own paste, marked so that clipboard histories
   // leave it out. With `keepUsersCopy` (the restore setting), the user's copy comes back after
-  // `manualPasteRestoreMilliseconds`; without it, it is simply replaced.
+  // `manualPasteRestoreMilliseconds`; without it, it is simply replaced. In turn with insertions:
+  // at once when none goes on and the copy could be kept aside at once.
   void leaveForManualPaste(const QString& text, bool keepUsersCopy);
 
   static PasteboardSnapshot capturePasteboard(const platform::Pasteboard& pasteboard);
+  // The items of a copy as they are kept aside, read before `changeCount` was: a type that holds
+  // no bytes at all is left out.
+  static PasteboardSnapshot snapshotOf(std::vector<platform::Pasteboard::Item> items, qint64 changeCount);
   static void restorePasteboard(const PasteboardSnapshot& snapshot, platform::Pasteboard& pasteboard,
                                 qint64 ifUnchangedSince);
 
@@ -134,16 +151,89 @@ class TextInserter : public QObject {
     std::optional<QString> applicationId;
     bool isElectron = false;
   };
+  // Ends the insertion that runs now with its result, and lets the next one go on.
+  using Finish = std::function<void(InsertResult)>;
+  struct Step {
+    std::function<void(Finish)> run;
+    std::shared_ptr<QPromise<InsertResult>> promise;
+  };
+  // Which of the user's copies an insertion keeps aside before it replaces them.
+  struct Keeping {
+    bool clipboard = false;
+    // The primary selection, for a Shift-Insert host: read afresh unless the restore still due holds it.
+    bool selection = false;
+  };
+  // What was read of one selection's copy: the snapshot, or none when it could not be read.
+  struct CopyRead {
+    bool asked = false;
+    qint64 changeCountBefore = 0;
+    std::optional<PasteboardSnapshot> snapshot;
+    // Read off the main thread: it holds only while the selection has not changed since.
+    bool offThread = false;
+  };
+  struct Reads {
+    Keeping asked;
+    CopyRead clipboard;
+    CopyRead selection;
+  };
+  // The user's copies, ready for an insertion that replaces them.
+  struct UsersCopies {
+    // The restore still due, taken over: a part somebody replaced since is dropped.
+    std::optional<PendingRestore> earlier;
+    // The user's clipboard copy, when kept.
+    std::optional<PasteboardSnapshot> clipboard;
+    // The user's primary selection read afresh, when kept.
+    std::optional<PasteboardSnapshot> selection;
+    // A copy that was to be kept could not be read: it is not kept.
+    bool lost = false;
+  };
+  // What the accessibility bus told of the focused field, asked on the keys' thread.
+  struct FocusedField {
+    std::shared_ptr<platform::AccessibleElement> element;
+    std::optional<qint64> owner;
+    std::optional<QString> subrole;
+  };
+  // How an insertion goes in, decided when its turn came: pasted, typed or set through the bus.
+  struct Paste {
+    QString text;
+    InsertionMethod method;
+    Target target;
+    bool restoreClipboard = false;
+    bool trusted = false;
+    bool secureInput = false;
+    std::optional<QString> subrole;
+    bool terminal = false;
+    std::shared_ptr<platform::AccessibleElement> focused;
+  };
 
-  QFuture<InsertResult> typeOut(const QString& text, bool trusted, bool secureInput,
-                                const std::optional<QString>& subrole, bool restoreClipboard, bool terminal);
+  // The accessibility bus may wait up to its timeout at each call on an application that does not
+  // answer: its calls run on the keys' thread, which the keys of an insertion wait behind anyway.
+  FocusedField readFocusedField(bool trusted);
+  // Runs `work` on the keys' thread, then `then` with its answer on the main thread; never once
+  // the inserter is gone.
+  void onKeysThread(std::function<bool()> work, std::function<void(bool)> then);
+  void decide(const QString& dictated, bool copyOnly, bool restoreClipboard, const InsertionAppRules& appRules,
+              bool secureInput, bool trusted, const FocusedField& field, Finish finish);
+  void pasteKeepingCopiesAside(Paste request, Finish finish);
+  // Runs `run` once every insertion asked for before it has finished.
+  QFuture<InsertResult> enqueue(std::function<void(Finish)> run);
+  void runNextStep();
+  // Reads the copies `keeping` asks for off the main thread (on it where the desktop gives no other
+  // way), then hands them to `then` on the main thread; never once the inserter is gone.
+  void keepAside(Keeping keeping, std::function<void(UsersCopies)> then, int round = 0);
+  Keeping copiesToRead(Keeping keeping) const;
+  void whenAnswered(QFuture<platform::WholeCopy> future, std::function<void(platform::WholeCopy)> then);
+  void settleReads(std::shared_ptr<Reads> reads, Keeping keeping, std::function<void(UsersCopies)> then, int round);
+  UsersCopies takeUsersCopies(Keeping keeping, const Reads& reads);
+  // Types, pastes or sets the text as `request` was decided; the copies a paste replaces are kept
+  // aside first.
+  void deliver(Paste request, Finish finish);
+  void pasteWithCopiesAside(const Paste& request, UsersCopies copies, Finish finish);
+  void typeOut(const QString& text, bool trusted, bool secureInput, const std::optional<QString>& subrole,
+               bool restoreClipboard, bool terminal, Finish finish);
   bool insertViaAccessibility(const QString& text, const std::shared_ptr<platform::AccessibleElement>& element,
                               bool isTerminalHost);
   std::optional<PendingRestore> takePendingRestore();
-  // The pending restore, taken over by a new insertion: a part somebody replaced since holds what
-  // replaced it (the clipboard) or is dropped (the primary selection, saved afresh).
-  std::optional<PendingRestore> takeRestoreStillDue();
-  PasteboardSnapshot usersCopyBefore(const std::optional<PendingRestore>& earlier) const;
   // Keeps `restore` as the pending one; it runs after `milliseconds`, or once armed when none.
   quint64 keep(PendingRestore restore, std::optional<int> milliseconds);
   void armRestore(quint64 ticket, int milliseconds);
@@ -156,14 +246,16 @@ class TextInserter : public QObject {
   std::int64_t nowMilliseconds() const;
   // The user's copies come back after the time a manual paste is given.
   void keepForManualPaste(PendingRestore restore);
-  // The text on the clipboard for the user's own paste (`marked`: with the markers).
-  void leaveOnClipboard(const QString& text, bool keepUsersCopy, bool marked);
+  // The text on the clipboard for the user's own paste (`marked`: with the markers); `done` once it is.
+  void leaveOnClipboard(const QString& text, bool keepUsersCopy, bool marked, std::function<void()> done);
   void waitForModifierRelease(std::stop_token cancellation);
 
   TextInserterServices services_;
   TargetFocus::Clock clock_;
   std::optional<PendingRestore> pending_;
   quint64 nextTicket_ = 0;
+  std::deque<Step> steps_;
+  bool stepRunning_ = false;
   std::stop_source typing_;
   std::unique_ptr<SerialDispatchQueue> keys_;
 };

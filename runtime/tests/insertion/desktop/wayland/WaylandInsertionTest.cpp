@@ -26,13 +26,15 @@ struct WaylandInserter {
   platform::KeyboardLayout layout;
   testing::FakeAccessibility accessibility;
   std::unique_ptr<platform::TargetWindow> windows = platform::makeTargetWindow();
+  // This desktop's own reader of the user's copies, on a compositor connection of its own.
+  std::unique_ptr<platform::CopiedTextReader> copies = platform::makeCopiedTextReader();
   std::unique_ptr<TextInserter> inserter;
 
   WaylandInserter() {
     accessibility.trusted = false;
     layout.refresh(*platform::makeKeyboardLayoutReader());
     inserter = std::make_unique<TextInserter>(TextInserterServices{*pasteboard, *keyboard, layout, accessibility,
-                                                                   *windows, primarySelection.get()});
+                                                                   *windows, *copies, primarySelection.get()});
   }
   Result insert(const QString& text, const InsertionAppRules& rules) {
     return testing::waitForResult(inserter->insert(text, false, true, rules));

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QThread>
+#include <atomic>
+#include <functional>
+
 #include "pellumar/platform/insertion/AccessibilityInsertion.h"
 
 namespace pellumar::testing {
@@ -33,15 +37,23 @@ class FakeAccessibleElement final : public platform::AccessibleElement {
   bool refusesRange = false;
   int reads = 0;
   int settings = 0;
+  // The thread the text was last set on.
+  std::atomic<QThread*> setOn = nullptr;
 };
 
 class FakeAccessibility final : public platform::AccessibilityInsertion {
  public:
   bool isTrusted() override { return trusted; }
-  std::shared_ptr<platform::AccessibleElement> focusedElement() override { return focused; }
+  std::shared_ptr<platform::AccessibleElement> focusedElement() override {
+    if (beforeAnswer) beforeAnswer();
+    return focused;
+  }
 
   bool trusted = true;
   std::shared_ptr<FakeAccessibleElement> focused;
+  // Runs before the focused element is answered, on the thread that asks: a test may hold it
+  // there, as an application that does not answer holds the accessibility bus.
+  std::function<void()> beforeAnswer;
 };
 
 }  // namespace pellumar::testing
