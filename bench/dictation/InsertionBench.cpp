@@ -5,10 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <map>
 
 #include "pellumar/runtime/insertion/TextInserter.h"
-#include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/insertion/FakeAccessibility.h"
 #include "pellumar/testing/fakes/insertion/FakeCopiedTextReader.h"
 #include "pellumar/testing/fakes/insertion/FakeKeyboardSynth.h"
@@ -19,6 +20,20 @@
 namespace {
 
 using namespace pellumar;
+
+// The insertion's answer, waited for as the application waits for it: in the event loop, woken by
+// the future's own end. A poll with a pause would add up to its pause to each of the inserter's
+// hand-backs to the main thread, which the application never pays.
+TextInserter::InsertResult delivered(QFuture<TextInserter::InsertResult> future) {
+  if (!future.isFinished()) {
+    QEventLoop loop;
+    QFutureWatcher<TextInserter::InsertResult> watcher;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(future);
+    if (!future.isFinished()) loop.exec();
+  }
+  return future.result();
+}
 
 // The median of each path by length, so that each is reported beside the other.
 std::map<int, double> pasteMedians;
@@ -42,7 +57,7 @@ void insertText(benchmark::State& state, InsertionMethod method) {
   bench::IterationTimes times;
   for (auto _ : state) {
     times.start();
-    benchmark::DoNotOptimize(pellumar::testing::waitForResult(inserter.insert(text, false, true, rules)));
+    benchmark::DoNotOptimize(delivered(inserter.insert(text, false, true, rules)));
     times.stop();
   }
   const int length = static_cast<int>(state.range(0));
