@@ -32,35 +32,37 @@ class QueuedCopiedTextReader final : public CopiedTextReader {
   }
 
   QFuture<CopiedText> read(std::set<QString> privateTypes) override {
-    auto promise = std::make_shared<QPromise<CopiedText>>();
-    QFuture<CopiedText> future = promise->future();
-    promise->start();
-    queue_->post([read = read_, stop = stop_.get_token(), promise, privateTypes = std::move(privateTypes)] {
-      CopiedText copied;
-      if (!stop.stop_requested())
-        copied = read(privateTypes, monotonicMilliseconds() + CopiedTextReader::deadlineMilliseconds, stop);
-      promise->addResult(copied);
-      promise->finish();
-    });
-    return future;
+    return queued<CopiedText>(CopiedTextReader::deadlineMilliseconds,
+                              [read = read_, privateTypes = std::move(privateTypes)](std::int64_t deadline, std::stop_token stop) {
+                                return read(privateTypes, deadline, std::move(stop));
+                              });
   }
 
   QFuture<WholeCopy> readWhole(CopySelection selection) override {
     if (!readWhole_) return QtFuture::makeReadyFuture(WholeCopy{WholeCopy::Kind::unavailable, {}});
-    auto promise = std::make_shared<QPromise<WholeCopy>>();
-    QFuture<WholeCopy> future = promise->future();
+    return queued<WholeCopy>(CopiedTextReader::wholeCopyDeadlineMilliseconds,
+                             [read = readWhole_, selection](std::int64_t deadline, std::stop_token stop) {
+                               return read(selection, deadline, std::move(stop));
+                             });
+  }
+
+ private:
+  // Runs `read` in its turn on the queue, with the whole deadline from when it starts; one whose
+  // reader was let go before its turn answers at once with nothing read.
+  template <typename T>
+  QFuture<T> queued(int deadlineMilliseconds, std::function<T(std::int64_t deadline, std::stop_token stop)> read) {
+    auto promise = std::make_shared<QPromise<T>>();
+    QFuture<T> future = promise->future();
     promise->start();
-    queue_->post([read = readWhole_, stop = stop_.get_token(), promise, selection] {
-      WholeCopy copy;
-      if (!stop.stop_requested())
-        copy = read(selection, monotonicMilliseconds() + CopiedTextReader::wholeCopyDeadlineMilliseconds, stop);
-      promise->addResult(copy);
+    queue_->post([read = std::move(read), stop = stop_.get_token(), promise, deadlineMilliseconds] {
+      T answer;
+      if (!stop.stop_requested()) answer = read(monotonicMilliseconds() + deadlineMilliseconds, stop);
+      promise->addResult(answer);
       promise->finish();
     });
     return future;
   }
 
- private:
   BlockingCopiedTextRead read_;
   BlockingWholeCopyRead readWhole_;
   std::stop_source stop_;

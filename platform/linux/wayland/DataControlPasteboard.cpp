@@ -15,6 +15,7 @@
 #include <wayland-client.h>
 
 #include "clipboard/CopiedTextThread.h"
+#include "clipboard/PipeWrite.h"
 #include "pellumar/core/base/Log.h"
 #include "wayland/WaylandConnection.h"
 #include "wayland/WaylandInsertion.h"
@@ -291,12 +292,7 @@ class DataControlPasteboard final : public Pasteboard {
         }
       }
     }
-    for (qsizetype done = 0; done < bytes.size();) {
-      const ssize_t wrote = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-      if (wrote < 0 && errno == EINTR) continue;
-      if (wrote <= 0) break;
-      done += wrote;
-    }
+    clipboard::writeWholeCopy(fd, bytes);
     ::close(fd);
     // A SIGPIPE the failed write left pending on this thread goes with it.
     sigset_t pipeSignal;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "clipboard/PipeWrite.h"
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 
 namespace pellumar::platform {
@@ -82,12 +83,7 @@ class FrozenSelectionOwner {
   // Hands each request held so far `bytes`, and closes its end: that type is whole.
   void answerHeld(const QByteArray& bytes) {
     for (const int fd : openEnds_) {
-      for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t wrote = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) break;
-        done += wrote;
-      }
+      clipboard::writeWholeCopy(fd, bytes);
       ::close(fd);
     }
     openEnds_.clear();
