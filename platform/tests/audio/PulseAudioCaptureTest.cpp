@@ -41,6 +41,16 @@ class PulseCaptureTest : public ::testing::Test {
   }
 
   void expectUnplugEndsTheRecording(const QString& sink, const QString& module);
+  // The catalogue learns of a source the server made from the server's notice, as the settings'
+  // list does: a recording chosen on it waits until it is listed.
+  bool untilListed(const QString& uid) {
+    return testing::waitUntil(
+        [&] {
+          const auto devices = services.catalog->discoverDevices();
+          return std::any_of(devices.begin(), devices.end(), [&](const CaptureDeviceInfo& device) { return device.uid == uid; });
+        },
+        30'000);
+  }
 
   testing::PrivatePulseServer pulse;
   PulseAudioCaptureServices services;
@@ -201,6 +211,7 @@ TEST_F(PulseCaptureTest, ASteadyHumIsNotSpeech) {
                                                            "rate=48000", "frequency=120"});
   ASSERT_TRUE(loaded.ok) << loaded.output.toStdString();
   ASSERT_TRUE(pulse.tool(QStringLiteral("pactl"), {"set-source-volume", "hum", "60%"}).ok);
+  ASSERT_TRUE(untilListed(QStringLiteral("hum")));
   QTemporaryDir directory;
   AudioRecorder recorder(*services.capture, *services.catalog);
   LevelLog log;
@@ -279,6 +290,7 @@ TEST_F(PulseCaptureTest, UnpluggingTheSourceEndsTheRecordingAndKeepsWhatWasCaptu
 TEST_F(PulseCaptureTest, UnpluggingTheSourceEndsTheRecordingEvenWithAnotherSourceLeft) {
   const auto loaded = pulse.tool(QStringLiteral("pactl"), {"load-module", "module-null-sink", "sink_name=desk"});
   ASSERT_TRUE(loaded.ok) << loaded.output.toStdString();
+  ASSERT_TRUE(untilListed(QStringLiteral("desk.monitor")));
   expectUnplugEndsTheRecording(QStringLiteral("desk"), loaded.output.trimmed());
 }
 
