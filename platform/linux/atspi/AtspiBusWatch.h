@@ -17,7 +17,9 @@ namespace pellumar::platform::atspi {
 // answer the bus counts as not answering.
 class AtspiBusWatch {
  public:
-  static constexpr std::chrono::milliseconds freshFor{1000};
+  // Well under the settings' once-a-second watch: each of its ticks asks afresh, so that a bus that
+  // stopped or started shows at the tick after the one that asked.
+  static constexpr std::chrono::milliseconds freshFor{250};
 
   AtspiBusWatch();
   // Does not wait for the question under way: a thread that waits on it outlives the watch by
