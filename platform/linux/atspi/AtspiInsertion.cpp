@@ -1,8 +1,10 @@
 #include "pellumar/platform/insertion/AccessibilityInsertion.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <vector>
 
+#include "atspi/AtspiBusWatch.h"
 #include "atspi/AtspiSession.h"
 
 #include <atspi/atspi.h>
@@ -58,10 +60,7 @@ int toCharacters(const QString& text, qsizetype units) {
 class AtspiElement final : public AccessibleElement {
  public:
   explicit AtspiElement(AtspiAccessible* accessible) : accessible_(accessible) {}
-  ~AtspiElement() override {
-    const auto held = atspi::lockAtspi(atspi::insertionTimeout);
-    g_object_unref(accessible_);
-  }
+  ~AtspiElement() override { atspi::unrefWithoutWaiting(accessible_); }
 
   std::optional<QString> role() override {
     const auto held = atspi::lockAtspi(atspi::insertionTimeout);
@@ -241,7 +240,13 @@ AtspiAccessible* findFocused(AtspiAccessible* node, int& budget) {
 
 class AtspiInsertion final : public AccessibilityInsertion {
  public:
-  bool isTrusted() override { return atspi::accessibilityBusAnswers(); }
+  // The main thread (the settings' permission watch, the finish of a dictation) is told the last
+  // answer; any other thread asks the bus.
+  bool isTrusted() override {
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (application && QThread::currentThread() == application->thread()) return watch_.lastAnswer();
+    return watch_.askNow();
+  }
 
   std::shared_ptr<AccessibleElement> focusedElement() override {
     if (!atspi::ensureAtspiSession()) return nullptr;
@@ -258,6 +263,9 @@ class AtspiInsertion final : public AccessibilityInsertion {
     }
     return nullptr;
   }
+
+ private:
+  atspi::AtspiBusWatch watch_;
 };
 
 }  // namespace

@@ -4,10 +4,9 @@
 
 namespace pellumar::platform {
 
-AtspiReaderConnection::AtspiReaderConnection(std::chrono::milliseconds timeout)
-    : timeout_(timeout) {
-  atspi::ensureAtspiSession();
-}
+// The bus is joined by the first read, on the reader's thread: the reader is made on the main
+// thread, and finding the bus may wait a second on the session bus.
+AtspiReaderConnection::AtspiReaderConnection(std::chrono::milliseconds timeout) : timeout_(timeout) {}
 
 bool AtspiReaderConnection::available() const { return atspi::ensureAtspiSession(); }
 

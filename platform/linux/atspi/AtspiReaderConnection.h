@@ -11,8 +11,9 @@ class AtspiReaderConnection {
  public:
   explicit AtspiReaderConnection(std::chrono::milliseconds timeout);
 
-  // Whether this process has joined the accessibility bus; without it every read is empty. A bus
-  // that was not there when the reader was made (a session still starting) is joined by a later read.
+  // Whether this process has joined the accessibility bus, joining it when not yet (it may wait on
+  // the session bus: reads ask it on their own thread); without it every read is empty. A bus that
+  // was not there at an earlier read (a session still starting) is joined by a later one.
   bool available() const;
   std::chrono::milliseconds timeout() const { return timeout_; }
   // Held for a whole read; sets the messaging timeout for its calls.

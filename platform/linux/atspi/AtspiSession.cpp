@@ -9,6 +9,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <algorithm>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -55,6 +56,28 @@ std::recursive_mutex& atspiMutex() {
   return mutex;
 }
 
+// The references given back while the lock was held elsewhere; a lock of its own, held only to
+// add or take them.
+struct Releases {
+  std::mutex mutex;
+  std::vector<gpointer> objects;
+};
+
+Releases& releases() {
+  static Releases pending;
+  return pending;
+}
+
+// With the lock held.
+void giveBackReleases() {
+  std::vector<gpointer> objects;
+  {
+    const std::lock_guard<std::mutex> held(releases().mutex);
+    objects.swap(releases().objects);
+  }
+  for (gpointer object : objects) g_object_unref(object);
+}
+
 }  // namespace
 
 bool ensureAtspiSession() {
@@ -75,8 +98,21 @@ bool accessibilityBusAnswers() {
 
 std::unique_lock<std::recursive_mutex> lockAtspi(std::chrono::milliseconds timeout) {
   std::unique_lock<std::recursive_mutex> held(atspiMutex());
+  giveBackReleases();
   atspi_set_timeout(static_cast<gint>(timeout.count()), static_cast<gint>(std::max<long>(timeout.count(), 1000)));
   return held;
+}
+
+void unrefWithoutWaiting(void* object) {
+  if (!object) return;
+  const std::unique_lock<std::recursive_mutex> held(atspiMutex(), std::try_to_lock);
+  if (held.owns_lock()) {
+    giveBackReleases();
+    g_object_unref(object);
+    return;
+  }
+  const std::lock_guard<std::mutex> adding(releases().mutex);
+  releases().objects.push_back(object);
 }
 
 }  // namespace pellumar::platform::atspi

@@ -20,6 +20,12 @@ bool accessibilityBusAnswers();
 // recursive so that one element's operations may use another's.
 std::unique_lock<std::recursive_mutex> lockAtspi(std::chrono::milliseconds timeout);
 
+// Gives back a reference of a libatspi object (an AtspiAccessible) without waiting for the lock:
+// at once when the lock is free, else by the next holder of the lock. The last holder of an
+// element may be the main thread, and a read may hold the lock for as long as its application is
+// slow to answer.
+void unrefWithoutWaiting(void* object);
+
 // The messaging timeout of insertion calls: an answer slower than this is no answer, and the
 // inserter falls back to the keyboard or the clipboard.
 inline constexpr std::chrono::milliseconds insertionTimeout{1000};

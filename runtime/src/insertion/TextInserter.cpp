@@ -111,6 +111,7 @@ TextInserter::TextInserter(TextInserterServices services, QObject* parent)
 
 TextInserter::~TextInserter() {
   typing_.request_stop();
+  closing_.request_stop();
   keys_.reset();
 }
 
@@ -156,9 +157,13 @@ QFuture<TextInserter::InsertResult> TextInserter::enqueue(std::function<void(Fin
   auto promise = std::make_shared<QPromise<InsertResult>>();
   promise->start();
   auto future = promise->future();
-  steps_.push_back({std::move(run), std::move(promise)});
-  runNextStep();
+  enqueueStep({std::move(run), std::move(promise)});
   return future;
+}
+
+void TextInserter::enqueueStep(Step step) {
+  steps_.push_back(std::move(step));
+  runNextStep();
 }
 
 void TextInserter::runNextStep() {
@@ -170,8 +175,10 @@ void TextInserter::runNextStep() {
     stepRunning_ = false;
     // Whoever waits on this one may ask for the next insertion right here: it queues behind any
     // asked for already.
-    promise->addResult(result);
-    promise->finish();
+    if (promise) {
+      promise->addResult(result);
+      promise->finish();
+    }
     runNextStep();
   });
 }
@@ -481,7 +488,9 @@ QFuture<TextInserter::InsertResult> TextInserter::insert(const QString& dictated
       decide(dictated, copyOnly, restoreClipboard, appRules, secureInput, trusted, {}, std::move(finish));
       return;
     }
-    keys_->post([this, dictated, copyOnly, restoreClipboard, appRules, secureInput, trusted, finish = std::move(finish)] {
+    keys_->post([this, dictated, copyOnly, restoreClipboard, appRules, secureInput, trusted, finish = std::move(finish),
+                 closing = closing_.get_token()] {
+      if (closing.stop_requested()) return;
       FocusedField field = readFocusedField(trusted);
       QMetaObject::invokeMethod(
           this,
@@ -722,11 +731,35 @@ void TextInserter::typeOut(const QString& text, bool trusted, bool secureInput, 
   });
 }
 
-TextInserter::ReplaceResult TextInserter::replaceTextBeforeCaret(const QString& insertedText,
-                                                                  const QString& dictatedReplacement) {
+void TextInserter::replaceTextBeforeCaret(const QString& insertedText, const QString& dictatedReplacement,
+                                          std::function<void(ReplaceResult)> done) {
   // The text before the caret is what an insertion put there, so it was cleaned the same way.
   const QString existing = InsertableText::withoutControlCharacters(insertedText);
   const QString replacement = InsertableText::withoutControlCharacters(dictatedReplacement);
+  // In turn with the insertions: one asked for before has posted its keys by the time this runs,
+  // and the keys' thread runs them before these calls, so the field holds that text when it is read.
+  enqueueStep({.run =
+                   [this, existing, replacement, done = std::move(done)](Finish finish) {
+                     const std::stop_token closing = closing_.get_token();
+                     keys_->post([this, existing, replacement, done, finish, closing] {
+                       // The inserter is going: no application is asked anything any more.
+                       if (closing.stop_requested()) return;
+                       const ReplaceResult result = replaceThroughAccessibility(existing, replacement);
+                       QMetaObject::invokeMethod(
+                           this,
+                           [done, finish, result] {
+                             // The step has no promise: what it ends with is not read.
+                             finish(InsertResult::pasted);
+                             done(result);
+                           },
+                           Qt::QueuedConnection);
+                     });
+                   },
+               .promise = nullptr});
+}
+
+TextInserter::ReplaceResult TextInserter::replaceThroughAccessibility(const QString& existing,
+                                                                      const QString& replacement) {
   if (!services_.accessibility.isTrusted() || existing.isEmpty()) return ReplaceResult::unsupported;
   if (existing == replacement) return ReplaceResult::replaced;
   const auto element = services_.accessibility.focusedElement();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QThread>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -536,7 +538,20 @@ struct ReplaceFixture : InserterFixture {
     parts->accessibility.focused->text = QStringLiteral("say helo world");
     parts->accessibility.focused->selection = TextRange{8, 0};
   }
-  TextInserter::ReplaceResult replace() { return parts->inserter.replaceTextBeforeCaret(QStringLiteral("helo"), QStringLiteral("hello")); }
+  // The answer, which comes later on the main thread; none when it never came.
+  std::optional<TextInserter::ReplaceResult> replace(const QString& existing = QStringLiteral("helo"),
+                                                     const QString& replacement = QStringLiteral("hello")) {
+    std::optional<TextInserter::ReplaceResult> answer;
+    bool onTheMainThread = false;
+    parts->inserter.replaceTextBeforeCaret(existing, replacement, [&](TextInserter::ReplaceResult result) {
+      onTheMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+      answer = result;
+    });
+    EXPECT_FALSE(answer.has_value()) << "the answer is not given at once";
+    pellumar::testing::waitUntil([&] { return answer.has_value(); }, 30'000);
+    EXPECT_TRUE(onTheMainThread);
+    return answer;
+  }
 };
 
 TEST_F(ReplaceFixture, ReplacesTheTextJustBeforeTheCaret) {
@@ -552,8 +567,7 @@ TEST_F(ReplaceFixture, ACaretElsewhereIsAMismatchAndChangesNothing) {
 }
 
 TEST_F(ReplaceFixture, EqualTextsNeedNoCall) {
-  EXPECT_EQ(parts->inserter.replaceTextBeforeCaret(QStringLiteral("same"), QStringLiteral("same")),
-            TextInserter::ReplaceResult::replaced);
+  EXPECT_EQ(replace(QStringLiteral("same"), QStringLiteral("same")), TextInserter::ReplaceResult::replaced);
   EXPECT_EQ(parts->accessibility.focused->reads, 0);
 }
 

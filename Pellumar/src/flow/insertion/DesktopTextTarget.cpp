@@ -74,9 +74,9 @@ void DesktopTextTarget::focusDictationTarget(std::optional<qint64> processIdenti
       .then(this, [done = std::move(done)](bool activated) { done(activated); });
 }
 
-TextInserter::ReplaceResult DesktopTextTarget::replaceTextBeforeCaret(const QString& existing,
-                                                                      const QString& replacement) {
-  return inserter_->replaceTextBeforeCaret(existing, replacement);
+void DesktopTextTarget::replaceTextBeforeCaret(const QString& existing, const QString& replacement,
+                                               std::function<void(TextInserter::ReplaceResult)> done) {
+  inserter_->replaceTextBeforeCaret(existing, replacement, std::move(done));
 }
 
 void DesktopTextTarget::captureSelection(platform::FocusedFieldReader& fields, std::function<void(QString)> done) {

@@ -60,7 +60,8 @@ class DesktopTextTarget final : public QObject, public DictationTextTarget {
               std::function<void(TextInserter::InsertResult)> done) override;
   void focusDictationTarget(std::optional<qint64> processIdentifier, bool forceActivation,
                             std::function<void(bool activated)> done) override;
-  TextInserter::ReplaceResult replaceTextBeforeCaret(const QString& existing, const QString& replacement) override;
+  void replaceTextBeforeCaret(const QString& existing, const QString& replacement,
+                              std::function<void(TextInserter::ReplaceResult)> done) override;
 
   // The selection of the field in front, for editing it by voice, read through `fields` (which
   // outlives this target); `done` runs later on the main thread.

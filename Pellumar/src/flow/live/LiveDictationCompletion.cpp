@@ -148,7 +148,15 @@ void LiveDictationCompletion::replaceTypedText(const ProcessedTranscription& upg
   const QString replacement = typed.textInField.endsWith(QLatin1Char(' ')) ? reading + QLatin1Char(' ') : reading;
   // A field that cannot be read or edited in place, or whose text before the caret is no longer
   // the dictation's (the user typed, moved the caret or the insertion went elsewhere), is left alone.
-  if (target.replaceTextBeforeCaret(typed.textInField, replacement) != TextInserter::ReplaceResult::replaced) return;
+  QPointer<LiveDictationCompletion> self(this);
+  target.replaceTextBeforeCaret(typed.textInField, replacement,
+                                [self, reading, historyID = typed.historyID](TextInserter::ReplaceResult result) {
+                                  if (self && result == TextInserter::ReplaceResult::replaced)
+                                    self->recordReplacement(reading, historyID);
+                                });
+}
+
+void LiveDictationCompletion::recordReplacement(const QString& reading, const std::optional<QUuid>& historyID) {
   // The field now holds the reading: the last dictation, pasted or copied again, is that text too.
   auto& state = services_.state;
   state.setLastTranscript(reading);
@@ -156,8 +164,8 @@ void LiveDictationCompletion::replaceTypedText(const ProcessedTranscription& upg
     last->text = reading;
     state.setLastDictation(std::move(last));
   }
-  if (!typed.historyID) return;
-  const QUuid id = *typed.historyID;
+  if (!historyID) return;
+  const QUuid id = *historyID;
   // A record the completion flow left out (history off, a private dictation) is not there to update.
   services_.history.post([id, reading](DictationHistoryAccess::OpenedStore vault) {
     if (vault) (void)(*vault)->updateFinalTranscript(id, reading);

@@ -113,6 +113,8 @@ class LiveDictationCompletion final : public QObject {
   // leave the upgrade out, or have its text overwritten by the completion's.
   void replaceOnceDelivered(ProcessedTranscription upgraded, TypedDictation typed, std::stop_token stop);
   void replaceTypedText(const ProcessedTranscription& upgraded, const TypedDictation& typed);
+  // The field holds the reading now: the last dictation and its record become that text.
+  void recordReplacement(const QString& reading, const std::optional<QUuid>& historyID);
   void fail(const QString& message, const Finish& finish);
   QString withVoiceCommands(const QString& text, const ActiveDictationBehavior& behavior) const;
   void removeCopy(const QString& path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <optional>
 #include <utility>
@@ -29,9 +30,13 @@ class ScriptedTextTarget final : public DictationTextTarget {
     focusRequests.push_back(processIdentifier);
     done(processIdentifier.has_value() && activates);
   }
-  TextInserter::ReplaceResult replaceTextBeforeCaret(const QString& existing, const QString& replacement) override {
+  // Answers later on the main thread, as the accessibility bus's answer comes: a caller that took
+  // the answer at once would find none.
+  void replaceTextBeforeCaret(const QString& existing, const QString& replacement,
+                              std::function<void(TextInserter::ReplaceResult)> done) override {
     replacements.emplace_back(existing, replacement);
-    return replaceResult;
+    QMetaObject::invokeMethod(
+        &answers_, [done = std::move(done), result = replaceResult] { done(result); }, Qt::QueuedConnection);
   }
 
   // An application with this process in front.
@@ -49,6 +54,10 @@ class ScriptedTextTarget final : public DictationTextTarget {
   std::vector<QString> insertions;
   std::vector<std::optional<qint64>> focusRequests;
   std::vector<std::pair<QString, QString>> replacements;
+
+ private:
+  // What the posted answers run in: gone with the target, so that none comes after it.
+  QObject answers_;
 };
 
 }  // namespace pellumar::app::testing

@@ -168,21 +168,28 @@ void DecodeTask::replaceEarlyText(std::shared_ptr<DecodeTask> self, ProcessedTra
     if (!self->owner_) return;
     auto& services = self->services_;
     const auto& inputs = self->inputs_;
-    bool replaced = false;
-    if (!enhanced.result.finalTranscript.isEmpty() && !services.target.isSecureInputEnabled() && activated &&
-        DictationTextTarget::targetIsFrontmost(inputs.targetProcessIdentifier, services.target.frontmostApplication())) {
-      replaced = services.target.replaceTextBeforeCaret(*inputs.earlyInsertedText,
-                                                        enhanced.result.finalTranscript + QLatin1Char(' ')) ==
-                 TextInserter::ReplaceResult::replaced;
+    if (enhanced.result.finalTranscript.isEmpty() || services.target.isSecureInputEnabled() || !activated ||
+        !DictationTextTarget::targetIsFrontmost(inputs.targetProcessIdentifier, services.target.frontmostApplication())) {
+      self->completeUpgrade(enhanced, false);
+      return;
     }
-    // What stays in the target when the replacement did not happen is the live text.
-    std::optional<ProcessedTranscription> completed =
-        replaced ? std::optional<ProcessedTranscription>(enhanced) : self->fallbackTranscription();
-    if (!completed) completed = enhanced.replacingFinalTranscript(inputs.earlyInsertedText->trimmed(), 0);
-    services.completion.complete(std::move(*completed), inputs.recordedAudio, inputs.historyID, QString(), true,
-                                 *inputs.behavior, {});
+    services.target.replaceTextBeforeCaret(*inputs.earlyInsertedText, enhanced.result.finalTranscript + QLatin1Char(' '),
+                                           [self, enhanced](TextInserter::ReplaceResult result) {
+                                             if (self->owner_)
+                                               self->completeUpgrade(enhanced,
+                                                                     result == TextInserter::ReplaceResult::replaced);
+                                           });
   };
   services_.target.focusDictationTarget(inputs_.targetProcessIdentifier, false, std::move(finish));
+}
+
+void DecodeTask::completeUpgrade(const ProcessedTranscription& enhanced, bool replaced) {
+  // What stays in the target when the replacement did not happen is the live text.
+  std::optional<ProcessedTranscription> completed =
+      replaced ? std::optional<ProcessedTranscription>(enhanced) : fallbackTranscription();
+  if (!completed) completed = enhanced.replacingFinalTranscript(inputs_.earlyInsertedText->trimmed(), 0);
+  services_.completion.complete(std::move(*completed), inputs_.recordedAudio, inputs_.historyID, QString(), true,
+                                *inputs_.behavior, {});
 }
 
 void DecodeTask::transcriptionFailed(const QString& message) {

@@ -76,6 +76,9 @@ class DecodeTask {
   void upgradeEarlyText(std::shared_ptr<DecodeTask> self, ProcessedTranscription processed);
   // The formatted text over the early one, once the formatting is back.
   void replaceEarlyText(std::shared_ptr<DecodeTask> self, ProcessedTranscription enhanced);
+  // Completes the dictation with the finished text where it replaced the live text, else with
+  // what stays in the target.
+  void completeUpgrade(const ProcessedTranscription& enhanced, bool replaced);
   void transcriptionFailed(const QString& message);
   // The selected engine's failure, if it failed for a reason of its own on the way.
   std::optional<FailedEngine> chosenEngineFailure(const std::vector<FailedEngine>& failures) const;

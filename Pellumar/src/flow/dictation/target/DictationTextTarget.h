@@ -27,7 +27,10 @@ class DictationTextTarget {
   // target or one that did not come.
   virtual void focusDictationTarget(std::optional<qint64> processIdentifier, bool forceActivation,
                                     std::function<void(bool activated)> done) = 0;
-  virtual TextInserter::ReplaceResult replaceTextBeforeCaret(const QString& existing, const QString& replacement) = 0;
+  // Replaces the text just before the caret through the accessibility bus, which waits on the
+  // target: `done` gets the answer later on the main thread.
+  virtual void replaceTextBeforeCaret(const QString& existing, const QString& replacement,
+                                      std::function<void(TextInserter::ReplaceResult)> done) = 0;
 
   // Whether the text can go to the target in front now. A dictation that never knew its target
   // does not type into whatever happens to be in front.

@@ -104,7 +104,12 @@ class TextInserter : public QObject {
   // Stops a typing run between two keys; what was typed stays, and the whole text goes to the
   // clipboard as after any typing that did not finish.
   void cancelTyping();
-  ReplaceResult replaceTextBeforeCaret(const QString& insertedText, const QString& dictatedReplacement);
+  // Replaces the text an insertion just put before the caret by `dictatedReplacement`, through the
+  // accessibility bus. Its calls wait on the field's application, up to the bus's timeout each: they
+  // run on the keys' thread, after the keys of every insertion asked for before, and `done` gets the
+  // answer later on the main thread (never once the inserter is gone).
+  void replaceTextBeforeCaret(const QString& insertedText, const QString& dictatedReplacement,
+                              std::function<void(ReplaceResult)> done);
   bool hasPendingRestore() const { return pending_.has_value(); }
   // Why no text can be typed or pasted into another application here (no X11 display, no
   // XTest), or nothing when it can.
@@ -155,6 +160,7 @@ class TextInserter : public QObject {
   using Finish = std::function<void(InsertResult)>;
   struct Step {
     std::function<void(Finish)> run;
+    // None for a replacement, whose answer goes to its own callback.
     std::shared_ptr<QPromise<InsertResult>> promise;
   };
   // Which of the user's copies an insertion keeps aside before it replaces them.
@@ -217,6 +223,7 @@ class TextInserter : public QObject {
   void pasteKeepingCopiesAside(Paste request, Finish finish);
   // Runs `run` once every insertion asked for before it has finished.
   QFuture<InsertResult> enqueue(std::function<void(Finish)> run);
+  void enqueueStep(Step step);
   void runNextStep();
   // Reads the copies `keeping` asks for off the main thread (on it where the desktop gives no other
   // way), then hands them to `then` on the main thread; never once the inserter is gone.
@@ -233,6 +240,8 @@ class TextInserter : public QObject {
                bool restoreClipboard, bool terminal, Finish finish);
   bool insertViaAccessibility(const QString& text, const std::shared_ptr<platform::AccessibleElement>& element,
                               bool isTerminalHost);
+  // The replacement's calls, on the keys' thread; both texts are cleaned already.
+  ReplaceResult replaceThroughAccessibility(const QString& existing, const QString& replacement);
   std::optional<PendingRestore> takePendingRestore();
   // Keeps `restore` as the pending one; it runs after `milliseconds`, or once armed when none.
   quint64 keep(PendingRestore restore, std::optional<int> milliseconds);
@@ -257,6 +266,9 @@ class TextInserter : public QObject {
   std::deque<Step> steps_;
   bool stepRunning_ = false;
   std::stop_source typing_;
+  // Asked to stop when the inserter goes: what its keys' thread still holds then asks no application
+  // anything, so that the inserter's end does not wait on one.
+  std::stop_source closing_;
   std::unique_ptr<SerialDispatchQueue> keys_;
 };
 
