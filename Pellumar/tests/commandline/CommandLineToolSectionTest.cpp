@@ -257,6 +257,27 @@ TEST_F(CommandLineToolSectionTest, ItsEndWhileThePasswordDialogIsUpEndsPkexec) {
   EXPECT_FALSE(QFileInfo(copies.systemLink()).isSymLink());
 }
 
+// The quit ends the section's operations before the process may end without the section's end:
+// pkexec is ended at once, and the section, still there, takes the install as cancelled.
+TEST_F(CommandLineToolSectionTest, TheQuitsEndOfOperationsCancelsTheInstallWaitingForThePassword) {
+  pellumar::testing::StandInPkexec pkexec(pellumar::testing::StandInPkexec::Answer::waits);
+  copies.files->unwritable << copies.system;
+  section = std::make_unique<CommandLineToolSection>(
+      CommandLineToolInstaller(copies.thisBin, copies.system, copies.user, copies.files,
+                               std::shared_ptr(platform::createPkexecRunner())),
+      &pasteboard, [](const QString&) { return true; });
+  section->trigger(CommandLineToolSection::installAction);
+  ASSERT_TRUE(waitUntil([&] { return pkexec.processId().has_value(); }, waitMs)) << "pkexec never came up";
+  section->endOperations();
+  ASSERT_TRUE(settled());
+  EXPECT_FALSE(pkexec.ranOut());
+  EXPECT_TRUE(pellumar::testing::StandInPkexec::gone(*pkexec.processId()));
+  EXPECT_FALSE(QFileInfo(copies.systemLink()).isSymLink());
+  EXPECT_EQ(section->errorText(), QString()) << "a cancelled install is no error";
+  EXPECT_TRUE(section->offersUserInstall());
+  EXPECT_EQ(section->status(), Status::notInstalled());
+}
+
 TEST_F(CommandLineToolSectionTest, AFailingUninstallLeavesTheOfferAsItWas) {
   copies.files->unwritable << copies.system;
   copies.runner->outcome = Outcome{Outcome::Kind::cancelled, {}};

@@ -73,7 +73,25 @@ class PkexecRunner final : public PrivilegedRunner {
     // glibc's header for pidfd_open declares it without C linkage: the system call itself.
     Descriptor process(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
 
-    const std::stop_callback onStop(stop, [&stopped] {
+    // Through the process descriptor where there is one: it names this pkexec only, even once it
+    // has ended and been waited for.
+    const auto sendSignal = [&process, pid](int number) {
+      if (process.valid()) {
+        (void)::syscall(SYS_pidfd_send_signal, process.get(), number, nullptr, 0);
+      } else {
+        (void)::kill(pid, number);
+      }
+    };
+    // Ending pkexec is what a dismissal of its dialog comes to, and is safe at any moment. Before
+    // the user has answered, nothing has run: polkit's daemon drops the question of a caller that
+    // has gone, and pkexec starts the program only after the answer. Once the answer is in,
+    // pkexec has become the program itself, running as the administrator, which our signals
+    // cannot reach (it is not ours to end any longer): it finishes its one step (a folder made, a
+    // link renamed over the old one, a link removed) whole, and its status tells what it did.
+    // The first signal goes from the stopping thread itself, so that a quit that ends the
+    // process right after its stop still ends pkexec; the run's own thread then waits for the end.
+    const std::stop_callback onStop(stop, [&stopped, &sendSignal] {
+      sendSignal(SIGTERM);
       const eventfd_t one = 1;
       (void)::eventfd_write(stopped.get(), one);
     });
@@ -96,19 +114,11 @@ class PkexecRunner final : public PrivilegedRunner {
         break;
       }
       if (watched[2].revents != 0) {
-        // Ending pkexec is what a dismissal of its dialog comes to, and is safe at any moment.
-        // Before the user has answered, nothing has run: polkit's daemon drops the question of a
-        // caller that has gone, and pkexec starts the program only after the answer. Once the
-        // answer is in, pkexec has become the program itself, running as the administrator, which
-        // our signals cannot reach (it is not ours to end any longer): it finishes its one step
-        // (a folder made, a link renamed over the old one, a link removed) whole, and its status
-        // tells what it did.
-        ::kill(pid, SIGTERM);
         sent = SIGTERM;
         ending.setRemainingTime(askedToEndMilliseconds);
       } else if (sent != 0 && ending.hasExpired()) {
         if (sent == SIGKILL) break;
-        ::kill(pid, SIGKILL);
+        sendSignal(SIGKILL);
         sent = SIGKILL;
         ending.setRemainingTime(madeToEndMilliseconds);
       }

@@ -36,7 +36,7 @@ CommandLineToolSection::~CommandLineToolSection() {
   // Joins the threads: an operation under way ends before the section does. An administrator's
   // step waits on a password dialog for as long as the user leaves it up; stopped, it is ended as
   // a dismissal would end it, and the join waits only for that.
-  ending_.request_stop();
+  endOperations();
   operations_.reset();
   pathChecks_.reset();
 }
@@ -179,6 +179,8 @@ void CommandLineToolSection::finish(const CommandLineToolInstaller::Outcome& out
   isWorking_ = false;
   refresh();
 }
+
+void CommandLineToolSection::endOperations() { ending_.request_stop(); }
 
 void CommandLineToolSection::copy(const QString& line) {
   if (pasteboard_) platform::copyPlainText(*pasteboard_, line);

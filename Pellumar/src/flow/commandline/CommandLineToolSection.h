@@ -96,6 +96,9 @@ class CommandLineToolSection final : public QObject {
   Q_INVOKABLE void trigger(const QString& action);
   // Puts a code line on the clipboard as plain text; its button then shows a check mark.
   Q_INVOKABLE void copy(const QString& line);
+  // Ends the operation under way as the section's end does, and cancels every one asked for
+  // after it: for the quit, whose process may end without the section's end.
+  void endOperations();
 
  signals:
   void changed();
