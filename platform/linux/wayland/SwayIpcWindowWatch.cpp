@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
@@ -20,6 +21,8 @@ namespace swaywatch {
 
 // As long as one of SwayIpc's requests: a tree not given in that time is no tree.
 constexpr int treeAnswerMilliseconds = 2000;
+// How long a question asked before the first tree waits for it: a frame, no longer.
+constexpr std::chrono::milliseconds firstTreeWait{16};
 // The pause before connecting again to a sway that has gone or cannot be reached.
 constexpr int reconnectMilliseconds = 1000;
 const QByteArray subscribedEvents = QByteArrayLiteral(R"(["window","workspace","output"])");
@@ -60,8 +63,19 @@ SwayIpcWindowWatch::~SwayIpcWindowWatch() {
 }
 
 std::optional<std::vector<SwayWindow>> SwayIpcWindowWatch::windows() const {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  // Once only: a sway that has not answered within the frame is not waited for again.
+  if (!firstSettled_.wait_for(lock, swaywatch::firstTreeWait, [this] { return settled_; })) settled_ = true;
   return windows_;
+}
+
+void SwayIpcWindowWatch::settleFirst() {
+  {
+    std::lock_guard lock(mutex_);
+    if (settled_) return;
+    settled_ = true;
+  }
+  firstSettled_.notify_all();
 }
 
 void SwayIpcWindowWatch::run(const QString& command) {
@@ -77,13 +91,19 @@ void SwayIpcWindowWatch::wake() const {
 }
 
 void SwayIpcWindowWatch::forget() {
-  std::lock_guard lock(mutex_);
-  windows_.reset();
+  {
+    std::lock_guard lock(mutex_);
+    windows_.reset();
+  }
+  settleFirst();
 }
 
 void SwayIpcWindowWatch::keep(std::vector<SwayWindow> windows) {
-  std::lock_guard lock(mutex_);
-  windows_ = std::move(windows);
+  {
+    std::lock_guard lock(mutex_);
+    windows_ = std::move(windows);
+  }
+  settleFirst();
 }
 
 std::vector<QString> SwayIpcWindowWatch::takeCommands() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -25,8 +26,9 @@ class SwayIpcWindowWatch {
   SwayIpcWindowWatch(const SwayIpcWindowWatch&) = delete;
   SwayIpcWindowWatch& operator=(const SwayIpcWindowWatch&) = delete;
 
-  // The windows of the last tree sway gave; nothing before the first, and once sway has stopped
-  // answering or gone.
+  // The windows of the last tree sway gave; nothing once sway has stopped answering or gone.
+  // Asked before the first answer of the watch's first connection (a window made and asked at
+  // once), it waits for that answer a frame at most, once.
   std::optional<std::vector<SwayWindow>> windows() const;
   // Runs sway commands ("[pid=42] focus") in order, on the watch's connection.
   void run(const QString& command);
@@ -36,6 +38,8 @@ class SwayIpcWindowWatch {
   void watch(std::stop_token stop);
   void forget();
   void keep(std::vector<SwayWindow> windows);
+  // The first connection has had its answer, or has none to give.
+  void settleFirst();
   std::vector<QString> takeCommands();
   // Wakes the thread: a command to send, or the stop.
   void wake() const;
@@ -43,6 +47,8 @@ class SwayIpcWindowWatch {
   QString socketPath_;
   int wakeFd_ = -1;
   mutable std::mutex mutex_;
+  mutable std::condition_variable firstSettled_;
+  mutable bool settled_ = false;
   std::optional<std::vector<SwayWindow>> windows_;
   std::deque<QString> commands_;
   // Last, so that it stops and is joined before what it uses goes.

@@ -23,7 +23,7 @@
 namespace pellumar::platform::wayland {
 namespace {
 
-constexpr int waitMs = 10'000;
+constexpr int tickWaitMs = 10'000;
 
 // A sway that hangs: its socket takes every connection and every request and answers none. It
 // runs on a thread of its own, so that it takes them whatever the test's thread is doing, and
@@ -149,7 +149,7 @@ TEST(SilentSway, AnInsertionsQuestionsLeaveTheGuiThreadTurning) {
     answeredUnknown = answeredUnknown && self.has_value() && self->applicationId == QStringLiteral("PellumarPlatformTests");
     windows->requestActivation(4242);
   });
-  EXPECT_TRUE(pellumar::testing::waitUntil([&] { return ticks.count >= 3; }, waitMs))
+  EXPECT_TRUE(pellumar::testing::waitUntil([&] { return ticks.count >= 3; }, tickWaitMs))
       << "the GUI thread waited for sway (" << asked << " ticks asked)";
   EXPECT_TRUE(answeredUnknown);
 }
@@ -162,7 +162,7 @@ TEST(SilentSway, TheOverlaysWindowRulesLeaveTheGuiThreadTurning) {
   SwaySocketNamed named(sway.path());
   auto desktop = makeWaylandOverlayDesktop();
   TicksWhileSwayHolds ticks(sway);
-  EXPECT_TRUE(pellumar::testing::waitUntil([&] { return ticks.count >= 3; }, waitMs)) << "the GUI thread waited for sway";
+  EXPECT_TRUE(pellumar::testing::waitUntil([&] { return ticks.count >= 3; }, tickWaitMs)) << "the GUI thread waited for sway";
 }
 
 }  // namespace
