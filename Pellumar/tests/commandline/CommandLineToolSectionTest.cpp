@@ -8,6 +8,7 @@
 #include "flow/commandline/CommandLineToolSection.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
+#include "pellumar/testing/fixtures/StandInPkexec.h"
 
 namespace pellumar::app {
 namespace {
@@ -213,7 +214,7 @@ TEST_F(CommandLineToolSectionTest, WhileAnOperationRunsActionsWaitButCopyingWork
   // The administrator step holds until the test lets it go.
   class HeldRunner final : public platform::PrivilegedRunner {
    public:
-    Outcome run(const QStringList&) override {
+    Outcome run(const QStringList&, std::stop_token) override {
       release.get_future().wait();
       return {Outcome::Kind::cancelled, {}};
     }
@@ -237,6 +238,44 @@ TEST_F(CommandLineToolSectionTest, WhileAnOperationRunsActionsWaitButCopyingWork
   ASSERT_TRUE(settled());
   // The account install asked meanwhile never ran.
   EXPECT_FALSE(QFileInfo(copies.userLink()).isSymLink());
+}
+
+// The application quits while polkit's password dialog is up: the section's end, the quit's join
+// of its thread, ends pkexec as a dismissal would and waits for no answer; nothing is installed.
+TEST_F(CommandLineToolSectionTest, ItsEndWhileThePasswordDialogIsUpEndsPkexec) {
+  pellumar::testing::StandInPkexec pkexec(pellumar::testing::StandInPkexec::Answer::waits);
+  copies.files->unwritable << copies.system;
+  section = std::make_unique<CommandLineToolSection>(
+      CommandLineToolInstaller(copies.thisBin, copies.system, copies.user, copies.files,
+                               std::shared_ptr(platform::createPkexecRunner())),
+      &pasteboard, [](const QString&) { return true; });
+  section->trigger(CommandLineToolSection::installAction);
+  ASSERT_TRUE(waitUntil([&] { return pkexec.processId().has_value(); }, waitMs)) << "pkexec never came up";
+  section.reset();
+  EXPECT_FALSE(pkexec.ranOut()) << "the section's end waited for the password dialog";
+  EXPECT_TRUE(pellumar::testing::StandInPkexec::gone(*pkexec.processId()));
+  EXPECT_FALSE(QFileInfo(copies.systemLink()).isSymLink());
+}
+
+// The quit ends the section's operations before the process may end without the section's end:
+// pkexec is ended at once, and the section, still there, takes the install as cancelled.
+TEST_F(CommandLineToolSectionTest, TheQuitsEndOfOperationsCancelsTheInstallWaitingForThePassword) {
+  pellumar::testing::StandInPkexec pkexec(pellumar::testing::StandInPkexec::Answer::waits);
+  copies.files->unwritable << copies.system;
+  section = std::make_unique<CommandLineToolSection>(
+      CommandLineToolInstaller(copies.thisBin, copies.system, copies.user, copies.files,
+                               std::shared_ptr(platform::createPkexecRunner())),
+      &pasteboard, [](const QString&) { return true; });
+  section->trigger(CommandLineToolSection::installAction);
+  ASSERT_TRUE(waitUntil([&] { return pkexec.processId().has_value(); }, waitMs)) << "pkexec never came up";
+  section->endOperations();
+  ASSERT_TRUE(settled());
+  EXPECT_FALSE(pkexec.ranOut());
+  EXPECT_TRUE(pellumar::testing::StandInPkexec::gone(*pkexec.processId()));
+  EXPECT_FALSE(QFileInfo(copies.systemLink()).isSymLink());
+  EXPECT_EQ(section->errorText(), QString()) << "a cancelled install is no error";
+  EXPECT_TRUE(section->offersUserInstall());
+  EXPECT_EQ(section->status(), Status::notInstalled());
 }
 
 TEST_F(CommandLineToolSectionTest, AFailingUninstallLeavesTheOfferAsItWas) {

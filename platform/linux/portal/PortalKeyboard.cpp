@@ -11,8 +11,8 @@ namespace portalkeyboard {
 
 // The session with the secret store that keeps its grant.
 struct SharedSession {
-  std::unique_ptr<SecretStore> secrets = createSecretServiceStore();
-  RemoteDesktopSession session{QDBusConnection::sessionBus(), *secrets};
+  std::shared_ptr<SecretStore> secrets = createSecretServiceStore();
+  RemoteDesktopSession session{QDBusConnection::sessionBus(), secrets};
 };
 
 class SharedSessionSynth final : public KeyboardSynth {

@@ -36,10 +36,35 @@ const QString unreadableText = QStringLiteral(
     "clipboard.");
 }  // namespace remotedesktop
 
-RemoteDesktopSession::RemoteDesktopSession(QDBusConnection bus, SecretStore& secrets, QObject* parent)
-    : QObject(parent), bus_(std::move(bus)), secrets_(secrets), reason_(remotedesktop::idleText) {}
+struct RemoteDesktopSession::KeyringCalls {
+  std::shared_ptr<SecretStore> store;
+  std::mutex mutex;
+  // Null once the session has gone.
+  RemoteDesktopSession* session = nullptr;
 
-RemoteDesktopSession::~RemoteDesktopSession() { close(); }
+  bool wanted() {
+    std::lock_guard lock(mutex);
+    return session != nullptr;
+  }
+};
+
+RemoteDesktopSession::RemoteDesktopSession(QDBusConnection bus, std::shared_ptr<SecretStore> secrets, QObject* parent)
+    : QObject(parent), bus_(std::move(bus)), keyring_(std::make_shared<KeyringCalls>()), reason_(remotedesktop::idleText) {
+  keyring_->store = std::move(secrets);
+  keyring_->session = this;
+}
+
+RemoteDesktopSession::~RemoteDesktopSession() {
+  // From here on no answer reaches the session, and a job that has not begun its keyring call
+  // asks nothing: a call the keyring holds (a locked keyring's unlock question up) is not waited
+  // for, so quitting quits. What that call leaves is whole: the token is read or not, kept or not,
+  // and a grant not kept is asked for again at the next start.
+  {
+    std::lock_guard lock(keyring_->mutex);
+    keyring_->session = nullptr;
+  }
+  close();
+}
 
 std::optional<QString> RemoteDesktopSession::unavailableReason() const {
   if (state_.load() == RemoteDesktopState::started) return std::nullopt;
@@ -70,15 +95,21 @@ void RemoteDesktopSession::start() {
   call(Step::createSession);
 }
 
-void RemoteDesktopSession::onSecretsQueue(std::function<QString()> work, std::function<void(const QString&)> then) {
-  secretsQueue_.post([this, attempt = attempt_, work = std::move(work), then = std::move(then)] {
-    const QString answer = work();
-    // A session being destroyed joins this queue first: `this` is still there, and the posted
-    // call is dropped with it.
+void RemoteDesktopSession::onSecretsQueue(std::function<QString(KeyringCalls&)> work,
+                                          std::function<void(const QString&)> then) {
+  secretsQueue_->post([calls = keyring_, queue = secretsQueue_, attempt = attempt_, work = std::move(work),
+                       then = std::move(then)] {
+    if (!calls->wanted()) return;
+    const QString answer = work(*calls);
+    // Posted under the lock, so that the session cannot go in between; one that goes after drops
+    // the posted call with its other events.
+    std::lock_guard lock(calls->mutex);
+    RemoteDesktopSession* session = calls->session;
+    if (!session) return;
     QMetaObject::invokeMethod(
-        this,
-        [this, attempt, answer, then] {
-          if (attempt != attempt_ || state_.load() != RemoteDesktopState::asking) return;
+        session,
+        [session, attempt, answer, then] {
+          if (attempt != session->attempt_ || session->state_.load() != RemoteDesktopState::asking) return;
           then(answer);
         },
         Qt::QueuedConnection);
@@ -87,8 +118,8 @@ void RemoteDesktopSession::onSecretsQueue(std::function<QString()> work, std::fu
 
 void RemoteDesktopSession::selectDevicesWithKeptToken() {
   onSecretsQueue(
-      [this] {
-        const auto kept = secrets_.find(tokenService, tokenAccount);
+      [](KeyringCalls& calls) {
+        const auto kept = calls.store->find(tokenService, tokenAccount);
         return kept ? QString::fromUtf8(kept.value()) : QString();
       },
       [this](const QString& token) { call(Step::selectDevices, token); });
@@ -98,10 +129,13 @@ void RemoteDesktopSession::keepTokenAndStart(const QString& token) {
   // The start ends once the grant is kept, so that a session seen as started has its grant
   // waiting for the next launch.
   onSecretsQueue(
-      [this, token] {
+      [token](KeyringCalls& calls) {
         // A token is good for one start only: the new one takes the old one's place.
-        (void)secrets_.remove(tokenService, tokenAccount);
-        (void)secrets_.add(tokenService, tokenAccount, token.toUtf8());
+        (void)calls.store->remove(tokenService, tokenAccount);
+        // A session gone while the keyring held the removal asks nothing more of it (another
+        // unlock question, after the user has quit): its grant is asked for at the next start.
+        if (!calls.wanted()) return QString();
+        (void)calls.store->add(tokenService, tokenAccount, token.toUtf8());
         return QString();
       },
       [this](const QString&) { finish(RemoteDesktopState::started, QString()); });

@@ -13,17 +13,15 @@ namespace swayipc {
 
 constexpr char magic[] = "i3-ipc";
 constexpr qsizetype magicSize = 6;
-constexpr qsizetype headerSize = magicSize + 8;
-constexpr quint32 runCommand = 0;
-constexpr quint32 getOutputs = 3;
-constexpr quint32 getTree = 4;
+constexpr qsizetype headerSize = swaymessage::headerSize;
+constexpr quint32 runCommand = swaymessage::runCommand;
+constexpr quint32 getOutputs = swaymessage::getOutputs;
+constexpr quint32 getTree = swaymessage::getTree;
 // A tree of a busy desktop answers at once; a sway that does not is as good as none. The time is
 // for the whole request, connection to last byte: a peer that sends a byte now and then must not
 // hold the caller for as long as it likes.
 constexpr int answerMilliseconds = 2000;
-// The largest answer taken: a busy desktop's tree is a few hundred kilobytes, and a header that
-// claims more is not sway's (or not sane) and must not make us hold gigabytes.
-constexpr quint32 maximumAnswerBytes = 64u * 1024u * 1024u;
+constexpr quint32 maximumAnswerBytes = swaymessage::maximumPayloadBytes;
 
 void collect(const QJsonObject& node, std::vector<SwayWindow>& windows) {
   const QString type = node.value(QLatin1String("type")).toString();
@@ -51,6 +49,21 @@ int left(const QDeadlineTimer& deadline) { return static_cast<int>(std::max<qint
 
 }  // namespace swayipc
 
+QByteArray swayMessage(quint32 type, const QByteArray& payload) {
+  QByteArray message(swayipc::magic, swayipc::magicSize);
+  const quint32 length = static_cast<quint32>(payload.size());
+  message.append(reinterpret_cast<const char*>(&length), sizeof length);
+  message.append(reinterpret_cast<const char*>(&type), sizeof type);
+  message.append(payload);
+  return message;
+}
+
+std::vector<SwayWindow> swayWindowsIn(const QJsonObject& tree) {
+  std::vector<SwayWindow> windows;
+  swayipc::collect(tree, windows);
+  return windows;
+}
+
 std::unique_ptr<SwayIpc> SwayIpc::fromEnvironment() {
   const QString path = qEnvironmentVariable("SWAYSOCK");
   if (path.isEmpty()) return nullptr;
@@ -64,12 +77,7 @@ Expected<QJsonDocument, QString> SwayIpc::request(quint32 type, const QByteArray
   if (!socket.waitForConnected(swayipc::left(deadline))) {
     return unexpected(QStringLiteral("sway's IPC socket %1 cannot be reached: %2").arg(socketPath_, socket.errorString()));
   }
-  QByteArray message(swayipc::magic, swayipc::magicSize);
-  const quint32 length = static_cast<quint32>(payload.size());
-  message.append(reinterpret_cast<const char*>(&length), sizeof length);
-  message.append(reinterpret_cast<const char*>(&type), sizeof type);
-  message.append(payload);
-  socket.write(message);
+  socket.write(swayMessage(type, payload));
   if (!socket.waitForBytesWritten(swayipc::left(deadline))) return unexpected(QStringLiteral("sway took no request"));
   QByteArray answer;
   qsizetype wanted = swayipc::headerSize;
@@ -97,9 +105,7 @@ Expected<QJsonDocument, QString> SwayIpc::request(quint32 type, const QByteArray
 Expected<std::vector<SwayWindow>, QString> SwayIpc::windows() const {
   auto tree = request(swayipc::getTree, {});
   if (!tree) return unexpected(tree.error());
-  std::vector<SwayWindow> windows;
-  swayipc::collect(tree->object(), windows);
-  return windows;
+  return swayWindowsIn(tree->object());
 }
 
 std::optional<SwayWindow> SwayIpc::focusedWindow() const {

@@ -10,6 +10,23 @@
 
 namespace pellumar::platform::wayland {
 
+// The framing of sway's IPC (i3's): "i3-ipc", the payload's length and the message's type, both
+// 32-bit in the machine's order, then the payload. An event has the type's high bit set.
+namespace swaymessage {
+inline constexpr qsizetype headerSize = 14;
+inline constexpr quint32 runCommand = 0;
+inline constexpr quint32 subscribe = 2;
+inline constexpr quint32 getOutputs = 3;
+inline constexpr quint32 getTree = 4;
+inline constexpr quint32 eventBit = 0x80000000u;
+// The largest payload taken: a busy desktop's tree is a few hundred kilobytes, and a header that
+// claims more is not sway's (or not sane) and must not make us hold gigabytes.
+inline constexpr quint32 maximumPayloadBytes = 64u * 1024u * 1024u;
+}  // namespace swaymessage
+
+// A message for sway's socket.
+QByteArray swayMessage(quint32 type, const QByteArray& payload);
+
 // A window sway manages.
 struct SwayWindow {
   qint64 processId = 0;
@@ -19,6 +36,9 @@ struct SwayWindow {
   // Where it is in sway's layout, in logical pixels.
   QRect rect;
 };
+
+// The windows of a tree sway gave (GET_TREE's answer), in the tree's order.
+std::vector<SwayWindow> swayWindowsIn(const QJsonObject& tree);
 
 // sway's IPC socket (SWAYSOCK): the window tree and commands. One request at a time; each
 // request opens its own connection, so a restarted sway is found again.

@@ -31,14 +31,14 @@ QString overlayCriteria() {
 // overlay would take the keys meant for the window the user dictates into. Its rules make the
 // overlay's window (this process's, by its title) float above the tiles on every workspace, and
 // never focus it when it maps. They hold for the compositor's life; a second start adds the same.
-void askSwayToLeaveTheFocus() {
-  const auto ipc = wayland::SwayIpc::fromEnvironment();
-  if (!ipc) return;
+// Asked on the placement's thread, before its first place: the overlay is made on the GUI thread,
+// which must not wait on sway.
+void askSwayToLeaveTheFocus(const SwayIpc& ipc) {
   const QString criteria = overlayCriteria();
   // The rule's commands are quoted: unquoted, sway's command list would end at the first comma
   // and run the rest at once on whatever has the focus.
   const auto ran =
-      ipc->run(QStringLiteral("no_focus %1; for_window %1 \"floating enable, sticky enable, border none\"").arg(criteria));
+      ipc.run(QStringLiteral("no_focus %1; for_window %1 \"floating enable, sticky enable, border none\"").arg(criteria));
   if (!ran || !ran.value()) {
     qCWarning(overlayRulesLog, "sway did not take the overlay's window rules: %s",
               ran ? "a command failed" : qUtf8Printable(ran.error()));
@@ -56,8 +56,9 @@ QtScreenArea screenAreaOf(const QRect& frame) {
 }
 
 // A Wayland client can't place its own window; sway moves a floating one where it is told. The
-// requests go to sway's socket on a thread of their own, so that the GUI thread never waits on
-// the compositor; only the newest place counts, one still waiting is replaced by the next.
+// requests go to sway's socket on a thread of their own, the window rules first, so that the GUI
+// thread never waits on the compositor; only the newest place counts, one still waiting is
+// replaced by the next.
 class SwayPlacement {
  public:
   explicit SwayPlacement(std::unique_ptr<SwayIpc> ipc) : ipc_(std::move(ipc)) {
@@ -85,6 +86,7 @@ class SwayPlacement {
                                            .left(15)
                                            .toUtf8()
                                            .constData());
+    askSwayToLeaveTheFocus(*ipc_);
     std::optional<Place> frame;
     int triesLeft = 0;
     while (!stop.stop_requested()) {
@@ -150,7 +152,6 @@ class SwayPlacement {
 class WaylandOverlayDesktop final : public OverlayDesktop {
  public:
   WaylandOverlayDesktop() {
-    askSwayToLeaveTheFocus();
     if (auto ipc = SwayIpc::fromEnvironment()) placement_ = std::make_unique<SwayPlacement>(std::move(ipc));
   }
   void keepAboveOnEveryDesktop(quintptr) override {}

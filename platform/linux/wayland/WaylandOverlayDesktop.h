@@ -15,8 +15,9 @@ namespace pellumar::platform::wayland {
 
 // The compositor keeps windows where it shows them and tells no client of workspaces or of the
 // active window: a shown window counts as on the current desktop and no change is ever told. On
-// sway (SWAYSOCK) it first gives the compositor window rules through its IPC: the overlay's window
-// floats on every workspace and is never focused when it maps, which sway would otherwise do.
+// sway (SWAYSOCK) it first gives the compositor window rules through its IPC, from the placement's
+// thread: the overlay's window floats on every workspace and is never focused when it maps, which
+// sway would otherwise do.
 std::unique_ptr<OverlayDesktop> makeWaylandOverlayDesktop();
 // For the overlay as a layer surface: shown is on the workspace in front, and nothing is asked of
 // the compositor (no window rules, no placement: the surface's margins place it).

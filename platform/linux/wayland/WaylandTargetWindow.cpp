@@ -1,7 +1,6 @@
 #include <QFileInfo>
-#include <mutex>
 
-#include "wayland/SwayIpc.h"
+#include "wayland/SwayIpcWindowWatch.h"
 #include "wayland/WaylandInsertion.h"
 
 namespace pellumar::platform::wayland {
@@ -12,26 +11,29 @@ namespace targetwindow {
 // other desktops the focused window is unknown and nothing is guessed. A process's application
 // is then what it runs: the name of its executable, which is how terminals and the other hosts
 // are known (gnome-terminal-server, konsole, foot).
+//
+// The inserter asks on the GUI thread, up to three times an insertion: the answers come from the
+// windows sway's events keep up to date on a thread of their own, never from a request waited
+// for here, so a sway that does not answer holds no window. Asking sway to focus a window does
+// not wait for its answer either; the caller looks at the front until the window is there.
 class WaylandTargetWindow final : public TargetWindow {
  public:
-  WaylandTargetWindow() : sway_(SwayIpc::fromEnvironment()) {}
+  WaylandTargetWindow() {
+    const QString socket = qEnvironmentVariable("SWAYSOCK");
+    if (!socket.isEmpty()) sway_ = std::make_unique<SwayIpcWindowWatch>(socket);
+  }
 
   std::optional<TargetApplication> activeApplication() override {
-    std::lock_guard lock(mutex_);
-    if (!sway_) return std::nullopt;
-    const auto window = sway_->focusedWindow();
+    const auto window = focusedWindow();
     if (!window || window->processId <= 0) return std::nullopt;
     return applicationOf(window->processId, window->applicationId);
   }
 
   std::optional<TargetApplication> application(qint64 processId) override {
-    std::lock_guard lock(mutex_);
     if (processId <= 0) return std::nullopt;
-    if (sway_) {
-      if (auto windows = sway_->windows()) {
-        for (const auto& window : *windows) {
-          if (window.processId == processId) return applicationOf(processId, window.applicationId);
-        }
+    if (const auto windows = sway_ ? sway_->windows() : std::nullopt) {
+      for (const auto& window : *windows) {
+        if (window.processId == processId) return applicationOf(processId, window.applicationId);
       }
     }
     const auto executable = executableOf(processId);
@@ -40,19 +42,25 @@ class WaylandTargetWindow final : public TargetWindow {
   }
 
   std::optional<qint64> frontmostProcess() override {
-    std::lock_guard lock(mutex_);
-    if (!sway_) return std::nullopt;
-    const auto window = sway_->focusedWindow();
+    const auto window = focusedWindow();
     if (!window || window->processId <= 0) return std::nullopt;
     return window->processId;
   }
 
   void requestActivation(qint64 processId) override {
-    std::lock_guard lock(mutex_);
-    if (sway_ && processId > 0) (void)sway_->run(QStringLiteral("[pid=%1] focus").arg(processId));
+    if (sway_ && processId > 0) sway_->run(QStringLiteral("[pid=%1] focus").arg(processId));
   }
 
  private:
+  std::optional<SwayWindow> focusedWindow() const {
+    const auto windows = sway_ ? sway_->windows() : std::nullopt;
+    if (!windows) return std::nullopt;
+    for (const auto& window : *windows) {
+      if (window.focused) return window;
+    }
+    return std::nullopt;
+  }
+
   static std::optional<QFileInfo> executableOf(qint64 processId) {
     const QFileInfo link(QStringLiteral("/proc/%1/exe").arg(processId));
     const QString target = link.symLinkTarget();
@@ -68,8 +76,7 @@ class WaylandTargetWindow final : public TargetWindow {
     return application;
   }
 
-  std::mutex mutex_;
-  std::unique_ptr<SwayIpc> sway_;
+  std::unique_ptr<SwayIpcWindowWatch> sway_;
 };
 
 }  // namespace targetwindow

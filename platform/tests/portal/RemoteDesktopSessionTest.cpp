@@ -46,7 +46,7 @@ bool onTypingThread(const std::function<bool()>& keys) {
 // A scripted portal and the application's connection, two clients of one private session bus.
 struct RemoteDesktopFixture : ::testing::Test {
   testing::PrivateSessionBus bus;
-  std::unique_ptr<FakeSecretStore> secrets = std::make_unique<FakeSecretStore>();
+  std::shared_ptr<FakeSecretStore> secrets = std::make_shared<FakeSecretStore>();
   std::unique_ptr<ScriptedDesktopPortal> portal;
 
   void SetUp() override { ASSERT_FALSE(bus.address().isEmpty()) << bus.failure().toStdString(); }
@@ -57,7 +57,7 @@ struct RemoteDesktopFixture : ::testing::Test {
   }
 
   std::unique_ptr<RemoteDesktopSession> startSession(const QString& connectionName) {
-    auto session = std::make_unique<RemoteDesktopSession>(bus.connect(connectionName), *secrets);
+    auto session = std::make_unique<RemoteDesktopSession>(bus.connect(connectionName), secrets);
     session->start();
     EXPECT_TRUE(pellumar::testing::waitUntil([&] { return settled(session->state()); }, answerTimeoutMs));
     return session;
@@ -113,7 +113,7 @@ TEST_F(RemoteDesktopFixture, StartOutcomes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     portal.reset();
-    secrets = std::make_unique<FakeSecretStore>();
+    secrets = std::make_shared<FakeSecretStore>();
     if (c.portalOnTheBus) {
       putPortal({.refuseConsent = c.refuseConsent,
                  .sessionHandleAsObjectPath = c.sessionHandleAsObjectPath,
@@ -156,7 +156,7 @@ TEST_F(RemoteDesktopFixture, AResponseOfAnotherFormFailsTheStartAndSaysWhy) {
     for (const auto& [name, spoilt] : spoiltResponses) {
       SCOPED_TRACE(std::string(call) + ", " + name);
       portal.reset();
-      secrets = std::make_unique<FakeSecretStore>();
+      secrets = std::make_shared<FakeSecretStore>();
       putPortal({.spoiltResponse = spoilt, .spoiltCall = QString::fromLatin1(call)});
       auto session = startSession(QStringLiteral("application-%1").arg(++round));
       EXPECT_EQ(session->state(), RemoteDesktopState::failed);
@@ -255,24 +255,61 @@ TEST_F(RemoteDesktopFixture, AKeyringThatKeepsTheTokenWaitingLeavesTheMainThread
     putPortal({});
     FakeSecretStore kept;
     kept.put(RemoteDesktopSession::tokenService, RemoteDesktopSession::tokenAccount, "grant-0");
-    HeldSecretStore keyring(kept, held);
+    auto keyring = std::make_shared<HeldSecretStore>(kept, held);
     int ticksWhileHeld = 0;
     QTimer ticks;
     ticks.setInterval(5);
     QObject::connect(&ticks, &QTimer::timeout, [&] {
-      if (keyring.waiting()) ++ticksWhileHeld;
+      if (keyring->waiting()) ++ticksWhileHeld;
     });
     ticks.start();
     RemoteDesktopSession session(bus.connect(QStringLiteral("application-%1").arg(++round)), keyring);
     session.start();
     const bool turned = pellumar::testing::waitUntil([&] { return ticksWhileHeld >= 3; }, answerTimeoutMs);
-    keyring.release();
+    keyring->release();
     EXPECT_TRUE(turned) << "the main thread waited for the keyring";
     ASSERT_TRUE(pellumar::testing::waitUntil([&] { return settled(session.state()); }, answerTimeoutMs));
     EXPECT_EQ(session.state(), RemoteDesktopState::started);
     EXPECT_EQ(portal->selectOptions().value(QStringLiteral("restore_token")).toString(), QStringLiteral("grant-0"));
     EXPECT_EQ(kept.item(RemoteDesktopSession::tokenService, RemoteDesktopSession::tokenAccount),
               std::optional<QByteArray>("grant-1"));
+  }
+}
+
+// The application quits while the keyring holds the token's read or its keeping (a locked
+// keyring's unlock question up): the session's end waits for neither. The call under way finishes
+// by itself, keeping its store, and its answer reaches nothing: no devices are asked for with a
+// token read too late, and a new grant whose old one was being removed is not kept, so that the
+// next start asks for it again.
+TEST_F(RemoteDesktopFixture, ItsEndWaitsForNoKeyringCall) {
+  const std::pair<const char*, HeldSecretStore::Held> cases[] = {
+      {"reading the kept token", HeldSecretStore::Held::find},
+      {"keeping the new token", HeldSecretStore::Held::keep},
+  };
+  int round = 0;
+  for (const auto& [name, held] : cases) {
+    SCOPED_TRACE(name);
+    portal.reset();
+    putPortal({});
+    FakeSecretStore kept;
+    kept.put(RemoteDesktopSession::tokenService, RemoteDesktopSession::tokenAccount, "grant-0");
+    auto keyring = std::make_shared<HeldSecretStore>(kept, held);
+    auto session = std::make_unique<RemoteDesktopSession>(bus.connect(QStringLiteral("application-%1").arg(++round)),
+                                                          keyring);
+    session->start();
+    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return keyring->waiting(); }, answerTimeoutMs));
+    const QStringList callsBeforeTheEnd = portal->calls();
+    session.reset();
+    EXPECT_TRUE(keyring->waiting()) << "the session's end waited for the keyring";
+    keyring->release();
+    // The call's job lets go of the store once it has returned and done all it would.
+    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return keyring.use_count() == 1; }, answerTimeoutMs));
+    ASSERT_TRUE(pellumar::testing::runWorkQueuedBefore());
+    EXPECT_FALSE(portal->calls().mid(callsBeforeTheEnd.size()).contains(QStringLiteral("RemoteDesktop.SelectDevices")));
+    if (held == HeldSecretStore::Held::keep) {
+      EXPECT_EQ(kept.item(RemoteDesktopSession::tokenService, RemoteDesktopSession::tokenAccount), std::nullopt);
+      EXPECT_EQ(kept.addCalls(), 0);
+    }
   }
 }
 

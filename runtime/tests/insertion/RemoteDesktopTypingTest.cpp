@@ -23,7 +23,7 @@ constexpr int portalAnswerTimeoutMs = 10000;
 // that takes typed keys (a remote-desktop viewer), with the user's own copy on the clipboard.
 struct PortalTypingParts {
   testing::PrivateSessionBus bus;
-  platform::FakeSecretStore secrets;
+  std::shared_ptr<platform::FakeSecretStore> secrets = std::make_shared<platform::FakeSecretStore>();
   std::unique_ptr<testing::ScriptedDesktopPortal> portal;
   std::unique_ptr<platform::RemoteDesktopSession> session;
   std::unique_ptr<platform::KeyboardSynth> keyboard;

@@ -114,19 +114,21 @@ std::optional<CommandLineToolInstaller::InstallError> CommandLineToolInstaller::
   return std::nullopt;
 }
 
-CommandLineToolInstaller::Outcome CommandLineToolInstaller::install(Location location) const {
+CommandLineToolInstaller::Outcome CommandLineToolInstaller::install(Location location, std::stop_token stop) const {
   if (!fileManager_->isExecutable(toolPath())) return unexpected(InstallError::unavailable());
   const QString link = linkPath(location);
   if (auto occupied = ensureReplaceable(link)) return unexpected(*occupied);
   const QString folder = folderOf(link);
   if (location == Location::user || fileManager_->isWritableDirectory(folder)) return replaceDirectly(link);
   if (!fileManager_->exists(folder)) {
-    const auto made = runAsAdministrator({QStringLiteral("/bin/mkdir"), QStringLiteral("-p"), QStringLiteral("--"), folder});
+    const auto made =
+        runAsAdministrator({QStringLiteral("/bin/mkdir"), QStringLiteral("-p"), QStringLiteral("--"), folder}, stop);
     if (!made) return made;
   }
   // GNU ln makes the new link under a temporary name and renames it over the old one.
   return runAsAdministrator({QStringLiteral("/bin/ln"), QStringLiteral("-sfn"), QStringLiteral("--"),
-                             joined(appURL_, toolName), link});
+                             joined(appURL_, toolName), link},
+                            stop);
 }
 
 CommandLineToolInstaller::Outcome CommandLineToolInstaller::replaceDirectly(const QString& link) const {
@@ -145,7 +147,7 @@ CommandLineToolInstaller::Outcome CommandLineToolInstaller::replaceDirectly(cons
   return Done{};
 }
 
-CommandLineToolInstaller::Outcome CommandLineToolInstaller::uninstall(Location location) const {
+CommandLineToolInstaller::Outcome CommandLineToolInstaller::uninstall(Location location, std::stop_token stop) const {
   const QString link = linkPath(location);
   const auto target = linkTarget(link);
   // A plain file at the link path is left alone.
@@ -157,12 +159,13 @@ CommandLineToolInstaller::Outcome CommandLineToolInstaller::uninstall(Location l
     if (auto failure = fileManager_->remove(link)) return unexpected(InstallError::fileSystem(*failure));
     return Done{};
   }
-  return runAsAdministrator({QStringLiteral("/bin/rm"), QStringLiteral("-f"), QStringLiteral("--"), link});
+  return runAsAdministrator({QStringLiteral("/bin/rm"), QStringLiteral("-f"), QStringLiteral("--"), link}, stop);
 }
 
-CommandLineToolInstaller::Outcome CommandLineToolInstaller::runAsAdministrator(const QStringList& arguments) const {
+CommandLineToolInstaller::Outcome CommandLineToolInstaller::runAsAdministrator(const QStringList& arguments,
+                                                                             const std::stop_token& stop) const {
   using Kind = platform::PrivilegedRunner::Outcome::Kind;
-  const auto outcome = administrator_ ? administrator_->run(arguments)
+  const auto outcome = administrator_ ? administrator_->run(arguments, stop)
                                       : platform::PrivilegedRunner::Outcome{Kind::notStarted, {}};
   switch (outcome.kind) {
     case Kind::succeeded:

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 #include "flow/commandline/ToolLinkFiles.h"
 #include "pellumar/core/base/Expected.h"
@@ -100,8 +101,10 @@ class CommandLineToolInstaller {
   QString linkPath(Location location) const;
 
   Status status() const;
-  Outcome install(Location location) const;
-  Outcome uninstall(Location location) const;
+  // A stop ends an administrator's step under way as a dismissal of its password dialog would,
+  // and starts none after it: the outcome is then `cancelled`.
+  Outcome install(Location location, std::stop_token stop = {}) const;
+  Outcome uninstall(Location location, std::stop_token stop = {}) const;
 
   // Whether the path names a `pellumar` program beside a Pellumar application.
   static bool isPellumarTool(const QString& path);
@@ -122,7 +125,7 @@ class CommandLineToolInstaller {
   std::optional<QString> linkTarget(const QString& link) const;
   std::optional<InstallError> ensureReplaceable(const QString& link) const;
   Outcome replaceDirectly(const QString& link) const;
-  Outcome runAsAdministrator(const QStringList& arguments) const;
+  Outcome runAsAdministrator(const QStringList& arguments, const std::stop_token& stop) const;
 
   QString appURL_;
   QString systemDirectory_;

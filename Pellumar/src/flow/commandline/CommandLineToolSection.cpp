@@ -33,7 +33,10 @@ CommandLineToolSection::CommandLineToolSection(CommandLineToolInstaller installe
 }
 
 CommandLineToolSection::~CommandLineToolSection() {
-  // Joins the threads: an operation under way ends before the section does.
+  // Joins the threads: an operation under way ends before the section does. An administrator's
+  // step waits on a password dialog for as long as the user leaves it up; stopped, it is ended as
+  // a dismissal would end it, and the join waits only for that.
+  endOperations();
   operations_.reset();
   pathChecks_.reset();
 }
@@ -125,19 +128,23 @@ void CommandLineToolSection::trigger(const QString& action) {
   if (isWorking_) return;
   const CommandLineToolInstaller installer = installer_;
   if (action == installAction) return installForAllUsers();
-  if (action == installForUserAction) return run([installer] { return installer.install(Location::user); });
+  if (action == installForUserAction) {
+    return run([installer](std::stop_token stop) { return installer.install(Location::user, std::move(stop)); });
+  }
   if (action == uninstallAction && status_.location) {
-    return run([installer, where = *status_.location] { return installer.uninstall(where); });
+    return run([installer, where = *status_.location](std::stop_token stop) {
+      return installer.uninstall(where, std::move(stop));
+    });
   }
   if (action == updateAction && status_.location) {
     if (*status_.location == Location::system) return installForAllUsers();
-    return run([installer] { return installer.install(Location::user); });
+    return run([installer](std::stop_token stop) { return installer.install(Location::user, std::move(stop)); });
   }
 }
 
 void CommandLineToolSection::installForAllUsers() {
   const CommandLineToolInstaller installer = installer_;
-  run([installer] { return installer.install(Location::system); },
+  run([installer](std::stop_token stop) { return installer.install(Location::system, std::move(stop)); },
       [this](const CommandLineToolInstaller::InstallError& error) -> std::optional<CommandLineToolInstaller::InstallError> {
         offersUserInstall_ = true;
         if (error.kind != CommandLineToolInstaller::InstallError::Kind::cancelled) return error;
@@ -153,8 +160,9 @@ void CommandLineToolSection::run(Operation operation, ErrorHandling handlingErro
   noteText_.reset();
   emit changed();
   if (!operations_) operations_ = std::make_unique<SerialDispatchQueue>(QStringLiteral("com.pellumar.app.commandLineTool"));
-  operations_->post([this, operation = std::move(operation), handlingError = std::move(handlingError)] {
-    const auto outcome = operation();
+  operations_->post([this, operation = std::move(operation), handlingError = std::move(handlingError),
+                      stop = ending_.get_token()] {
+    const auto outcome = operation(stop);
     QMetaObject::invokeMethod(this, [this, outcome, handlingError] { finish(outcome, handlingError); },
                               Qt::QueuedConnection);
   });
@@ -171,6 +179,8 @@ void CommandLineToolSection::finish(const CommandLineToolInstaller::Outcome& out
   isWorking_ = false;
   refresh();
 }
+
+void CommandLineToolSection::endOperations() { ending_.request_stop(); }
 
 void CommandLineToolSection::copy(const QString& line) {
   if (pasteboard_) platform::copyPlainText(*pasteboard_, line);

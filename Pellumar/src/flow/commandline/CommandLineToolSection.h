@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 #include "pellumar/core/base/RequiredHook.h"
 #include "flow/commandline/CommandLineToolInstaller.h"
@@ -22,7 +23,9 @@ namespace pellumar::app {
 // example and, when the link is in ~/.local/bin but no start-up file puts that folder on PATH, the
 // line that does. Installer operations run on a thread of their own and the PATH check on
 // another; their answers are applied on the main thread, where every member is called. While an
-// operation runs every action is disabled; the copy buttons stay usable.
+// operation runs every action is disabled; the copy buttons stay usable. The section's end (the
+// application quitting) ends an administrator's step under way as a dismissal of its password
+// dialog would, so that it waits for no one's answer.
 class CommandLineToolSection final : public QObject {
   Q_OBJECT
   Q_PROPERTY(QString title READ title CONSTANT)
@@ -93,12 +96,15 @@ class CommandLineToolSection final : public QObject {
   Q_INVOKABLE void trigger(const QString& action);
   // Puts a code line on the clipboard as plain text; its button then shows a check mark.
   Q_INVOKABLE void copy(const QString& line);
+  // Ends the operation under way as the section's end does, and cancels every one asked for
+  // after it: for the quit, whose process may end without the section's end.
+  void endOperations();
 
  signals:
   void changed();
 
  private:
-  using Operation = std::function<CommandLineToolInstaller::Outcome()>;
+  using Operation = std::function<CommandLineToolInstaller::Outcome(std::stop_token)>;
   // Maps the error of a failed operation to the one to show, or to none.
   using ErrorHandling =
       std::function<std::optional<CommandLineToolInstaller::InstallError>(const CommandLineToolInstaller::InstallError&)>;
@@ -117,6 +123,8 @@ class CommandLineToolSection final : public QObject {
   bool offersUserInstall_ = false;
   std::optional<bool> userDirectoryOnPath_;
   std::optional<QString> copied_;
+  // Stopped when the section goes: the operation under way ends instead of waiting for its answer.
+  std::stop_source ending_;
   // Declared last: destroyed first, so that no work outlives what it reports to.
   std::unique_ptr<SerialDispatchQueue> operations_;
   std::unique_ptr<SerialDispatchQueue> pathChecks_;

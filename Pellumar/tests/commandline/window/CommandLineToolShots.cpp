@@ -58,7 +58,7 @@ Window {
 // Holds the administrator's step until let go, so that the working state can be drawn.
 class HeldRunner final : public pellumar::platform::PrivilegedRunner {
  public:
-  Outcome run(const QStringList&) override {
+  Outcome run(const QStringList&, std::stop_token) override {
     release.get_future().wait();
     return {Outcome::Kind::cancelled, {}};
   }

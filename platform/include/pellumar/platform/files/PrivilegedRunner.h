@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <stop_token>
 
 namespace pellumar::platform {
 
@@ -14,7 +15,7 @@ class PrivilegedRunner {
     enum class Kind {
       succeeded,    // the program ran and exited with status 0
       notStarted,   // the runner itself could not be started (not installed, no agent)
-      cancelled,    // the user dismissed the password dialog
+      cancelled,    // the user dismissed the password dialog, or the caller stopped the run
       failed,       // the program, or the authorisation, failed otherwise
     };
     Kind kind = Kind::succeeded;
@@ -25,8 +26,9 @@ class PrivilegedRunner {
 
   virtual ~PrivilegedRunner() = default;
   // Blocks until the program has ended, the password dialog included. `arguments` starts with
-  // the program's absolute path.
-  virtual Outcome run(const QStringList& arguments) = 0;
+  // the program's absolute path. A stop ends the run as a dismissal of the dialog would: the run
+  // answers `cancelled` within a short bound, and nothing is done that was not done already.
+  virtual Outcome run(const QStringList& arguments, std::stop_token stop) = 0;
 };
 
 // Polkit's pkexec: it shows the desktop's authentication dialog and starts the program as root.

@@ -28,7 +28,9 @@ enum class RemoteDesktopState { idle, asking, started, refused, failed, closed }
 // Main thread, with its event loop: the portal answers each step with a signal. The token's read
 // and its keeping run on a queue of the session's own and the step goes on when they answer: a
 // locked keyring asks the user to unlock it first, and one that has stopped answering is given
-// up only after D-Bus's own timeout, neither of which the window may wait for. `notifyKeysym`
+// up only after D-Bus's own timeout, neither of which the window may wait for. Nor may quitting:
+// the session's end waits for no keyring call; one under way is left to finish by itself, its
+// answer dropped and nothing more asked of the keyring for it. `notifyKeysym`
 // may be called from any thread (the inserter's typing thread), and waits for the portal's reply
 // so that a key sent into a session the desktop has just closed is known as lost.
 class RemoteDesktopSession final : public QObject {
@@ -40,8 +42,9 @@ class RemoteDesktopSession final : public QObject {
   static inline const QString tokenAccount = QStringLiteral("restore-token");
   static constexpr int keysymReplyTimeoutMilliseconds = 2000;
 
-  // `bus` is the session bus with the portal on it; `secrets` outlives the session.
-  RemoteDesktopSession(QDBusConnection bus, SecretStore& secrets, QObject* parent = nullptr);
+  // `bus` is the session bus with the portal on it. `secrets` is shared with a keyring call the
+  // session leaves under way when it goes, which may outlive it.
+  RemoteDesktopSession(QDBusConnection bus, std::shared_ptr<SecretStore> secrets, QObject* parent = nullptr);
   ~RemoteDesktopSession() override;
 
   RemoteDesktopState state() const { return state_.load(); }
@@ -73,14 +76,17 @@ class RemoteDesktopSession final : public QObject {
   void selectDevicesWithKeptToken();
   // Keeps the new token in the old one's place on the secrets queue, then ends the start.
   void keepTokenAndStart(const QString& token);
+  // What a job of the secrets queue shares with the session: the store, and the session for as
+  // long as it is there to take the answer.
+  struct KeyringCalls;
   // Runs `then` on the main thread once the secrets queue has done `work`, unless this start
-  // has ended meanwhile (closed, failed or started again).
-  void onSecretsQueue(std::function<QString()> work, std::function<void(const QString&)> then);
+  // has ended meanwhile (closed, failed or started again) or the session has gone.
+  void onSecretsQueue(std::function<QString(KeyringCalls&)> work, std::function<void(const QString&)> then);
   void finish(RemoteDesktopState state, const QString& reason);
   QString sessionHandle() const;
 
   QDBusConnection bus_;
-  SecretStore& secrets_;
+  std::shared_ptr<KeyringCalls> keyring_;
   std::atomic<RemoteDesktopState> state_ = RemoteDesktopState::idle;
   mutable std::mutex mutex_;
   QString session_;
@@ -91,8 +97,11 @@ class RemoteDesktopSession final : public QObject {
   // Counts the starts and their ends (main thread): an answer of the secrets queue for an earlier
   // one is dropped.
   quint64 attempt_ = 0;
-  // Last, so that it is joined before the rest goes.
-  SerialDispatchQueue secretsQueue_{QStringLiteral("com.pellumar.app.remoteDesktopToken")};
+  // Shared with its jobs: a session that goes while a keyring call is under way lets go of the
+  // queue without joining it, and the job that returns last ends the queue on its own thread
+  // (which then ends by itself). Joined here only when no job holds it.
+  std::shared_ptr<SerialDispatchQueue> secretsQueue_ =
+      std::make_shared<SerialDispatchQueue>(QStringLiteral("com.pellumar.app.remoteDesktopToken"));
 };
 
 // Typing through a started remote-desktop session: keys by keysym, the other characters by

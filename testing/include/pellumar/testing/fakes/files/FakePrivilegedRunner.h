@@ -13,7 +13,7 @@ namespace pellumar::platform {
 // successful run would change is really there.
 class FakePrivilegedRunner final : public PrivilegedRunner {
  public:
-  Outcome run(const QStringList& arguments) override {
+  Outcome run(const QStringList& arguments, std::stop_token) override {
     calls.push_back(arguments);
     if (executes && outcome.kind == Outcome::Kind::succeeded && !arguments.isEmpty()) {
       QProcess process;

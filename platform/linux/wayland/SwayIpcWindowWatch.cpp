@@ -1,0 +1,244 @@
+#include "wayland/SwayIpcWindowWatch.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+#include <chrono>
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace pellumar::platform::wayland {
+
+namespace swaywatch {
+
+// As long as one of SwayIpc's requests: a tree not given in that time is no tree.
+constexpr int treeAnswerMilliseconds = 2000;
+// How long a question asked before the first tree waits for it: a frame, no longer.
+constexpr std::chrono::milliseconds firstTreeWait{16};
+// The pause before connecting again to a sway that has gone or cannot be reached.
+constexpr int reconnectMilliseconds = 1000;
+const QByteArray subscribedEvents = QByteArrayLiteral(R"(["window","workspace","output"])");
+constexpr char magic[] = "i3-ipc";
+
+// A connection to the socket, not waiting: a socket that listens takes it at once.
+int connectTo(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (name.isEmpty() || static_cast<size_t>(name.size()) >= sizeof address.sun_path) return -1;
+  std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return -1;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int remaining(const QDeadlineTimer& deadline) {
+  if (deadline.isForever()) return -1;
+  return static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0));
+}
+
+}  // namespace swaywatch
+
+SwayIpcWindowWatch::SwayIpcWindowWatch(QString socketPath)
+    : socketPath_(std::move(socketPath)), wakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  thread_ = std::jthread([this](std::stop_token stop) { watch(std::move(stop)); });
+}
+
+SwayIpcWindowWatch::~SwayIpcWindowWatch() {
+  thread_.request_stop();
+  if (thread_.joinable()) thread_.join();
+  if (wakeFd_ >= 0) ::close(wakeFd_);
+}
+
+std::optional<std::vector<SwayWindow>> SwayIpcWindowWatch::windows() const {
+  std::unique_lock lock(mutex_);
+  // Once only: a sway that has not answered within the frame is not waited for again.
+  if (!firstSettled_.wait_for(lock, swaywatch::firstTreeWait, [this] { return settled_; })) settled_ = true;
+  return windows_;
+}
+
+void SwayIpcWindowWatch::settleFirst() {
+  {
+    std::lock_guard lock(mutex_);
+    if (settled_) return;
+    settled_ = true;
+  }
+  firstSettled_.notify_all();
+}
+
+void SwayIpcWindowWatch::run(const QString& command) {
+  {
+    std::lock_guard lock(mutex_);
+    commands_.push_back(command);
+  }
+  wake();
+}
+
+void SwayIpcWindowWatch::wake() const {
+  if (wakeFd_ >= 0) (void)::eventfd_write(wakeFd_, 1);
+}
+
+void SwayIpcWindowWatch::forget() {
+  {
+    std::lock_guard lock(mutex_);
+    windows_.reset();
+  }
+  settleFirst();
+}
+
+void SwayIpcWindowWatch::keep(std::vector<SwayWindow> windows) {
+  {
+    std::lock_guard lock(mutex_);
+    windows_ = std::move(windows);
+  }
+  settleFirst();
+}
+
+std::vector<QString> SwayIpcWindowWatch::takeCommands() {
+  std::lock_guard lock(mutex_);
+  std::vector<QString> taken(commands_.begin(), commands_.end());
+  commands_.clear();
+  return taken;
+}
+
+// One connection, from its subscription to its end: the tree asked for at once and again after
+// each burst of events, the commands sent as they come. Returns when sway closes the connection,
+// sends what is not sway's, or the watch stops.
+class SwayIpcWindowWatch::Connection {
+ public:
+  Connection(SwayIpcWindowWatch& watch, int fd) : watch_(watch), fd_(fd) {}
+
+  void serve(const std::stop_token& stop) {
+    QByteArray out = swayMessage(swaymessage::subscribe, swaywatch::subscribedEvents);
+    askForTree(out);
+    for (;;) {
+      for (const QString& command : watch_.takeCommands()) out += swayMessage(swaymessage::runCommand, command.toUtf8());
+      if (changed_ && !treeAsked_) askForTree(out);
+      pollfd watched[] = {{fd_, static_cast<short>(POLLIN | (out.isEmpty() ? 0 : POLLOUT)), 0},
+                          {watch_.wakeFd_, POLLIN, 0}};
+      const int ready = ::poll(watched, 2, swaywatch::remaining(treeDeadline_));
+      if (ready < 0 && errno != EINTR) return;
+      if (stop.stop_requested()) return;
+      if (watched[1].revents != 0) {
+        eventfd_t woken = 0;
+        (void)::eventfd_read(watch_.wakeFd_, &woken);
+      }
+      if (treeAsked_ && treeDeadline_.hasExpired()) {
+        // sway has the request and does not answer: what was known of its windows no longer
+        // holds. The answer is still taken if it comes.
+        watch_.forget();
+        treeDeadline_ = QDeadlineTimer(QDeadlineTimer::Forever);
+      }
+      if (ready <= 0) continue;
+      if ((watched[0].revents & (POLLERR | POLLNVAL)) != 0) return;
+      if ((watched[0].revents & POLLOUT) != 0 && !send(out)) return;
+      if ((watched[0].revents & (POLLIN | POLLHUP)) != 0 && !receive()) return;
+    }
+  }
+
+ private:
+  void askForTree(QByteArray& out) {
+    out += swayMessage(swaymessage::getTree, {});
+    treeAsked_ = true;
+    changed_ = false;
+    treeDeadline_.setRemainingTime(swaywatch::treeAnswerMilliseconds);
+  }
+
+  bool send(QByteArray& out) {
+    const ssize_t sent = ::send(fd_, out.constData(), static_cast<size_t>(out.size()), MSG_NOSIGNAL);
+    if (sent < 0) return errno == EAGAIN || errno == EINTR;
+    out.remove(0, sent);
+    return true;
+  }
+
+  // Reads what the socket holds and takes every whole message in it; false when the connection
+  // has ended or carries what is not sway's.
+  bool receive() {
+    for (;;) {
+      char chunk[65536];
+      const ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
+      if (got == 0) return false;
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN) break;
+        return false;
+      }
+      in_.append(chunk, got);
+      if (!takeMessages()) return false;
+    }
+    return true;
+  }
+
+  bool takeMessages() {
+    while (in_.size() >= swaymessage::headerSize) {
+      if (!in_.startsWith(swaywatch::magic)) return false;
+      quint32 length = 0;
+      quint32 type = 0;
+      std::memcpy(&length, in_.constData() + 6, sizeof length);
+      std::memcpy(&type, in_.constData() + 10, sizeof type);
+      if (length > swaymessage::maximumPayloadBytes) return false;
+      const qsizetype whole = swaymessage::headerSize + static_cast<qsizetype>(length);
+      if (in_.size() < whole) return true;
+      const QByteArray payload = in_.mid(swaymessage::headerSize, length);
+      in_.remove(0, whole);
+      if ((type & swaymessage::eventBit) != 0) {
+        changed_ = true;
+      } else if (type == swaymessage::getTree) {
+        treeAsked_ = false;
+        treeDeadline_ = QDeadlineTimer(QDeadlineTimer::Forever);
+        QJsonParseError error{};
+        const QJsonDocument tree = QJsonDocument::fromJson(payload, &error);
+        if (error.error == QJsonParseError::NoError && tree.isObject()) {
+          watch_.keep(swayWindowsIn(tree.object()));
+        } else {
+          watch_.forget();
+        }
+      }
+      // The answers to the subscription and to commands say nothing the watch keeps.
+    }
+    return true;
+  }
+
+  SwayIpcWindowWatch& watch_;
+  int fd_;
+  QByteArray in_;
+  bool treeAsked_ = false;
+  // An event came since the tree was last asked for.
+  bool changed_ = false;
+  QDeadlineTimer treeDeadline_{QDeadlineTimer::Forever};
+};
+
+void SwayIpcWindowWatch::watch(std::stop_token stop) {
+  // The label's last part, as the serial queues name their threads (at most 15 bytes).
+  pthread_setname_np(pthread_self(), "swayWindows");
+  const std::stop_callback onStop(stop, [this] { wake(); });
+  while (!stop.stop_requested()) {
+    const int fd = swaywatch::connectTo(socketPath_);
+    if (fd >= 0) {
+      Connection(*this, fd).serve(stop);
+      ::close(fd);
+    }
+    forget();
+    if (stop.stop_requested()) return;
+    // A command or the stop cuts the pause short.
+    pollfd woken{wakeFd_, POLLIN, 0};
+    if (::poll(&woken, 1, swaywatch::reconnectMilliseconds) > 0) {
+      eventfd_t value = 0;
+      (void)::eventfd_read(wakeFd_, &value);
+    }
+  }
+}
+
+}  // namespace pellumar::platform::wayland

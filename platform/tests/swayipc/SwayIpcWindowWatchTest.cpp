@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "pellumar/testing/WaitFor.h"
+#include "wayland/SwayIpcWindowWatch.h"
+
+namespace pellumar::platform::wayland {
+namespace {
+
+constexpr int followWaitMs = 10'000;
+
+// A sway on a thread of its own that answers its IPC as sway does: the tree the test gives, a
+// success for a subscription and for each command (which it keeps), and the events the test
+// sends to every connection. The test can end every connection (a sway that goes) and send an
+// answer that is not sway's.
+class ScriptedSway {
+ public:
+  ScriptedSway() : path_(folder_.filePath(QStringLiteral("sway-ipc.sock"))), wake_(::eventfd(0, EFD_CLOEXEC)) {
+    listening_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path_);
+    std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+    listens_ = ::bind(listening_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+               ::listen(listening_, 16) == 0;
+    if (listens_) thread_ = std::thread([this] { serve(); });
+  }
+  ~ScriptedSway() {
+    act(Action::stop);
+    if (thread_.joinable()) thread_.join();
+    ::close(listening_);
+    ::close(wake_);
+  }
+
+  const QString& path() const { return path_; }
+  bool listens() const { return listens_; }
+  void setTree(const QByteArray& tree) {
+    std::lock_guard lock(mutex_);
+    tree_ = tree;
+  }
+  void sendWindowEvent() { act(Action::event); }
+  void endConnections() { act(Action::end); }
+  void sendGarbage() { act(Action::garbage); }
+  QStringList commands() const {
+    std::lock_guard lock(mutex_);
+    return commands_;
+  }
+  int connections() const { return connections_.load(); }
+
+ private:
+  enum class Action { none, event, end, garbage, stop };
+
+  void act(Action action) {
+    {
+      std::lock_guard lock(mutex_);
+      actions_.push_back(action);
+    }
+    (void)::eventfd_write(wake_, 1);
+  }
+
+  static QByteArray message(quint32 type, const QByteArray& payload) { return swayMessage(type, payload); }
+
+  void serve() {
+    std::vector<int> peers;
+    std::vector<QByteArray> received;
+    for (;;) {
+      std::vector<pollfd> watched{{wake_, POLLIN, 0}, {listening_, POLLIN, 0}};
+      for (const int peer : peers) watched.push_back({peer, POLLIN, 0});
+      if (::poll(watched.data(), watched.size(), -1) < 0) continue;
+      if (watched[0].revents != 0) {
+        eventfd_t value = 0;
+        (void)::eventfd_read(wake_, &value);
+        std::vector<Action> actions;
+        {
+          std::lock_guard lock(mutex_);
+          actions.swap(actions_);
+        }
+        for (const Action action : actions) {
+          if (action == Action::stop) {
+            for (const int peer : peers) ::close(peer);
+            return;
+          }
+          for (const int peer : peers) {
+            if (action == Action::event) write(peer, message(swaymessage::eventBit | 3u, R"({"change":"focus"})"));
+            if (action == Action::garbage) write(peer, QByteArray("x3-ipc\0\0\0\0\0\0\0\0", 14));
+            if (action == Action::end) ::close(peer);
+          }
+          if (action == Action::end) {
+            peers.clear();
+            received.clear();
+          }
+        }
+        continue;
+      }
+      if (watched[1].revents != 0) {
+        const int peer = ::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (peer >= 0) {
+          peers.push_back(peer);
+          received.emplace_back();
+          ++connections_;
+        }
+      }
+      for (size_t index = 2; index < watched.size(); ++index) {
+        if (watched[index].revents == 0) continue;
+        const size_t at = index - 2;
+        char chunk[4096];
+        const ssize_t got = ::read(peers[at], chunk, sizeof chunk);
+        if (got <= 0) {
+          ::close(peers[at]);
+          peers.erase(peers.begin() + static_cast<long>(at));
+          received.erase(received.begin() + static_cast<long>(at));
+          break;
+        }
+        received[at].append(chunk, got);
+        answer(peers[at], received[at]);
+      }
+    }
+  }
+
+  void answer(int peer, QByteArray& in) {
+    while (in.size() >= swaymessage::headerSize) {
+      quint32 length = 0;
+      quint32 type = 0;
+      std::memcpy(&length, in.constData() + 6, sizeof length);
+      std::memcpy(&type, in.constData() + 10, sizeof type);
+      if (in.size() < swaymessage::headerSize + length) return;
+      const QByteArray payload = in.mid(swaymessage::headerSize, length);
+      in.remove(0, swaymessage::headerSize + length);
+      std::lock_guard lock(mutex_);
+      if (type == swaymessage::getTree) write(peer, message(type, tree_));
+      if (type == swaymessage::subscribe) write(peer, message(type, R"({"success":true})"));
+      if (type == swaymessage::runCommand) {
+        commands_ << QString::fromUtf8(payload);
+        write(peer, message(type, R"([{"success":true}])"));
+      }
+    }
+  }
+
+  static void write(int peer, const QByteArray& bytes) {
+    (void)::send(peer, bytes.constData(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL);
+  }
+
+  QTemporaryDir folder_;
+  QString path_;
+  int listening_ = -1;
+  int wake_ = -1;
+  bool listens_ = false;
+  mutable std::mutex mutex_;
+  QByteArray tree_;
+  QStringList commands_;
+  std::vector<Action> actions_;
+  std::atomic<int> connections_ = 0;
+  std::thread thread_;
+};
+
+QByteArray treeFocusing(qint64 focusedPid) {
+  return QStringLiteral(R"({"type":"root","nodes":[{"type":"workspace","nodes":[)"
+                        R"({"type":"con","pid":11,"app_id":"foot","focused":%1,"rect":{"x":0,"y":0,"width":640,"height":800}},)"
+                        R"({"type":"con","pid":22,"app_id":"org.gnome.gedit","focused":%2,"rect":{"x":640,"y":0,"width":640,"height":800}}]}]})")
+      .arg(focusedPid == 11 ? QStringLiteral("true") : QStringLiteral("false"),
+           focusedPid == 22 ? QStringLiteral("true") : QStringLiteral("false"))
+      .toUtf8();
+}
+
+std::optional<qint64> focusedIn(const SwayIpcWindowWatch& watch) {
+  const auto windows = watch.windows();
+  if (!windows) return std::nullopt;
+  for (const auto& window : *windows) {
+    if (window.focused) return window.processId;
+  }
+  return 0;
+}
+
+// The windows follow sway's events: the tree is asked for again after each, so an answer is the
+// tree as it stood after the last event; commands go to sway in their order.
+TEST(SwayIpcWindowWatch, FollowsSwaysEventsAndSendsCommands) {
+  ScriptedSway sway;
+  ASSERT_TRUE(sway.listens());
+  sway.setTree(treeFocusing(11));
+  SwayIpcWindowWatch watch(sway.path());
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return focusedIn(watch) == 11; }, followWaitMs));
+  const auto windows = watch.windows();
+  ASSERT_TRUE(windows.has_value());
+  ASSERT_EQ(windows->size(), 2u);
+  EXPECT_EQ((*windows)[1].applicationId, QStringLiteral("org.gnome.gedit"));
+  EXPECT_EQ((*windows)[1].rect, QRect(640, 0, 640, 800));
+
+  sway.setTree(treeFocusing(22));
+  sway.sendWindowEvent();
+  EXPECT_TRUE(pellumar::testing::waitUntil([&] { return focusedIn(watch) == 22; }, followWaitMs));
+
+  watch.run(QStringLiteral("[pid=11] focus"));
+  watch.run(QStringLiteral("[pid=22] focus"));
+  EXPECT_TRUE(pellumar::testing::waitUntil([&] { return sway.commands().size() == 2; }, followWaitMs));
+  EXPECT_EQ(sway.commands(), (QStringList{QStringLiteral("[pid=11] focus"), QStringLiteral("[pid=22] focus")}));
+  EXPECT_EQ(sway.connections(), 1) << "one connection carries the events, the trees and the commands";
+}
+
+// A sway that goes, or sends what is not sway's, leaves the windows unknown, not as they were;
+// the watch connects again and follows the tree it is then given.
+TEST(SwayIpcWindowWatch, ASwayThatGoesOrSpeaksOtherwiseIsFoundAgain) {
+  for (const bool garbage : {false, true}) {
+    SCOPED_TRACE(garbage ? "an answer that is not sway's" : "sway's socket closed");
+    ScriptedSway sway;
+    ASSERT_TRUE(sway.listens());
+    sway.setTree(treeFocusing(11));
+    SwayIpcWindowWatch watch(sway.path());
+    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return focusedIn(watch) == 11; }, followWaitMs));
+    sway.setTree(treeFocusing(22));
+    if (garbage) {
+      sway.sendGarbage();
+    } else {
+      sway.endConnections();
+    }
+    // No event tells of the new tree: only a new connection's first question finds it.
+    EXPECT_TRUE(pellumar::testing::waitUntil([&] { return sway.connections() == 2; }, followWaitMs));
+    EXPECT_TRUE(pellumar::testing::waitUntil([&] { return focusedIn(watch) == 22; }, followWaitMs));
+  }
+}
+
+}  // namespace
+}  // namespace pellumar::platform::wayland
