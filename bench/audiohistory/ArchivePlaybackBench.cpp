@@ -15,6 +15,7 @@
 #include <QUuid>
 #include <QtEndian>
 #include <cmath>
+#include <future>
 #include <sys/resource.h>
 
 #include "pellumar/platform/audio/AudioPlayback.h"
@@ -101,7 +102,11 @@ void BM_PlayASixtySecondRecording(benchmark::State& state) {
     if (!audio) return state.SkipWithError("could not open the recording");
     opens.push_back(static_cast<double>(click.nsecsElapsed()) / 1e6);
     auto player = playback->makePlayer(std::move(*audio));
-    if (!player || !(*player)->play([] {})) return state.SkipWithError("could not play");
+    if (!player) return state.SkipWithError("could not play");
+    // The sound starts when the service says its stream runs, on the service's own thread.
+    std::promise<bool> started;
+    (*player)->play([&started](bool running) { started.set_value(running); }, [] {});
+    if (!started.get_future().get()) return state.SkipWithError("could not play");
     clicks.push_back(static_cast<double>(click.nsecsElapsed()) / 1e6);
     state.PauseTiming();
     player->reset();

@@ -202,10 +202,35 @@ TEST_F(AudioHistoryViewModelTest, PlaybackFailuresAreToldAndLeaveNothingPlaying)
     playback.refusesToStart = false;
     c.arrange();
     model->togglePlayback(record);
+    // A refusal comes back from the sound service's thread through the main thread's queue.
+    FakeAudioArchiveVault::settle();
     EXPECT_FALSE(model->playingRecordID());
     EXPECT_EQ(model->errorMessage(), c.message);
     EXPECT_EQ(playback.playingCount(), 0);
   }
+}
+
+// The sound service answers a playback's start from its own thread, after the row already shows it
+// playing: a refusal takes the row back with the error, and a late refusal of a playback that was
+// replaced leaves the one now playing alone.
+TEST_F(AudioHistoryViewModelTest, ARefusalThatComesLateEndsOnlyItsOwnPlayback) {
+  fill(2);
+  auto model = makeModel();
+  const QUuid b = at(*model, 1).id;
+  playback.keepsTheAnswerBack = true;
+  model->togglePlayback(at(*model, 0));
+  EXPECT_EQ(model->playingRecordID(), at(*model, 0).id) << "shown playing while the service decides";
+  model->togglePlayback(at(*model, 1));
+  ASSERT_TRUE(playback.answer(0, false));
+  FakeAudioArchiveVault::settle();
+  EXPECT_EQ(model->playingRecordID(), b);
+  EXPECT_FALSE(model->errorMessage());
+
+  ASSERT_TRUE(playback.answer(1, false));
+  FakeAudioArchiveVault::settle();
+  EXPECT_FALSE(model->playingRecordID());
+  EXPECT_EQ(model->errorMessage(), QStringLiteral("That recording could not be played."));
+  EXPECT_EQ(playback.playingCount(), 0);
 }
 
 TEST_F(AudioHistoryViewModelTest, SwitchingOffStopsPlaybackAndKeepsTheList) {

@@ -7,6 +7,8 @@
 #include <QMap>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 
@@ -76,6 +78,9 @@ std::vector<CaptureDeviceInfo> querySources(const Connection& connection, const 
   return query.devices;
 }
 
+// The longest the main thread waits for a fresh connection's first read: one frame.
+constexpr std::chrono::milliseconds mainThreadBudget{16};
+
 // What the catalogue last heard from the server: its sources and the default one's name.
 struct SourceSnapshot {
   std::vector<CaptureDeviceInfo> sources;
@@ -98,17 +103,22 @@ std::optional<SourceSnapshot> readSnapshot(const Connection& connection) {
 }
 
 // The catalogue answers from what it last read of the server, read again on the connection's
-// notice queue at each change of a source or of the server before the change is told: its
-// callers include the main thread (the settings' list and permission watch, each dictation's
-// start), and a server that has stopped answering holds every query until libpulse gives it up
-// (30 s each).
+// notice queue once the connection is ready and at each change of a source or of the server before
+// the change is told: its callers include the main thread (the settings' list and permission watch,
+// whether a dictation can start), and a server that has stopped answering holds every query until
+// libpulse gives it up (30 s each). A fresh connection's first read takes a local server a few
+// milliseconds: the main thread, which asks right after connecting (the settings' list and
+// permission status at launch), gives it one frame, once, and is answered with nothing known when
+// it is later (the change notice that follows the read tells it more); another thread (the
+// recorder's, at a dictation's or a microphone check's start, right after connecting) waits for
+// that read, as it would have waited for the server itself.
 class PulseMicrophoneCatalog final : public MicrophoneCatalog {
  public:
   explicit PulseMicrophoneCatalog(std::shared_ptr<Connection> connection)
       : connection_(std::move(connection)), state_(std::make_shared<State>()) {
     // The notices only know the connection while it lives, and it outlives every notice.
     connection_->setChangeHandler([state = state_, connection = connection_.get()] {
-      state->refresh(*connection);
+      if (!state->refresh(*connection)) return;
       std::function<void()> handler;
       {
         std::lock_guard lock(state->mutex);
@@ -116,11 +126,13 @@ class PulseMicrophoneCatalog final : public MicrophoneCatalog {
       }
       if (handler) handler();
     });
-    state_->refresh(*connection_);
+    // The connection may have become ready before the handler was there to hear it.
+    connection_->postChangeNotice();
   }
   ~PulseMicrophoneCatalog() override { connection_->setChangeHandler(nullptr); }
 
   std::optional<CaptureDeviceInfo> systemDefaultDevice() const override {
+    awaitFirstRead();
     if (!serverReady()) return std::nullopt;
     std::lock_guard lock(state_->mutex);
     const auto& snapshot = state_->snapshot;
@@ -132,6 +144,7 @@ class PulseMicrophoneCatalog final : public MicrophoneCatalog {
   }
 
   std::vector<CaptureDeviceInfo> discoverDevices() const override {
+    awaitFirstRead();
     if (!serverReady()) return {};
     std::lock_guard lock(state_->mutex);
     return state_->snapshot.sources;
@@ -149,15 +162,35 @@ class PulseMicrophoneCatalog final : public MicrophoneCatalog {
     std::mutex mutex;
     SourceSnapshot snapshot;
     std::function<void()> handler;
+    // A read has been tried on the ready connection, or the connection has failed: nothing more
+    // is learnt by waiting for the first read.
+    bool settled = false;
+    // The main thread has had its one wait for the first read.
+    bool mainThreadWaited = false;
+    std::condition_variable settledChanged;
 
-    void refresh(const Connection& connection) {
+    // False while the connection is still on its way to the server: nothing is known yet.
+    bool refresh(const Connection& connection) {
       std::lock_guard reading(refreshing);
+      if (!connection.hasSettled()) return false;
       std::optional<SourceSnapshot> fresh = readSnapshot(connection);
-      if (!fresh) return;
       std::lock_guard lock(mutex);
-      snapshot = std::move(*fresh);
+      if (fresh) snapshot = std::move(*fresh);
+      settled = true;
+      settledChanged.notify_all();
+      return true;
     }
   };
+
+  void awaitFirstRead() const {
+    if (connection_->onNoticeQueue()) return;
+    std::unique_lock lock(state_->mutex);
+    const auto settled = [&] { return state_->settled; };
+    if (!detail::onMainThread()) return state_->settledChanged.wait(lock, settled);
+    if (state_->mainThreadWaited) return;
+    state_->mainThreadWaited = true;
+    state_->settledChanged.wait_for(lock, mainThreadBudget, settled);
+  }
 
   // A server that went away leaves no sources, as a fresh read would find; the loop's lock is
   // held only briefly by its own thread and by waits, which let go of it while they wait.

@@ -16,6 +16,10 @@ namespace {
 
 // One recording on a connection of its own: the stream asks for samples as it needs them and is
 // drained once they are all written, which is when the recording has been heard to its end.
+// Everything after the first call is driven by the connection's and the stream's state changes on
+// the loop's thread, so the caller (the Audio history, on the main thread) never waits for a
+// server that is slow to answer, or has stopped answering: libpulse gives such a server its own
+// time before it fails the connection or the stream, and that failure is the refusal.
 class PulseAudioPlayer final : public AudioPlayer {
  public:
   PulseAudioPlayer(pa_sample_spec spec, QByteArray samples) : spec_(spec), samples_(std::move(samples)) {}
@@ -24,6 +28,7 @@ class PulseAudioPlayer final : public AudioPlayer {
     if (!loop_) return;
     pa_threaded_mainloop_lock(loop_);
     // From here on nothing is reported: the owner has let go of this playback.
+    started_ = nullptr;
     finished_ = nullptr;
     if (stream_) {
       pa_stream_set_state_callback(stream_, nullptr, nullptr);
@@ -41,73 +46,89 @@ class PulseAudioPlayer final : public AudioPlayer {
     pa_threaded_mainloop_free(loop_);
   }
 
-  bool play(std::function<void()> finished) override {
-    if (loop_) return false;  // a player plays once
+  void play(std::function<void(bool)> started, std::function<void()> finished) override {
+    if (loop_) return started(false);  // a player plays once
     loop_ = pa_threaded_mainloop_new();
-    if (!loop_) return false;
+    if (!loop_) return started(false);
     pa_threaded_mainloop_set_name(loop_, "com.pellumar.app.playback");
     pa_proplist* properties = pa_proplist_new();
     pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Pellumar");
     pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "music");
     context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), "Pellumar", properties);
     pa_proplist_free(properties);
-    if (!context_) return false;
-    pa_context_set_state_callback(context_, &PulseAudioPlayer::contextChanged, this);
+    if (!context_) return started(false);
 
     pa_threaded_mainloop_lock(loop_);
-    const bool started = connectContext() && connectStream();
-    if (started) finished_ = std::move(finished);
+    started_ = std::move(started);
+    finished_ = std::move(finished);
+    pa_context_set_state_callback(context_, &PulseAudioPlayer::contextChanged, this);
+    // The connection goes on, and the stream opens, on the loop's thread as the server answers.
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
+        pa_threaded_mainloop_start(loop_) < 0) {
+      fail();
+    }
     pa_threaded_mainloop_unlock(loop_);
-    if (!started) qCWarning(playbackLog, "playback refused: %s", pa_strerror(pa_context_errno(context_)));
-    return started;
   }
 
  private:
-  // Under the lock: waits for the connection to the server.
-  bool connectContext() {
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
-    if (pa_threaded_mainloop_start(loop_) < 0) return false;
-    for (;;) {
-      const pa_context_state_t state = pa_context_get_state(context_);
-      if (state == PA_CONTEXT_READY) return true;
-      if (!PA_CONTEXT_IS_GOOD(state)) return false;
-      pa_threaded_mainloop_wait(loop_);
-    }
-  }
-
-  // Under the lock: opens the playback stream and waits until it runs.
-  bool connectStream() {
+  // With the lock held: opens the playback stream once the connection is ready.
+  bool openStream() {
     stream_ = pa_stream_new(context_, "Recording", &spec_, nullptr);
     if (!stream_) return false;
     pa_stream_set_state_callback(stream_, &PulseAudioPlayer::streamChanged, this);
     pa_stream_set_write_callback(stream_, &PulseAudioPlayer::writable, this);
-    if (pa_stream_connect_playback(stream_, nullptr, nullptr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0) return false;
-    for (;;) {
-      const pa_stream_state_t state = pa_stream_get_state(stream_);
-      if (state == PA_STREAM_READY) return true;
-      if (!PA_STREAM_IS_GOOD(state)) return false;
-      pa_threaded_mainloop_wait(loop_);
-    }
+    return pa_stream_connect_playback(stream_, nullptr, nullptr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) >= 0;
   }
 
-  // On the mainloop thread, with the lock held: reports the end once.
-  void end() {
+  // With the lock held: the stream runs; its start is told once.
+  void reportStarted() {
+    if (!started_) return;
+    auto started = std::move(started_);
+    started_ = nullptr;
+    started(true);
+  }
+
+  // With the lock held: a playback that never started is refused, one that runs has ended; each
+  // is told once, and a refused one is never told to have finished.
+  void fail() {
+    if (started_) {
+      qCWarning(playbackLog, "playback refused: %s", pa_strerror(pa_context_errno(context_)));
+      auto started = std::move(started_);
+      started_ = nullptr;
+      finished_ = nullptr;
+      return started(false);
+    }
     if (!finished_) return;
     auto finished = std::move(finished_);
     finished_ = nullptr;
     finished();
   }
 
+  // With the lock held: the recording has played to its end.
+  void end() {
+    if (started_) return;  // a stream that never ran has no end to tell
+    fail();
+  }
+
+  // On the loop's thread (or in pa_context_connect, on the caller's), with the lock held.
   static void contextChanged(pa_context* context, void* self) {
     auto* player = static_cast<PulseAudioPlayer*>(self);
-    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) player->end();
-    pa_threaded_mainloop_signal(player->loop_, 0);
+    const pa_context_state_t state = pa_context_get_state(context);
+    if (state == PA_CONTEXT_READY && !player->stream_) {
+      if (!player->openStream()) player->fail();
+    } else if (!PA_CONTEXT_IS_GOOD(state)) {
+      player->fail();
+    }
   }
 
   static void streamChanged(pa_stream* stream, void* self) {
     auto* player = static_cast<PulseAudioPlayer*>(self);
-    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) player->end();
-    pa_threaded_mainloop_signal(player->loop_, 0);
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (state == PA_STREAM_READY) {
+      player->reportStarted();
+    } else if (!PA_STREAM_IS_GOOD(state)) {
+      player->fail();
+    }
   }
 
   static void writable(pa_stream* stream, size_t requested, void* self) {
@@ -117,13 +138,13 @@ class PulseAudioPlayer final : public AudioPlayer {
     const auto bytes = static_cast<qint64>(std::min<size_t>(requested, static_cast<size_t>(left)));
     if (pa_stream_write(stream, player->samples_.constData() + player->written_, static_cast<size_t>(bytes), nullptr, 0,
                         PA_SEEK_RELATIVE) < 0) {
-      return player->end();
+      return player->fail();
     }
     player->written_ += bytes;
     if (player->written_ < player->samples_.size()) return;
     // Everything is with the server: the drain answers once it has been played.
     if (pa_operation* op = pa_stream_drain(stream, &PulseAudioPlayer::drained, player)) pa_operation_unref(op);
-    else player->end();
+    else player->fail();
   }
 
   static void drained(pa_stream*, int, void* self) { static_cast<PulseAudioPlayer*>(self)->end(); }
@@ -134,7 +155,9 @@ class PulseAudioPlayer final : public AudioPlayer {
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
-  std::function<void()> finished_;  // guarded by the mainloop lock
+  // Both guarded by the loop's lock; `started_` is empty once the start or the refusal is told.
+  std::function<void(bool)> started_;
+  std::function<void()> finished_;
 };
 
 class PulseAudioPlayback final : public AudioPlayback {

@@ -19,31 +19,23 @@ Expected<std::shared_ptr<Connection>, AudioCaptureError> Connection::connect(con
   if (!connection->context_) {
     return unexpected(AudioCaptureError::soundSystemUnavailable());
   }
+  // The queue exists before the first notice can look for it (notices come on the loop's thread).
+  connection->notices_ = std::make_unique<SerialDispatchQueue>(QStringLiteral("com.pellumar.app.microphones"));
   pa_context_set_state_callback(connection->context_, &Connection::onContextState, connection.get());
   const QByteArray serverName = server.toUtf8();
+  Locked lock(*connection);
   if (pa_context_connect(connection->context_, server.isEmpty() ? nullptr : serverName.constData(),
                          PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
       pa_threaded_mainloop_start(connection->loop_) < 0) {
     return unexpected(AudioCaptureError::noSoundServer());
   }
-  {
-    Locked lock(*connection);
-    for (;;) {
-      const pa_context_state_t state = pa_context_get_state(connection->context_);
-      if (state == PA_CONTEXT_READY) break;
-      if (!PA_CONTEXT_IS_GOOD(state)) {
-        return unexpected(AudioCaptureError::noSoundServer());
-      }
-      pa_threaded_mainloop_wait(connection->loop_);
-    }
-    // The queue exists before the first notice can look for it (notices come on the loop's thread).
-    connection->notices_ = std::make_unique<SerialDispatchQueue>(QStringLiteral("com.pellumar.app.microphones"));
-    pa_context_set_subscribe_callback(connection->context_, &Connection::onSubscription, connection.get());
-    pa_operation* subscribed = pa_context_subscribe(
-        connection->context_, static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER),
-        [](pa_context*, int, void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); },
-        connection->loop_);
-    connection->wait(subscribed);
+  // The callers are on the main thread (the launch, each microphone check): the server's own
+  // answers, which a stopped server holds back for libpulse's 30 seconds, are not waited for here.
+  for (;;) {
+    const pa_context_state_t state = pa_context_get_state(connection->context_);
+    if (!PA_CONTEXT_IS_GOOD(state)) return unexpected(AudioCaptureError::noSoundServer());
+    if (state != PA_CONTEXT_UNCONNECTED && state != PA_CONTEXT_CONNECTING) break;
+    pa_threaded_mainloop_wait(connection->loop_);
   }
   return connection;
 }
@@ -51,7 +43,12 @@ Expected<std::shared_ptr<Connection>, AudioCaptureError> Connection::connect(con
 Connection::~Connection() {
   if (loop_ && context_) {
     Locked lock(*this);
+    closing_ = true;
     pa_context_set_subscribe_callback(context_, nullptr, nullptr);
+    // Ends the server's operations at once: a notice still waiting for one of them (the server
+    // has stopped answering) is woken by the state change and finds the context gone, so the
+    // wait below is short even for a server that never answers again.
+    pa_context_disconnect(context_);
   }
   // No notice is queued any more; let the queued ones finish before the context goes, while the
   // queue they check they run on is still there (reset() empties the pointer before it drains).
@@ -61,7 +58,6 @@ Connection::~Connection() {
     if (context_) {
       Locked lock(*this);
       pa_context_set_state_callback(context_, nullptr, nullptr);
-      pa_context_disconnect(context_);
     }
     pa_threaded_mainloop_stop(loop_);
     if (context_) pa_context_unref(context_);
@@ -70,6 +66,12 @@ Connection::~Connection() {
 }
 
 bool Connection::isReady() const { return pa_context_get_state(context_) == PA_CONTEXT_READY; }
+
+bool Connection::hasSettled() const {
+  Locked lock(*this);
+  const pa_context_state_t state = pa_context_get_state(context_);
+  return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
+}
 
 void Connection::wait(pa_operation* operation) const {
   if (!operation) return;
@@ -82,8 +84,35 @@ void Connection::setChangeHandler(std::function<void()> handler) {
   changeHandler_ = std::move(handler);
 }
 
-void Connection::onContextState(pa_context*, void* self) {
-  pa_threaded_mainloop_signal(static_cast<Connection*>(self)->loop_, 0);
+void Connection::postChangeNotice() {
+  notices_->post([this] { deliverChangeNotice(); });
+}
+
+// On the loop's thread, or inside pa_context_connect on the caller's, with the lock held.
+void Connection::onContextState(pa_context* context, void* self) {
+  auto* connection = static_cast<Connection*>(self);
+  pa_threaded_mainloop_signal(connection->loop_, 0);
+  if (connection->closing_) return;
+  const pa_context_state_t state = pa_context_get_state(context);
+  if (state == PA_CONTEXT_READY) {
+    connection->notices_->post([connection] {
+      connection->subscribe();
+      connection->deliverChangeNotice();
+    });
+  } else if (!PA_CONTEXT_IS_GOOD(state)) {
+    connection->notices_->post([connection] { connection->deliverChangeNotice(); });
+  }
+}
+
+void Connection::subscribe() {
+  PELLUMAR_ASSERT_ON_QUEUE(*notices_);
+  Locked lock(*this);
+  if (!isReady()) return;
+  pa_context_set_subscribe_callback(context_, &Connection::onSubscription, this);
+  pa_operation* subscribed = pa_context_subscribe(
+      context_, static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER),
+      [](pa_context*, int, void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); }, loop_);
+  wait(subscribed);
 }
 
 void Connection::onSubscription(pa_context*, pa_subscription_event_type_t type, uint32_t, void* self) {

@@ -12,6 +12,8 @@
 #include "posix/WavFile.h"
 #include "pulse/PulseSampleFormat.h"
 #include "pellumar/core/base/Log.h"
+#include "pellumar/core/concurrency/QueueAssertion.h"
+#include "pellumar/core/concurrency/SerialDispatchQueue.h"
 
 PELLUMAR_LOG_CATEGORY(soundLog, "Sounds")
 
@@ -19,9 +21,10 @@ namespace pellumar::platform {
 
 namespace {
 
-// The server's mainloop thread is where cues start, one after the other; it carries the name of
-// the sound queue (the kernel keeps its first 15 characters).
+// The sound queue hands uploads and cues to the server one after the other; the server's
+// mainloop thread runs beside it (the kernel keeps the first 15 characters of each name).
 const char threadName[] = "com.pellumar.app.sounds";
+const char loopThreadName[] = "com.pellumar.app.sounds.server";
 
 pa_volume_t serverVolume(float volume) {
   if (!(volume > 0)) return PA_VOLUME_MUTED;
@@ -39,11 +42,21 @@ class PulsePreparedSound final : public PreparedSound {
   QByteArray sampleName_;
 };
 
+// Whatever waits for the server (the connection becoming ready, each upload into its sample
+// cache) runs on the sound queue, and each cue is started from there after the uploads asked for
+// before it: the callers are the main thread (the launch, the user choosing a sound set, a cue at
+// a dictation's start), and a server that has stopped answering would otherwise hold it for
+// libpulse's own 30 seconds a wait.
 class PulseSoundPlayer final : public SoundPlayer {
  public:
   explicit PulseSoundPlayer(QString systemSoundsFolder) : systemSoundsFolder_(std::move(systemSoundsFolder)) {}
 
   ~PulseSoundPlayer() override {
+    // Sounds still queued are not worth a wait at the end; the job under way ends first, with the
+    // queue still there for the jobs that look at it (reset() empties the pointer before it drains).
+    closing_ = true;
+    if (queue_) queue_->runAndWait([] {});
+    queue_.reset();
     if (!loop_) return;
     if (context_) {
       pa_threaded_mainloop_lock(loop_);
@@ -60,10 +73,13 @@ class PulseSoundPlayer final : public SoundPlayer {
     pa_threaded_mainloop_free(loop_);
   }
 
+  // Starts the connection and waits only until it has reached a server (the socket's connection,
+  // which the kernel makes, not the server): no server at all is said at once, and the server's
+  // own answers are waited for on the sound queue.
   Status<SoundPlayerError> connect() {
     loop_ = pa_threaded_mainloop_new();
     if (!loop_) return unexpected(SoundPlayerError::noSoundServer());
-    pa_threaded_mainloop_set_name(loop_, threadName);
+    pa_threaded_mainloop_set_name(loop_, loopThreadName);
     pa_proplist* properties = pa_proplist_new();
     pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Pellumar");
     pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "event");
@@ -73,23 +89,24 @@ class PulseSoundPlayer final : public SoundPlayer {
     pa_context_set_state_callback(context_, &PulseSoundPlayer::signal, loop_);
 
     pa_threaded_mainloop_lock(loop_);
-    bool ready = false;
+    bool reached = false;
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0 && pa_threaded_mainloop_start(loop_) >= 0) {
       for (;;) {
         const pa_context_state_t state = pa_context_get_state(context_);
-        if (state == PA_CONTEXT_READY) {
-          ready = true;
+        if (!PA_CONTEXT_IS_GOOD(state)) break;
+        if (state != PA_CONTEXT_UNCONNECTED && state != PA_CONTEXT_CONNECTING) {
+          reached = true;
           break;
         }
-        if (!PA_CONTEXT_IS_GOOD(state)) break;
         pa_threaded_mainloop_wait(loop_);
       }
     }
     pa_threaded_mainloop_unlock(loop_);
-    if (!ready) {
+    if (!reached) {
       qCWarning(soundLog, "no sound server: %s", pa_strerror(pa_context_errno(context_)));
       return unexpected(SoundPlayerError::noSoundServer());
     }
+    queue_ = std::make_unique<SerialDispatchQueue>(QString::fromLatin1(threadName));
     return Done{};
   }
 
@@ -102,39 +119,30 @@ class PulseSoundPlayer final : public SoundPlayer {
     }
     const QByteArray name = QByteArray("pellumar-") + QByteArray::number(::getpid()) + '-' +
                             QByteArray::number(nextSample_.fetch_add(1));
-
-    pa_threaded_mainloop_lock(loop_);
-    bool uploaded = false;
-    if (pa_stream* stream = pa_stream_new(context_, name.constData(), &spec, nullptr)) {
-      pa_stream_set_state_callback(stream, &PulseSoundPlayer::signalStream, loop_);
-      if (pa_stream_connect_upload(stream, static_cast<size_t>(wav->samples.size())) >= 0 && waitFor(stream, PA_STREAM_READY) &&
-          pa_stream_write(stream, wav->samples.constData(), static_cast<size_t>(wav->samples.size()), nullptr, 0,
-                          PA_SEEK_RELATIVE) >= 0 &&
-          pa_stream_finish_upload(stream) >= 0) {
-        // A finished upload ends the stream; failure shows as a failed stream.
-        uploaded = waitFor(stream, PA_STREAM_TERMINATED);
-      }
-      pa_stream_set_state_callback(stream, nullptr, nullptr);
-      pa_stream_unref(stream);
-    }
-    if (uploaded) uploaded_.push_back(name);
-    pa_threaded_mainloop_unlock(loop_);
-    if (!uploaded) {
-      return unexpected(SoundPlayerError::uploadFailed(wavFile));
-    }
+    // A sound the server refuses stays silent when played; its refusal is logged.
+    queue_->post([this, wavFile, name, spec, samples = std::move(wav->samples)] {
+      if (closing_) return;
+      if (!upload(name, spec, samples)) qCWarning(soundLog, "%s", qUtf8Printable(SoundPlayerError::uploadFailed(wavFile).message));
+    });
     return std::shared_ptr<PreparedSound>(std::make_shared<PulsePreparedSound>(wavFile, name));
   }
 
   void play(const std::shared_ptr<PreparedSound>& sound, float volume) override {
     const auto* prepared = dynamic_cast<const PulsePreparedSound*>(sound.get());
     if (!prepared) return;
-    // Only hands the request to the server; nothing here waits for the sound.
-    pa_threaded_mainloop_lock(loop_);
-    if (pa_operation* op = pa_context_play_sample(context_, prepared->sampleName().constData(), nullptr,
-                                                  serverVolume(volume), nullptr, nullptr)) {
-      pa_operation_unref(op);
-    }
-    pa_threaded_mainloop_unlock(loop_);
+    // After the uploads asked for before it, so the sound is in the cache when it starts; the
+    // server is only asked to start it, nothing waits for the sound.
+    queue_->post([this, name = prepared->sampleName(), volume] {
+      PELLUMAR_ASSERT_ON_QUEUE(*queue_);
+      if (closing_) return;
+      pa_threaded_mainloop_lock(loop_);
+      if (waitUntilReady()) {
+        if (pa_operation* op = pa_context_play_sample(context_, name.constData(), nullptr, serverVolume(volume), nullptr, nullptr)) {
+          pa_operation_unref(op);
+        }
+      }
+      pa_threaded_mainloop_unlock(loop_);
+    });
   }
 
   void playSystemSound(const QString& name, float volume) override {
@@ -164,6 +172,40 @@ class PulseSoundPlayer final : public SoundPlayer {
   static void signal(pa_context*, void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); }
   static void signalStream(pa_stream*, void* loop) {
     pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
+  }
+
+  // On the sound queue, under the mainloop lock: waits until the connection is ready, or false
+  // when it has failed (a server that never answers fails it after libpulse's own timeout).
+  bool waitUntilReady() {
+    for (;;) {
+      const pa_context_state_t state = pa_context_get_state(context_);
+      if (state == PA_CONTEXT_READY) return true;
+      if (!PA_CONTEXT_IS_GOOD(state)) return false;
+      pa_threaded_mainloop_wait(loop_);
+    }
+  }
+
+  // On the sound queue: hands the samples to the server's cache under `name`.
+  bool upload(const QByteArray& name, pa_sample_spec spec, const QByteArray& samples) {
+    PELLUMAR_ASSERT_ON_QUEUE(*queue_);
+    pa_threaded_mainloop_lock(loop_);
+    bool uploaded = false;
+    if (waitUntilReady()) {
+      if (pa_stream* stream = pa_stream_new(context_, name.constData(), &spec, nullptr)) {
+        pa_stream_set_state_callback(stream, &PulseSoundPlayer::signalStream, loop_);
+        if (pa_stream_connect_upload(stream, static_cast<size_t>(samples.size())) >= 0 && waitFor(stream, PA_STREAM_READY) &&
+            pa_stream_write(stream, samples.constData(), static_cast<size_t>(samples.size()), nullptr, 0, PA_SEEK_RELATIVE) >= 0 &&
+            pa_stream_finish_upload(stream) >= 0) {
+          // A finished upload ends the stream; failure shows as a failed stream.
+          uploaded = waitFor(stream, PA_STREAM_TERMINATED);
+        }
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        pa_stream_unref(stream);
+      }
+    }
+    if (uploaded) uploaded_.push_back(name);
+    pa_threaded_mainloop_unlock(loop_);
+    return uploaded;
   }
 
   // Under the mainloop lock: waits until the stream reaches `wanted` or fails.
@@ -197,6 +239,9 @@ class PulseSoundPlayer final : public SoundPlayer {
   std::vector<QByteArray> uploaded_;  // guarded by the mainloop lock
   std::mutex systemSoundsLock_;
   QHash<QString, std::shared_ptr<PreparedSound>> systemSounds_;
+  std::atomic<bool> closing_{false};
+  // Made once the connection has reached a server; gone before the connection closes.
+  std::unique_ptr<SerialDispatchQueue> queue_;
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fixtures/PrivatePulseServer.h"
+#include "MainThreadTurning.h"
 
 #include <algorithm>
 #include <atomic>
@@ -22,6 +23,7 @@
 #include <vector>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace pellumar {
 namespace {
@@ -38,6 +40,9 @@ class PulseCaptureTest : public ::testing::Test {
     auto connected = connectPulseAudioCapture(pulse.serverAddress());
     ASSERT_TRUE(connected) << connected.error().message.toStdString();
     services = std::move(*connected);
+    // The catalogue reads the server in the background once connected; the cases below ask it
+    // on the main thread, which is answered from what was read.
+    ASSERT_TRUE(untilListed(QStringLiteral("test.monitor")));
   }
 
   void expectUnplugEndsTheRecording(const QString& sink, const QString& module);
@@ -144,6 +149,69 @@ TEST_F(PulseCaptureTest, AFrozenServerLeavesTheMainThreadTurningWithTheLastKnown
   EXPECT_TRUE(hasMonitor(devices));
   ASSERT_TRUE(systemDefault.has_value());
   EXPECT_EQ(systemDefault->uid, QStringLiteral("test.monitor"));
+  EXPECT_TRUE(recordingDefault.has_value());
+}
+
+// The capture connects on the main thread at launch (the recorder's and the settings' connections)
+// and again for each microphone check, which lets go of its connection when it ends: a sound
+// server that has stopped answering must hold none of these, and a connection made meanwhile
+// comes to know the server's sources once it answers again.
+TEST_F(PulseCaptureTest, AFrozenServerLeavesTheMainThreadTurningWhileConnecting) {
+  struct Case {
+    const char* name;
+    // Whether the connection made while the server is frozen is let go of before it thaws.
+    bool letGoWhileFrozen;
+  };
+  const Case cases[] = {
+      {"a connection made at launch", false},
+      {"a microphone check's connection made and let go of", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<PulseAudioCaptureServices> made;
+    ASSERT_TRUE(pulse.freeze());
+    const auto turning = testing::callOnTheTurningMainThread([&] {
+      auto connected = connectPulseAudioCapture(pulse.serverAddress());
+      if (!connected) return;
+      made = std::move(*connected);
+      // What the window asks at once: the settings' list and whether a dictation can start.
+      made->catalog->discoverDevices();
+      made->catalog->defaultRecordingDevice();
+      if (c.letGoWhileFrozen) made.reset();
+    });
+    ASSERT_TRUE(pulse.thaw());
+    EXPECT_TRUE(turning.turned) << "the main thread waited " << turning.heldMilliseconds << " ms for the frozen server";
+    if (c.letGoWhileFrozen) continue;
+    if (!made) {
+      ADD_FAILURE() << "a server that is only slow to answer is a server";
+      continue;
+    }
+    EXPECT_TRUE(testing::waitUntil(
+        [&] {
+          const auto devices = made->catalog->discoverDevices();
+          return std::any_of(devices.begin(), devices.end(),
+                             [](const CaptureDeviceInfo& device) { return device.uid == QStringLiteral("test.monitor"); });
+        },
+        30'000))
+        << "the connection comes to list the server's sources once it answers";
+  }
+}
+
+// The recorder asks the catalogue on a thread of its own at a dictation's or a microphone check's
+// start, right after the check's connection is made: it waits for the catalogue's first read of
+// the server instead of finding no microphone, as it waited for the server itself before.
+TEST_F(PulseCaptureTest, OffTheMainThreadAFreshConnectionAnswersWithTheServersSources) {
+  auto connected = connectPulseAudioCapture(pulse.serverAddress());
+  ASSERT_TRUE(connected) << connected.error().message.toStdString();
+  std::vector<CaptureDeviceInfo> devices;
+  std::optional<CaptureDeviceInfo> recordingDefault;
+  std::thread recorderThread([&] {
+    devices = connected->catalog->discoverDevices();
+    recordingDefault = connected->catalog->defaultRecordingDevice();
+  });
+  recorderThread.join();
+  EXPECT_TRUE(std::any_of(devices.begin(), devices.end(),
+                          [](const CaptureDeviceInfo& device) { return device.uid == QStringLiteral("test.monitor"); }));
   EXPECT_TRUE(recordingDefault.has_value());
 }
 

@@ -12,6 +12,7 @@
 #include "pellumar/platform/audio/AudioPlayback.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fixtures/PrivatePulseServer.h"
+#include "MainThreadTurning.h"
 
 namespace pellumar::platform {
 namespace {
@@ -62,8 +63,11 @@ TEST(PulseAudioPlayback, WithoutAServerPlayingIsRefused) {
   auto player = createPulseAudioPlayback()->makePlayer(toneWav(0.2));
   ASSERT_TRUE(player);
   std::atomic<int> finished{0};
-  EXPECT_FALSE((*player)->play([&] { ++finished; }));
+  std::atomic<int> refused{0};
+  (*player)->play([&](bool started) { refused += started ? 0 : 1; }, [&] { ++finished; });
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return refused.load() > 0; }, 30'000)) << "the refusal is told";
   player->reset();
+  EXPECT_EQ(refused.load(), 1) << "once";
   EXPECT_EQ(finished.load(), 0);
 }
 
@@ -80,18 +84,25 @@ TEST_F(PulseAudioPlaybackTest, TheRecordingReachesTheSinkAndItsEndIsReportedOnce
   auto player = playback->makePlayer(toneWav(0.6));
   ASSERT_TRUE(player) << qPrintable(player.error());
   std::atomic<int> finished{0};
+  std::atomic<int> starts{0};
+  std::atomic<bool> refused{false};
   std::atomic<bool> offTheCallerThread{false};
   QThread* caller = QThread::currentThread();
-  bool started = false;
   const auto heard = server.record(
       [&] {
-        started = (*player)->play([&] {
-          offTheCallerThread = QThread::currentThread() != caller;
-          ++finished;
-        });
+        (*player)->play(
+            [&](bool started) {
+              ++starts;
+              refused = !started;
+            },
+            [&] {
+              offTheCallerThread = QThread::currentThread() != caller;
+              ++finished;
+            });
       },
       500);
-  ASSERT_TRUE(started);
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return starts.load() > 0; }, 10'000));
+  ASSERT_FALSE(refused.load());
   EXPECT_GT(testing::peak(heard), 8000) << "the tone is heard on the monitor";
   ASSERT_TRUE(pellumar::testing::waitUntil([&] { return finished.load() > 0; }, 10'000));
   EXPECT_TRUE(offTheCallerThread.load()) << "the finish comes from the sound service's thread";
@@ -100,17 +111,59 @@ TEST_F(PulseAudioPlaybackTest, TheRecordingReachesTheSinkAndItsEndIsReportedOnce
   // cannot be let go to find out (that ends its reports by itself), so it is given a while.
   pellumar::testing::spinFor(200);
   EXPECT_EQ(finished.load(), 1) << "once";
+  EXPECT_EQ(starts.load(), 1) << "the start, once";
 }
 
 TEST_F(PulseAudioPlaybackTest, APlaybackLetGoOfStopsAndReportsNothing) {
   auto player = createPulseAudioPlayback()->makePlayer(toneWav(5));
   ASSERT_TRUE(player);
   std::atomic<int> finished{0};
-  ASSERT_TRUE((*player)->play([&] { ++finished; }));
+  std::atomic<int> started{0};
+  (*player)->play([&](bool running) { started = running ? 1 : -1; }, [&] { ++finished; });
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return started.load() != 0; }, 10'000));
+  ASSERT_EQ(started.load(), 1);
   player->reset();
   const auto after = server.record([] {}, 300);
   EXPECT_LT(testing::peak(after), 2000) << "nothing plays on";
   EXPECT_EQ(finished.load(), 0);
+}
+
+// The Audio history starts a playback from the main thread: a sound server that has stopped
+// answering must not hold the window while the playback connects and its stream gets ready.
+TEST_F(PulseAudioPlaybackTest, AFrozenServerLeavesTheMainThreadTurning) {
+  struct Case {
+    const char* name;
+    // Whether the player is let go of while the server is still frozen.
+    bool letGoWhileFrozen;
+  };
+  const Case cases[] = {
+      {"a playback started", false},
+      {"a playback started and let go of", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto player = createPulseAudioPlayback()->makePlayer(toneWav(0.3));
+    ASSERT_TRUE(player);
+    std::atomic<int> finished{0};
+    std::atomic<int> started{0};
+    ASSERT_TRUE(server.freeze());
+    const auto turning = testing::callOnTheTurningMainThread([&] {
+      (*player)->play([&](bool running) { started = running ? 1 : -1; }, [&] { ++finished; });
+      if (c.letGoWhileFrozen) player->reset();
+    });
+    const int startedWhileFrozen = started.load();
+    ASSERT_TRUE(server.thaw());
+    EXPECT_TRUE(turning.turned) << "the main thread waited " << turning.heldMilliseconds << " ms for the frozen server";
+    EXPECT_EQ(startedWhileFrozen, 0) << "a frozen server started nothing";
+    if (c.letGoWhileFrozen) {
+      // A player let go of reports nothing; the server, answering again, finds the connection gone.
+      EXPECT_EQ(started.load(), 0);
+      EXPECT_EQ(finished.load(), 0);
+    } else {
+      EXPECT_TRUE(pellumar::testing::waitUntil([&] { return finished.load() > 0; }, 30'000)) << "the playback ends once the server answers";
+      EXPECT_EQ(started.load(), 1) << "it started once the server answered";
+    }
+  }
 }
 
 }  // namespace

@@ -5,12 +5,15 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 #include "pellumar/testing/CaseEnvironment.h"
 #include "posix/WavFile.h"
 #include "pellumar/testing/fixtures/PrivatePulseServer.h"
 #include "pellumar/platform/audio/PulseSoundPlayer.h"
 #include "pellumar/testing/TestPaths.h"
+#include "MainThreadTurning.h"
 
 namespace pellumar::platform {
 namespace {
@@ -183,6 +186,72 @@ TEST_F(PulseSoundPlayerTest, BadFilesAreRefused) {
   ASSERT_TRUE(player);
   EXPECT_FALSE((*player)->prepare(sounds.filePath(QStringLiteral("absent.wav"))));
   EXPECT_FALSE((*player)->prepare(writeSound(QStringLiteral("text.wav"), "not a sound")));
+}
+
+// The cues' connection and uploads run when the application starts and when the user chooses a
+// sound set, both on the main thread: a sound server that has stopped answering must not hold the
+// window meanwhile, and what was asked of it plays once it answers again.
+TEST_F(PulseSoundPlayerTest, AFrozenServerLeavesTheMainThreadTurning) {
+  writeSound(QStringLiteral("Basso.wav"), wav(1, 1, 22050, 16, sine(0.3, 22050, 0.8)));
+  const QString start = shippedResources() + QStringLiteral("/Sounds/vorn/start.wav");
+  const QString stop = shippedResources() + QStringLiteral("/Sounds/vorn/stop.wav");
+  struct Case {
+    const char* name;
+    // Whether the player is made before the server is frozen.
+    bool playerMadeBefore;
+    // On the main thread while the server is frozen: what the window asks of the player.
+    std::function<void(std::shared_ptr<SoundPlayer>&, std::optional<std::shared_ptr<PreparedSound>>&)> whileFrozen;
+  };
+  const Case cases[] = {
+      {"the player made at launch with its set loaded", false,
+       [&](std::shared_ptr<SoundPlayer>& player, std::optional<std::shared_ptr<PreparedSound>>& cue) {
+         auto made = createPulseSoundPlayer(sounds.path());
+         if (!made) return;
+         player = *made;
+         if (auto prepared = player->prepare(start)) cue = *prepared;
+       }},
+      {"a sound set chosen and played", true,
+       [&](std::shared_ptr<SoundPlayer>& player, std::optional<std::shared_ptr<PreparedSound>>& cue) {
+         auto first = player->prepare(start);
+         auto second = player->prepare(stop);
+         if (first) cue = *first;
+         if (first) player->play(*first, 1.0f);
+         EXPECT_TRUE(second);
+       }},
+      {"a system sound played for the first time", true,
+       [&](std::shared_ptr<SoundPlayer>& player, std::optional<std::shared_ptr<PreparedSound>>&) {
+         player->playSystemSound(QStringLiteral("Basso"), 1.0f);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::shared_ptr<SoundPlayer> player;
+    if (c.playerMadeBefore) {
+      auto made = createPulseSoundPlayer(sounds.path());
+      ASSERT_TRUE(made) << qPrintable(made.error().message);
+      player = *made;
+    }
+    std::optional<std::shared_ptr<PreparedSound>> cue;
+    ASSERT_TRUE(server.freeze());
+    const auto turning = testing::callOnTheTurningMainThread([&] { c.whileFrozen(player, cue); });
+    ASSERT_TRUE(server.thaw());
+    EXPECT_TRUE(turning.turned) << "the main thread waited " << turning.heldMilliseconds << " ms for the frozen server";
+    if (!player) {
+      ADD_FAILURE() << "a server that is only slow to answer is a server";
+      continue;
+    }
+    // What was handed over while the server was frozen is there once it answers.
+    const auto heard = server.record(
+        [&] {
+          if (cue) {
+            player->play(*cue, 1.0f);
+          } else {
+            player->playSystemSound(QStringLiteral("Basso"), 1.0f);
+          }
+        },
+        900);
+    EXPECT_GT(testing::peak(heard), 6000);
+  }
 }
 
 }  // namespace

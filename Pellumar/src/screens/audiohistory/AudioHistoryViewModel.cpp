@@ -148,22 +148,35 @@ void AudioHistoryViewModel::play(const storage::AudioArchiveRecord& record, quin
       if (!services_.playback) return setErrorMessage(AudioHistoryTexts::playFailedMessage);
       auto player = services_.playback->makePlayer(std::move(*audio));
       if (!player) return setErrorMessage(player.error());
-      // The finish arrives on the sound service's thread: it only posts to the main thread,
-      // naming the playback it belongs to.
-      const bool started = (*player)->play([alive = std::weak_ptr<bool>(alive_), this, generation] {
+      // The start and the finish arrive on the sound service's thread: they only post to the main
+      // thread, naming the playback they belong to. The row shows it playing at once; a service
+      // that refuses it, or never answers, takes that back with the error.
+      const std::weak_ptr<bool> alive = alive_;
+      auto onMainThread = [alive](std::function<void()> work) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [alive, this, generation] {
-              if (!alive.expired()) finishedPlaying(generation);
+            [alive, work = std::move(work)] {
+              if (!alive.expired()) work();
             },
             Qt::QueuedConnection);
-      });
-      if (!started) return setErrorMessage(AudioHistoryTexts::playFailedMessage);
+      };
       player_ = std::move(*player);
       setPlayingRecordID(id);
       setErrorMessage(std::nullopt);
+      player_->play(
+          [this, onMainThread, generation](bool started) {
+            if (!started) onMainThread([this, generation] { refusedPlaying(generation); });
+          },
+          [this, onMainThread, generation] { onMainThread([this, generation] { finishedPlaying(generation); }); });
     }));
   });
+}
+
+void AudioHistoryViewModel::refusedPlaying(quint64 generation) {
+  // A refusal of an older playback leaves the one now playing, and the message, alone.
+  if (generation != playbackGeneration_) return;
+  stopPlayback();
+  setErrorMessage(AudioHistoryTexts::playFailedMessage);
 }
 
 void AudioHistoryViewModel::finishedPlaying(quint64 generation) {

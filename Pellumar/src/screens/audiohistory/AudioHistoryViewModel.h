@@ -136,6 +136,7 @@ class AudioHistoryViewModel final : public QObject {
   void reloadKeepingError() { refreshNow({}, false); }
   void applyBudgets();
   void play(const storage::AudioArchiveRecord& record, quint64 generation);
+  void refusedPlaying(quint64 generation);
   void finishedPlaying(quint64 generation);
   void deleteSelectedFrom(AudioArchiveVault& vault, Recordings targets, std::size_t next);
   void writeCopy(const storage::AudioArchiveRecord& record, const QString& path);

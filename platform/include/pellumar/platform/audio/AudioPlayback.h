@@ -14,10 +14,14 @@ namespace pellumar::platform {
 class AudioPlayer {
  public:
   virtual ~AudioPlayer() = default;
-  // Starts playing from the beginning. `finished` runs once, on the sound service's own thread,
-  // when the sound has played to its end or the service ended the playback. False when the
-  // sound service refuses to start it; `finished` is then never called.
-  virtual bool play(std::function<void()> finished) = 0;
+  // Starts playing from the beginning without waiting for the sound service (the caller is the
+  // window's thread, and a service that is slow to answer must not hold it). `started` runs once,
+  // on the sound service's own thread, with whether the service started the playback: false when
+  // it refused or never answered (or at once, inside this call, when it can't even be asked; a
+  // player plays once, so a second call is refused so). After a start, `finished` runs once, on
+  // that thread, when the sound has played to its end or the service ended the playback; after a
+  // refusal it is never called.
+  virtual void play(std::function<void(bool started)> started, std::function<void()> finished) = 0;
 };
 
 // Plays whole recordings kept in memory: nothing is written to disk to play them.

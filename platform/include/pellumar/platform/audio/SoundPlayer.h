@@ -44,12 +44,16 @@ class PreparedSound {
 };
 
 // Plays short sounds (the dictation cues) at once. Sounds are loaded ahead with prepare(); play()
-// never waits for audio, and sounds start in the order they were asked for.
+// never waits for audio, and sounds start in the order they were asked for. Neither waits for the
+// sound service either: a service may take the sound in the background, after the call, and a
+// sound it then refuses plays as silence.
 class SoundPlayer {
  public:
   virtual ~SoundPlayer() = default;
 
-  // Reads a WAV file (integer or float PCM) and makes it ready to play.
+  // Reads a WAV file (integer or float PCM) and makes it ready to play. Fails at once for a file
+  // that is no sound it can play; a service that takes the sound in the background plays it once
+  // it has it, in order with the sounds asked for before.
   virtual Expected<std::shared_ptr<PreparedSound>, SoundPlayerError> prepare(const QString& wavFile) = 0;
   // Starts a prepared sound from its beginning at `volume` (linear, 0 ... 1).
   virtual void play(const std::shared_ptr<PreparedSound>& sound, float volume) = 0;
