@@ -55,6 +55,18 @@ class CommandLineToolSectionTest : public ::testing::Test {
 
   bool settled() { return waitUntil([&] { return !section->isWorking(); }, waitMs); }
 
+  // An install into the system folder through the real pkexec runner, left at the stand-in's
+  // password dialog.
+  bool installUpToThePasswordDialog(const pellumar::testing::StandInPkexec& pkexec) {
+    copies.files->unwritable << copies.system;
+    section = std::make_unique<CommandLineToolSection>(
+        CommandLineToolInstaller(copies.thisBin, copies.system, copies.user, copies.files,
+                                 std::shared_ptr(platform::createPkexecRunner())),
+        &pasteboard, [](const QString&) { return true; });
+    section->trigger(CommandLineToolSection::installAction);
+    return waitUntil([&] { return pkexec.processId().has_value(); }, waitMs);
+  }
+
   ToolCopies copies;
   pellumar::testing::FakePasteboard pasteboard;
   std::promise<bool> pathPromise;
@@ -244,13 +256,7 @@ TEST_F(CommandLineToolSectionTest, WhileAnOperationRunsActionsWaitButCopyingWork
 // of its thread, ends pkexec as a dismissal would and waits for no answer; nothing is installed.
 TEST_F(CommandLineToolSectionTest, ItsEndWhileThePasswordDialogIsUpEndsPkexec) {
   pellumar::testing::StandInPkexec pkexec(pellumar::testing::StandInPkexec::Answer::waits);
-  copies.files->unwritable << copies.system;
-  section = std::make_unique<CommandLineToolSection>(
-      CommandLineToolInstaller(copies.thisBin, copies.system, copies.user, copies.files,
-                               std::shared_ptr(platform::createPkexecRunner())),
-      &pasteboard, [](const QString&) { return true; });
-  section->trigger(CommandLineToolSection::installAction);
-  ASSERT_TRUE(waitUntil([&] { return pkexec.processId().has_value(); }, waitMs)) << "pkexec never came up";
+  ASSERT_TRUE(installUpToThePasswordDialog(pkexec)) << "pkexec never came up";
   section.reset();
   EXPECT_FALSE(pkexec.ranOut()) << "the section's end waited for the password dialog";
   EXPECT_TRUE(pellumar::testing::StandInPkexec::gone(*pkexec.processId()));
@@ -261,13 +267,7 @@ TEST_F(CommandLineToolSectionTest, ItsEndWhileThePasswordDialogIsUpEndsPkexec) {
 // pkexec is ended at once, and the section, still there, takes the install as cancelled.
 TEST_F(CommandLineToolSectionTest, TheQuitsEndOfOperationsCancelsTheInstallWaitingForThePassword) {
   pellumar::testing::StandInPkexec pkexec(pellumar::testing::StandInPkexec::Answer::waits);
-  copies.files->unwritable << copies.system;
-  section = std::make_unique<CommandLineToolSection>(
-      CommandLineToolInstaller(copies.thisBin, copies.system, copies.user, copies.files,
-                               std::shared_ptr(platform::createPkexecRunner())),
-      &pasteboard, [](const QString&) { return true; });
-  section->trigger(CommandLineToolSection::installAction);
-  ASSERT_TRUE(waitUntil([&] { return pkexec.processId().has_value(); }, waitMs)) << "pkexec never came up";
+  ASSERT_TRUE(installUpToThePasswordDialog(pkexec)) << "pkexec never came up";
   section->endOperations();
   ASSERT_TRUE(settled());
   EXPECT_FALSE(pkexec.ranOut());

@@ -240,22 +240,34 @@ class HeldSecretStore final : public SecretStore {
   std::atomic<bool> waiting_ = false;
 };
 
+// Each call the keyring can hold while the session starts.
+constexpr std::pair<const char*, HeldSecretStore::Held> heldKeyringCalls[] = {
+    {"reading the kept token", HeldSecretStore::Held::find},
+    {"keeping the new token", HeldSecretStore::Held::keep},
+};
+
+// A keyring that keeps the grant of an earlier start and holds one kind of call.
+struct HeldKeyring {
+  explicit HeldKeyring(HeldSecretStore::Held held) {
+    kept.put(RemoteDesktopSession::tokenService, RemoteDesktopSession::tokenAccount, "grant-0");
+    store = std::make_shared<HeldSecretStore>(kept, held);
+  }
+  FakeSecretStore kept;
+  std::shared_ptr<HeldSecretStore> store;
+};
+
 // The session's window of the event loop is the application's: while the keyring keeps the
 // token's read or its keeping waiting, the main thread goes on turning, and once the keyring
 // answers the start ends as it would have, the kept token handed over and the new one kept.
 TEST_F(RemoteDesktopFixture, AKeyringThatKeepsTheTokenWaitingLeavesTheMainThreadTurning) {
-  const std::pair<const char*, HeldSecretStore::Held> cases[] = {
-      {"reading the kept token", HeldSecretStore::Held::find},
-      {"keeping the new token", HeldSecretStore::Held::keep},
-  };
   int round = 0;
-  for (const auto& [name, held] : cases) {
+  for (const auto& [name, held] : heldKeyringCalls) {
     SCOPED_TRACE(name);
     portal.reset();
     putPortal({});
-    FakeSecretStore kept;
-    kept.put(RemoteDesktopSession::tokenService, RemoteDesktopSession::tokenAccount, "grant-0");
-    auto keyring = std::make_shared<HeldSecretStore>(kept, held);
+    HeldKeyring heldKeyring(held);
+    FakeSecretStore& kept = heldKeyring.kept;
+    std::shared_ptr<HeldSecretStore>& keyring = heldKeyring.store;
     int ticksWhileHeld = 0;
     QTimer ticks;
     ticks.setInterval(5);
@@ -282,18 +294,14 @@ TEST_F(RemoteDesktopFixture, AKeyringThatKeepsTheTokenWaitingLeavesTheMainThread
 // token read too late, and a new grant whose old one was being removed is not kept, so that the
 // next start asks for it again.
 TEST_F(RemoteDesktopFixture, ItsEndWaitsForNoKeyringCall) {
-  const std::pair<const char*, HeldSecretStore::Held> cases[] = {
-      {"reading the kept token", HeldSecretStore::Held::find},
-      {"keeping the new token", HeldSecretStore::Held::keep},
-  };
   int round = 0;
-  for (const auto& [name, held] : cases) {
+  for (const auto& [name, held] : heldKeyringCalls) {
     SCOPED_TRACE(name);
     portal.reset();
     putPortal({});
-    FakeSecretStore kept;
-    kept.put(RemoteDesktopSession::tokenService, RemoteDesktopSession::tokenAccount, "grant-0");
-    auto keyring = std::make_shared<HeldSecretStore>(kept, held);
+    HeldKeyring heldKeyring(held);
+    FakeSecretStore& kept = heldKeyring.kept;
+    std::shared_ptr<HeldSecretStore>& keyring = heldKeyring.store;
     auto session = std::make_unique<RemoteDesktopSession>(bus.connect(QStringLiteral("application-%1").arg(++round)),
                                                           keyring);
     session->start();
