@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
+#include <iterator>
 #include <chrono>
 #include <cerrno>
 #include <cstring>
@@ -79,6 +80,9 @@ void SwayIpcWindowWatch::settleFirst() {
 }
 
 void SwayIpcWindowWatch::run(const QString& command) {
+  // What is asked of a sway that cannot be reached is not done once it is back: a window brought
+  // forward for a dictation long over would take the focus from what the user is in.
+  if (!connected_) return;
   {
     std::lock_guard lock(mutex_);
     commands_.push_back(command);
@@ -175,24 +179,24 @@ class SwayIpcWindowWatch::Connection {
         if (errno == EAGAIN) break;
         return false;
       }
-      in_.append(chunk, got);
+      in_.insert(in_.end(), chunk, chunk + got);
       if (!takeMessages()) return false;
     }
     return true;
   }
 
   bool takeMessages() {
-    while (in_.size() >= swaymessage::headerSize) {
-      if (!in_.startsWith(swaywatch::magic)) return false;
+    while (static_cast<qsizetype>(in_.size()) >= swaymessage::headerSize) {
+      if (!std::equal(std::begin(swaywatch::magic), std::end(swaywatch::magic) - 1, in_.begin())) return false;
       quint32 length = 0;
       quint32 type = 0;
-      std::memcpy(&length, in_.constData() + 6, sizeof length);
-      std::memcpy(&type, in_.constData() + 10, sizeof type);
+      std::memcpy(&length, in_.data() + 6, sizeof length);
+      std::memcpy(&type, in_.data() + 10, sizeof type);
       if (length > swaymessage::maximumPayloadBytes) return false;
       const qsizetype whole = swaymessage::headerSize + static_cast<qsizetype>(length);
-      if (in_.size() < whole) return true;
-      const QByteArray payload = in_.mid(swaymessage::headerSize, length);
-      in_.remove(0, whole);
+      if (static_cast<qsizetype>(in_.size()) < whole) return true;
+      const QByteArray payload(in_.data() + swaymessage::headerSize, static_cast<qsizetype>(length));
+      in_.erase(in_.begin(), in_.begin() + whole);
       if ((type & swaymessage::eventBit) != 0) {
         changed_ = true;
       } else if (type == swaymessage::getTree) {
@@ -213,7 +217,9 @@ class SwayIpcWindowWatch::Connection {
 
   SwayIpcWindowWatch& watch_;
   int fd_;
-  QByteArray in_;
+  // What came in and is not yet a whole message. Not a QByteArray: GCC 12 takes an empty one's
+  // shared byte for what the header is read from, and misreports the read (-Warray-bounds).
+  std::vector<char> in_;
   bool treeAsked_ = false;
   // An event came since the tree was last asked for.
   bool changed_ = false;
@@ -227,10 +233,14 @@ void SwayIpcWindowWatch::watch(std::stop_token stop) {
   while (!stop.stop_requested()) {
     const int fd = swaywatch::connectTo(socketPath_);
     if (fd >= 0) {
+      connected_ = true;
       Connection(*this, fd).serve(stop);
+      connected_ = false;
       ::close(fd);
     }
     forget();
+    // Asked of the connection that has just ended: not done by the next one.
+    (void)takeCommands();
     if (stop.stop_requested()) return;
     // A command or the stop cuts the pause short.
     pollfd woken{wakeFd_, POLLIN, 0};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -30,7 +31,8 @@ class SwayIpcWindowWatch {
   // Asked before the first answer of the watch's first connection (a window made and asked at
   // once), it waits for that answer a frame at most, once.
   std::optional<std::vector<SwayWindow>> windows() const;
-  // Runs sway commands ("[pid=42] focus") in order, on the watch's connection.
+  // Runs sway commands ("[pid=42] focus") in order, on the watch's connection; one asked while
+  // sway cannot be reached is dropped, as a request would have failed.
   void run(const QString& command);
 
  private:
@@ -51,6 +53,8 @@ class SwayIpcWindowWatch {
   mutable bool settled_ = false;
   std::optional<std::vector<SwayWindow>> windows_;
   std::deque<QString> commands_;
+  // A connection to sway is open: commands asked meanwhile are sent.
+  std::atomic<bool> connected_{false};
   // Last, so that it stops and is joined before what it uses goes.
   std::jthread thread_;
 };

@@ -28,7 +28,10 @@ constexpr int followWaitMs = 10'000;
 // answer that is not sway's.
 class ScriptedSway {
  public:
-  ScriptedSway() : path_(folder_.filePath(QStringLiteral("sway-ipc.sock"))), wake_(::eventfd(0, EFD_CLOEXEC)) {
+  ScriptedSway() : ScriptedSway(QString()) {}
+  // A sway that comes at `path` (one of its own when empty).
+  explicit ScriptedSway(const QString& path)
+      : path_(path.isEmpty() ? folder_.filePath(QStringLiteral("sway-ipc.sock")) : path), wake_(::eventfd(0, EFD_CLOEXEC)) {
     listening_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -229,6 +232,24 @@ TEST(SwayIpcWindowWatch, ASwayThatGoesOrSpeaksOtherwiseIsFoundAgain) {
     EXPECT_TRUE(pellumar::testing::waitUntil([&] { return sway.connections() == 2; }, followWaitMs));
     EXPECT_TRUE(pellumar::testing::waitUntil([&] { return focusedIn(watch) == 22; }, followWaitMs));
   }
+}
+
+// A command asked while no sway listens is not sent to the sway that comes later: bringing a
+// window forward long after it was asked would take the focus from where the user is.
+TEST(SwayIpcWindowWatch, ACommandAskedWhileSwayIsAwayIsNotSentOnceItIsBack) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath(QStringLiteral("sway-ipc.sock"));
+  SwayIpcWindowWatch watch(path);
+  EXPECT_EQ(watch.windows(), std::nullopt);
+  watch.run(QStringLiteral("[pid=11] focus"));
+  ScriptedSway sway(path);
+  ASSERT_TRUE(sway.listens());
+  sway.setTree(treeFocusing(11));
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return focusedIn(watch) == 11; }, followWaitMs));
+  watch.run(QStringLiteral("[pid=22] focus"));
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !sway.commands().isEmpty(); }, followWaitMs));
+  EXPECT_EQ(sway.commands(), QStringList{QStringLiteral("[pid=22] focus")});
 }
 
 }  // namespace

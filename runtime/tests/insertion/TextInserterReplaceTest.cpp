@@ -164,7 +164,7 @@ TEST_F(InserterFixture, AnInsertionAskedAfterAReplacementGoesAfterIt) {
   parts->inserter.replaceTextBeforeCaret(QStringLiteral("helo"), QStringLiteral("hello"),
                                          [&](Replace result) { answer = result; });
   auto inserted = parts->inserter.insert(QStringLiteral("next"), false, true, {});
-  inserted.then(qApp, [&](Result) { answeredBeforeTheInsertion = answer.has_value(); });
+  inserted.then(QCoreApplication::instance(), [&](Result) { answeredBeforeTheInsertion = answer.has_value(); });
   EXPECT_EQ(pellumar::testing::waitForResult(inserted), Result::pasted);
   ASSERT_TRUE(pellumar::testing::runWorkQueuedBefore());
   EXPECT_EQ(answer, Replace::replaced);
