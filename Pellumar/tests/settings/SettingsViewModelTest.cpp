@@ -274,6 +274,21 @@ TEST(SettingsViewModelTest, AnUnpluggedChosenMicrophoneStaysChosen) {
   EXPECT_EQ(model.microphoneSelectionDescription(), QStringLiteral("Pinned to Disconnected microphone"));
 }
 
+// A sound server that answers after the settings were made: the microphone it then lists is
+// allowed at once, not only at the permission watch's next tick (the first run's step reads it).
+TEST(SettingsViewModelTest, AMicrophoneListedLateIsAllowedAtTheCataloguesNotice) {
+  Rig rig;
+  rig.permissions->microphone = PermissionStatus::denied;
+  rig.catalog->setDevices(std::nullopt, {});
+  auto& model = rig.make();
+  ASSERT_EQ(model.microphoneStatus(), PermissionStatus::denied);
+  rig.permissions->microphone = PermissionStatus::allowed;
+  rig.catalog->setDevices(device("usb-mic", "USB Microphone"), {device("usb-mic", "USB Microphone")});
+  rig.catalog->notifyChanged();
+  ASSERT_TRUE(waitUntil([&] { return model.microphones().size() == 1; }, 30'000));
+  EXPECT_EQ(model.microphoneStatus(), PermissionStatus::allowed);
+}
+
 // The check records into a file of its own: a recording that captured too little is a diagnosis,
 // not a failure to write.
 TEST(SettingsViewModelTest, TheMicrophoneCheckEndsWithADiagnosisAndKeepsNoFile) {

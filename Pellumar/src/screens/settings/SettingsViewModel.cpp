@@ -88,11 +88,15 @@ SettingsViewModel::SettingsViewModel(Services services, Initial initial, Callbac
   selectedMicrophoneUID_ = MicrophonePreferences::selectedDeviceUID(defaults);
   refreshMicrophones();
   if (services_.microphones) {
-    // The catalogue tells on its own thread; the list is read again on the main thread.
+    // The catalogue tells on its own thread; the list is read again on the main thread, and the
+    // microphone's permission with it: it is whether the list has one (the catalogue's first read
+    // of the sound server may come after this model was made).
     QPointer<SettingsViewModel> self(this);
     services_.microphones->setDevicesChangedHandler([self] {
       QMetaObject::invokeMethod(self, [self] {
-        if (self) self->refreshMicrophones();
+        if (!self) return;
+        self->refreshMicrophones();
+        self->refreshSystemStatus();
       }, Qt::QueuedConnection);
     });
   }
