@@ -52,6 +52,8 @@ struct RemoteDesktopFixture : ::testing::Test {
   void SetUp() override { ASSERT_FALSE(bus.address().isEmpty()) << bus.failure().toStdString(); }
 
   void putPortal(ScriptedDesktopPortal::Script script) {
+    // The portal before gives up its name on the bus first.
+    portal.reset();
     portal = std::make_unique<ScriptedDesktopPortal>(bus.connect(QStringLiteral("portal")), script);
     ASSERT_TRUE(portal->registered());
   }
@@ -263,27 +265,24 @@ TEST_F(RemoteDesktopFixture, AKeyringThatKeepsTheTokenWaitingLeavesTheMainThread
   int round = 0;
   for (const auto& [name, held] : heldKeyringCalls) {
     SCOPED_TRACE(name);
-    portal.reset();
     putPortal({});
     HeldKeyring heldKeyring(held);
-    FakeSecretStore& kept = heldKeyring.kept;
-    std::shared_ptr<HeldSecretStore>& keyring = heldKeyring.store;
     int ticksWhileHeld = 0;
     QTimer ticks;
     ticks.setInterval(5);
     QObject::connect(&ticks, &QTimer::timeout, [&] {
-      if (keyring->waiting()) ++ticksWhileHeld;
+      if (heldKeyring.store->waiting()) ++ticksWhileHeld;
     });
     ticks.start();
-    RemoteDesktopSession session(bus.connect(QStringLiteral("application-%1").arg(++round)), keyring);
+    RemoteDesktopSession session(bus.connect(QStringLiteral("application-%1").arg(++round)), heldKeyring.store);
     session.start();
     const bool turned = pellumar::testing::waitUntil([&] { return ticksWhileHeld >= 3; }, answerTimeoutMs);
-    keyring->release();
+    heldKeyring.store->release();
     EXPECT_TRUE(turned) << "the main thread waited for the keyring";
     ASSERT_TRUE(pellumar::testing::waitUntil([&] { return settled(session.state()); }, answerTimeoutMs));
     EXPECT_EQ(session.state(), RemoteDesktopState::started);
     EXPECT_EQ(portal->selectOptions().value(QStringLiteral("restore_token")).toString(), QStringLiteral("grant-0"));
-    EXPECT_EQ(kept.item(RemoteDesktopSession::tokenService, RemoteDesktopSession::tokenAccount),
+    EXPECT_EQ(heldKeyring.kept.item(RemoteDesktopSession::tokenService, RemoteDesktopSession::tokenAccount),
               std::optional<QByteArray>("grant-1"));
   }
 }
@@ -297,26 +296,23 @@ TEST_F(RemoteDesktopFixture, ItsEndWaitsForNoKeyringCall) {
   int round = 0;
   for (const auto& [name, held] : heldKeyringCalls) {
     SCOPED_TRACE(name);
-    portal.reset();
     putPortal({});
     HeldKeyring heldKeyring(held);
-    FakeSecretStore& kept = heldKeyring.kept;
-    std::shared_ptr<HeldSecretStore>& keyring = heldKeyring.store;
     auto session = std::make_unique<RemoteDesktopSession>(bus.connect(QStringLiteral("application-%1").arg(++round)),
-                                                          keyring);
+                                                          heldKeyring.store);
     session->start();
-    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return keyring->waiting(); }, answerTimeoutMs));
+    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return heldKeyring.store->waiting(); }, answerTimeoutMs));
     const QStringList callsBeforeTheEnd = portal->calls();
     session.reset();
-    EXPECT_TRUE(keyring->waiting()) << "the session's end waited for the keyring";
-    keyring->release();
+    EXPECT_TRUE(heldKeyring.store->waiting()) << "the session's end waited for the keyring";
+    heldKeyring.store->release();
     // The call's job lets go of the store once it has returned and done all it would.
-    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return keyring.use_count() == 1; }, answerTimeoutMs));
+    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return heldKeyring.store.use_count() == 1; }, answerTimeoutMs));
     ASSERT_TRUE(pellumar::testing::runWorkQueuedBefore());
     EXPECT_FALSE(portal->calls().mid(callsBeforeTheEnd.size()).contains(QStringLiteral("RemoteDesktop.SelectDevices")));
     if (held == HeldSecretStore::Held::keep) {
-      EXPECT_EQ(kept.item(RemoteDesktopSession::tokenService, RemoteDesktopSession::tokenAccount), std::nullopt);
-      EXPECT_EQ(kept.addCalls(), 0);
+      EXPECT_EQ(heldKeyring.kept.item(RemoteDesktopSession::tokenService, RemoteDesktopSession::tokenAccount), std::nullopt);
+      EXPECT_EQ(heldKeyring.kept.addCalls(), 0);
     }
   }
 }
