@@ -31,7 +31,9 @@ class AccessibleElement {
 class AccessibilityInsertion {
  public:
   virtual ~AccessibilityInsertion() = default;
-  // Whether other applications' elements can be read and set at all.
+  // Whether other applications' elements can be read and set at all. Asking may wait on the
+  // accessibility bus, except on the main thread, which is told the last answer (none yet: false)
+  // while the bus is asked again in the background.
   virtual bool isTrusted() = 0;
   virtual std::shared_ptr<AccessibleElement> focusedElement() = 0;
 };

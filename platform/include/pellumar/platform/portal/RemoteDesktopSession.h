@@ -93,7 +93,6 @@ class RemoteDesktopSession final : public QObject {
   QString reason_;
   QString pendingRequest_;
   Step pendingStep_ = Step::createSession;
-  int tokens_ = 0;
   // Counts the starts and their ends (main thread): an answer of the secrets queue for an earlier
   // one is dropped.
   quint64 attempt_ = 0;
