@@ -1,6 +1,7 @@
 #include "pulse/PulseCaptureConnection.h"
 
 #include "pellumar/core/concurrency/QueueAssertion.h"
+#include "pulse/PulseServerReach.h"
 
 namespace pellumar::pulse_capture {
 
@@ -24,18 +25,13 @@ Expected<std::shared_ptr<Connection>, AudioCaptureError> Connection::connect(con
   pa_context_set_state_callback(connection->context_, &Connection::onContextState, connection.get());
   const QByteArray serverName = server.toUtf8();
   Locked lock(*connection);
+  // The callers are on the main thread (the launch, each microphone check): the server's own
+  // answers are not waited for here.
   if (pa_context_connect(connection->context_, server.isEmpty() ? nullptr : serverName.constData(),
                          PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
-      pa_threaded_mainloop_start(connection->loop_) < 0) {
+      pa_threaded_mainloop_start(connection->loop_) < 0 ||
+      !platform::waitUntilServerReached(connection->loop_, connection->context_)) {
     return unexpected(AudioCaptureError::noSoundServer());
-  }
-  // The callers are on the main thread (the launch, each microphone check): the server's own
-  // answers, which a stopped server holds back for libpulse's 30 seconds, are not waited for here.
-  for (;;) {
-    const pa_context_state_t state = pa_context_get_state(connection->context_);
-    if (!PA_CONTEXT_IS_GOOD(state)) return unexpected(AudioCaptureError::noSoundServer());
-    if (state != PA_CONTEXT_UNCONNECTED && state != PA_CONTEXT_CONNECTING) break;
-    pa_threaded_mainloop_wait(connection->loop_);
   }
   return connection;
 }

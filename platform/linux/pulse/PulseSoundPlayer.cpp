@@ -11,6 +11,7 @@
 
 #include "posix/WavFile.h"
 #include "pulse/PulseSampleFormat.h"
+#include "pulse/PulseServerReach.h"
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/concurrency/QueueAssertion.h"
 #include "pellumar/core/concurrency/SerialDispatchQueue.h"
@@ -89,18 +90,8 @@ class PulseSoundPlayer final : public SoundPlayer {
     pa_context_set_state_callback(context_, &PulseSoundPlayer::signal, loop_);
 
     pa_threaded_mainloop_lock(loop_);
-    bool reached = false;
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0 && pa_threaded_mainloop_start(loop_) >= 0) {
-      for (;;) {
-        const pa_context_state_t state = pa_context_get_state(context_);
-        if (!PA_CONTEXT_IS_GOOD(state)) break;
-        if (state != PA_CONTEXT_UNCONNECTED && state != PA_CONTEXT_CONNECTING) {
-          reached = true;
-          break;
-        }
-        pa_threaded_mainloop_wait(loop_);
-      }
-    }
+    const bool reached = pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0 &&
+                         pa_threaded_mainloop_start(loop_) >= 0 && waitUntilServerReached(loop_, context_);
     pa_threaded_mainloop_unlock(loop_);
     if (!reached) {
       qCWarning(soundLog, "no sound server: %s", pa_strerror(pa_context_errno(context_)));

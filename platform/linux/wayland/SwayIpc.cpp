@@ -58,6 +58,23 @@ QByteArray swayMessage(quint32 type, const QByteArray& payload) {
   return message;
 }
 
+std::optional<SwayMessageHeader> swayMessageHeader(const char* bytes) {
+  if (std::memcmp(bytes, swayipc::magic, swayipc::magicSize) != 0) return std::nullopt;
+  SwayMessageHeader header;
+  std::memcpy(&header.payloadLength, bytes + swayipc::magicSize, sizeof header.payloadLength);
+  std::memcpy(&header.type, bytes + swayipc::magicSize + sizeof header.payloadLength, sizeof header.type);
+  return header;
+}
+
+QString swaySocketPath() { return qEnvironmentVariable("SWAYSOCK"); }
+
+std::optional<SwayWindow> focusedSwayWindow(const std::vector<SwayWindow>& windows) {
+  for (const auto& window : windows) {
+    if (window.focused) return window;
+  }
+  return std::nullopt;
+}
+
 std::vector<SwayWindow> swayWindowsIn(const QJsonObject& tree) {
   std::vector<SwayWindow> windows;
   swayipc::collect(tree, windows);
@@ -65,7 +82,7 @@ std::vector<SwayWindow> swayWindowsIn(const QJsonObject& tree) {
 }
 
 std::unique_ptr<SwayIpc> SwayIpc::fromEnvironment() {
-  const QString path = qEnvironmentVariable("SWAYSOCK");
+  const QString path = swaySocketPath();
   if (path.isEmpty()) return nullptr;
   return std::make_unique<SwayIpc>(path);
 }
@@ -87,9 +104,9 @@ Expected<QJsonDocument, QString> SwayIpc::request(quint32 type, const QByteArray
     }
     answer.append(socket.readAll());
     if (wanted == swayipc::headerSize && answer.size() >= swayipc::headerSize) {
-      if (!answer.startsWith(swayipc::magic)) return unexpected(QStringLiteral("sway answered something else"));
-      quint32 answerLength = 0;
-      std::memcpy(&answerLength, answer.constData() + swayipc::magicSize, sizeof answerLength);
+      const auto header = swayMessageHeader(answer.constData());
+      if (!header) return unexpected(QStringLiteral("sway answered something else"));
+      const quint32 answerLength = header->payloadLength;
       if (answerLength > swayipc::maximumAnswerBytes) {
         return unexpected(QStringLiteral("sway's answer claims %1 bytes, more than an answer can be").arg(answerLength));
       }
@@ -109,12 +126,9 @@ Expected<std::vector<SwayWindow>, QString> SwayIpc::windows() const {
 }
 
 std::optional<SwayWindow> SwayIpc::focusedWindow() const {
-  auto all = windows();
+  const auto all = windows();
   if (!all) return std::nullopt;
-  for (const auto& window : *all) {
-    if (window.focused) return window;
-  }
-  return std::nullopt;
+  return focusedSwayWindow(*all);
 }
 
 Expected<std::vector<SwayOutput>, QString> SwayIpc::outputs() const {

@@ -27,6 +27,18 @@ inline constexpr quint32 maximumPayloadBytes = 64u * 1024u * 1024u;
 // A message for sway's socket.
 QByteArray swayMessage(quint32 type, const QByteArray& payload);
 
+// What the header that `bytes` begins with (headerSize of them at least) says of its message;
+// nothing when it does not begin as sway's messages do. The length is as claimed: the caller
+// holds it to maximumPayloadBytes.
+struct SwayMessageHeader {
+  quint32 payloadLength = 0;
+  quint32 type = 0;
+};
+std::optional<SwayMessageHeader> swayMessageHeader(const char* bytes);
+
+// The socket sway names in SWAYSOCK; empty outside a sway session.
+QString swaySocketPath();
+
 // A window sway manages.
 struct SwayWindow {
   qint64 processId = 0;
@@ -39,6 +51,8 @@ struct SwayWindow {
 
 // The windows of a tree sway gave (GET_TREE's answer), in the tree's order.
 std::vector<SwayWindow> swayWindowsIn(const QJsonObject& tree);
+// The one of `windows` that has the focus.
+std::optional<SwayWindow> focusedSwayWindow(const std::vector<SwayWindow>& windows);
 
 // sway's IPC socket (SWAYSOCK): the window tree and commands. One request at a time; each
 // request opens its own connection, so a restarted sway is found again.

@@ -5,7 +5,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
-#include <iterator>
 #include <chrono>
 #include <cerrno>
 #include <cstring>
@@ -27,7 +26,6 @@ constexpr std::chrono::milliseconds firstTreeWait{16};
 // The pause before connecting again to a sway that has gone or cannot be reached.
 constexpr int reconnectMilliseconds = 1000;
 const QByteArray subscribedEvents = QByteArrayLiteral(R"(["window","workspace","output"])");
-constexpr char magic[] = "i3-ipc";
 
 // A connection to the socket, not waiting: a socket that listens takes it at once.
 int connectTo(const QString& path) {
@@ -187,12 +185,10 @@ class SwayIpcWindowWatch::Connection {
 
   bool takeMessages() {
     while (static_cast<qsizetype>(in_.size()) >= swaymessage::headerSize) {
-      if (!std::equal(std::begin(swaywatch::magic), std::end(swaywatch::magic) - 1, in_.begin())) return false;
-      quint32 length = 0;
-      quint32 type = 0;
-      std::memcpy(&length, in_.data() + 6, sizeof length);
-      std::memcpy(&type, in_.data() + 10, sizeof type);
-      if (length > swaymessage::maximumPayloadBytes) return false;
+      const auto header = swayMessageHeader(in_.data());
+      if (!header || header->payloadLength > swaymessage::maximumPayloadBytes) return false;
+      const quint32 length = header->payloadLength;
+      const quint32 type = header->type;
       const qsizetype whole = swaymessage::headerSize + static_cast<qsizetype>(length);
       if (static_cast<qsizetype>(in_.size()) < whole) return true;
       const QByteArray payload(in_.data() + swaymessage::headerSize, static_cast<qsizetype>(length));

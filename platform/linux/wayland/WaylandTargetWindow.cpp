@@ -19,7 +19,7 @@ namespace targetwindow {
 class WaylandTargetWindow final : public TargetWindow {
  public:
   WaylandTargetWindow() {
-    const QString socket = qEnvironmentVariable("SWAYSOCK");
+    const QString socket = swaySocketPath();
     if (!socket.isEmpty()) sway_ = std::make_unique<SwayIpcWindowWatch>(socket);
   }
 
@@ -55,10 +55,7 @@ class WaylandTargetWindow final : public TargetWindow {
   std::optional<SwayWindow> focusedWindow() const {
     const auto windows = sway_ ? sway_->windows() : std::nullopt;
     if (!windows) return std::nullopt;
-    for (const auto& window : *windows) {
-      if (window.focused) return window;
-    }
-    return std::nullopt;
+    return focusedSwayWindow(*windows);
   }
 
   static std::optional<QFileInfo> executableOf(qint64 processId) {
