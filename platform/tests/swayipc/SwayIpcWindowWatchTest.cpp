@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -14,8 +15,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "SwaySocketNamed.h"
+#include "pellumar/platform/overlay/OverlayDesktop.h"
 #include "pellumar/testing/WaitFor.h"
 #include "wayland/SwayIpcWindowWatch.h"
+#include "wayland/WaylandOverlayDesktop.h"
 
 namespace pellumar::platform::wayland {
 namespace {
@@ -250,6 +254,78 @@ TEST(SwayIpcWindowWatch, ACommandAskedWhileSwayIsAwayIsNotSentOnceItIsBack) {
   watch.run(QStringLiteral("[pid=22] focus"));
   ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !sway.commands().isEmpty(); }, followWaitMs));
   EXPECT_EQ(sway.commands(), QStringList{QStringLiteral("[pid=22] focus")});
+}
+
+// The commands sway was given, one a line, as a failure shows them.
+std::string linesOf(const QStringList& commands) { return commands.join(QLatin1Char('\n')).toStdString(); }
+
+// A tree with one output and one terminal, and with the overlay's window (this process's, by its
+// title) floating on it when it is shown.
+QByteArray treeWithOverlay(bool shown) {
+  const QString overlay = QStringLiteral(R"({"type":"floating_con","pid":%1,"name":"%2","focused":false,)"
+                                         R"("rect":{"x":430,"y":378,"width":420,"height":44}})")
+                              .arg(QCoreApplication::applicationPid())
+                              .arg(QString::fromLatin1(overlayWindowTitle));
+  return QStringLiteral(R"({"type":"root","nodes":[{"type":"output","name":"__i3","rect":{"x":0,"y":0,"width":1280,"height":800}},)"
+                        R"({"type":"output","name":"HEADLESS-1","rect":{"x":0,"y":0,"width":1280,"height":800},)"
+                        R"("nodes":[{"type":"workspace","nodes":[)"
+                        R"({"type":"con","pid":11,"app_id":"foot","focused":true,"rect":{"x":0,"y":0,"width":1280,"height":800}}],)"
+                        R"("floating_nodes":[%1]}]}]})")
+      .arg(shown ? overlay : QString())
+      .toUtf8();
+}
+
+QString overlayRules() {
+  return QStringLiteral(R"(no_focus [pid=%1 title="^%2$"]; for_window [pid=%1 title="^%2$"] "floating enable, sticky enable, border none")")
+      .arg(QCoreApplication::applicationPid())
+      .arg(QString::fromLatin1(overlayWindowTitle));
+}
+
+QString overlayMovedTo(int x, int y) {
+  return QStringLiteral(R"([pid=%1 title="^%2$"] move absolute position %3 px %4 px)")
+      .arg(QCoreApplication::applicationPid())
+      .arg(QString::fromLatin1(overlayWindowTitle))
+      .arg(x)
+      .arg(y);
+}
+
+// The overlay's placement over sway: its window rules reach sway before any move, and of the
+// places asked before its window is in sway's tree only the newest is sent, once it is there.
+TEST(SwayIpcWindowWatch, TheOverlaysRulesComeFirstAndOnlyItsNewestPlace) {
+  ScriptedSway sway;
+  ASSERT_TRUE(sway.listens());
+  sway.setTree(treeWithOverlay(false));
+  SwaySocketNamed named(sway.path());
+  auto desktop = makeWaylandOverlayDesktop();
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !sway.commands().isEmpty(); }, followWaitMs));
+  desktop->placeWindow(1, QRect(10, 8, 420, 44));
+  desktop->placeWindow(1, QRect(20, 8, 420, 44));
+  desktop->placeWindow(1, QRect(430, 8, 420, 44));
+  sway.setTree(treeWithOverlay(true));
+  sway.sendWindowEvent();
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return sway.commands().contains(overlayMovedTo(430, 8)); }, followWaitMs))
+      << linesOf(sway.commands());
+  EXPECT_EQ(linesOf(sway.commands()), linesOf({overlayRules(), overlayMovedTo(430, 8)}));
+}
+
+// A sway that goes and comes back has lost the rules the overlay gave it: the overlay's next window
+// would tile and take the focus. It gets them again on the new connection, before the next place,
+// and a place sway has already taken is not sent again.
+TEST(SwayIpcWindowWatch, ASwayThatComesBackGetsTheOverlaysRulesAgain) {
+  ScriptedSway sway;
+  ASSERT_TRUE(sway.listens());
+  sway.setTree(treeWithOverlay(true));
+  SwaySocketNamed named(sway.path());
+  auto desktop = makeWaylandOverlayDesktop();
+  desktop->placeWindow(1, QRect(430, 8, 420, 44));
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return sway.commands().size() == 2; }, followWaitMs));
+  sway.endConnections();
+  EXPECT_TRUE(pellumar::testing::waitUntil([&] { return sway.commands().size() == 3; }, followWaitMs))
+      << "sway never had the rules again";
+  desktop->placeWindow(1, QRect(430, 16, 420, 44));
+  EXPECT_TRUE(pellumar::testing::waitUntil([&] { return sway.commands().size() == 4; }, followWaitMs));
+  EXPECT_EQ(linesOf(sway.commands()),
+            linesOf({overlayRules(), overlayMovedTo(430, 8), overlayRules(), overlayMovedTo(430, 16)}));
 }
 
 }  // namespace
