@@ -23,15 +23,20 @@ constexpr quint32 getTree = swaymessage::getTree;
 constexpr int answerMilliseconds = 2000;
 constexpr quint32 maximumAnswerBytes = swaymessage::maximumPayloadBytes;
 
+QRect rectOf(const QJsonObject& node) {
+  const QJsonObject rect = node.value(QLatin1String("rect")).toObject();
+  return QRect(rect.value(QLatin1String("x")).toInt(), rect.value(QLatin1String("y")).toInt(),
+               rect.value(QLatin1String("width")).toInt(), rect.value(QLatin1String("height")).toInt());
+}
+
 void collect(const QJsonObject& node, std::vector<SwayWindow>& windows) {
   const QString type = node.value(QLatin1String("type")).toString();
   if ((type == QLatin1String("con") || type == QLatin1String("floating_con")) && node.contains(QLatin1String("pid"))) {
     SwayWindow window;
     window.processId = node.value(QLatin1String("pid")).toInteger();
     window.focused = node.value(QLatin1String("focused")).toBool();
-    const QJsonObject rect = node.value(QLatin1String("rect")).toObject();
-    window.rect = QRect(rect.value(QLatin1String("x")).toInt(), rect.value(QLatin1String("y")).toInt(),
-                        rect.value(QLatin1String("width")).toInt(), rect.value(QLatin1String("height")).toInt());
+    window.title = node.value(QLatin1String("name")).toString();
+    window.rect = rectOf(node);
     const QString appId = node.value(QLatin1String("app_id")).toString();
     const QString windowClass =
         node.value(QLatin1String("window_properties")).toObject().value(QLatin1String("class")).toString();
@@ -42,6 +47,20 @@ void collect(const QJsonObject& node, std::vector<SwayWindow>& windows) {
   for (const char* children : {"nodes", "floating_nodes"}) {
     for (const auto& child : node.value(QLatin1String(children)).toArray()) collect(child.toObject(), windows);
   }
+}
+
+// The root's outputs. sway keeps its scratchpad on an output of its own ("__i3"), which no
+// screen shows; a disabled output is not in the tree at all.
+std::vector<SwayOutput> outputsOf(const QJsonObject& root) {
+  std::vector<SwayOutput> outputs;
+  for (const auto& value : root.value(QLatin1String("nodes")).toArray()) {
+    const QJsonObject node = value.toObject();
+    if (node.value(QLatin1String("type")).toString() != QLatin1String("output")) continue;
+    const QString name = node.value(QLatin1String("name")).toString();
+    if (name.startsWith(QLatin1String("__"))) continue;
+    outputs.push_back({name, rectOf(node)});
+  }
+  return outputs;
 }
 
 // What is left of the request's time, for Qt's waits (which take -1 as forever, so never that).
@@ -80,6 +99,8 @@ std::vector<SwayWindow> swayWindowsIn(const QJsonObject& tree) {
   swayipc::collect(tree, windows);
   return windows;
 }
+
+SwayTree swayTreeFrom(const QJsonObject& tree) { return {swayWindowsIn(tree), swayipc::outputsOf(tree)}; }
 
 std::unique_ptr<SwayIpc> SwayIpc::fromEnvironment() {
   const QString path = swaySocketPath();
@@ -138,10 +159,7 @@ Expected<std::vector<SwayOutput>, QString> SwayIpc::outputs() const {
   for (const auto& value : answer->array()) {
     const QJsonObject output = value.toObject();
     if (!output.value(QLatin1String("active")).toBool()) continue;
-    const QJsonObject rect = output.value(QLatin1String("rect")).toObject();
-    outputs.push_back({output.value(QLatin1String("name")).toString(),
-                       QRect(rect.value(QLatin1String("x")).toInt(), rect.value(QLatin1String("y")).toInt(),
-                             rect.value(QLatin1String("width")).toInt(), rect.value(QLatin1String("height")).toInt())});
+    outputs.push_back({output.value(QLatin1String("name")).toString(), swayipc::rectOf(output)});
   }
   return outputs;
 }

@@ -47,10 +47,21 @@ struct SwayWindow {
   bool focused = false;
   // Where it is in sway's layout, in logical pixels.
   QRect rect;
+  // Its title, as sway's criteria match it (title="...").
+  QString title;
+};
+
+// What a tree sway gave holds for its readers: the windows, in the tree's order, and the outputs
+// they are laid out on, as GET_OUTPUTS tells the active ones (the tree holds no other).
+struct SwayTree {
+  std::vector<SwayWindow> windows;
+  std::vector<SwayOutput> outputs;
 };
 
 // The windows of a tree sway gave (GET_TREE's answer), in the tree's order.
 std::vector<SwayWindow> swayWindowsIn(const QJsonObject& tree);
+// The windows and the outputs of a tree sway gave.
+SwayTree swayTreeFrom(const QJsonObject& tree);
 // The one of `windows` that has the focus.
 std::optional<SwayWindow> focusedSwayWindow(const std::vector<SwayWindow>& windows);
 

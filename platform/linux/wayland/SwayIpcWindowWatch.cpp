@@ -2,12 +2,15 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <algorithm>
 #include <chrono>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
@@ -19,12 +22,17 @@ namespace pellumar::platform::wayland {
 
 namespace swaywatch {
 
+Q_LOGGING_CATEGORY(swayWatchLog, "com.pellumar.app.swayWindows")
+
 // As long as one of SwayIpc's requests: a tree not given in that time is no tree.
 constexpr int treeAnswerMilliseconds = 2000;
 // How long a question asked before the first tree waits for it: a frame, no longer.
 constexpr std::chrono::milliseconds firstTreeWait{16};
 // The pause before connecting again to a sway that has gone or cannot be reached.
 constexpr int reconnectMilliseconds = 1000;
+// How often a command held for the tree is made again after sway refused it: a window that its
+// tree shows and sway still cannot find is gone again, or the command will not do.
+constexpr int heldCommandTries = 10;
 const QByteArray subscribedEvents = QByteArrayLiteral(R"(["window","workspace","output"])");
 
 // A connection to the socket, not waiting: a socket that listens takes it at once.
@@ -50,6 +58,17 @@ int remaining(const QDeadlineTimer& deadline) {
 
 }  // namespace swaywatch
 
+std::shared_ptr<SwayIpcWindowWatch> SwayIpcWindowWatch::shared(const QString& socketPath) {
+  static std::mutex mutex;
+  static std::map<QString, std::weak_ptr<SwayIpcWindowWatch>> watches;
+  std::lock_guard lock(mutex);
+  std::erase_if(watches, [](const auto& entry) { return entry.second.expired(); });
+  if (auto alive = watches[socketPath].lock()) return alive;
+  auto made = std::make_shared<SwayIpcWindowWatch>(socketPath);
+  watches[socketPath] = made;
+  return made;
+}
+
 SwayIpcWindowWatch::SwayIpcWindowWatch(QString socketPath)
     : socketPath_(std::move(socketPath)), wakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   thread_ = std::jthread([this](std::stop_token stop) { watch(std::move(stop)); });
@@ -61,11 +80,17 @@ SwayIpcWindowWatch::~SwayIpcWindowWatch() {
   if (wakeFd_ >= 0) ::close(wakeFd_);
 }
 
-std::optional<std::vector<SwayWindow>> SwayIpcWindowWatch::windows() const {
+std::optional<SwayTree> SwayIpcWindowWatch::tree() const {
   std::unique_lock lock(mutex_);
   // Once only: a sway that has not answered within the frame is not waited for again.
   if (!firstSettled_.wait_for(lock, swaywatch::firstTreeWait, [this] { return settled_; })) settled_ = true;
-  return windows_;
+  return tree_;
+}
+
+std::optional<std::vector<SwayWindow>> SwayIpcWindowWatch::windows() const {
+  auto last = tree();
+  if (!last) return std::nullopt;
+  return std::move(last->windows);
 }
 
 void SwayIpcWindowWatch::settleFirst() {
@@ -80,12 +105,76 @@ void SwayIpcWindowWatch::settleFirst() {
 void SwayIpcWindowWatch::run(const QString& command) {
   // What is asked of a sway that cannot be reached is not done once it is back: a window brought
   // forward for a dictation long over would take the focus from what the user is in.
-  if (!connected_) return;
   {
     std::lock_guard lock(mutex_);
-    commands_.push_back(command);
+    if (!connected_) return;
+    commands_.push_back({command, false});
   }
   wake();
+}
+
+void SwayIpcWindowWatch::runOnEveryConnection(const QString& command) {
+  {
+    std::lock_guard lock(mutex_);
+    if (std::find(everyConnection_.begin(), everyConnection_.end(), command) != everyConnection_.end()) return;
+    everyConnection_.push_back(command);
+    // A connection opening now takes it with the others (under the same lock); one already open
+    // gets it next, before any command asked after this.
+    if (!connected_) return;
+    commands_.push_back({command, true});
+  }
+  wake();
+}
+
+void SwayIpcWindowWatch::runWhenTreeAllows(TreeCommand make) {
+  {
+    std::lock_guard lock(mutex_);
+    held_ = Held{std::move(make), ++heldGenerations_, swaywatch::heldCommandTries, 0, false};
+  }
+  wake();
+}
+
+void SwayIpcWindowWatch::dropHeldCommand() {
+  std::lock_guard lock(mutex_);
+  held_.reset();
+}
+
+std::vector<QString> SwayIpcWindowWatch::connectionOpened() {
+  std::lock_guard lock(mutex_);
+  connected_ = true;
+  return everyConnection_;
+}
+
+void SwayIpcWindowWatch::connectionEnded() {
+  std::lock_guard lock(mutex_);
+  connected_ = false;
+  // Asked of the connection that has just ended: not done by the next one.
+  commands_.clear();
+  // Its answer will not come; the next sway's tree is offered to it.
+  if (held_) held_->awaitingAnswer = false;
+}
+
+std::optional<SwayIpcWindowWatch::HeldCommand> SwayIpcWindowWatch::takeHeldCommand() {
+  std::lock_guard lock(mutex_);
+  if (!held_ || held_->awaitingAnswer || !tree_ || held_->madeFromTree == treeCount_) return std::nullopt;
+  held_->madeFromTree = treeCount_;
+  auto command = held_->make(*tree_);
+  if (!command) return std::nullopt;
+  held_->awaitingAnswer = true;
+  return HeldCommand{std::move(*command), held_->generation};
+}
+
+void SwayIpcWindowWatch::heldCommandAnswered(std::uint64_t generation, bool succeeded) {
+  std::lock_guard lock(mutex_);
+  // A newer one has taken its place: what sway said of the older is no longer anyone's.
+  if (!held_ || held_->generation != generation) return;
+  held_->awaitingAnswer = false;
+  if (succeeded) {
+    held_.reset();
+  } else if (--held_->triesLeft <= 0) {
+    qCWarning(swaywatch::swayWatchLog, "sway refused a command %d times", swaywatch::heldCommandTries);
+    held_.reset();
+  }
 }
 
 void SwayIpcWindowWatch::wake() const {
@@ -95,38 +184,46 @@ void SwayIpcWindowWatch::wake() const {
 void SwayIpcWindowWatch::forget() {
   {
     std::lock_guard lock(mutex_);
-    windows_.reset();
+    tree_.reset();
   }
   settleFirst();
 }
 
-void SwayIpcWindowWatch::keep(std::vector<SwayWindow> windows) {
+void SwayIpcWindowWatch::keep(SwayTree tree) {
   {
     std::lock_guard lock(mutex_);
-    windows_ = std::move(windows);
+    tree_ = std::move(tree);
+    ++treeCount_;
   }
   settleFirst();
 }
 
-std::vector<QString> SwayIpcWindowWatch::takeCommands() {
+std::vector<SwayIpcWindowWatch::Queued> SwayIpcWindowWatch::takeCommands() {
   std::lock_guard lock(mutex_);
-  std::vector<QString> taken(commands_.begin(), commands_.end());
+  std::vector<Queued> taken(commands_.begin(), commands_.end());
   commands_.clear();
   return taken;
 }
 
-// One connection, from its subscription to its end: the tree asked for at once and again after
-// each burst of events, the commands sent as they come. Returns when sway closes the connection,
+// One connection, from its subscription to its end: the commands every connection carries first
+// of all, the tree asked for at once and again after each burst of events, the other commands sent
+// as they come and the held one when a tree allows it. Returns when sway closes the connection,
 // sends what is not sway's, or the watch stops.
 class SwayIpcWindowWatch::Connection {
  public:
   Connection(SwayIpcWindowWatch& watch, int fd) : watch_(watch), fd_(fd) {}
 
   void serve(const std::stop_token& stop) {
-    QByteArray out = swayMessage(swaymessage::subscribe, swaywatch::subscribedEvents);
+    QByteArray out;
+    for (const QString& command : watch_.connectionOpened()) queue(out, {command, true});
+    out += swayMessage(swaymessage::subscribe, swaywatch::subscribedEvents);
     askForTree(out);
     for (;;) {
-      for (const QString& command : watch_.takeCommands()) out += swayMessage(swaymessage::runCommand, command.toUtf8());
+      for (const Queued& command : watch_.takeCommands()) queue(out, command);
+      if (const auto held = watch_.takeHeldCommand()) {
+        out += swayMessage(swaymessage::runCommand, held->command.toUtf8());
+        answers_.push_back({held->generation, false});
+      }
       if (changed_ && !treeAsked_) askForTree(out);
       pollfd watched[] = {{fd_, static_cast<short>(POLLIN | (out.isEmpty() ? 0 : POLLOUT)), 0},
                           {watch_.wakeFd_, POLLIN, 0}};
@@ -151,6 +248,34 @@ class SwayIpcWindowWatch::Connection {
   }
 
  private:
+  // Whose each command's answer is: sway answers a connection's commands in their order.
+  struct Awaited {
+    // The held command's generation; 0 for a command of the queue.
+    std::uint64_t heldGeneration = 0;
+    bool mustHold = false;
+  };
+
+  void queue(QByteArray& out, const Queued& command) {
+    out += swayMessage(swaymessage::runCommand, command.command.toUtf8());
+    answers_.push_back({0, command.mustHold});
+  }
+
+  void commandAnswered(const QByteArray& payload) {
+    if (answers_.empty()) return;
+    const Awaited awaited = answers_.front();
+    answers_.pop_front();
+    const QJsonDocument answer = QJsonDocument::fromJson(payload);
+    bool succeeded = answer.isArray() && !answer.array().isEmpty();
+    for (const auto& result : answer.array()) {
+      succeeded = succeeded && result.toObject().value(QLatin1String("success")).toBool();
+    }
+    if (awaited.heldGeneration != 0) {
+      watch_.heldCommandAnswered(awaited.heldGeneration, succeeded);
+    } else if (awaited.mustHold && !succeeded) {
+      qCWarning(swaywatch::swayWatchLog, "sway did not take a command every connection gives it: %s", payload.constData());
+    }
+  }
+
   void askForTree(QByteArray& out) {
     out += swayMessage(swaymessage::getTree, {});
     treeAsked_ = true;
@@ -201,12 +326,14 @@ class SwayIpcWindowWatch::Connection {
         QJsonParseError error{};
         const QJsonDocument tree = QJsonDocument::fromJson(payload, &error);
         if (error.error == QJsonParseError::NoError && tree.isObject()) {
-          watch_.keep(swayWindowsIn(tree.object()));
+          watch_.keep(swayTreeFrom(tree.object()));
         } else {
           watch_.forget();
         }
+      } else if (type == swaymessage::runCommand) {
+        commandAnswered(payload);
       }
-      // The answers to the subscription and to commands say nothing the watch keeps.
+      // The answer to the subscription says nothing the watch keeps.
     }
     return true;
   }
@@ -216,6 +343,7 @@ class SwayIpcWindowWatch::Connection {
   // What came in and is not yet a whole message. Not a QByteArray: GCC 12 takes an empty one's
   // shared byte for what the header is read from, and misreports the read (-Warray-bounds).
   std::vector<char> in_;
+  std::deque<Awaited> answers_;
   bool treeAsked_ = false;
   // An event came since the tree was last asked for.
   bool changed_ = false;
@@ -229,14 +357,11 @@ void SwayIpcWindowWatch::watch(std::stop_token stop) {
   while (!stop.stop_requested()) {
     const int fd = swaywatch::connectTo(socketPath_);
     if (fd >= 0) {
-      connected_ = true;
       Connection(*this, fd).serve(stop);
-      connected_ = false;
+      connectionEnded();
       ::close(fd);
     }
     forget();
-    // Asked of the connection that has just ended: not done by the next one.
-    (void)takeCommands();
     if (stop.stop_requested()) return;
     // A command or the stop cuts the pause short.
     pollfd woken{wakeFd_, POLLIN, 0};

@@ -2,24 +2,19 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QLoggingCategory>
 #include <QScreen>
-#include <chrono>
+#include <algorithm>
 #include <cmath>
-#include <condition_variable>
 #include <mutex>
 #include <optional>
-#include <pthread.h>
-#include <thread>
 
 #include "wayland/SwayIpc.h"
+#include "wayland/SwayIpcWindowWatch.h"
 #include "wayland/SwayLayout.h"
 
 namespace pellumar::platform::wayland {
 
 namespace overlaydesktop {
-
-Q_LOGGING_CATEGORY(overlayRulesLog, "com.pellumar.app.overlay")
 
 QString overlayCriteria() {
   return QStringLiteral("[pid=%1 title=\"^%2$\"]")
@@ -31,21 +26,14 @@ QString overlayCriteria() {
 // overlay would take the keys meant for the window the user dictates into. Its rules make the
 // overlay's window (this process's, by its title) float above the tiles on every workspace, and
 // never focus it when it maps. They hold for the compositor's life; a second start adds the same.
-// Asked on the placement's thread, before its first place: the overlay is made on the GUI thread,
-// which must not wait on sway.
-void askSwayToLeaveTheFocus(const SwayIpc& ipc) {
+QString overlayWindowRules() {
   const QString criteria = overlayCriteria();
   // The rule's commands are quoted: unquoted, sway's command list would end at the first comma
   // and run the rest at once on whatever has the focus.
-  const auto ran =
-      ipc.run(QStringLiteral("no_focus %1; for_window %1 \"floating enable, sticky enable, border none\"").arg(criteria));
-  if (!ran || !ran.value()) {
-    qCWarning(overlayRulesLog, "sway did not take the overlay's window rules: %s",
-              ran ? "a command failed" : qUtf8Printable(ran.error()));
-  }
+  return QStringLiteral("no_focus %1; for_window %1 \"floating enable, sticky enable, border none\"").arg(criteria);
 }
 
-// The screen a frame of Qt's layout is on, as the placement thread needs it: read here, on the
+// The screen a frame of Qt's layout is on, as the watch's thread needs it: read here, on the
 // GUI thread, which owns the screens.
 QtScreenArea screenAreaOf(const QRect& frame) {
   const QScreen* screen = QGuiApplication::screenAt(frame.center());
@@ -55,104 +43,50 @@ QtScreenArea screenAreaOf(const QRect& frame) {
   return {screen->name(), screen->geometry()};
 }
 
-// A Wayland client can't place its own window; sway moves a floating one where it is told. The
-// requests go to sway's socket on a thread of their own, the window rules first, so that the GUI
-// thread never waits on the compositor; only the newest place counts, one still waiting is
-// replaced by the next.
+// A Wayland client can't place its own window; sway moves a floating one where it is told. Both
+// the rules and the moves go over sway's window watch, which sends without waiting for answers:
+// the GUI thread never waits on the compositor, and the overlay's end joins nothing that does.
+// The rules go first on every connection the watch makes, so that they come before the first
+// move and a sway that comes back has them again. A move waits for a tree that shows the overlay's
+// window (it is there only once its first picture is, a moment after Qt says it is shown) and is
+// made from that tree's outputs; only the newest place counts, one still held is replaced by the
+// next.
 class SwayPlacement {
  public:
-  explicit SwayPlacement(std::unique_ptr<SwayIpc> ipc) : ipc_(std::move(ipc)) {
-    thread_ = std::jthread([this](std::stop_token stop) { run(std::move(stop)); });
+  explicit SwayPlacement(std::shared_ptr<SwayIpcWindowWatch> sway) : sway_(std::move(sway)) {
+    sway_->runOnEveryConnection(overlayWindowRules());
   }
-  ~SwayPlacement() {
-    thread_.request_stop();
-    wake_.notify_all();
-  }
+  ~SwayPlacement() { sway_->dropHeldCommand(); }
+  SwayPlacement(const SwayPlacement&) = delete;
+  SwayPlacement& operator=(const SwayPlacement&) = delete;
 
   void place(const QRect& frame) {
     const QtScreenArea screen = screenAreaOf(frame);
-    {
-      std::lock_guard lock(mutex_);
-      pending_ = Place{frame, screen};
-    }
-    wake_.notify_all();
+    const qint64 processId = QCoreApplication::applicationPid();
+    const QString criteria = overlayCriteria();
+    sway_->runWhenTreeAllows([frame, screen, processId, criteria](const SwayTree& tree) -> std::optional<QString> {
+      const QString title = QString::fromLatin1(overlayWindowTitle);
+      const bool shown = std::any_of(tree.windows.begin(), tree.windows.end(), [&](const SwayWindow& window) {
+        return window.processId == processId && window.title == title;
+      });
+      if (!shown) return std::nullopt;
+      // Absolute: sway's plain position counts from the workspace's output, Qt's from the
+      // desktop's top-left, as sway's absolute one does; in sway's logical pixels, which Qt's
+      // scale divides (a tree that tells no outputs gets Qt's own).
+      const QPoint position = swayLayoutPosition(frame.topLeft(), screen, tree.outputs).value_or(frame.topLeft());
+      return QStringLiteral("%1 move absolute position %2 px %3 px").arg(criteria).arg(position.x()).arg(position.y());
+    });
   }
 
  private:
-  void run(std::stop_token stop) {
-    // The label's last part, as the serial queues name their threads (at most 15 bytes).
-    pthread_setname_np(pthread_self(), QStringLiteral("com.pellumar.app.swayPlacement")
-                                           .section(QLatin1Char('.'), -1)
-                                           .left(15)
-                                           .toUtf8()
-                                           .constData());
-    askSwayToLeaveTheFocus(*ipc_);
-    std::optional<Place> frame;
-    int triesLeft = 0;
-    while (!stop.stop_requested()) {
-      {
-        std::unique_lock lock(mutex_);
-        // A window is in sway's tree only once its first picture is there, a moment after Qt
-        // says it is shown: a place it could not take yet is asked again a little later, unless
-        // a newer one came meanwhile.
-        if (frame && triesLeft > 0) {
-          wake_.wait_for(lock, stop, retryDelay, [this] { return pending_.has_value(); });
-        } else {
-          wake_.wait(lock, stop, [this] { return pending_.has_value(); });
-        }
-        if (stop.stop_requested()) return;
-        if (pending_) {
-          frame = std::exchange(pending_, std::nullopt);
-          triesLeft = maximumTries;
-        }
-      }
-      if (!frame || triesLeft == 0) continue;
-      --triesLeft;
-      // Absolute: sway's plain position counts from the workspace's output, Qt's from the
-      // desktop's top-left, as sway's absolute one does; in sway's logical pixels, which Qt's
-      // scale divides (an older sway that tells no outputs gets Qt's own).
-      const auto outputs = ipc_->outputs();
-      const QPoint position =
-          (outputs ? swayLayoutPosition(frame->frame.topLeft(), frame->screen, *outputs) : std::nullopt)
-              .value_or(frame->frame.topLeft());
-      const auto ran = ipc_->run(QStringLiteral("%1 move absolute position %2 px %3 px")
-                                     .arg(overlayCriteria())
-                                     .arg(position.x())
-                                     .arg(position.y()));
-      if (ran && ran.value()) {
-        frame.reset();
-        continue;
-      }
-      if (!ran) {
-        // No sway to ask: trying again would only wait on it once more.
-        qCWarning(overlayRulesLog, "sway did not move the overlay's window: %s", qUtf8Printable(ran.error()));
-        frame.reset();
-      } else if (triesLeft == 0) {
-        qCWarning(overlayRulesLog, "sway did not move the overlay's window to %d,%d", position.x(), position.y());
-      }
-    }
-  }
-
-  struct Place {
-    QRect frame;
-    QtScreenArea screen;
-  };
-
-  static constexpr std::chrono::milliseconds retryDelay{50};
-  static constexpr int maximumTries = 40;
-
-  std::unique_ptr<SwayIpc> ipc_;
-  std::mutex mutex_;
-  std::condition_variable_any wake_;
-  std::optional<Place> pending_;
-  // Last, so that it stops and is joined before what it uses goes.
-  std::jthread thread_;
+  std::shared_ptr<SwayIpcWindowWatch> sway_;
 };
 
 class WaylandOverlayDesktop final : public OverlayDesktop {
  public:
   WaylandOverlayDesktop() {
-    if (auto ipc = SwayIpc::fromEnvironment()) placement_ = std::make_unique<SwayPlacement>(std::move(ipc));
+    const QString socket = swaySocketPath();
+    if (!socket.isEmpty()) placement_ = std::make_unique<SwayPlacement>(SwayIpcWindowWatch::shared(socket));
   }
   void keepAboveOnEveryDesktop(quintptr) override {}
   bool isOnCurrentDesktop(quintptr window) override { return window != 0; }
@@ -217,18 +151,23 @@ class ScreenSnapshot {
 };
 
 // sway tells the focused window and where it is: its rectangle comes back in Qt's layout, so
-// that the overlay shows on the output the user works on.
+// that the overlay shows on the output the user works on. Both come from the window watch's last
+// tree, which holds what the two requests told (the focused window and its rectangle, the active
+// outputs' names and places) and is asked again after every focus, window, workspace and output
+// event: the probe's thread waits on no answer of sway's, and one that does not answer leaves the
+// window unknown at once.
 class SwayFocusedWindow final : public FocusedWindowProbe {
  public:
-  explicit SwayFocusedWindow(std::unique_ptr<SwayIpc> ipc) : ipc_(std::move(ipc)), screens_(ScreenSnapshot::followed()) {}
+  explicit SwayFocusedWindow(std::shared_ptr<SwayIpcWindowWatch> sway)
+      : sway_(std::move(sway)), screens_(ScreenSnapshot::followed()) {}
 
   std::optional<FocusedWindow> focusedWindow() override {
-    const auto window = ipc_->focusedWindow();
+    const auto tree = sway_->tree();
+    if (!tree) return std::nullopt;
+    const auto window = focusedSwayWindow(tree->windows);
     if (!window || window->processId <= 0 || window->rect.isEmpty()) return std::nullopt;
-    const auto outputs = ipc_->outputs();
-    if (!outputs) return std::nullopt;
     const auto screens = screens_->read();
-    const auto rect = qtLayoutRect(window->rect, screens.areas, *outputs);
+    const auto rect = qtLayoutRect(window->rect, screens.areas, tree->outputs);
     if (!rect) return std::nullopt;
     // The overlay reads a focused window's place in device pixels, as X11 tells it, and divides
     // them by the screen's pixel ratio.
@@ -239,7 +178,7 @@ class SwayFocusedWindow final : public FocusedWindowProbe {
   }
 
  private:
-  std::unique_ptr<SwayIpc> ipc_;
+  std::shared_ptr<SwayIpcWindowWatch> sway_;
   std::shared_ptr<ScreenSnapshot> screens_;
 };
 
@@ -282,7 +221,8 @@ std::unique_ptr<OverlayDesktop> makeLayerSurfaceOverlayDesktop() {
 }
 
 std::unique_ptr<FocusedWindowProbe> makeWaylandFocusedWindowProbe() {
-  if (auto ipc = SwayIpc::fromEnvironment()) return std::make_unique<overlaydesktop::SwayFocusedWindow>(std::move(ipc));
+  const QString socket = swaySocketPath();
+  if (!socket.isEmpty()) return std::make_unique<overlaydesktop::SwayFocusedWindow>(SwayIpcWindowWatch::shared(socket));
   return std::make_unique<overlaydesktop::UnknownFocusedWindow>();
 }
 

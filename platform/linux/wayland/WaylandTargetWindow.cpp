@@ -20,7 +20,7 @@ class WaylandTargetWindow final : public TargetWindow {
  public:
   WaylandTargetWindow() {
     const QString socket = swaySocketPath();
-    if (!socket.isEmpty()) sway_ = std::make_unique<SwayIpcWindowWatch>(socket);
+    if (!socket.isEmpty()) sway_ = SwayIpcWindowWatch::shared(socket);
   }
 
   std::optional<TargetApplication> activeApplication() override {
@@ -73,7 +73,8 @@ class WaylandTargetWindow final : public TargetWindow {
     return application;
   }
 
-  std::unique_ptr<SwayIpcWindowWatch> sway_;
+  // The process's one watch, which the overlay reads too.
+  std::shared_ptr<SwayIpcWindowWatch> sway_;
 };
 
 }  // namespace targetwindow

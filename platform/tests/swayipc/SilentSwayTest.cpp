@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "SwaySocketNamed.h"
 #include "pellumar/testing/WaitFor.h"
 #include "wayland/WaylandInsertion.h"
 #include "wayland/WaylandOverlayDesktop.h"
@@ -24,6 +26,10 @@ namespace pellumar::platform::wayland {
 namespace {
 
 constexpr int tickWaitMs = 10'000;
+// SwayIpc's time for one request: asked of a sway that does not answer, a request gives up only
+// once it has passed. What is measured from before its first request and ends within it waited
+// for no such request.
+constexpr qint64 requestGiveUpMs = 2000;
 
 // A sway that hangs: its socket takes every connection and every request and answers none. It
 // runs on a thread of its own, so that it takes them whatever the test's thread is doing, and
@@ -97,25 +103,6 @@ class SilentSway {
   std::thread thread_;
 };
 
-// SWAYSOCK names the silent sway for the object's life.
-class SwaySocketNamed {
- public:
-  explicit SwaySocketNamed(const QString& path) : old_(qgetenv("SWAYSOCK")), had_(qEnvironmentVariableIsSet("SWAYSOCK")) {
-    qputenv("SWAYSOCK", QFile::encodeName(path));
-  }
-  ~SwaySocketNamed() {
-    if (had_) {
-      qputenv("SWAYSOCK", old_);
-    } else {
-      qunsetenv("SWAYSOCK");
-    }
-  }
-
- private:
-  QByteArray old_;
-  bool had_;
-};
-
 // The GUI thread's timer, counting its ticks while the first who asked sway still waits for it.
 struct TicksWhileSwayHolds {
   explicit TicksWhileSwayHolds(const SilentSway& sway, std::function<void()> eachTick = {}) {
@@ -163,6 +150,54 @@ TEST(SilentSway, TheOverlaysWindowRulesLeaveTheGuiThreadTurning) {
   auto desktop = makeWaylandOverlayDesktop();
   TicksWhileSwayHolds ticks(sway);
   EXPECT_TRUE(pellumar::testing::waitUntil([&] { return ticks.count >= 3; }, tickWaitMs)) << "the GUI thread waited for sway";
+}
+
+// The overlay's parts end (as they do when the overlay goes, and at quit) against a sway that
+// hangs without waiting for it: each is made, used while sway holds what it was asked, and ended,
+// all before one request of sway's could have given up. The GUI thread would otherwise wait for
+// the end of a request in flight.
+TEST(SilentSway, TheOverlaysPartsEndBeforeARequestOfSwaysCouldHaveGivenUp) {
+  struct Case {
+    const char* name;
+    std::function<void(const SilentSway&)> useAndEnd;
+  };
+  const auto whileSwayHolds = [](const SilentSway& sway) {
+    return pellumar::testing::waitUntil([&] { return sway.holdsTheFirstRequest(); }, tickWaitMs);
+  };
+  const std::vector<Case> cases{
+      {"the desktop, made and ended",
+       [&](const SilentSway& sway) {
+         auto desktop = makeWaylandOverlayDesktop();
+         EXPECT_TRUE(whileSwayHolds(sway)) << "the window rules never reached sway";
+         desktop.reset();
+       }},
+      {"the desktop, ended with a place asked",
+       [&](const SilentSway& sway) {
+         auto desktop = makeWaylandOverlayDesktop();
+         desktop->placeWindow(1, QRect(430, 8, 420, 44));
+         EXPECT_TRUE(whileSwayHolds(sway)) << "nothing reached sway";
+         desktop->placeWindow(1, QRect(430, 16, 420, 44));
+         desktop.reset();
+       }},
+      {"the focused-window probe, asked and ended",
+       [&](const SilentSway& sway) {
+         auto probe = makeWaylandFocusedWindowProbe();
+         EXPECT_FALSE(probe->focusedWindow().has_value());
+         EXPECT_TRUE(whileSwayHolds(sway)) << "the probe never asked sway";
+         EXPECT_FALSE(probe->focusedWindow().has_value()) << "sway answered nothing";
+         probe.reset();
+       }},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    SilentSway sway;
+    ASSERT_TRUE(sway.listens());
+    SwaySocketNamed named(sway.path());
+    QElapsedTimer clock;
+    clock.start();
+    each.useAndEnd(sway);
+    EXPECT_LT(clock.elapsed(), requestGiveUpMs) << "the end waited for sway";
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTemporaryDir>
@@ -134,6 +136,32 @@ TEST(SwayIpc, TheOutputsAreTheActiveOnesWithTheirLogicalRectangles) {
     }
     sway.wait();
   }
+}
+
+// A tree tells what the requests for the windows and the outputs tell, so that the watch's last
+// tree answers both: the outputs where sway lays them out, without the scratchpad's, which no
+// screen shows, and each window with the title sway's criteria match.
+TEST(SwayIpc, ATreeTellsTheOutputsAndTheWindowsTitles) {
+  const QByteArray tree =
+      R"({"type":"root","nodes":[{"type":"output","name":"__i3","rect":{"x":0,"y":0,"width":1920,"height":800},)"
+      R"("nodes":[{"type":"workspace","name":"__i3_scratch","nodes":[]}]},)"
+      R"({"type":"output","name":"HEADLESS-1","rect":{"x":0,"y":0,"width":640,"height":400},"nodes":[)"
+      R"({"type":"workspace","nodes":[{"type":"con","pid":11,"name":"~ - foot","focused":true,)"
+      R"("rect":{"x":0,"y":0,"width":640,"height":400}}]}]},)"
+      R"({"type":"output","name":"HEADLESS-2","rect":{"x":640,"y":0,"width":1280,"height":800},"nodes":[)"
+      R"({"type":"workspace","nodes":[],"floating_nodes":[{"type":"floating_con","pid":22,"name":"Pellumar overlay",)"
+      R"("rect":{"x":1070,"y":8,"width":420,"height":44}}]}]}]})";
+  const SwayTree read = swayTreeFrom(QJsonDocument::fromJson(tree).object());
+  ASSERT_EQ(read.outputs.size(), 2u);
+  EXPECT_EQ(read.outputs[0].name, QStringLiteral("HEADLESS-1"));
+  EXPECT_EQ(read.outputs[0].rect, QRect(0, 0, 640, 400));
+  EXPECT_EQ(read.outputs[1].name, QStringLiteral("HEADLESS-2"));
+  EXPECT_EQ(read.outputs[1].rect, QRect(640, 0, 1280, 800));
+  ASSERT_EQ(read.windows.size(), 2u);
+  EXPECT_EQ(read.windows[0].title, QStringLiteral("~ - foot"));
+  EXPECT_TRUE(read.windows[0].focused);
+  EXPECT_EQ(read.windows[1].title, QStringLiteral("Pellumar overlay"));
+  EXPECT_EQ(read.windows[1].rect, QRect(1070, 8, 420, 44));
 }
 
 // A point of Qt's layout in sway's: scaled by the output's logical size over the screen's about

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -14,8 +15,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "SwaySocketNamed.h"
+#include "pellumar/platform/overlay/OverlayDesktop.h"
 #include "pellumar/testing/WaitFor.h"
 #include "wayland/SwayIpcWindowWatch.h"
+#include "wayland/WaylandInsertion.h"
+#include "wayland/WaylandOverlayDesktop.h"
 
 namespace pellumar::platform::wayland {
 namespace {
@@ -23,8 +28,8 @@ namespace {
 constexpr int followWaitMs = 10'000;
 
 // A sway on a thread of its own that answers its IPC as sway does: the tree the test gives, a
-// success for a subscription and for each command (which it keeps), and the events the test
-// sends to every connection. The test can end every connection (a sway that goes) and send an
+// success for a subscription and for each command (which it keeps; a refusal while the test has it
+// refuse them), and the events the test sends to every connection. The test can end every connection (a sway that goes) and send an
 // answer that is not sway's.
 class ScriptedSway {
  public:
@@ -54,6 +59,7 @@ class ScriptedSway {
     std::lock_guard lock(mutex_);
     tree_ = tree;
   }
+  void setRefusing(bool refusing) { refusing_ = refusing; }
   void sendWindowEvent() { act(Action::event); }
   void endConnections() { act(Action::end); }
   void sendGarbage() { act(Action::garbage); }
@@ -147,7 +153,7 @@ class ScriptedSway {
       if (type == swaymessage::subscribe) write(peer, message(type, R"({"success":true})"));
       if (type == swaymessage::runCommand) {
         commands_ << QString::fromUtf8(payload);
-        write(peer, message(type, R"([{"success":true}])"));
+        write(peer, message(type, refusing_ ? R"([{"success":false,"error":"No matching node."}])" : R"([{"success":true}])"));
       }
     }
   }
@@ -166,6 +172,7 @@ class ScriptedSway {
   QStringList commands_;
   std::vector<Action> actions_;
   std::atomic<int> connections_ = 0;
+  std::atomic<bool> refusing_ = false;
   std::thread thread_;
 };
 
@@ -250,6 +257,112 @@ TEST(SwayIpcWindowWatch, ACommandAskedWhileSwayIsAwayIsNotSentOnceItIsBack) {
   watch.run(QStringLiteral("[pid=22] focus"));
   ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !sway.commands().isEmpty(); }, followWaitMs));
   EXPECT_EQ(sway.commands(), QStringList{QStringLiteral("[pid=22] focus")});
+}
+
+// The commands sway was given, one a line, as a failure shows them.
+std::string linesOf(const QStringList& commands) { return commands.join(QLatin1Char('\n')).toStdString(); }
+
+// A tree with one output and one terminal, focused, and with the overlay's window (this process's,
+// by its title) floating on it when it is shown.
+QByteArray treeWithOverlay(bool shown, qint64 terminalPid = 11) {
+  const QString overlay = QStringLiteral(R"({"type":"floating_con","pid":%1,"name":"%2","focused":false,)"
+                                         R"("rect":{"x":430,"y":378,"width":420,"height":44}})")
+                              .arg(QCoreApplication::applicationPid())
+                              .arg(QString::fromLatin1(overlayWindowTitle));
+  return QStringLiteral(R"({"type":"root","nodes":[{"type":"output","name":"__i3","rect":{"x":0,"y":0,"width":1280,"height":800}},)"
+                        R"({"type":"output","name":"HEADLESS-1","rect":{"x":0,"y":0,"width":1280,"height":800},)"
+                        R"("nodes":[{"type":"workspace","nodes":[)"
+                        R"({"type":"con","pid":%2,"app_id":"foot","focused":true,"rect":{"x":0,"y":0,"width":1280,"height":800}}],)"
+                        R"("floating_nodes":[%1]}]}]})")
+      .arg(shown ? overlay : QString())
+      .arg(terminalPid)
+      .toUtf8();
+}
+
+QString overlayRules() {
+  return QStringLiteral(R"(no_focus [pid=%1 title="^%2$"]; for_window [pid=%1 title="^%2$"] "floating enable, sticky enable, border none")")
+      .arg(QCoreApplication::applicationPid())
+      .arg(QString::fromLatin1(overlayWindowTitle));
+}
+
+QString overlayMovedTo(int x, int y) {
+  return QStringLiteral(R"([pid=%1 title="^%2$"] move absolute position %3 px %4 px)")
+      .arg(QCoreApplication::applicationPid())
+      .arg(QString::fromLatin1(overlayWindowTitle))
+      .arg(x)
+      .arg(y);
+}
+
+// The overlay's placement over sway: its window rules reach sway before any move, and of the
+// places asked before its window is in sway's tree only the newest is sent, once it is there.
+TEST(SwayIpcWindowWatch, TheOverlaysRulesComeFirstAndOnlyItsNewestPlace) {
+  ScriptedSway sway;
+  ASSERT_TRUE(sway.listens());
+  sway.setTree(treeWithOverlay(false));
+  SwaySocketNamed named(sway.path());
+  auto desktop = makeWaylandOverlayDesktop();
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !sway.commands().isEmpty(); }, followWaitMs));
+  desktop->placeWindow(1, QRect(10, 8, 420, 44));
+  desktop->placeWindow(1, QRect(20, 8, 420, 44));
+  desktop->placeWindow(1, QRect(430, 8, 420, 44));
+  sway.setTree(treeWithOverlay(true));
+  sway.sendWindowEvent();
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return sway.commands().contains(overlayMovedTo(430, 8)); }, followWaitMs))
+      << linesOf(sway.commands());
+  EXPECT_EQ(linesOf(sway.commands()), linesOf({overlayRules(), overlayMovedTo(430, 8)}));
+}
+
+// A sway that goes and comes back has lost the rules the overlay gave it: the overlay's next window
+// would tile and take the focus. It gets them again on the new connection, before the next place,
+// and a place sway has already taken is not sent again.
+TEST(SwayIpcWindowWatch, ASwayThatComesBackGetsTheOverlaysRulesAgain) {
+  ScriptedSway sway;
+  ASSERT_TRUE(sway.listens());
+  sway.setTree(treeWithOverlay(true));
+  SwaySocketNamed named(sway.path());
+  auto desktop = makeWaylandOverlayDesktop();
+  desktop->placeWindow(1, QRect(430, 8, 420, 44));
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return sway.commands().size() == 2; }, followWaitMs));
+  sway.endConnections();
+  EXPECT_TRUE(pellumar::testing::waitUntil([&] { return sway.commands().size() == 3; }, followWaitMs))
+      << "sway never had the rules again";
+  desktop->placeWindow(1, QRect(430, 16, 420, 44));
+  EXPECT_TRUE(pellumar::testing::waitUntil([&] { return sway.commands().size() == 4; }, followWaitMs));
+  EXPECT_EQ(linesOf(sway.commands()),
+            linesOf({overlayRules(), overlayMovedTo(430, 8), overlayRules(), overlayMovedTo(430, 16)}));
+}
+
+// A move sway refuses (its tree showed the window a moment before it could be found) is made again
+// from the next tree, and once sway has taken it, no later tree sends it again. The inserter's
+// questions and commands share the overlay's connection.
+TEST(SwayIpcWindowWatch, AMoveSwayRefusedIsMadeAgainFromTheNextTreeAndOnlyUntilTaken) {
+  ScriptedSway sway;
+  ASSERT_TRUE(sway.listens());
+  sway.setTree(treeWithOverlay(true));
+  sway.setRefusing(true);
+  SwaySocketNamed named(sway.path());
+  auto desktop = makeWaylandOverlayDesktop();
+  auto windows = makeWaylandTargetWindow();
+  desktop->placeWindow(1, QRect(430, 8, 420, 44));
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return sway.commands().size() == 2; }, followWaitMs));
+  sway.setRefusing(false);
+  sway.sendWindowEvent();
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return sway.commands().size() == 3; }, followWaitMs))
+      << linesOf(sway.commands());
+  // One more tree that shows the overlay, told apart by its focus; then two commands of the
+  // inserter's: the second is asked after the watch has made whatever it makes of that tree, so a
+  // move sent again would come before it.
+  sway.setTree(treeWithOverlay(true, 33));
+  sway.sendWindowEvent();
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return windows->frontmostProcess() == 33; }, followWaitMs));
+  windows->requestActivation(11);
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return sway.commands().size() >= 4; }, followWaitMs));
+  windows->requestActivation(22);
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return sway.commands().size() >= 5; }, followWaitMs));
+  EXPECT_EQ(linesOf(sway.commands()),
+            linesOf({overlayRules(), overlayMovedTo(430, 8), overlayMovedTo(430, 8), QStringLiteral("[pid=11] focus"),
+                     QStringLiteral("[pid=22] focus")}));
+  EXPECT_EQ(sway.connections(), 1) << "the inserter and the overlay share one connection to sway";
 }
 
 }  // namespace

@@ -85,6 +85,7 @@ struct TreeReading {
   std::optional<QRect> overlay;
   std::optional<QRect> output;
   qint64 focusedProcess = 0;
+  std::optional<QRect> focused;
 };
 
 TreeReading readTree(qint64 overlayProcess) {
@@ -97,13 +98,29 @@ TreeReading readTree(qint64 overlayProcess) {
       reading.output = rectOf(node);
     }
     if (node.value(QLatin1String("pid")).toInteger() == overlayProcess) reading.overlay = rectOf(node);
-    if (node.value(QLatin1String("focused")).toBool()) reading.focusedProcess = node.value(QLatin1String("pid")).toInteger();
+    if (node.value(QLatin1String("focused")).toBool()) {
+      reading.focusedProcess = node.value(QLatin1String("pid")).toInteger();
+      reading.focused = rectOf(node);
+    }
   });
   return reading;
 }
 
+// What the overlay's process said of the focused window ("focused PID X Y W H"), once it has.
+std::optional<std::pair<qint64, QRect>> focusedSaid(const QByteArray& said) {
+  const qsizetype at = said.indexOf("focused ");
+  if (at < 0) return std::nullopt;
+  const qsizetype end = said.indexOf('\n', at);
+  if (end < 0) return std::nullopt;
+  const QList<QByteArray> fields = said.mid(at + 8, end - at - 8).split(' ');
+  if (fields.size() != 5) return std::nullopt;
+  return std::pair{fields[0].toLongLong(), QRect(fields[1].toInt(), fields[2].toInt(), fields[3].toInt(), fields[4].toInt())};
+}
+
 // sway centres a floating window on its output; the overlay asks to be at the top edge, and sway's
 // tree shows it there, centred, while the terminal the user types into keeps the focus throughout.
+// The overlay's focused-window probe tells the terminal and its place as sway's tree has them (one
+// output of scale 1: sway's layout and Qt's are one).
 TEST(WaylandOverlay, SwayPlacesTheOverlayAtTheTopEdgeAndTheTargetKeepsTheFocus) {
   PELLUMAR_REQUIRE_SWAY();
   ASSERT_TRUE(testing::FootTerminal::installed()) << "foot is not installed (scripts/setup installs it)";
@@ -148,6 +165,19 @@ TEST(WaylandOverlay, SwayPlacesTheOverlayAtTheTopEdgeAndTheTargetKeepsTheFocus) 
   const auto active = windows->activeApplication();
   ASSERT_TRUE(active.has_value());
   EXPECT_EQ(active->processId, terminal.processId());
+  std::optional<std::pair<qint64, QRect>> probed;
+  EXPECT_TRUE(pellumar::testing::waitUntil(
+      [&] {
+        said += overlay.readAllStandardOutput();
+        probed = focusedSaid(said);
+        return probed.has_value() || overlay.state() == QProcess::NotRunning;
+      },
+      overlayShownTimeoutMs))
+      << "the probe never told the focused window: " << said.toStdString();
+  ASSERT_TRUE(probed.has_value()) << said.toStdString();
+  EXPECT_EQ(probed->first, terminal.processId());
+  ASSERT_TRUE(last.focused.has_value());
+  EXPECT_EQ(probed->second, *last.focused) << "the probe told " << said.toStdString();
   overlay.kill();
   overlay.waitForFinished();
 }
