@@ -29,6 +29,14 @@ bool didAccessibilityReplacementTakeEffect(const QString& beforeText, qsizetype 
   return *afterText == beforeText.left(start) + replacement + beforeText.mid(start + existingLength);
 }
 
+WriteLanding landingOfWrite(const QString& beforeValue, TextRange replaced, const QString& text,
+                            const std::optional<QString>& afterValue) {
+  if (!afterValue) return WriteLanding::unsettled;
+  if (didAccessibilityReplacementTakeEffect(beforeValue, replaced.location, replaced.length, text, afterValue))
+    return WriteLanding::landed;
+  return *afterValue == beforeValue ? WriteLanding::untouched : WriteLanding::unsettled;
+}
+
 bool shouldPaste(std::optional<qint64> frontmostProcess, std::optional<qint64> originalTarget) {
   if (!originalTarget) return true;
   return frontmostProcess && *frontmostProcess == *originalTarget;

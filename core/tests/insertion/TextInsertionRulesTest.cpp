@@ -58,6 +58,31 @@ TEST(TextInsertionRules, AReplacementTookEffectOnlyWhenTheFieldHoldsExactlyIt) {
   EXPECT_TRUE(didAccessibilityReplacementTakeEffect("😀", 0, 2, "ok", QStringLiteral("ok")));
 }
 
+struct LandingCase {
+  OptText after;
+  WriteLanding landing;
+};
+
+// A write read again after its answer did not come: only the field as the write makes it is
+// landed, only the field as it was is untouched; half a write (the selection deleted, the text
+// not in), a text elsewhere, or no reading at all is neither.
+TEST(TextInsertionRules, AWriteWithoutAnAnswerIsJudgedByTheFieldReadAgain) {
+  const QString before = QStringLiteral("keep this");
+  const std::vector<LandingCase> cases = {
+      {QStringLiteral("keep that"), WriteLanding::landed},
+      {before, WriteLanding::untouched},
+      {QStringLiteral("keep "), WriteLanding::unsettled},
+      {QStringLiteral("keep thisthat"), WriteLanding::unsettled},
+      {QStringLiteral("keep that that"), WriteLanding::unsettled},
+      {std::nullopt, WriteLanding::unsettled},
+  };
+  for (const auto& [after, landing] : cases) {
+    EXPECT_EQ(landingOfWrite(before, {5, 4}, QStringLiteral("that"), after), landing) << after.value_or("-").toStdString();
+  }
+  EXPECT_EQ(landingOfWrite(before, {5, 4}, QStringLiteral("this"), before), WriteLanding::landed)
+      << "a text equal to what it replaces is in either way";
+}
+
 TEST(TextInsertionRules, PasteOnlyIntoTheIntendedApplication) {
   EXPECT_TRUE(shouldPaste(std::nullopt, std::nullopt));
   EXPECT_FALSE(shouldPaste(std::nullopt, 42));

@@ -3,6 +3,9 @@
 //   focus-entry <selection start> <selection length>   (UTF-16 positions; length 0 sets the caret)
 //   focus-secret
 //   freeze <milliseconds>   (the main thread stops answering for that long)
+//   freeze-on-change <milliseconds>   (the next change of the entry's text, from any side, stops the
+//                                      main thread for that long once the change is made: a call
+//                                      that changed the text is carried out and answered late)
 // The entry's text is the first argument. Each command is answered with "ok" once it is done.
 #include <QApplication>
 #include <QLineEdit>
@@ -12,6 +15,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <cstdio>
+#include <utility>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
@@ -31,6 +35,11 @@ int main(int argc, char** argv) {
   layout->addWidget(secret);
   window.show();
   window.activateWindow();
+
+  unsigned long freezeOnChange = 0;
+  QObject::connect(entry, &QLineEdit::textChanged, [&] {
+    QThread::msleep(std::exchange(freezeOnChange, 0));
+  });
 
   QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
   QObject::connect(&input, &QSocketNotifier::activated, [&] {
@@ -55,6 +64,8 @@ int main(int argc, char** argv) {
     } else if (command == u"focus-secret") {
       window.activateWindow();
       secret->setFocus();
+    } else if (command == u"freeze-on-change") {
+      freezeOnChange = words.value(1).toULong();
     } else if (command == u"freeze") {
       std::printf("ok\n");
       std::fflush(stdout);

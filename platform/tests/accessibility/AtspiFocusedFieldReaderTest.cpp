@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include "accessibility/AccessibleWindowProcess.h"
 #include "pellumar/core/insertion/TextBeforeCaret.h"
 #include "pellumar/platform/accessibility/AtspiFocusedFieldReader.h"
 #include "pellumar/testing/QtPrinters.h"
@@ -14,46 +14,6 @@ namespace pellumar::platform {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The test window in a process of its own, with Qt's accessibility bridge on.
-class TestWindow {
- public:
-  explicit TestWindow(const QString& text) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("1"));
-    process_.setProcessEnvironment(environment);
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(QStringLiteral(PELLUMAR_ACCESSIBLE_TEST_WINDOW), {text});
-    ready_ = process_.waitForStarted(10000) && answer() == "ready";
-  }
-  ~TestWindow() {
-    process_.closeWriteChannel();
-    if (!process_.waitForFinished(5000)) {
-      process_.kill();
-      process_.waitForFinished(5000);
-    }
-  }
-
-  bool ready() const { return ready_; }
-  qint64 processId() const { return process_.processId(); }
-  bool command(const QByteArray& line) {
-    process_.write(line + '\n');
-    return answer() == "ok";
-  }
-
- private:
-  QByteArray answer() {
-    while (!process_.canReadLine()) {
-      if (!process_.waitForReadyRead(10000)) return {};
-    }
-    return process_.readLine().trimmed();
-  }
-
-  QProcess process_;
-  bool ready_ = false;
-};
 
 class AtspiFocusedFieldReaderTest : public ::testing::Test {
  protected:
@@ -89,7 +49,7 @@ QString longText() {
 
 TEST_F(AtspiFocusedFieldReaderTest, ALineEditGivesItsTextBeforeTheCaretAndItsSelection) {
   const QString text = longText();
-  TestWindow window(text);
+  AccessibleWindowProcess window(text);
   ASSERT_TRUE(window.ready());
   const auto reader = createAtspiFocusedFieldReader();
 
@@ -111,7 +71,7 @@ TEST_F(AtspiFocusedFieldReaderTest, ALineEditGivesItsTextBeforeTheCaretAndItsSel
 }
 
 TEST_F(AtspiFocusedFieldReaderTest, APasswordFieldGivesTheEmptySnapshot) {
-  TestWindow window(QStringLiteral("visible words"));
+  AccessibleWindowProcess window(QStringLiteral("visible words"));
   ASSERT_TRUE(window.ready());
   const auto reader = createAtspiFocusedFieldReader();
   ASSERT_TRUE(window.command("focus-entry 7 0"));
@@ -132,7 +92,7 @@ TEST_F(AtspiFocusedFieldReaderTest, APasswordFieldGivesTheEmptySnapshot) {
 }
 
 TEST_F(AtspiFocusedFieldReaderTest, AnApplicationThatStopsAnsweringIsCutAtTheTimeout) {
-  TestWindow window(QStringLiteral("some words"));
+  AccessibleWindowProcess window(QStringLiteral("some words"));
   ASSERT_TRUE(window.ready());
   const auto reader = createAtspiFocusedFieldReader(300ms);
   ASSERT_TRUE(window.command("focus-entry 4 0"));

@@ -27,6 +27,7 @@ PELLUMAR_LOG_CATEGORY(insertionLog, "Insertion")
 namespace KeyFlags = platform::KeyFlags;
 using platform::SyntheticKeyEvent;
 using Item = platform::Pasteboard::Item;
+using TextInsertionRules::WriteLanding;
 
 const QString plainText = QStringLiteral("text/plain");
 // Linux clipboard managers leave out a copy that carries this hint.
@@ -446,18 +447,43 @@ void TextInserter::waitForModifierRelease(std::stop_token cancellation) {
   }
 }
 
-bool TextInserter::insertViaAccessibility(const QString& text, const std::shared_ptr<platform::AccessibleElement>& element,
-                                          bool isTerminalHost) {
-  if (!element || !services_.accessibility.isTrusted()) return false;
+TextInserter::BusInsertion TextInserter::insertViaAccessibility(const QString& text,
+                                                                const std::shared_ptr<platform::AccessibleElement>& element,
+                                                                bool isTerminalHost) {
+  if (!element || !services_.accessibility.isTrusted()) return BusInsertion::untouched;
   if (!TextInsertionRules::allowsAccessibilityInsertion(element->role(), element->subrole(), element->isWebContent(),
                                                         isTerminalHost)) {
-    return false;
+    return BusInsertion::untouched;
   }
   const auto beforeValue = element->value();
   const auto beforeRange = element->selectedRange();
-  if (!element->setSelectedText(text)) return false;
-  return TextInsertionRules::didAccessibilityInsertionTakeEffect(text, beforeValue, beforeRange, element->value(),
-                                                                 element->selectedRange());
+  // A field whose text or selection is not known gets nothing through the bus: written beside a
+  // selection that could not be read, the text would leave the selection in place, and the field
+  // read afterwards could not tell. The fallback replaces the selection in the application itself.
+  if (!beforeValue || !beforeRange) return BusInsertion::untouched;
+  switch (element->setSelectedText(text)) {
+    case platform::FieldWrite::written:
+      return TextInsertionRules::didAccessibilityInsertionTakeEffect(text, beforeValue, beforeRange, element->value(),
+                                                                     element->selectedRange())
+                 ? BusInsertion::inserted
+                 : BusInsertion::untouched;
+    case platform::FieldWrite::untouched:
+      return BusInsertion::untouched;
+    case platform::FieldWrite::unsettled:
+      break;
+  }
+  // A write went out without an answer (or with a part done): what the field holds decides. An
+  // application answers one connection's calls in the order they came, so a read it answers comes
+  // after it carried the write out or dropped it; that one read is bounded by the bus's timeout.
+  switch (TextInsertionRules::landingOfWrite(*beforeValue, *beforeRange, text, element->value())) {
+    case WriteLanding::landed:
+      return BusInsertion::inserted;
+    case WriteLanding::untouched:
+      return BusInsertion::untouched;
+    case WriteLanding::unsettled:
+      break;
+  }
+  return BusInsertion::unsettled;
 }
 
 TextInserter::FocusedField TextInserter::readFocusedField(bool trusted) {
@@ -470,9 +496,9 @@ TextInserter::FocusedField TextInserter::readFocusedField(bool trusted) {
   return field;
 }
 
-void TextInserter::onKeysThread(std::function<bool()> work, std::function<void(bool)> then) {
+void TextInserter::onKeysThread(std::function<BusInsertion()> work, std::function<void(BusInsertion)> then) {
   keys_->post([this, work = std::move(work), then = std::move(then)] {
-    const bool answer = work();
+    const BusInsertion answer = work();
     // The keys' thread ends before the inserter does, and a call queued to an inserter gone is dropped.
     QMetaObject::invokeMethod(this, [then, answer] { then(answer); }, Qt::QueuedConnection);
   });
@@ -558,9 +584,23 @@ void TextInserter::deliver(Paste request, Finish finish) {
     const QString text = request.text;
     const bool terminal = request.terminal;
     onKeysThread([this, text, element, terminal] { return insertViaAccessibility(text, element, terminal); },
-                 [this, request = std::move(request), finish = std::move(finish)](bool set) mutable {
-                   if (set) return finish(InsertResult::pasted);
-                   pasteKeepingCopiesAside(std::move(request), std::move(finish));
+                 [this, request = std::move(request), finish = std::move(finish)](BusInsertion outcome) mutable {
+                   switch (outcome) {
+                     case BusInsertion::inserted:
+                       return finish(InsertResult::pasted);
+                     case BusInsertion::untouched:
+                       return pasteKeepingCopiesAside(std::move(request), std::move(finish));
+                     case BusInsertion::unsettled:
+                       break;
+                   }
+                   // The field may get the text yet, or may have lost the user's selection without
+                   // getting it: a second insertion could double the text, and none could lose it.
+                   // It stays on the clipboard for the user, who sees the field, to paste by hand if
+                   // it is not there: the answer a refusing field gets here, never a paste by keys.
+                   qCWarning(insertionLog, "The field did not answer the insertion and shows neither the text nor "
+                                           "itself as it was: the text is left on the clipboard");
+                   leaveOnClipboard(request.text, request.restoreClipboard, true,
+                                    [finish] { finish(InsertResult::blockedBySecureInput); });
                  });
     return;
   }
@@ -612,9 +652,11 @@ void TextInserter::pasteWithCopiesAside(const Paste& request, UsersCopies copies
     if (request.restoreClipboard || !request.focused) return finish(InsertResult::blockedBySecureInput);
     const auto element = request.focused;
     const bool terminal = request.terminal;
+    // The text is on the clipboard already: whatever the field does with it, nothing else is
+    // inserted, and only a field that holds it counts as done.
     onKeysThread([this, text, element, terminal] { return insertViaAccessibility(text, element, terminal); },
-                 [finish = std::move(finish)](bool set) {
-                   finish(set ? InsertResult::pasted : InsertResult::blockedBySecureInput);
+                 [finish = std::move(finish)](BusInsertion outcome) {
+                   finish(outcome == BusInsertion::inserted ? InsertResult::pasted : InsertResult::blockedBySecureInput);
                  });
     return;
   }
@@ -778,19 +820,30 @@ TextInserter::ReplaceResult TextInserter::replaceThroughAccessibility(const QStr
   if (caret < length || value->size() < caret) return ReplaceResult::mismatch;
   if (value->mid(caret - length, length) != existing) return ReplaceResult::mismatch;
 
-  const qsizetype start = caret - length;
-  // A field may report a failure after it took the text: what it holds decides, so that the
-  // caller never types the replacement a second time.
+  const TextRange replaced{caret - length, length};
+  // What the field holds decides, whatever the writes answered: a field may report a failure after
+  // it took the text, or not answer in time and take it all the same. A caller told "unsupported"
+  // then may put the replacement in another way, a second time. An application answers one
+  // connection's calls in order, so this read comes after whatever it did with the writes.
   const auto outcome = [&]() {
     const auto after = element->value();
-    if (TextInsertionRules::didAccessibilityReplacementTakeEffect(*value, start, length, replacement, after)) {
-      return ReplaceResult::replaced;
+    switch (TextInsertionRules::landingOfWrite(*value, replaced, replacement, after)) {
+      case WriteLanding::landed:
+        return ReplaceResult::replaced;
+      case WriteLanding::untouched:
+        // The caret goes back where the user left it, before a selection that may have been set.
+        element->setSelectedRange(*range);
+        return ReplaceResult::unsupported;
+      case WriteLanding::unsettled:
+        break;
     }
-    if (after && *after != *value) return ReplaceResult::mismatch;
-    element->setSelectedRange(*range);
-    return ReplaceResult::unsupported;
+    // Changed another way (part of the replacement, or the user's own typing): what is there stays.
+    // Unreadable: nothing more is written into a field nobody can see.
+    return after ? ReplaceResult::mismatch : ReplaceResult::unconfirmed;
   };
-  if (!element->setSelectedRange({start, length})) return outcome();
+  // A selection that was not set, or may not have been, is no place to write: the text could go
+  // over another part of the field.
+  if (element->setSelectedRange(replaced) != platform::FieldWrite::written) return outcome();
   element->setSelectedText(replacement);
   return outcome();
 }

@@ -36,6 +36,17 @@ bool didAccessibilityInsertionTakeEffect(const QString& insertedText, const std:
 bool didAccessibilityReplacementTakeEffect(const QString& beforeText, qsizetype start, qsizetype existingLength,
                                            const QString& replacement, const std::optional<QString>& afterText);
 
+// What a field read again shows of a write through the accessibility bus whose answer did not
+// come: the text went in where it was meant to, the field is as it was, or anything else (the
+// field could not be read, part of the write took effect, or the field changed another way).
+enum class WriteLanding { landed, untouched, unsettled };
+
+// Decides by `afterValue` alone: `replaced` (of `beforeValue`) by `text` is landed, `beforeValue`
+// unchanged is untouched (for a text that equals what it replaces, landed wins: either way the
+// field holds it).
+WriteLanding landingOfWrite(const QString& beforeValue, TextRange replaced, const QString& text,
+                            const std::optional<QString>& afterValue);
+
 // Paste only into the application the text is meant for, when one is known.
 bool shouldPaste(std::optional<qint64> frontmostProcess, std::optional<qint64> originalTarget);
 

@@ -8,6 +8,21 @@
 
 namespace pellumar::platform {
 
+// What a write through the accessibility bus did to the field. A call can go unanswered (the
+// application is slow or frozen past the bus's timeout) and still be carried out later by the
+// application, so "it did not answer" is not "it did nothing": only reading the field again tells.
+enum class FieldWrite {
+  // The application answered that it took every part of the write.
+  written,
+  // Nothing was changed: the application refused before any part took effect, or nothing was
+  // sent at all (the selection to write over could not be read).
+  untouched,
+  // A part that changes the field went out and its answer did not come, came as an error, or came
+  // after an earlier part (the deletion of the selection) had already changed the field: what the
+  // field holds now is unknown until it is read again.
+  unsettled,
+};
+
 // The focused text element of another application, as the accessibility bus shows it. Roles and
 // subroles are named as the inserter's rules expect them: "AXTextArea" for a multi-line field,
 // "AXTextField" for a single-line one and "AXComboBox"; a password field has the subrole
@@ -22,10 +37,13 @@ class AccessibleElement {
   virtual bool isWebContent() = 0;
   virtual std::optional<qint64> processId() = 0;
   virtual std::optional<QString> value() = 0;
+  // The selection, or the caret as an empty range; none when it is not known (a call that read it
+  // failed or timed out): never the caret in place of a selection that could not be read.
   virtual std::optional<TextRange> selectedRange() = 0;
-  virtual bool setSelectedRange(TextRange range) = 0;
-  // Replaces the selection (or inserts at the caret) with the text.
-  virtual bool setSelectedText(const QString& text) = 0;
+  virtual FieldWrite setSelectedRange(TextRange range) = 0;
+  // Replaces the selection (or inserts at the caret) with the text. Nothing is written over a
+  // selection that is not known.
+  virtual FieldWrite setSelectedText(const QString& text) = 0;
 };
 
 class AccessibilityInsertion {

@@ -63,7 +63,11 @@ struct TextInserterServices {
 class TextInserter : public QObject {
  public:
   enum class InsertResult { pasted, copiedOnly, blockedBySecureInput };
-  enum class ReplaceResult { replaced, unsupported, mismatch };
+  // `unsupported`: nothing was changed; `mismatch`: the text before the caret is not the inserted
+  // one, or the field changed another way; `unconfirmed`: a write went out whose answer did not
+  // come, and the field could not be read again to tell what it did. Only `replaced` means the
+  // field holds the replacement.
+  enum class ReplaceResult { replaced, unsupported, mismatch, unconfirmed };
 
   struct PasteboardSnapshot {
     qint64 changeCount = 0;
@@ -212,12 +216,24 @@ class TextInserter : public QObject {
     std::shared_ptr<platform::AccessibleElement> focused;
   };
 
+  // What an insertion through the accessibility bus came to.
+  enum class BusInsertion {
+    // The field holds the text.
+    inserted,
+    // The field is as it was: the fallback may put the text in.
+    untouched,
+    // A write went out and the field, read again, shows neither the text nor itself as it was (it
+    // could not be read, or only the selection's deletion took effect): another insertion could
+    // put the text in twice.
+    unsettled,
+  };
+
   // The accessibility bus may wait up to its timeout at each call on an application that does not
   // answer: its calls run on the keys' thread, which the keys of an insertion wait behind anyway.
   FocusedField readFocusedField(bool trusted);
   // Runs `work` on the keys' thread, then `then` with its answer on the main thread; never once
   // the inserter is gone.
-  void onKeysThread(std::function<bool()> work, std::function<void(bool)> then);
+  void onKeysThread(std::function<BusInsertion()> work, std::function<void(BusInsertion)> then);
   void decide(const QString& dictated, bool copyOnly, bool restoreClipboard, const InsertionAppRules& appRules,
               bool secureInput, bool trusted, const FocusedField& field, Finish finish);
   void pasteKeepingCopiesAside(Paste request, Finish finish);
@@ -238,8 +254,8 @@ class TextInserter : public QObject {
   void pasteWithCopiesAside(const Paste& request, UsersCopies copies, Finish finish);
   void typeOut(const QString& text, bool trusted, bool secureInput, const std::optional<QString>& subrole,
                bool restoreClipboard, bool terminal, Finish finish);
-  bool insertViaAccessibility(const QString& text, const std::shared_ptr<platform::AccessibleElement>& element,
-                              bool isTerminalHost);
+  BusInsertion insertViaAccessibility(const QString& text, const std::shared_ptr<platform::AccessibleElement>& element,
+                                      bool isTerminalHost);
   // The replacement's calls, on the keys' thread; both texts are cleaned already.
   ReplaceResult replaceThroughAccessibility(const QString& existing, const QString& replacement);
   std::optional<PendingRestore> takePendingRestore();
