@@ -77,5 +77,41 @@ TEST(TranscriptCorrectionsOwnerTest, AWordCheckAnswerReachesTheHistoryAndTheCall
   }
 }
 
+// The Dictionary's words come back from the store's queue, and may come after the road that
+// asked has gone, and the word check with it (the check is only sure to outlive its road). The
+// check is then not asked at all: nothing is left to listen for.
+TEST(TranscriptCorrectionsOwnerTest, TheDictionarysWordsBackAfterTheOwnerWentAskNoWordCheck) {
+  testing::TemporaryHistoryAccess store;
+  store.resolveVault([](DictationHistoryAccess::OpenedStore) {});
+  ASSERT_NE(store.openVault(), nullptr);
+  ASSERT_TRUE(store.openVault()->addDictionaryTerm(QStringLiteral("Kubernetes"), CorrectionLanguageScope::all,
+                                                   QUuid::createUuid(), QDateTime::currentDateTimeUtc()));
+  CountingHistoryAccess history(store);
+  auto defaults = std::make_shared<InMemorySettingsStore>();
+  LocalLearningPreferences(*defaults).setAppliesCorrectionRules(true);
+  LocalLearningPreferences(*defaults).setRepairsSoundAlikes(true);
+  WordCheckService::Dependencies checks;
+  checks.defaults = defaults;
+  checks.loadChecker = [](const QString&) { return std::optional<WordCheckerLoad>(); };
+  auto wordCheck = std::make_unique<WordCheckService>(std::move(checks));
+
+  auto owner = std::make_unique<QObject>();
+  TranscriptCorrections corrections(history, *defaults, wordCheck.get(), owner.get());
+  // The store holds the read of the Dictionary's words.
+  store.holdOpening = true;
+  bool answered = false;
+  corrections.correct(QStringLiteral("deploy it on cooper netties"), ActiveDictationBehavior{},
+                      std::vector<TranscriptWord>{{QStringLiteral("cooper"), 0.0, 0.4, 0.5}},
+                      [&](std::optional<CorrectionApplication>) { answered = true; },
+                      QStringLiteral("/nonexistent/recording.wav"));
+  ASSERT_EQ(history.posts, 1);
+  owner.reset();
+  wordCheck.reset();
+  store.completeOpening();
+  ASSERT_TRUE(pellumar::testing::runWorkQueuedBefore());
+  EXPECT_EQ(history.posts, 1);
+  EXPECT_FALSE(answered);
+}
+
 }  // namespace
 }  // namespace pellumar::app

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QObject>
 #include <algorithm>
+#include <memory>
 
 #include "flow/dictation/transcript/LivePreviewFallback.h"
 #include "pellumar/core/catalog/VornPolishPreferences.h"
@@ -10,6 +12,7 @@
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/core/text/FormattingChangeCounter.h"
 #include "pellumar/core/text/edit/VoiceEditor.h"
+#include "pellumar/testing/WaitFor.h"
 
 namespace pellumar::app::testing {
 namespace {
@@ -99,6 +102,49 @@ TEST(TranscriptProcessingTest, QuickRefinementCleansOnlyWhenFormattingIsOn) {
   const auto clean = TranscriptProcessing::refined(result, behaviour(TranscriptFormattingMode::clean));
   EXPECT_FALSE(clean.result.finalTranscript.startsWith(QStringLiteral("um"))) << clean.result.finalTranscript.toStdString();
   EXPECT_GE(clean.result.correctionCount, 1);
+}
+
+// The formatting's answer comes back through the event loop, and what asked may be gone by then:
+// the context, or the processing itself while the context stands. Either way the answer reaches
+// nobody and writes nothing into a processing that is gone.
+TEST(TranscriptProcessingTest, AFormattingAnswerReachesItsCallerOnlyWhileTheContextAndTheProcessingLive) {
+  struct Case {
+    const char* what;
+    bool contextGoes;
+    bool processingGoes;
+  };
+  for (const Case& c : {Case{"both still there", false, false}, Case{"the context gone", true, false},
+                        Case{"the processing gone", false, true}}) {
+    SCOPED_TRACE(c.what);
+    InMemorySettingsStore defaults;
+    auto context = std::make_unique<QObject>();
+    auto processing = std::make_unique<TranscriptProcessing>(defaults);
+    std::optional<QString> answer;
+    processing->enhanceForModeInBackground(processedText(QStringLiteral("so we meet at noon")), behaviour(),
+                                           context.get(),
+                                           [&](ProcessedTranscription done) { answer = done.result.finalTranscript; });
+    if (c.contextGoes) context.reset();
+    // The queue finishes the work it holds before the processing goes: the answer is posted then.
+    if (c.processingGoes) processing.reset();
+    if (processing) {
+      // An answer asked for later, on the same queue, comes back after this one.
+      QObject later;
+      bool laterAnswered = false;
+      processing->enhanceForModeInBackground(processedText(QStringLiteral("see you")), behaviour(), &later,
+                                             [&](ProcessedTranscription) { laterAnswered = true; });
+      ASSERT_TRUE(pellumar::testing::waitUntil([&] { return laterAnswered; }, 20'000));
+    } else {
+      ASSERT_TRUE(pellumar::testing::runWorkQueuedBefore());
+    }
+    if (c.contextGoes || c.processingGoes) {
+      EXPECT_EQ(answer, std::nullopt);
+    } else {
+      // The text the main thread would have made itself.
+      TranscriptProcessing onTheMainThread(defaults);
+      EXPECT_EQ(answer, onTheMainThread.enhanceForMode(processedText(QStringLiteral("so we meet at noon")), behaviour())
+                            .result.finalTranscript);
+    }
+  }
 }
 
 TEST(TranscriptProcessingTest, AnEmptyTranscriptComesBackUnchanged) {

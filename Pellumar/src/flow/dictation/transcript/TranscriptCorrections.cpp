@@ -75,6 +75,9 @@ void TranscriptCorrections::correct(const QString& text, const ActiveDictationBe
       },
       [corrections = *this, wordCheck, text, scope, heard = std::move(heard), recording = *recording,
        done = std::move(done)](QList<DictionaryTerm> terms) {
+        // The store answers on its own object, which may outlive the owner, and the word check is
+        // only sure to outlive the owner: with the owner gone nothing is left to listen for.
+        if (!corrections.owner_) return;
         if (terms.isEmpty()) return corrections.apply(text, scope, heard, {}, done);
         // Posted to the application, which outlives every owner: whether the owner (and with it
         // the history the rules are read from) still exists is asked on its own thread.

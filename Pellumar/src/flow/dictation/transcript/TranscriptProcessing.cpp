@@ -173,17 +173,18 @@ void TranscriptProcessing::enhanceForModeInBackground(ProcessedTranscription pro
   std::optional<QString> why;
   if (unreadyReason_ && behavior.formattingMode == TranscriptFormattingMode::smart)
     why = unreadyReason_(VornPolishPreferences::loadChoice(defaults_));
-  background_->post([this, answerTo, why, processed = std::move(processed), behavior = std::move(behavior),
-                     done = std::move(done)]() mutable {
+  background_->post([this, alive = std::weak_ptr<bool>(alive_), answerTo, why, processed = std::move(processed),
+                     behavior = std::move(behavior), done = std::move(done)]() mutable {
     Enhanced result = enhanced(processed, behavior);
-    // Posted to the application, which outlives every context: whether the context still exists
-    // is asked on its own thread.
+    // Posted to the application, which outlives every context and this processing: whether both
+    // still exist is asked on its own thread.
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [this, answerTo, why, result = std::move(result), done = std::move(done)]() mutable {
-          // The processing lives as long as the context: with it gone, so is the dictation, and
-          // its text is dropped.
-          if (!answerTo) return;
+        [this, alive, answerTo, why, result = std::move(result), done = std::move(done)]() mutable {
+          // With the context gone, so is the dictation, and its text is dropped. The processing may
+          // go before its context (its queue finishes this work as it goes): then there is no
+          // notice to set, and nobody left to read one.
+          if (!answerTo || alive.expired()) return;
           if (result.notice) completionNotice_ = std::move(result.notice);
           if (!result.fellBackToRules) {
             shownFallbackNotice_.reset();

@@ -92,8 +92,8 @@ class TranscriptProcessing {
   Enhanced enhanced(const ProcessedTranscription& processed, const ActiveDictationBehavior& behavior) const;
 
   // enhanceForMode on the processing's own queue: `done` runs on `context`'s (the main) thread
-  // with the result, after the notice was set, and never once `context` is gone. Called on the
-  // main thread.
+  // with the result, after the notice was set, and never once `context` or this processing is
+  // gone. Called on the main thread.
   void enhanceForModeInBackground(ProcessedTranscription processed, ActiveDictationBehavior behavior, QObject* context,
                                   std::function<void(ProcessedTranscription)> done);
 
@@ -128,6 +128,9 @@ class TranscriptProcessing {
   // The fallback notice shown last: it is shown once, until the model answers again or the
   // reason changes.
   std::optional<QString> shownFallbackNotice_;
+  // Held by the processing alone: a formatting answer that comes back after the processing went
+  // finds it expired.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   // The queue of the text-model work, made at its first use; last, so that it ends (finishing the
   // work it holds) while what that work reads is still there.
   std::unique_ptr<SerialDispatchQueue> background_;
