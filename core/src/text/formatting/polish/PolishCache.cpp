@@ -14,6 +14,10 @@ PolishCache::PolishCache() : actor_(new QObject) {
 }
 
 PolishCache::~PolishCache() {
+  // The lookups posted before the end run first, and some start a computation: only then are the
+  // computations all known to be waited for. Waited for before that, one started afterwards would
+  // post its result to an actor already deleted, into a cache already gone.
+  QMetaObject::invokeMethod(actor_, [this] { closing_ = true; }, Qt::BlockingQueuedConnection);
   computations_.waitForDone();
   // The computations' results were posted before this; they reach their waiters first.
   QMetaObject::invokeMethod(actor_, [] {}, Qt::BlockingQueuedConnection);
@@ -71,6 +75,9 @@ QFuture<PolishCache::Entry> PolishCache::value(const QString& key, bool countsAs
           joined->push_back(std::move(waiter));
           return;
         }
+        // Asked while the cache ends (by a computation of its own): nothing starts that no one waits
+        // for, and the waiter's promise, dropped unfinished, cancels its future.
+        if (closing_) return;
         running_.insert(key, {std::move(waiter)});
         computations_.start([this, key, compute = std::move(compute)] {
           const Entry computed = compute();

@@ -99,5 +99,36 @@ TEST(PolishCache, AWaitWithinATimeGivesUpButTheComputationIsStillStored) {
   EXPECT_EQ(PolishCache::awaitedWithin(cache.value("piece", true, held.compute({})), 5.0, clock), (Entry{"Late.", true, false}));
 }
 
+// A long dictation cancelled while its pieces are still asked for: the lookups posted just before
+// the cache ends still reach the actor as it ends, and each that starts a computation must have it
+// waited for and answered before the cache is gone. Every future is finished once the cache is:
+// with its entry when its polish ran, cancelled when none started; none is left waiting on an
+// actor already deleted.
+TEST(PolishCache, LookupsPostedJustBeforeTheEndAreAnsweredOrCancelledByIt) {
+  constexpr int pieces = 2000;
+  std::atomic<int> runs = 0;
+  std::vector<QFuture<Entry>> futures;
+  futures.reserve(pieces);
+  {
+    PolishCache cache;
+    for (int piece = 0; piece < pieces; ++piece) {
+      const QString key = QStringLiteral("piece %1").arg(piece);
+      futures.push_back(cache.value(key, false, [&runs, key] {
+        ++runs;
+        return Entry{key, true, false};
+      }));
+    }
+  }
+  const int ranWhenEnded = runs;
+  int answered = 0;
+  for (int piece = 0; piece < pieces; ++piece) {
+    ASSERT_TRUE(futures[piece].isFinished()) << "piece " << piece << " still waits after the cache ended";
+    if (futures[piece].isCanceled() || futures[piece].resultCount() == 0) continue;
+    EXPECT_EQ(futures[piece].result(), (Entry{QStringLiteral("piece %1").arg(piece), true, false}));
+    ++answered;
+  }
+  EXPECT_EQ(answered, ranWhenEnded) << "every polish that ran was answered, and only those";
+}
+
 }  // namespace cachetest
 }  // namespace pellumar

@@ -68,6 +68,8 @@ class PolishCache {
   QHash<QString, Entry> done_;
   QHash<QString, std::vector<std::shared_ptr<QPromise<Entry>>>> running_;
   int hits_ = 0;
+  // The cache is ending: no computation starts.
+  bool closing_ = false;
 };
 
 }  // namespace pellumar
