@@ -35,6 +35,38 @@ class CountingHistoryAccess final : public DictationHistoryAccess {
   DictationHistoryAccess& inner_;
 };
 
+// A store that knows one Dictionary word, the rules and sound-alike repair on, and a word check
+// with no model installed: it answers "nothing found" from its thread.
+struct CorrectionsRig {
+  CorrectionsRig() {
+    store.resolveVault([](DictationHistoryAccess::OpenedStore) {});
+    EXPECT_NE(store.openVault(), nullptr);
+    if (store.openVault()) {
+      EXPECT_TRUE(store.openVault()->addDictionaryTerm(QStringLiteral("Kubernetes"), CorrectionLanguageScope::all,
+                                                       QUuid::createUuid(), QDateTime::currentDateTimeUtc()));
+    }
+    LocalLearningPreferences(*defaults).setAppliesCorrectionRules(true);
+    LocalLearningPreferences(*defaults).setRepairsSoundAlikes(true);
+  }
+  std::unique_ptr<WordCheckService> makeWordCheck() const {
+    WordCheckService::Dependencies checks;
+    checks.defaults = defaults;
+    checks.loadChecker = [](const QString&) { return std::optional<WordCheckerLoad>(); };
+    return std::make_unique<WordCheckService>(std::move(checks));
+  }
+  // The dictation whose heard word the check is asked about.
+  void correct(TranscriptCorrections& corrections, bool& answered) const {
+    corrections.correct(QStringLiteral("deploy it on cooper netties"), ActiveDictationBehavior{},
+                        std::vector<TranscriptWord>{{QStringLiteral("cooper"), 0.0, 0.4, 0.5}},
+                        [&answered](std::optional<CorrectionApplication>) { answered = true; },
+                        QStringLiteral("/nonexistent/recording.wav"));
+  }
+
+  testing::TemporaryHistoryAccess store;
+  CountingHistoryAccess history{store};
+  std::shared_ptr<InMemorySettingsStore> defaults = std::make_shared<InMemorySettingsStore>();
+};
+
 TEST(TranscriptCorrectionsOwnerTest, AWordCheckAnswerReachesTheHistoryAndTheCallerOnlyWhileItsOwnerLives) {
   struct Case {
     const char* what;
@@ -42,35 +74,19 @@ TEST(TranscriptCorrectionsOwnerTest, AWordCheckAnswerReachesTheHistoryAndTheCall
   };
   for (const Case& c : {Case{"the owner still there", false}, Case{"the owner gone before the answer", true}}) {
     SCOPED_TRACE(c.what);
-    testing::TemporaryHistoryAccess store;
-    store.resolveVault([](DictationHistoryAccess::OpenedStore) {});
-    ASSERT_NE(store.openVault(), nullptr);
-    ASSERT_TRUE(store.openVault()->addDictionaryTerm(QStringLiteral("Kubernetes"), CorrectionLanguageScope::all,
-                                                     QUuid::createUuid(), QDateTime::currentDateTimeUtc()));
-    CountingHistoryAccess history(store);
-    auto defaults = std::make_shared<InMemorySettingsStore>();
-    LocalLearningPreferences(*defaults).setAppliesCorrectionRules(true);
-    LocalLearningPreferences(*defaults).setRepairsSoundAlikes(true);
-
-    // No model is installed: the check answers "nothing found" from its thread.
-    WordCheckService::Dependencies checks;
-    checks.defaults = defaults;
-    checks.loadChecker = [](const QString&) { return std::optional<WordCheckerLoad>(); };
-    WordCheckService wordCheck(std::move(checks));
-
+    CorrectionsRig rig;
+    auto& history = rig.history;
+    auto wordCheck = rig.makeWordCheck();
     auto owner = std::make_unique<QObject>();
-    TranscriptCorrections corrections(history, *defaults, &wordCheck, owner.get());
+    TranscriptCorrections corrections(history, *rig.defaults, wordCheck.get(), owner.get());
     bool answered = false;
-    corrections.correct(QStringLiteral("deploy it on cooper netties"), ActiveDictationBehavior{},
-                        std::vector<TranscriptWord>{{QStringLiteral("cooper"), 0.0, 0.4, 0.5}},
-                        [&](std::optional<CorrectionApplication>) { answered = true; },
-                        QStringLiteral("/nonexistent/recording.wav"));
+    rig.correct(corrections, answered);
     // The Dictionary's words were read; the check is on its way.
     const int postsBeforeTheAnswer = history.posts;
     ASSERT_EQ(postsBeforeTheAnswer, 1);
     if (c.ownerGoes) owner.reset();
     // Asked after the findings on the check's one thread: by its answer the findings' is posted.
-    ASSERT_FALSE(wordCheck.hasChecker().result());
+    ASSERT_FALSE(wordCheck->hasChecker().result());
     ASSERT_TRUE(pellumar::testing::runWorkQueuedBefore());
     EXPECT_EQ(history.posts, c.ownerGoes ? postsBeforeTheAnswer : postsBeforeTheAnswer + 1);
     EXPECT_EQ(answered, !c.ownerGoes);
@@ -81,29 +97,16 @@ TEST(TranscriptCorrectionsOwnerTest, AWordCheckAnswerReachesTheHistoryAndTheCall
 // asked has gone, and the word check with it (the check is only sure to outlive its road). The
 // check is then not asked at all: nothing is left to listen for.
 TEST(TranscriptCorrectionsOwnerTest, TheDictionarysWordsBackAfterTheOwnerWentAskNoWordCheck) {
-  testing::TemporaryHistoryAccess store;
-  store.resolveVault([](DictationHistoryAccess::OpenedStore) {});
-  ASSERT_NE(store.openVault(), nullptr);
-  ASSERT_TRUE(store.openVault()->addDictionaryTerm(QStringLiteral("Kubernetes"), CorrectionLanguageScope::all,
-                                                   QUuid::createUuid(), QDateTime::currentDateTimeUtc()));
-  CountingHistoryAccess history(store);
-  auto defaults = std::make_shared<InMemorySettingsStore>();
-  LocalLearningPreferences(*defaults).setAppliesCorrectionRules(true);
-  LocalLearningPreferences(*defaults).setRepairsSoundAlikes(true);
-  WordCheckService::Dependencies checks;
-  checks.defaults = defaults;
-  checks.loadChecker = [](const QString&) { return std::optional<WordCheckerLoad>(); };
-  auto wordCheck = std::make_unique<WordCheckService>(std::move(checks));
-
+  CorrectionsRig rig;
+  auto& store = rig.store;
+  auto& history = rig.history;
+  auto wordCheck = rig.makeWordCheck();
   auto owner = std::make_unique<QObject>();
-  TranscriptCorrections corrections(history, *defaults, wordCheck.get(), owner.get());
+  TranscriptCorrections corrections(history, *rig.defaults, wordCheck.get(), owner.get());
   // The store holds the read of the Dictionary's words.
   store.holdOpening = true;
   bool answered = false;
-  corrections.correct(QStringLiteral("deploy it on cooper netties"), ActiveDictationBehavior{},
-                      std::vector<TranscriptWord>{{QStringLiteral("cooper"), 0.0, 0.4, 0.5}},
-                      [&](std::optional<CorrectionApplication>) { answered = true; },
-                      QStringLiteral("/nonexistent/recording.wav"));
+  rig.correct(corrections, answered);
   ASSERT_EQ(history.posts, 1);
   owner.reset();
   wordCheck.reset();
