@@ -2,10 +2,8 @@
 
 #include <QJsonDocument>
 #include <QString>
-#include <memory>
 #include <optional>
 
-#include "pellumar/core/base/Expected.h"
 #include "wayland/SwayLayout.h"
 
 namespace pellumar::platform::wayland {
@@ -16,7 +14,6 @@ namespace swaymessage {
 inline constexpr qsizetype headerSize = 14;
 inline constexpr quint32 runCommand = 0;
 inline constexpr quint32 subscribe = 2;
-inline constexpr quint32 getOutputs = 3;
 inline constexpr quint32 getTree = 4;
 inline constexpr quint32 eventBit = 0x80000000u;
 // The largest payload taken: a busy desktop's tree is a few hundred kilobytes, and a header that
@@ -64,26 +61,5 @@ std::vector<SwayWindow> swayWindowsIn(const QJsonObject& tree);
 SwayTree swayTreeFrom(const QJsonObject& tree);
 // The one of `windows` that has the focus.
 std::optional<SwayWindow> focusedSwayWindow(const std::vector<SwayWindow>& windows);
-
-// sway's IPC socket (SWAYSOCK): the window tree and commands. One request at a time; each
-// request opens its own connection, so a restarted sway is found again.
-class SwayIpc {
- public:
-  // Nothing when SWAYSOCK is not set (not a sway session).
-  static std::unique_ptr<SwayIpc> fromEnvironment();
-  explicit SwayIpc(QString socketPath) : socketPath_(std::move(socketPath)) {}
-
-  // Every window, in the tree's order.
-  Expected<std::vector<SwayWindow>, QString> windows() const;
-  std::optional<SwayWindow> focusedWindow() const;
-  // The active outputs, where sway lays them out.
-  Expected<std::vector<SwayOutput>, QString> outputs() const;
-  // Runs sway commands ("[pid=42] focus"); answers whether each succeeded.
-  Expected<bool, QString> run(const QString& command) const;
-
- private:
-  Expected<QJsonDocument, QString> request(quint32 type, const QByteArray& payload) const;
-  QString socketPath_;
-};
 
 }  // namespace pellumar::platform::wayland

@@ -26,9 +26,9 @@ namespace pellumar::platform::wayland {
 namespace {
 
 constexpr int tickWaitMs = 10'000;
-// SwayIpc's time for one request: asked of a sway that does not answer, a request gives up only
-// once it has passed. What is measured from before its first request and ends within it waited
-// for no such request.
+// How long one blocking request to sway gave a sway that does not answer before it gave up (the
+// overlay's parts once asked so): what is measured from before its first question and ends within
+// it waited for no such request.
 constexpr qint64 requestGiveUpMs = 2000;
 
 // A sway that hangs: its socket takes every connection and every request and answers none. It

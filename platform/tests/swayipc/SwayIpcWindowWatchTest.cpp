@@ -60,6 +60,12 @@ class ScriptedSway {
     tree_ = tree;
   }
   void setRefusing(bool refusing) { refusing_ = refusing; }
+  // What the tree's question is answered with, as it comes, header and all, in place of the tree;
+  // nothing to answer with the tree again.
+  void setTreeAnswer(const QByteArray& raw) {
+    std::lock_guard lock(mutex_);
+    treeAnswer_ = raw;
+  }
   void sendWindowEvent() { act(Action::event); }
   void endConnections() { act(Action::end); }
   void sendGarbage() { act(Action::garbage); }
@@ -149,7 +155,7 @@ class ScriptedSway {
       const QByteArray payload = in.mid(swaymessage::headerSize, length);
       in.remove(0, swaymessage::headerSize + length);
       std::lock_guard lock(mutex_);
-      if (type == swaymessage::getTree) write(peer, message(type, tree_));
+      if (type == swaymessage::getTree) write(peer, treeAnswer_.isEmpty() ? message(type, tree_) : treeAnswer_);
       if (type == swaymessage::subscribe) write(peer, message(type, R"({"success":true})"));
       if (type == swaymessage::runCommand) {
         commands_ << QString::fromUtf8(payload);
@@ -169,6 +175,7 @@ class ScriptedSway {
   bool listens_ = false;
   mutable std::mutex mutex_;
   QByteArray tree_;
+  QByteArray treeAnswer_;
   QStringList commands_;
   std::vector<Action> actions_;
   std::atomic<int> connections_ = 0;
@@ -237,6 +244,55 @@ TEST(SwayIpcWindowWatch, ASwayThatGoesOrSpeaksOtherwiseIsFoundAgain) {
     }
     // No event tells of the new tree: only a new connection's first question finds it.
     EXPECT_TRUE(pellumar::testing::waitUntil([&] { return sway.connections() == 2; }, followWaitMs));
+    EXPECT_TRUE(pellumar::testing::waitUntil([&] { return focusedIn(watch) == 22; }, followWaitMs));
+  }
+}
+
+// What comes back over sway's socket is bounded and checked before it is believed: a length no
+// answer can have, another magic, no JSON, or an answer that never comes whole leaves the windows
+// unknown (never gigabytes held, never a caller kept waiting), and the watch finds sway's own
+// answers again once they are back.
+TEST(SwayIpcWindowWatch, ATreeAnswerThatIsNotSwaysLeavesTheWindowsUnknown) {
+  struct Case {
+    const char* name;
+    QByteArray answer;
+    // The watch gives the connection up, and makes another.
+    bool connectsAgain;
+  };
+  const auto header = [](quint32 length) {
+    QByteArray bytes("i3-ipc", 6);
+    const quint32 type = swaymessage::getTree;
+    bytes.append(reinterpret_cast<const char*>(&length), sizeof length);
+    bytes.append(reinterpret_cast<const char*>(&type), sizeof type);
+    return bytes;
+  };
+  const Case cases[] = {
+      {"a false length", header(0xFFFFFFF0u), true},
+      {"another magic", QByteArray("x3-ipc\0\0\0\0\0\0\0\0", 14), true},
+      {"not JSON", header(3) + "abc", false},
+      {"JSON that is no tree", header(2) + "[]", false},
+      // The header claims a thousand bytes and ten come: the rest is waited for no longer than an
+      // answer may take.
+      {"an answer cut short", header(1000) + R"({"type":"r)", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedSway sway;
+    ASSERT_TRUE(sway.listens());
+    sway.setTree(treeFocusing(11));
+    SwayIpcWindowWatch watch(sway.path());
+    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return focusedIn(watch) == 11; }, followWaitMs));
+    sway.setTreeAnswer(c.answer);
+    sway.sendWindowEvent();
+    EXPECT_TRUE(pellumar::testing::waitUntil([&] { return !watch.windows().has_value(); }, followWaitMs))
+        << "the windows of the last tree are still believed";
+    if (c.connectsAgain) {
+      EXPECT_TRUE(pellumar::testing::waitUntil([&] { return sway.connections() >= 2; }, followWaitMs));
+    }
+    // sway's own answers again, on a new connection: the watch believes them.
+    sway.setTreeAnswer({});
+    sway.setTree(treeFocusing(22));
+    sway.endConnections();
     EXPECT_TRUE(pellumar::testing::waitUntil([&] { return focusedIn(watch) == 22; }, followWaitMs));
   }
 }
