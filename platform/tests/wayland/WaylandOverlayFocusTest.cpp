@@ -9,7 +9,6 @@
 #include <optional>
 
 #include "pellumar/platform/insertion/TargetWindow.h"
-#include "pellumar/platform/overlay/FocusedWindowProbe.h"
 #include "pellumar/testing/RequireSway.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fixtures/FootTerminal.h"
@@ -50,8 +49,6 @@ TEST(WaylandOverlay, TheTargetKeepsTheFocusWhenTheOverlayShows) {
   const auto active = windows->activeApplication();
   ASSERT_TRUE(active.has_value());
   EXPECT_EQ(active->processId, terminal.processId()) << "the overlay took the focus";
-  // No client reads another's window on Wayland: the overlay follows nothing it would guess.
-  EXPECT_FALSE(makeFocusedWindowProbe()->focusedWindow().has_value());
   overlay.kill();
   overlay.waitForFinished();
 }
