@@ -127,11 +127,15 @@ class PkexecRunner final : public PrivilegedRunner {
     while (errorOutput.valid() && readSome(errorOutput, written) == Read::some) {
     }
     const QString errorText = QString::fromUtf8(written).trimmed();
+    // Stopped, by the token's state and not only by the loop's own flag: the stop's signal is sent
+    // from the stopping thread, and pkexec may die of it and be reaped here before the loop has
+    // seen the stop's wake-up.
+    const bool stoppedRun = sent != 0 || stop.stop_requested();
     // A child that outlived both bounds is left to the system, which takes it over when this
     // process ends: no one waits for it, and the step counts as cancelled.
-    if (!status) return {sent != 0 ? Outcome::Kind::cancelled : Outcome::Kind::failed, errorText};
+    if (!status) return {stoppedRun ? Outcome::Kind::cancelled : Outcome::Kind::failed, errorText};
     if (WIFEXITED(*status) && WEXITSTATUS(*status) == 0) return {Outcome::Kind::succeeded, errorText};
-    if (sent != 0) return {Outcome::Kind::cancelled, errorText};
+    if (stoppedRun) return {Outcome::Kind::cancelled, errorText};
     if (!WIFEXITED(*status)) return {Outcome::Kind::failed, errorText};
     if (WEXITSTATUS(*status) == dismissedStatus) return {Outcome::Kind::cancelled, errorText};
     return {Outcome::Kind::failed, errorText};
