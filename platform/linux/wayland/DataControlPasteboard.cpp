@@ -55,19 +55,26 @@ class DataControlPasteboard final : public Pasteboard {
                                                                   &DataControlPasteboard::primarySelected};
     device_ = zwlr_data_control_manager_v1_get_data_device(manager_, connection_->seat());
     zwlr_data_control_device_v1_add_listener(device_, &listener, this);
-    // The selection the seat holds now comes before we answer anything.
-    connection_->roundtrip();
+  }
+
+  // Learns the selection the seat holds now, before we answer anything, then reads the
+  // compositor's events from then on; fails when the compositor does not tell it in time.
+  Status<WaitFailure> start() {
+    if (auto told = connection_->roundtrip(); !told) return told;
     changes_ = 0;
     wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     reader_ = std::thread([this] { readEvents(); });
+    return Done{};
   }
 
   ~DataControlPasteboard() override {
-    const std::uint64_t one = 1;
-    stopping_ = true;
-    (void)::write(wake_, &one, sizeof one);
-    reader_.join();
-    ::close(wake_);
+    if (reader_.joinable()) {
+      const std::uint64_t one = 1;
+      stopping_ = true;
+      (void)::write(wake_, &one, sizeof one);
+      reader_.join();
+      ::close(wake_);
+    }
     std::lock_guard lock(mutex_);
     for (const auto& [source, item] : served_) zwlr_data_control_source_v1_destroy(source);
     for (auto& offer : offers_) zwlr_data_control_offer_v1_destroy(offer.proxy);
@@ -81,6 +88,8 @@ class DataControlPasteboard final : public Pasteboard {
   }
 
   std::vector<Item> items() const override {
+    // A compositor that stopped answering may not hold what we wrote: nothing is vouched for.
+    if (connection_->lost()) return {};
     std::unique_lock lock(mutex_);
     if (owned_) return owned_->empty() ? std::vector<Item>{} : std::vector<Item>{*owned_};
     const Offer* offer = current();
@@ -99,8 +108,8 @@ class DataControlPasteboard final : public Pasteboard {
       zwlr_data_control_offer_v1_receive(proxy, mime.toUtf8().constData(), ends[1]);
       ::close(ends[1]);
       lock.unlock();
-      connection_->flushWhileAnotherThreadReads();
-      auto bytes = readAll(ends[0], deadline);
+      const bool asked = connection_->flushWhileAnotherThreadReads().hasValue();
+      auto bytes = asked ? readAll(ends[0], deadline) : std::nullopt;
       ::close(ends[0]);
       lock.lock();
       // An owner that let one type run out of time is not answering: the types after it would
@@ -109,12 +118,15 @@ class DataControlPasteboard final : public Pasteboard {
       item[mime] = *bytes;
     }
     // The selection changed while we read: what we read belongs to no one now.
-    if (selected_ != proxy) return {};
+    if (selected_ != proxy || connection_->lost()) return {};
     if (item.empty()) return {};
     return {item};
   }
 
   void write(const std::vector<Item>& items) override {
+    // Nothing more goes to a compositor that stopped answering; items() then holds nothing, so
+    // the writer sees its copy did not land.
+    if (connection_->lost()) return;
     {
       std::lock_guard lock(mutex_);
       // The compositor took our control away: nothing can be set any more.
@@ -139,7 +151,7 @@ class DataControlPasteboard final : public Pasteboard {
       ++changes_;
       ++echoes_;
     }
-    connection_->flushWhileAnotherThreadReads();
+    (void)connection_->flushWhileAnotherThreadReads();
   }
 
   std::map<QString, qint64> handOuts() const override {
@@ -343,8 +355,12 @@ Expected<std::unique_ptr<Pasteboard>, QString> openDataControlPasteboard(Selecti
   }
   auto* manager = static_cast<zwlr_data_control_manager_v1*>(
       (*connection)->bind(zwlr_data_control_manager_v1_interface, 2));
-  return std::unique_ptr<Pasteboard>(
-      std::make_unique<datacontrol::DataControlPasteboard>(std::move(*connection), manager, selection));
+  auto pasteboard = std::make_unique<datacontrol::DataControlPasteboard>(std::move(*connection), manager, selection);
+  if (const auto started = pasteboard->start(); !started) {
+    return unexpected(QCoreApplication::translate("Wayland", "the compositor's clipboard control does not answer: %1")
+                          .arg(waitFailureMessage(started.error())));
+  }
+  return std::unique_ptr<Pasteboard>(std::move(pasteboard));
 }
 
 }  // namespace pellumar::platform::wayland
