@@ -15,7 +15,6 @@
 #include <wayland-client.h>
 
 #include "clipboard/CopiedTextThread.h"
-#include "clipboard/PipeWrite.h"
 #include "pellumar/core/base/Log.h"
 #include "wayland/WaylandConnection.h"
 #include "wayland/WaylandInsertion.h"
@@ -304,7 +303,7 @@ class DataControlPasteboard final : public Pasteboard {
         }
       }
     }
-    clipboard::writeWholeCopy(fd, bytes);
+    pasteboard->serve(fd, bytes);
     ::close(fd);
     // A SIGPIPE the failed write left pending on this thread goes with it.
     sigset_t pipeSignal;
@@ -312,6 +311,34 @@ class DataControlPasteboard final : public Pasteboard {
     sigaddset(&pipeSignal, SIGPIPE);
     const timespec none{0, 0};
     while (sigtimedwait(&pipeSignal, nullptr, &none) > 0) {
+    }
+  }
+
+  // Writes `bytes` into the pipe of an application that pastes them, on the reader's thread. A
+  // paster that stops reading would otherwise hold that thread, and with it every later event of
+  // the compositor's and the pasteboard's end (a quit that joins it): the write gives up once the
+  // paster has taken nothing for transferMilliseconds, or at once when the pasteboard is let go.
+  void serve(int fd, const QByteArray& bytes) {
+    // Our end of the paster's pipe only: its own end keeps the mode it has.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    std::int64_t deadline = monotonicMilliseconds() + transferMilliseconds;
+    for (qsizetype done = 0; done < bytes.size() && !stopping_;) {
+      const ssize_t wrote = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+      if (wrote > 0) {
+        done += wrote;
+        deadline = monotonicMilliseconds() + transferMilliseconds;
+        continue;
+      }
+      if (wrote < 0 && errno == EINTR) continue;
+      // The paster went away, or the pipe failed.
+      if (wrote == 0 || errno != EAGAIN) return;
+      const std::int64_t left = deadline - monotonicMilliseconds();
+      if (left <= 0) {
+        qCWarning(dataControlLog, "An application pasting our copy stopped reading it; the rest is not sent");
+        return;
+      }
+      pollfd watched[2] = {{fd, POLLOUT, 0}, {wake_, POLLIN, 0}};
+      if (::poll(watched, 2, static_cast<int>(left)) < 0 && errno != EINTR) return;
     }
   }
 

@@ -11,12 +11,8 @@
 #include <QByteArray>
 #include <QFuture>
 #include <atomic>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <mutex>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -25,6 +21,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "CallWatchdog.h"
 #include "pellumar/platform/insertion/CopiedTextReader.h"
 #include "pellumar/testing/CaseEnvironment.h"
 #include "pellumar/testing/WaitFor.h"
@@ -243,35 +240,6 @@ class MisbehavingCompositor {
   std::thread thread_;
 };
 
-// Ends the process, naming the row, if the call it watches has not come back by then: a call that
-// waits for ever can fail no other way.
-class Watchdog {
- public:
-  Watchdog(std::string row, int limitMs) {
-    thread_ = std::thread([this, row = std::move(row), limitMs] {
-      std::unique_lock lock(mutex_);
-      if (changed_.wait_for(lock, std::chrono::milliseconds(limitMs), [this] { return returned_; })) return;
-      std::fprintf(stderr, "FAILED: %s: still waiting for the compositor after %d ms\n", row.c_str(), limitMs);
-      std::fflush(stderr);
-      std::_Exit(EXIT_FAILURE);
-    });
-  }
-  ~Watchdog() {
-    {
-      std::lock_guard lock(mutex_);
-      returned_ = true;
-    }
-    changed_.notify_all();
-    thread_.join();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool returned_ = false;
-  std::thread thread_;
-};
-
 // What a user of the compositor did against it; empty when it refused as it should.
 using Use = std::function<std::string()>;
 
@@ -398,7 +366,7 @@ TEST_P(UnansweringCompositor, EachUserRefusesWithinItsBoundAndTheProcessLives) {
   std::string outcome;
   {
     // Far past the bound: only a call that waits without end comes near it.
-    Watchdog watchdog(row.name, 10 * row.boundMs);
+    CallWatchdog watchdog(row.name, 10 * row.boundMs);
     outcome = row.use();
   }
   EXPECT_EQ(outcome, "");
