@@ -1,10 +1,16 @@
 #include "wayland/WaylandConnection.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <wayland-client.h>
 
 namespace pellumar::platform::wayland {
@@ -32,6 +38,45 @@ int leftOf(std::int64_t deadline) {
   return static_cast<int>(std::clamp<std::int64_t>(deadline - waylandMonotonicMilliseconds(), 0, 60'000));
 }
 
+// How often a connect that found the compositor's queue of new connections full tries again.
+constexpr int reconnectMilliseconds = 10;
+
+// Our socket connected to the compositor's, where WAYLAND_DISPLAY names it (a path, or a name in
+// XDG_RUNTIME_DIR, as libwayland reads them); -1 when there is none to reach. libwayland's own
+// connect blocks, and at a socket that listens and never takes a connection the connect that
+// finds its queue full would wait for ever: this one gives up by the deadline (unanswered).
+Expected<int, WaitFailure> connectTo(const QString& named, std::int64_t deadline) {
+  QByteArray path = QFile::encodeName(named);
+  if (!path.startsWith('/')) {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty()) return unexpected(WaitFailure::broken);
+    path = runtime + '/' + path;
+  }
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (static_cast<size_t>(path.size()) >= sizeof address.sun_path) return unexpected(WaitFailure::broken);
+  std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return unexpected(WaitFailure::broken);
+  for (;;) {
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) break;
+    // A Unix socket's connect does not go on in the background: a full queue is told at once.
+    if (errno != EAGAIN && errno != EINTR) {
+      ::close(fd);
+      return unexpected(WaitFailure::broken);
+    }
+    const int left = leftOf(deadline);
+    if (left == 0) {
+      ::close(fd);
+      return unexpected(WaitFailure::unanswered);
+    }
+    ::poll(nullptr, 0, std::min(left, reconnectMilliseconds));
+  }
+  // libwayland never waits on its socket itself, and is given it as its own connect makes it.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 }  // namespace
 
 Expected<std::unique_ptr<WaylandConnection>, QString> WaylandConnection::open(std::optional<std::int64_t> deadline) {
@@ -39,7 +84,18 @@ Expected<std::unique_ptr<WaylandConnection>, QString> WaylandConnection::open(st
   if (named.isEmpty()) {
     return unexpected(QCoreApplication::translate("Wayland", "no Wayland display is set (WAYLAND_DISPLAY is empty)"));
   }
-  wl_display* display = wl_display_connect(nullptr);
+  const std::int64_t bound = waylandMonotonicMilliseconds() + answerMilliseconds;
+  const std::int64_t connectBy = deadline ? std::min(bound, *deadline) : bound;
+  wl_display* display = nullptr;
+  // A socket handed to us by whoever started us (WAYLAND_SOCKET) is connected already.
+  if (qEnvironmentVariableIsSet("WAYLAND_SOCKET")) {
+    display = wl_display_connect(nullptr);
+  } else if (const auto connected = connectTo(named, connectBy)) {
+    // It closes the socket itself when it cannot take it.
+    display = wl_display_connect_to_fd(*connected);
+  } else if (connected.error() == WaitFailure::unanswered) {
+    return unexpected(QCoreApplication::translate("Wayland", "the Wayland display %1 does not answer").arg(named));
+  }
   if (!display) {
     return unexpected(QCoreApplication::translate("Wayland", "the Wayland display %1 cannot be reached").arg(named));
   }

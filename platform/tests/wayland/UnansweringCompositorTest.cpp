@@ -46,6 +46,8 @@ enum class Manner {
   closesAtOnce,
   // Stops reading the socket: what the client sends piles up until its socket is full.
   stopsReading,
+  // Listens and never takes a connection: one waits in its queue, and the next finds it full.
+  neverAccepts,
 };
 
 struct Script {
@@ -67,8 +69,9 @@ class MisbehavingCompositor {
     address.sun_family = AF_UNIX;
     if (static_cast<size_t>(path.size()) >= sizeof address.sun_path) return;
     std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    const int queue = script_.manner == Manner::neverAccepts ? 0 : 16;
     if (::bind(listening_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listening_, 16) != 0) {
+        ::listen(listening_, queue) != 0) {
       return;
     }
     path_ = path;
@@ -98,7 +101,8 @@ class MisbehavingCompositor {
   void serve() {
     std::vector<Peer> peers;
     for (;;) {
-      std::vector<pollfd> watched{{stop_, POLLIN, 0}, {listening_, POLLIN, 0}};
+      const short accepting = script_.manner == Manner::neverAccepts ? 0 : POLLIN;
+      std::vector<pollfd> watched{{stop_, POLLIN, 0}, {listening_, accepting, 0}};
       for (const Peer& peer : peers) watched.push_back({peer.fd, short(peer.reading ? POLLIN : 0), 0});
       if (::poll(watched.data(), watched.size(), -1) < 0) continue;
       if (watched[0].revents != 0) break;
@@ -188,6 +192,7 @@ class MisbehavingCompositor {
     switch (script_.manner) {
       case Manner::silent:
       case Manner::closesAtOnce:
+      case Manner::neverAccepts:
         return;
       case Manner::falseLength:
         send(peer, {callback, (64u << 16) | 0u, 1u});
@@ -246,6 +251,14 @@ using Use = std::function<std::string()>;
 std::string connectionStart() {
   const auto opened = WaylandConnection::open();
   return opened ? "a connection opened" : "";
+}
+
+// Each start its own connection, as the copied-text reader makes one for every read.
+std::string connectionStartAgainAndAgain() {
+  for (int start = 0; start < 3; ++start) {
+    if (WaylandConnection::open()) return "a connection opened";
+  }
+  return "";
 }
 
 std::string copiedTextRead() {
@@ -325,6 +338,7 @@ const Row rows[] = {
     {"ConnectionStartAnsweredForAnUnknownObject", {Manner::unknownObject, 0}, connectionStart, roundTrip},
     {"ConnectionStartAnsweredWithAnUnknownEvent", {Manner::unknownEvent, 0}, connectionStart, roundTrip},
     {"ConnectionStartClosedAtOnce", {Manner::closesAtOnce, 0}, connectionStart, roundTrip},
+    {"ConnectionStartsNeverAccepted", {Manner::neverAccepts, 0}, connectionStartAgainAndAgain, 3 * roundTrip},
     {"CopiedTextReadNeverAnswered", {Manner::silent, 0}, copiedTextRead, roundTrip},
     {"CopiedTextReadAfterTheRegistryNeverAnswered", {Manner::silent, 1}, copiedTextRead,
      CopiedTextReader::deadlineMilliseconds + CopiedTextReader::wholeCopyDeadlineMilliseconds},
