@@ -34,18 +34,19 @@ enum class WaitFailure {
 // wait fails at once, so that an answer that comes late is never taken for a later request's.
 class WaylandConnection {
  public:
-  // How long a round trip may take. A compositor answers one as soon as its loop reads it, after
-  // the requests sent before it (the registry's globals, a keymap it compiles): a few
-  // milliseconds, tens on a machine that is busy. Past a second and a half it is not answering.
+  // How long a round trip may take, and a connect to a compositor whose queue of new connections
+  // is full. A compositor takes a connection at once and answers a round trip as soon as its loop
+  // reads it, after the requests sent before it (the registry's globals, a keymap it compiles): a
+  // few milliseconds, tens on a machine that is busy. Past a second and a half it is not answering.
   static constexpr int answerMilliseconds = 1500;
   // How long our socket to the compositor may stay full. A compositor reads its clients whenever
   // they write, and the socket holds hundreds of kilobytes: one that leaves it full this long has
   // stopped reading.
   static constexpr int roomMilliseconds = 1500;
 
-  // The error says plainly why there is none (no compositor named, or none answering). The first
-  // round trip ends by `deadline` (monotonic milliseconds, as waylandMonotonicMilliseconds) when
-  // that comes before its own bound.
+  // The error says plainly why there is none (no compositor named, or none answering). The
+  // connect and the first round trip each end by `deadline` (monotonic milliseconds, as
+  // waylandMonotonicMilliseconds) when that comes before their own bound.
   static Expected<std::unique_ptr<WaylandConnection>, QString> open(std::optional<std::int64_t> deadline = std::nullopt);
   ~WaylandConnection();
   WaylandConnection(const WaylandConnection&) = delete;
