@@ -69,9 +69,10 @@ void primarySelected(void* data, zwlr_data_control_device_v1*, zwlr_data_control
 // of it let go with this.
 class SelectionDevice {
  public:
-  // `version` 2 hears of the primary selection too.
-  static std::unique_ptr<SelectionDevice> open(unsigned version) {
-    auto connection = WaylandConnection::open();
+  // `version` 2 hears of the primary selection too. A compositor that does not answer by the
+  // read's deadline gives none.
+  static std::unique_ptr<SelectionDevice> open(unsigned version, std::int64_t deadline) {
+    auto connection = WaylandConnection::open(deadline);
     if (!connection) return nullptr;
     auto* manager =
         static_cast<zwlr_data_control_manager_v1*>((*connection)->bind(zwlr_data_control_manager_v1_interface, version));
@@ -154,10 +155,10 @@ PipeRead readPipe(int fd, qsizetype cap, std::int64_t deadline, const std::stop_
 
 CopiedText readSelectionText(const std::set<QString>& privateTypes, std::int64_t deadline, const std::stop_token& stop) {
   // Version 1: the text is only ever read from the clipboard.
-  auto device = SelectionDevice::open(1);
+  auto device = SelectionDevice::open(1, deadline);
   if (!device) return {};
   // The selection the seat holds comes with the device, before the compositor's answer to this.
-  if (!device->connection().roundtrip() || !device->offers.seen) return {};
+  if (!device->connection().roundtrip(deadline) || !device->offers.seen) return {};
   const auto* offer = device->offers.selection();
   if (!offer) return {};
   const auto choice = chooseCopiedTextType(offer->types, privateTypes);
@@ -183,10 +184,10 @@ WholeCopy readWholeSelection(CopySelection selection, unsigned managerVersion, s
   // Version 1 of data control tells nothing of the primary selection: what it holds is not known,
   // which is not the same as holding nothing.
   if (primary && managerVersion < 2) return {WholeCopy::Kind::unavailable, {}};
-  auto device = SelectionDevice::open(primary ? 2 : 1);
+  auto device = SelectionDevice::open(primary ? 2 : 1, deadline);
   if (!device) return {WholeCopy::Kind::unavailable, {}};
   const SelectionOffers& offers = device->offers;
-  if (!device->connection().roundtrip() || !(primary ? offers.primarySeen : offers.seen)) return {};
+  if (!device->connection().roundtrip(deadline) || !(primary ? offers.primarySeen : offers.seen)) return {};
   auto* const chosen = primary ? offers.primarySelected : offers.selected;
   const auto* offer = offers.find(chosen);
   if (!offer) return {WholeCopy::Kind::copy, {}};
@@ -207,7 +208,7 @@ WholeCopy readWholeSelection(CopySelection selection, unsigned managerVersion, s
     item[type] = std::move(read.bytes);
   }
   // Another owner took the selection meanwhile: what was read is part of two copies, neither whole.
-  if (!device->connection().roundtrip() || (primary ? offers.primarySelected : offers.selected) != chosen) return {};
+  if (!device->connection().roundtrip(deadline) || (primary ? offers.primarySelected : offers.selected) != chosen) return {};
   if (item.empty()) return {WholeCopy::Kind::copy, {}};
   return {WholeCopy::Kind::copy, {item}};
 }

@@ -15,7 +15,6 @@
 #include <wayland-client.h>
 
 #include "clipboard/CopiedTextThread.h"
-#include "clipboard/PipeWrite.h"
 #include "pellumar/core/base/Log.h"
 #include "wayland/WaylandConnection.h"
 #include "wayland/WaylandInsertion.h"
@@ -55,19 +54,26 @@ class DataControlPasteboard final : public Pasteboard {
                                                                   &DataControlPasteboard::primarySelected};
     device_ = zwlr_data_control_manager_v1_get_data_device(manager_, connection_->seat());
     zwlr_data_control_device_v1_add_listener(device_, &listener, this);
-    // The selection the seat holds now comes before we answer anything.
-    connection_->roundtrip();
+  }
+
+  // Learns the selection the seat holds now, before we answer anything, then reads the
+  // compositor's events from then on; fails when the compositor does not tell it in time.
+  Status<WaitFailure> start() {
+    if (auto told = connection_->roundtrip(); !told) return told;
     changes_ = 0;
     wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     reader_ = std::thread([this] { readEvents(); });
+    return Done{};
   }
 
   ~DataControlPasteboard() override {
-    const std::uint64_t one = 1;
-    stopping_ = true;
-    (void)::write(wake_, &one, sizeof one);
-    reader_.join();
-    ::close(wake_);
+    if (reader_.joinable()) {
+      const std::uint64_t one = 1;
+      stopping_ = true;
+      (void)::write(wake_, &one, sizeof one);
+      reader_.join();
+      ::close(wake_);
+    }
     std::lock_guard lock(mutex_);
     for (const auto& [source, item] : served_) zwlr_data_control_source_v1_destroy(source);
     for (auto& offer : offers_) zwlr_data_control_offer_v1_destroy(offer.proxy);
@@ -81,6 +87,8 @@ class DataControlPasteboard final : public Pasteboard {
   }
 
   std::vector<Item> items() const override {
+    // A compositor that stopped answering may not hold what we wrote: nothing is vouched for.
+    if (connection_->lost()) return {};
     std::unique_lock lock(mutex_);
     if (owned_) return owned_->empty() ? std::vector<Item>{} : std::vector<Item>{*owned_};
     const Offer* offer = current();
@@ -99,8 +107,8 @@ class DataControlPasteboard final : public Pasteboard {
       zwlr_data_control_offer_v1_receive(proxy, mime.toUtf8().constData(), ends[1]);
       ::close(ends[1]);
       lock.unlock();
-      connection_->flushWhileAnotherThreadReads();
-      auto bytes = readAll(ends[0], deadline);
+      const bool asked = connection_->flushWhileAnotherThreadReads().hasValue();
+      auto bytes = asked ? readAll(ends[0], deadline) : std::nullopt;
       ::close(ends[0]);
       lock.lock();
       // An owner that let one type run out of time is not answering: the types after it would
@@ -109,12 +117,15 @@ class DataControlPasteboard final : public Pasteboard {
       item[mime] = *bytes;
     }
     // The selection changed while we read: what we read belongs to no one now.
-    if (selected_ != proxy) return {};
+    if (selected_ != proxy || connection_->lost()) return {};
     if (item.empty()) return {};
     return {item};
   }
 
   void write(const std::vector<Item>& items) override {
+    // Nothing more goes to a compositor that stopped answering; items() then holds nothing, so
+    // the writer sees its copy did not land.
+    if (connection_->lost()) return;
     {
       std::lock_guard lock(mutex_);
       // The compositor took our control away: nothing can be set any more.
@@ -139,7 +150,7 @@ class DataControlPasteboard final : public Pasteboard {
       ++changes_;
       ++echoes_;
     }
-    connection_->flushWhileAnotherThreadReads();
+    (void)connection_->flushWhileAnotherThreadReads();
   }
 
   std::map<QString, qint64> handOuts() const override {
@@ -292,7 +303,7 @@ class DataControlPasteboard final : public Pasteboard {
         }
       }
     }
-    clipboard::writeWholeCopy(fd, bytes);
+    pasteboard->serve(fd, bytes);
     ::close(fd);
     // A SIGPIPE the failed write left pending on this thread goes with it.
     sigset_t pipeSignal;
@@ -300,6 +311,34 @@ class DataControlPasteboard final : public Pasteboard {
     sigaddset(&pipeSignal, SIGPIPE);
     const timespec none{0, 0};
     while (sigtimedwait(&pipeSignal, nullptr, &none) > 0) {
+    }
+  }
+
+  // Writes `bytes` into the pipe of an application that pastes them, on the reader's thread. A
+  // paster that stops reading would otherwise hold that thread, and with it every later event of
+  // the compositor's and the pasteboard's end (a quit that joins it): the write gives up once the
+  // paster has taken nothing for transferMilliseconds, or at once when the pasteboard is let go.
+  void serve(int fd, const QByteArray& bytes) {
+    // Our end of the paster's pipe only: its own end keeps the mode it has.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    std::int64_t deadline = monotonicMilliseconds() + transferMilliseconds;
+    for (qsizetype done = 0; done < bytes.size() && !stopping_;) {
+      const ssize_t wrote = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+      if (wrote > 0) {
+        done += wrote;
+        deadline = monotonicMilliseconds() + transferMilliseconds;
+        continue;
+      }
+      if (wrote < 0 && errno == EINTR) continue;
+      // The paster went away, or the pipe failed.
+      if (wrote == 0 || errno != EAGAIN) return;
+      const std::int64_t left = deadline - monotonicMilliseconds();
+      if (left <= 0) {
+        qCWarning(dataControlLog, "An application pasting our copy stopped reading it; the rest is not sent");
+        return;
+      }
+      pollfd watched[2] = {{fd, POLLOUT, 0}, {wake_, POLLIN, 0}};
+      if (::poll(watched, 2, static_cast<int>(left)) < 0 && errno != EINTR) return;
     }
   }
 
@@ -343,8 +382,12 @@ Expected<std::unique_ptr<Pasteboard>, QString> openDataControlPasteboard(Selecti
   }
   auto* manager = static_cast<zwlr_data_control_manager_v1*>(
       (*connection)->bind(zwlr_data_control_manager_v1_interface, 2));
-  return std::unique_ptr<Pasteboard>(
-      std::make_unique<datacontrol::DataControlPasteboard>(std::move(*connection), manager, selection));
+  auto pasteboard = std::make_unique<datacontrol::DataControlPasteboard>(std::move(*connection), manager, selection);
+  if (const auto started = pasteboard->start(); !started) {
+    return unexpected(QCoreApplication::translate("Wayland", "the compositor's clipboard control does not answer: %1")
+                          .arg(waitFailureMessage(started.error())));
+  }
+  return std::unique_ptr<Pasteboard>(std::move(pasteboard));
 }
 
 }  // namespace pellumar::platform::wayland

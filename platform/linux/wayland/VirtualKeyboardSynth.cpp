@@ -29,10 +29,15 @@ class VirtualKeyboardSynth final : public KeyboardSynth {
     if (keymap_->giveBack()) upload();
     if (state_) xkb_state_unref(state_);
     zwp_virtual_keyboard_v1_destroy(keyboard_);
-    connection_->roundtrip();
+    // Bounded like every wait on the compositor: a quit never waits for one that stopped answering.
+    (void)connection_->roundtrip();
   }
 
+  // Why the keyboard's connection is gone, once a wait on the compositor failed.
+  std::optional<WaitFailure> lost() const { return connection_->lost(); }
+
   bool upload() {
+    if (connection_->lost()) return false;
     const QByteArray text = keymap_->text();
     const int fd = memfd_create("pellumar-keymap", MFD_CLOEXEC);
     if (fd < 0) return false;
@@ -50,7 +55,11 @@ class VirtualKeyboardSynth final : public KeyboardSynth {
     return written && connection_->roundtrip();
   }
 
-  std::optional<QString> unavailableReason() const override { return std::nullopt; }
+  // A compositor that stopped answering or broke the connection takes no key of ours again.
+  std::optional<QString> unavailableReason() const override {
+    if (const auto gone = connection_->lost()) return waitFailureMessage(*gone);
+    return std::nullopt;
+  }
   // Wayland has no desktop-wide secure entry an application can see.
   bool isSecureInputEnabled() override { return false; }
   // The compositor does not tell an application which keys the user holds, and needs not: a
@@ -65,11 +74,13 @@ class VirtualKeyboardSynth final : public KeyboardSynth {
       if (!keycode) return false;
       keys.emplace_back(*keycode, event.down);
     }
+    if (connection_->lost()) return false;
     for (const auto& [keycode, down] : keys) press(keycode, down);
-    return connection_->flush();
+    return connection_->flush().hasValue();
   }
 
   bool postCharacter(const QString& character) override {
+    if (connection_->lost()) return false;
     for (const uint scalar : character.toUcs4()) {
       auto keycode = keymap_->borrowedKeyFor(scalar);
       if (!keycode) {
@@ -81,7 +92,7 @@ class VirtualKeyboardSynth final : public KeyboardSynth {
       press(*keycode, true);
       press(*keycode, false);
     }
-    return connection_->flush();
+    return connection_->flush().hasValue();
   }
 
   void finishCharacters() override {
@@ -140,7 +151,12 @@ Expected<std::unique_ptr<KeyboardSynth>, QString> openVirtualKeyboardSynth() {
   zwp_virtual_keyboard_manager_v1_destroy(manager);
   auto synth = std::make_unique<virtualkeyboard::VirtualKeyboardSynth>(std::move(*connection), keyboard, std::move(keymap));
   // The keymap is in place before the first key, or the compositor drops that key.
-  if (!synth->upload()) return unexpected(QCoreApplication::translate("Wayland", "the compositor refused our virtual keyboard"));
+  if (!synth->upload()) {
+    if (synth->lost() == WaitFailure::unanswered) {
+      return unexpected(QCoreApplication::translate("Wayland", "the compositor did not answer our virtual keyboard in time"));
+    }
+    return unexpected(QCoreApplication::translate("Wayland", "the compositor refused our virtual keyboard"));
+  }
   return std::unique_ptr<KeyboardSynth>(std::move(synth));
 }
 

@@ -128,8 +128,11 @@ Expected<std::unique_ptr<WaylandLayerSurface>, QString> WaylandLayerSurface::ope
   }
   std::unique_ptr<WaylandLayerSurface> made(new WaylandLayerSurface(std::move(connection.value()), compositor, shm, shell));
   // The outputs' scales, known before the first picture is drawn at one of them.
-  if (!made->connection_->roundtrip()) {
-    return unexpected(QCoreApplication::translate("Wayland", "the Wayland display does not answer"));
+  if (const auto answered = made->connection_->roundtrip(); !answered) {
+    if (answered.error() == WaitFailure::unanswered) {
+      return unexpected(QCoreApplication::translate("Wayland", "the Wayland display does not answer"));
+    }
+    return unexpected(QCoreApplication::translate("Wayland", "the Wayland display broke the connection"));
   }
   return made;
 }

@@ -3,8 +3,11 @@
 
 #include <QElapsedTimer>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
+#include "CallWatchdog.h"
 #include "FrozenSelectionOwner.h"
 #include "pellumar/platform/insertion/Pasteboard.h"
 #include "pellumar/testing/RequireSway.h"
@@ -139,6 +142,108 @@ TEST(DataControlPasteboard, AnOwnerThatStoppedAnsweringCostsOneWaitForAllItsType
     clock.start();
     EXPECT_TRUE(ours->items().empty());
     EXPECT_LT(clock.elapsed(), boundMilliseconds);
+  }
+}
+
+// Another application that asks for the clipboard's copy and then reads none of it (hung while
+// pasting): the pipe it gave stays open and unread.
+class FrozenPaster {
+ public:
+  explicit FrozenPaster(const char* type) : display_(wl_display_connect(nullptr)) {
+    if (!display_) return;
+    registry_ = wl_display_get_registry(display_);
+    static const wl_registry_listener listener{&FrozenPaster::global, [](void*, wl_registry*, uint32_t) {}};
+    wl_registry_add_listener(registry_, &listener, this);
+    if (wl_display_roundtrip(display_) < 0 || !seat_ || !manager_) return;
+    device_ = zwlr_data_control_manager_v1_get_data_device(manager_, seat_);
+    static const zwlr_data_control_device_v1_listener offers{
+        [](void* data, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1* offer) {
+          static const zwlr_data_control_offer_v1_listener types{[](void*, zwlr_data_control_offer_v1*, const char*) {}};
+          zwlr_data_control_offer_v1_add_listener(offer, &types, data);
+          static_cast<FrozenPaster*>(data)->offers_.push_back(offer);
+        },
+        [](void* data, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1* offer) {
+          static_cast<FrozenPaster*>(data)->selection_ = offer;
+        },
+        [](void*, zwlr_data_control_device_v1*) {},
+        [](void*, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1*) {},
+    };
+    zwlr_data_control_device_v1_add_listener(device_, &offers, this);
+    // The selection there is now comes with the device.
+    if (wl_display_roundtrip(display_) < 0 || !selection_) return;
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return;
+    zwlr_data_control_offer_v1_receive(selection_, type, ends[1]);
+    ::close(ends[1]);
+    unread_ = ends[0];
+    asked_ = wl_display_flush(display_) >= 0;
+  }
+  ~FrozenPaster() {
+    if (unread_ >= 0) ::close(unread_);
+    for (zwlr_data_control_offer_v1* offer : offers_) zwlr_data_control_offer_v1_destroy(offer);
+    if (device_) zwlr_data_control_device_v1_destroy(device_);
+    if (manager_) zwlr_data_control_manager_v1_destroy(manager_);
+    if (seat_) wl_seat_destroy(seat_);
+    if (registry_) wl_registry_destroy(registry_);
+    if (display_) wl_display_disconnect(display_);
+  }
+  FrozenPaster(const FrozenPaster&) = delete;
+  FrozenPaster& operator=(const FrozenPaster&) = delete;
+
+  // Whether it asked for the copy.
+  bool asked() const { return asked_; }
+
+ private:
+  static void global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
+    auto* self = static_cast<FrozenPaster*>(data);
+    if (std::strcmp(interface, wl_seat_interface.name) == 0 && !self->seat_) {
+      self->seat_ = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
+    } else if (std::strcmp(interface, zwlr_data_control_manager_v1_interface.name) == 0) {
+      self->manager_ = static_cast<zwlr_data_control_manager_v1*>(
+          wl_registry_bind(registry, name, &zwlr_data_control_manager_v1_interface, 1));
+    }
+  }
+
+  wl_display* display_;
+  wl_registry* registry_ = nullptr;
+  wl_seat* seat_ = nullptr;
+  zwlr_data_control_manager_v1* manager_ = nullptr;
+  zwlr_data_control_device_v1* device_ = nullptr;
+  std::vector<zwlr_data_control_offer_v1*> offers_;
+  zwlr_data_control_offer_v1* selection_ = nullptr;
+  int unread_ = -1;
+  bool asked_ = false;
+};
+
+// Our copy is served on the thread that reads the compositor's events: a paster that takes the
+// first bytes of a large copy and then stops reading holds neither another application's next
+// copy from being seen nor the pasteboard's end (a quit), which once waited on that paster for
+// ever.
+TEST(DataControlPasteboard, APasterThatStopsReadingHoldsNeitherTheNextCopyNorTheEnd) {
+  PELLUMAR_REQUIRE_SWAY();
+  // Far more than a pipe holds.
+  const Pasteboard::Item large{{QStringLiteral("text/plain"), QByteArray(4 * 1024 * 1024, 'x')}};
+  for (const bool endWhileHeld : {false, true}) {
+    SCOPED_TRACE(endWhileHeld ? "let go while the paster holds it" : "another copy while the paster holds it");
+    auto ours = open(Selection::clipboard);
+    ASSERT_TRUE(ours);
+    ours->write({large});
+    FrozenPaster paster("text/plain");
+    ASSERT_TRUE(paster.asked());
+    ASSERT_TRUE(testing::waitUntil([&] { return !ours->handOuts().empty(); }, 10'000)) << "the copy was never asked for";
+    if (endWhileHeld) {
+      CallWatchdog watchdog("the pasteboard's end while a paster held its copy", 30'000);
+      ours.reset();
+      continue;
+    }
+    auto theirs = open(Selection::clipboard);
+    ASSERT_TRUE(theirs);
+    const qint64 before = ours->changeCount();
+    theirs->write({Pasteboard::Item{{QStringLiteral("text/plain"), QByteArray("a later copy")}}});
+    EXPECT_TRUE(testing::waitUntil([&] { return ours->changeCount() > before; }, 30'000))
+        << "the later copy was never seen";
+    CallWatchdog watchdog("the pasteboard's end after a paster held its copy", 30'000);
+    ours.reset();
   }
 }
 
