@@ -29,7 +29,8 @@ Expected<std::shared_ptr<Connection>, AudioCaptureError> Connection::connect(con
   pa_context_set_state_callback(connection->context_, &Connection::onContextState, connection.get());
   const QByteArray serverName = server.toUtf8();
   Locked lock(*connection);
-  // The callers are on the main thread (the launch, each microphone check): the server's own
+  // The callers are on the main thread (the launch, each microphone check) or the keeper's queue,
+  // which must not be held by a server that has stopped answering either: the server's own
   // answers are not waited for here.
   if (pa_context_connect(connection->context_, server.isEmpty() ? nullptr : serverName.constData(),
                          PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
