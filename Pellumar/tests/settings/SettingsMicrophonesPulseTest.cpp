@@ -150,5 +150,29 @@ TEST_F(SettingsMicrophonesPulseTest, TheCheckOfAMutedSourceSendsTheUserToTheMicr
   EXPECT_EQ(verdict, model->selectedMicrophoneName() + QStringLiteral(": ") + veryQuiet);
 }
 
+// The sound server restarts under the settings (after a crash, an update, a headset's trouble):
+// the list and the microphone's permission follow it away and back, from the catalogue's notices,
+// without the settings or the application being made again.
+TEST_F(SettingsMicrophonesPulseTest, TheListAndThePermissionFollowTheServerAwayAndBack) {
+  PELLUMAR_SKIP_UNLESS_CASE_ENVIRONMENT_GIVEN();
+  const QStringList second{QStringLiteral("load-module"), QStringLiteral("module-null-source"), QStringLiteral("source_name=second")};
+  ASSERT_TRUE(pulse.tool(QStringLiteral("pactl"), second).ok);
+  ASSERT_TRUE(waitUntil([&] { return lists(*model, QStringLiteral("second")); }, 30'000));
+  EXPECT_EQ(model->microphoneStatus(), PermissionStatus::allowed);
+
+  ASSERT_TRUE(pulse.tool(QStringLiteral("pactl"), {QStringLiteral("exit")}).ok);
+  EXPECT_TRUE(waitUntil([&] { return !lists(*model, QStringLiteral("second")) && model->microphoneStatus() == PermissionStatus::denied; },
+                        30'000))
+      << "the list and the permission still show the server that went away";
+
+  // A server of its own again, on the socket the first one had.
+  pellumar::testing::PrivatePulseServer again;
+  ASSERT_TRUE(again.start()) << again.error().toStdString();
+  ASSERT_TRUE(again.tool(QStringLiteral("pactl"), second).ok);
+  EXPECT_TRUE(waitUntil([&] { return lists(*model, QStringLiteral("second")) && model->microphoneStatus() == PermissionStatus::allowed; },
+                        30'000))
+      << "the list and the permission do not show the server that came back";
+}
+
 }  // namespace
 }  // namespace pellumar::app

@@ -1,6 +1,7 @@
 #include "pellumar/platform/audio/PulseAudioCapture.h"
 
 #include "pulse/PulseCaptureConnection.h"
+#include "pulse/PulseConnectionKeeper.h"
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/concurrency/QueueAssertion.h"
 
@@ -19,6 +20,7 @@ namespace pellumar {
 namespace {
 
 using pulse_capture::Connection;
+using pulse_capture::ConnectionKeeper;
 
 CaptureDeviceInfo describe(const pa_source_info& source) {
   QMap<QString, QString> properties;
@@ -112,13 +114,19 @@ std::optional<SourceSnapshot> readSnapshot(const Connection& connection) {
 // it is later (the change notice that follows the read tells it more); another thread (the
 // recorder's, at a dictation's or a microphone check's start, right after connecting) waits for
 // that read, as it would have waited for the server itself.
+//
+// The connection under it is the keeper's, made again when the server went away or was not there
+// yet: the notice that a connection failed empties the list (and is told), and the first read of
+// the fresh connection fills it again (and is told), so the settings' list and the permission
+// status follow the server. Off the main thread a read asks the keeper for a fresh connection at
+// once when the one held has failed.
 class PulseMicrophoneCatalog final : public MicrophoneCatalog {
  public:
-  explicit PulseMicrophoneCatalog(std::shared_ptr<Connection> connection)
-      : connection_(std::move(connection)), state_(std::make_shared<State>()) {
-    // The notices only know the connection while it lives, and it outlives every notice.
-    connection_->setChangeHandler([state = state_, connection = connection_.get()] {
-      if (!state->refresh(*connection)) return;
+  explicit PulseMicrophoneCatalog(std::shared_ptr<ConnectionKeeper> keeper)
+      : keeper_(std::move(keeper)), state_(std::make_shared<State>()) {
+    // The notices only know the connection that sent them, which outlives its notices.
+    keeper_->setNoticeHandler([state = state_](const Connection& connection) {
+      if (!state->refresh(connection)) return;
       std::function<void()> handler;
       {
         std::lock_guard lock(state->mutex);
@@ -126,15 +134,13 @@ class PulseMicrophoneCatalog final : public MicrophoneCatalog {
       }
       if (handler) handler();
     });
-    // The connection may have become ready before the handler was there to hear it.
-    connection_->postChangeNotice();
   }
-  ~PulseMicrophoneCatalog() override { connection_->setChangeHandler(nullptr); }
+  ~PulseMicrophoneCatalog() override { keeper_->setNoticeHandler(nullptr); }
 
   std::optional<CaptureDeviceInfo> systemDefaultDevice() const override {
     awaitFirstRead();
-    if (!serverReady()) return std::nullopt;
     std::lock_guard lock(state_->mutex);
+    if (!state_->ready) return std::nullopt;
     const auto& snapshot = state_->snapshot;
     if (snapshot.defaultName.isEmpty()) return std::nullopt;
     const auto found = std::find_if(snapshot.sources.begin(), snapshot.sources.end(),
@@ -145,8 +151,8 @@ class PulseMicrophoneCatalog final : public MicrophoneCatalog {
 
   std::vector<CaptureDeviceInfo> discoverDevices() const override {
     awaitFirstRead();
-    if (!serverReady()) return {};
     std::lock_guard lock(state_->mutex);
+    if (!state_->ready) return {};
     return state_->snapshot.sources;
   }
 
@@ -161,45 +167,62 @@ class PulseMicrophoneCatalog final : public MicrophoneCatalog {
     std::mutex refreshing;
     std::mutex mutex;
     SourceSnapshot snapshot;
+    // The newest connection that has settled is ready: a server that went away leaves no
+    // sources, as a fresh read would find.
+    bool ready = false;
     std::function<void()> handler;
-    // A read has been tried on the ready connection, or the connection has failed: nothing more
-    // is learnt by waiting for the first read.
-    bool settled = false;
+    // The serial of the newest connection whose first read has been tried or which has failed:
+    // nothing more is learnt of it, or of any older one, by waiting for the first read.
+    std::uint64_t settledSerial = 0;
     // The main thread has had its one wait for the first read.
     bool mainThreadWaited = false;
     std::condition_variable settledChanged;
 
-    // False while the connection is still on its way to the server: nothing is known yet.
+    // False while the connection is still on its way to the server (nothing is known yet), or when
+    // a newer connection has spoken already (this one failed and was replaced).
     bool refresh(const Connection& connection) {
       std::lock_guard reading(refreshing);
       if (!connection.hasSettled()) return false;
+      {
+        std::lock_guard lock(mutex);
+        if (connection.serial() < settledSerial) return false;
+      }
       std::optional<SourceSnapshot> fresh = readSnapshot(connection);
+      const bool failed = !fresh && !connection.isGood();
       std::lock_guard lock(mutex);
-      if (fresh) snapshot = std::move(*fresh);
-      settled = true;
+      if (fresh) {
+        snapshot = std::move(*fresh);
+        ready = true;
+      } else if (failed) {
+        snapshot = {};
+        ready = false;
+      }
+      // Otherwise the server did not answer: what was known before stays.
+      settledSerial = connection.serial();
       settledChanged.notify_all();
       return true;
     }
   };
 
   void awaitFirstRead() const {
-    if (connection_->onNoticeQueue()) return;
+    if (ConnectionKeeper::deliveringNotice()) return;
+    if (detail::onMainThread()) {
+      // Never an owner of a connection here, nor a wait for one to be made.
+      const std::uint64_t serial = keeper_->usableSerial();
+      if (serial == 0) return;
+      std::unique_lock lock(state_->mutex);
+      if (state_->mainThreadWaited) return;
+      state_->mainThreadWaited = true;
+      state_->settledChanged.wait_for(lock, mainThreadBudget, [&] { return state_->settledSerial >= serial; });
+      return;
+    }
+    const std::shared_ptr<Connection> connection = keeper_->connection();
+    if (!connection) return;
     std::unique_lock lock(state_->mutex);
-    const auto settled = [&] { return state_->settled; };
-    if (!detail::onMainThread()) return state_->settledChanged.wait(lock, settled);
-    if (state_->mainThreadWaited) return;
-    state_->mainThreadWaited = true;
-    state_->settledChanged.wait_for(lock, mainThreadBudget, settled);
+    state_->settledChanged.wait(lock, [&] { return state_->settledSerial >= connection->serial(); });
   }
 
-  // A server that went away leaves no sources, as a fresh read would find; the loop's lock is
-  // held only briefly by its own thread and by waits, which let go of it while they wait.
-  bool serverReady() const {
-    Connection::Locked lock(*connection_);
-    return connection_->isReady();
-  }
-
-  std::shared_ptr<Connection> connection_;
+  std::shared_ptr<ConnectionKeeper> keeper_;
   std::shared_ptr<State> state_;
 };
 
@@ -306,40 +329,60 @@ class PulseCaptureSession final : public AudioCaptureSession {
   std::atomic<bool> running_{false};
 };
 
+// Each session is opened on the keeper's connection of the moment and keeps that connection for
+// its life: when the server goes away the session's stream fails (the recording is lost) while the
+// keeper makes the next connection for the sessions after it.
 class PulseAudioCapture final : public AudioCapture {
  public:
-  explicit PulseAudioCapture(std::shared_ptr<Connection> connection) : connection_(std::move(connection)) {}
+  explicit PulseAudioCapture(std::shared_ptr<ConnectionKeeper> keeper) : keeper_(std::move(keeper)) {}
 
   Expected<std::unique_ptr<AudioCaptureSession>, AudioCaptureError> openSession(
       const QString& deviceUID, const AudioStreamFormat& requested) override {
-    if (querySources(*connection_, &deviceUID).empty()) {
+    const std::shared_ptr<Connection> connection = keeper_->connection();
+    if (!connection) return unexpected(AudioCaptureError::noSoundServer());
+    // A connection made for this call is still signing in: off the main thread, its answer is
+    // waited for, as the server's own answer to the query below would be.
+    if (!detail::onMainThread()) connection->waitUntilSettled();
+    if (querySources(*connection, &deviceUID).empty()) {
       return unexpected(AudioCaptureError::deviceUnavailable(deviceUID));
     }
     pa_sample_spec spec{};
     spec.format = requested.sampleFormat == CaptureSampleFormat::float32 ? PA_SAMPLE_FLOAT32NE : PA_SAMPLE_S16NE;
     spec.rate = static_cast<uint32_t>(requested.sampleRate);
     spec.channels = static_cast<uint8_t>(requested.channels);
-    Connection::Locked lock(*connection_);
-    pa_stream* stream = pa_stream_new(connection_->context(), "Dictation", &spec, nullptr);
+    Connection::Locked lock(*connection);
+    pa_stream* stream = pa_stream_new(connection->context(), "Dictation", &spec, nullptr);
     if (!stream) {
-      return unexpected(AudioCaptureError::streamFailed(QString::fromUtf8(pa_strerror(pa_context_errno(connection_->context())))));
+      return unexpected(AudioCaptureError::streamFailed(QString::fromUtf8(pa_strerror(pa_context_errno(connection->context())))));
     }
-    return std::unique_ptr<AudioCaptureSession>(new PulseCaptureSession(connection_, deviceUID, stream));
+    return std::unique_ptr<AudioCaptureSession>(new PulseCaptureSession(connection, deviceUID, stream));
   }
 
  private:
-  std::shared_ptr<Connection> connection_;
+  std::shared_ptr<ConnectionKeeper> keeper_;
 };
+
+PulseAudioCaptureServices servicesOver(std::shared_ptr<ConnectionKeeper> keeper) {
+  PulseAudioCaptureServices services;
+  services.capture = std::make_unique<PulseAudioCapture>(keeper);
+  services.catalog = std::make_unique<PulseMicrophoneCatalog>(std::move(keeper));
+  return services;
+}
 
 }  // namespace
 
 Expected<PulseAudioCaptureServices, AudioCaptureError> connectPulseAudioCapture(const QString& server) {
   auto connection = Connection::connect(server);
   if (!connection) return unexpected(connection.error());
-  PulseAudioCaptureServices services;
-  services.capture = std::make_unique<PulseAudioCapture>(*connection);
-  services.catalog = std::make_unique<PulseMicrophoneCatalog>(*connection);
-  return services;
+  return servicesOver(std::make_shared<ConnectionKeeper>(server, std::move(*connection)));
+}
+
+PulseAudioCaptureServices lastingPulseAudioCapture(const QString& server) {
+  auto connection = Connection::connect(server);
+  if (!connection) {
+    qCInfo(lcPulseCapture) << "No sound server yet:" << connection.error().message << "It is used once it answers.";
+  }
+  return servicesOver(std::make_shared<ConnectionKeeper>(server, connection ? std::move(*connection) : nullptr));
 }
 
 }  // namespace pellumar

@@ -3,10 +3,14 @@
 #include "pellumar/core/concurrency/QueueAssertion.h"
 #include "pulse/PulseServerReach.h"
 
+#include <atomic>
+
 namespace pellumar::pulse_capture {
 
 Expected<std::shared_ptr<Connection>, AudioCaptureError> Connection::connect(const QString& server) {
+  static std::atomic<std::uint64_t> made{0};
   std::shared_ptr<Connection> connection(new Connection());
+  connection->serial_ = ++made;
   connection->loop_ = pa_threaded_mainloop_new();
   if (!connection->loop_) {
     return unexpected(AudioCaptureError::soundSystemUnavailable());
@@ -25,7 +29,8 @@ Expected<std::shared_ptr<Connection>, AudioCaptureError> Connection::connect(con
   pa_context_set_state_callback(connection->context_, &Connection::onContextState, connection.get());
   const QByteArray serverName = server.toUtf8();
   Locked lock(*connection);
-  // The callers are on the main thread (the launch, each microphone check): the server's own
+  // The callers are on the main thread (the launch, each microphone check) or the keeper's queue,
+  // which must not be held by a server that has stopped answering either: the server's own
   // answers are not waited for here.
   if (pa_context_connect(connection->context_, server.isEmpty() ? nullptr : serverName.constData(),
                          PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
@@ -63,10 +68,25 @@ Connection::~Connection() {
 
 bool Connection::isReady() const { return pa_context_get_state(context_) == PA_CONTEXT_READY; }
 
+bool Connection::isGood() const {
+  Locked lock(*this);
+  return PA_CONTEXT_IS_GOOD(pa_context_get_state(context_));
+}
+
 bool Connection::hasSettled() const {
   Locked lock(*this);
   const pa_context_state_t state = pa_context_get_state(context_);
   return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
+}
+
+void Connection::waitUntilSettled() const {
+  Locked lock(*this);
+  for (;;) {
+    const pa_context_state_t state = pa_context_get_state(context_);
+    if (state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state)) return;
+    // The state callback signals the loop at each change.
+    pa_threaded_mainloop_wait(loop_);
+  }
 }
 
 void Connection::wait(pa_operation* operation) const {

@@ -5,6 +5,7 @@
 #include "pellumar/platform/audio/AudioCapture.h"
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -24,10 +25,18 @@ class Connection {
   ~Connection();
 
   pa_threaded_mainloop* loop() const { return loop_; }
+  // Counts the connections of the process in the order they were made: a later connection's
+  // answers are newer than an earlier one's.
+  std::uint64_t serial() const { return serial_; }
   pa_context* context() const { return context_; }
   bool isReady() const;
+  // Connecting or ready: not failed. Takes the loop's lock.
+  bool isGood() const;
   // Ready, or failed for good: no answer of the server is still to come. Takes the loop's lock.
   bool hasSettled() const;
+
+  // Off the main thread: waits until the context is ready or has failed. Takes the loop's lock.
+  void waitUntilSettled() const;
 
   // Waits, with the lock held, until the operation is done (its callback signals the loop).
   void wait(pa_operation* operation) const;
@@ -59,6 +68,7 @@ class Connection {
   // Runs on notices_ only, once the context is ready: asks the server for its changes.
   void subscribe();
 
+  std::uint64_t serial_ = 0;
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
   std::mutex handlerMutex_;

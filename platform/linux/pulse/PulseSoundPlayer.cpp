@@ -48,6 +48,12 @@ class PulsePreparedSound final : public PreparedSound {
 // before it: the callers are the main thread (the launch, the user choosing a sound set, a cue at
 // a dictation's start), and a server that has stopped answering would otherwise hold it for
 // libpulse's own 30 seconds a wait.
+//
+// A context that has failed (the server went away, restarted, or gave up on us) never connects
+// again, and the server that comes back holds none of our sounds in its cache: the sound queue
+// then makes a fresh context at the next upload or cue and hands it every sound prepared so far
+// before it plays, so the cues come back with the server. The queue alone owns the context after
+// the launch, so nothing else sees it change.
 class PulseSoundPlayer final : public SoundPlayer {
  public:
   explicit PulseSoundPlayer(QString systemSoundsFolder) : systemSoundsFolder_(std::move(systemSoundsFolder)) {}
@@ -58,45 +64,23 @@ class PulseSoundPlayer final : public SoundPlayer {
     closing_ = true;
     if (queue_) queue_->runAndWait([] {});
     queue_.reset();
-    if (!loop_) return;
-    if (context_) {
+    if (loop_ && context_) {
       pa_threaded_mainloop_lock(loop_);
       // The sample cache belongs to the server: take our samples out of it before leaving.
       for (const QByteArray& name : uploaded_) {
         if (pa_operation* op = pa_context_remove_sample(context_, name.constData(), nullptr, nullptr)) pa_operation_unref(op);
       }
       drainConnection();
-      pa_context_disconnect(context_);
-      pa_context_unref(context_);
       pa_threaded_mainloop_unlock(loop_);
     }
-    pa_threaded_mainloop_stop(loop_);
-    pa_threaded_mainloop_free(loop_);
+    closeContext();
   }
 
   // Starts the connection and waits only until it has reached a server (the socket's connection,
   // which the kernel makes, not the server): no server at all is said at once, and the server's
   // own answers are waited for on the sound queue.
   Status<SoundPlayerError> connect() {
-    loop_ = pa_threaded_mainloop_new();
-    if (!loop_) return unexpected(SoundPlayerError::noSoundServer());
-    pa_threaded_mainloop_set_name(loop_, loopThreadName);
-    pa_proplist* properties = pa_proplist_new();
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Pellumar");
-    pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "event");
-    context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), "Pellumar", properties);
-    pa_proplist_free(properties);
-    if (!context_) return unexpected(SoundPlayerError::noSoundServer());
-    pa_context_set_state_callback(context_, &PulseSoundPlayer::signal, loop_);
-
-    pa_threaded_mainloop_lock(loop_);
-    const bool reached = pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0 &&
-                         pa_threaded_mainloop_start(loop_) >= 0 && waitUntilServerReached(loop_, context_);
-    pa_threaded_mainloop_unlock(loop_);
-    if (!reached) {
-      qCWarning(soundLog, "no sound server: %s", pa_strerror(pa_context_errno(context_)));
-      return unexpected(SoundPlayerError::noSoundServer());
-    }
+    if (!openContext()) return unexpected(SoundPlayerError::noSoundServer());
     queue_ = std::make_unique<SerialDispatchQueue>(QString::fromLatin1(threadName));
     return Done{};
   }
@@ -113,7 +97,12 @@ class PulseSoundPlayer final : public SoundPlayer {
     // A sound the server refuses stays silent when played; its refusal is logged.
     queue_->post([this, wavFile, name, spec, samples = std::move(wav->samples)] {
       if (closing_) return;
-      if (!upload(name, spec, samples)) qCWarning(soundLog, "%s", qUtf8Printable(SoundPlayerError::uploadFailed(wavFile).message));
+      // A fresh context is handed the sounds prepared before this one.
+      const bool connected = ensureConnected();
+      prepared_.push_back(Sound{name, spec, samples});
+      if (!connected || !upload(name, spec, samples)) {
+        qCWarning(soundLog, "%s", qUtf8Printable(SoundPlayerError::uploadFailed(wavFile).message));
+      }
     });
     return std::shared_ptr<PreparedSound>(std::make_shared<PulsePreparedSound>(wavFile, name));
   }
@@ -125,14 +114,10 @@ class PulseSoundPlayer final : public SoundPlayer {
     // server is only asked to start it, nothing waits for the sound.
     queue_->post([this, name = prepared->sampleName(), volume] {
       PELLUMAR_ASSERT_ON_QUEUE(*queue_);
-      if (closing_) return;
-      pa_threaded_mainloop_lock(loop_);
-      if (waitUntilReady()) {
-        if (pa_operation* op = pa_context_play_sample(context_, name.constData(), nullptr, serverVolume(volume), nullptr, nullptr)) {
-          pa_operation_unref(op);
-        }
-      }
-      pa_threaded_mainloop_unlock(loop_);
+      if (closing_ || !ensureConnected()) return;
+      // A server that went away just before is seen by the cue's failure: the cue goes to the
+      // server that is there now, once.
+      if (!playSample(name, volume) && !contextIsGood() && ensureConnected()) playSample(name, volume);
     });
   }
 
@@ -160,7 +145,113 @@ class PulseSoundPlayer final : public SoundPlayer {
   }
 
  private:
+  // A sound handed to the server, kept for a server that comes back without it.
+  struct Sound {
+    QByteArray name;
+    pa_sample_spec spec;
+    QByteArray samples;
+  };
+
   static void signal(pa_context*, void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); }
+
+  // Makes the loop and the context and waits only until the connection has reached a server (the
+  // socket's connection, which the kernel makes, not the server's answer): false at once for no
+  // server. At the launch, on the main thread; later, on the sound queue.
+  bool openContext() {
+    loop_ = pa_threaded_mainloop_new();
+    if (!loop_) return false;
+    pa_threaded_mainloop_set_name(loop_, loopThreadName);
+    pa_proplist* properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Pellumar");
+    pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "event");
+    context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), "Pellumar", properties);
+    pa_proplist_free(properties);
+    if (!context_) return false;
+    pa_context_set_state_callback(context_, &PulseSoundPlayer::signal, loop_);
+
+    pa_threaded_mainloop_lock(loop_);
+    const bool reached = pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0 &&
+                         pa_threaded_mainloop_start(loop_) >= 0 && waitUntilServerReached(loop_, context_);
+    pa_threaded_mainloop_unlock(loop_);
+    if (!reached) qCWarning(soundLog, "no sound server: %s", pa_strerror(pa_context_errno(context_)));
+    return reached;
+  }
+
+  void closeContext() {
+    if (!loop_) return;
+    if (context_) {
+      pa_threaded_mainloop_lock(loop_);
+      pa_context_set_state_callback(context_, nullptr, nullptr);
+      pa_context_disconnect(context_);
+      pa_context_unref(context_);
+      context_ = nullptr;
+      pa_threaded_mainloop_unlock(loop_);
+    }
+    pa_threaded_mainloop_stop(loop_);
+    pa_threaded_mainloop_free(loop_);
+    loop_ = nullptr;
+  }
+
+  // On the sound queue.
+  bool contextIsGood() {
+    if (!loop_ || !context_) return false;
+    pa_threaded_mainloop_lock(loop_);
+    const bool good = PA_CONTEXT_IS_GOOD(pa_context_get_state(context_));
+    pa_threaded_mainloop_unlock(loop_);
+    return good;
+  }
+
+  // On the sound queue: a context that has failed is replaced by a fresh one, which is handed
+  // every sound prepared so far. False while no server can be reached (each later cue tries again).
+  bool ensureConnected() {
+    PELLUMAR_ASSERT_ON_QUEUE(*queue_);
+    if (contextIsGood()) return true;
+    closeContext();
+    uploaded_.clear();
+    if (!openContext()) {
+      closeContext();
+      return false;
+    }
+    for (const Sound& sound : prepared_) {
+      if (!upload(sound.name, sound.spec, sound.samples)) {
+        qCWarning(soundLog, "a sound could not be handed to the sound server that came back");
+      }
+    }
+    return true;
+  }
+
+  // On the sound queue: asks the server to start the sound and waits for its answer (not for the
+  // sound); false when the context failed on the way.
+  bool playSample(const QByteArray& name, float volume) {
+    struct Answer {
+      pa_threaded_mainloop* loop;
+      bool done = false;
+      bool played = false;
+    } answer{loop_};
+    pa_threaded_mainloop_lock(loop_);
+    if (waitUntilReady()) {
+      if (pa_operation* op = pa_context_play_sample(
+              context_, name.constData(), nullptr, serverVolume(volume),
+              [](pa_context*, int success, void* userdata) {
+                auto* told = static_cast<Answer*>(userdata);
+                told->done = true;
+                told->played = success != 0;
+                pa_threaded_mainloop_signal(told->loop, 0);
+              },
+              &answer)) {
+        // The state callback wakes this wait too when the context fails.
+        while (!answer.done && pa_operation_get_state(op) == PA_OPERATION_RUNNING &&
+               PA_CONTEXT_IS_GOOD(pa_context_get_state(context_))) {
+          pa_threaded_mainloop_wait(loop_);
+        }
+        // No answer may come after this, to a frame that is gone.
+        if (pa_operation_get_state(op) == PA_OPERATION_RUNNING) pa_operation_cancel(op);
+        pa_operation_unref(op);
+      }
+    }
+    pa_threaded_mainloop_unlock(loop_);
+    return answer.played;
+  }
   static void signalStream(pa_stream*, void* loop) {
     pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
   }
@@ -228,6 +319,7 @@ class PulseSoundPlayer final : public SoundPlayer {
   pa_context* context_ = nullptr;
   std::atomic<int> nextSample_{0};
   std::vector<QByteArray> uploaded_;  // guarded by the mainloop lock
+  std::vector<Sound> prepared_;       // on the sound queue only
   std::mutex systemSoundsLock_;
   QHash<QString, std::shared_ptr<PreparedSound>> systemSounds_;
   std::atomic<bool> closing_{false};

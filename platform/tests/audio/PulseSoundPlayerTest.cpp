@@ -171,6 +171,24 @@ TEST_F(PulseSoundPlayerTest, ShippedCueReallyPlaysIntoTheSink) {
   EXPECT_LT(testing::peak(quiet), testing::peak(played) / 2);
 }
 
+// The sound server restarts under the player (after a crash, an update, a headset's trouble): a
+// cue prepared before is played on the server that came back, whose cache never held it.
+TEST_F(PulseSoundPlayerTest, ACueStillPlaysOnceTheServerCameBack) {
+  PELLUMAR_SKIP_UNLESS_CASE_ENVIRONMENT_GIVEN();
+  auto player = createPulseSoundPlayer(sounds.path());
+  ASSERT_TRUE(player) << qPrintable(player.error().message);
+  auto cue = (*player)->prepare(shippedResources() + QStringLiteral("/Sounds/vorn/start.wav"));
+  ASSERT_TRUE(cue) << qPrintable(cue.error().message);
+  EXPECT_GT(testing::peak(server.record([&] { (*player)->play(*cue, 1.0f); }, 900)), 6000);
+
+  ASSERT_TRUE(server.tool(QStringLiteral("pactl"), {QStringLiteral("exit")}).ok);
+  // A server of its own again, on the socket the first one had.
+  testing::PrivatePulseServer again;
+  ASSERT_TRUE(again.start()) << qPrintable(again.error());
+  EXPECT_GT(testing::peak(again.record([&] { (*player)->play(*cue, 1.0f); }, 900)), 6000)
+      << "the cue stayed silent on the server that came back";
+}
+
 TEST_F(PulseSoundPlayerTest, SystemSoundComesFromItsFolder) {
   writeSound(QStringLiteral("Basso.wav"), wav(1, 1, 22050, 16, sine(0.3, 22050, 0.8)));
   auto player = createPulseSoundPlayer(sounds.path());

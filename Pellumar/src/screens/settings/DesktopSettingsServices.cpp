@@ -7,8 +7,10 @@ namespace pellumar::app {
 
 SettingsViewModel::Services desktopSettingsServices(std::shared_ptr<platform::EventTapService> eventTaps) {
   SettingsViewModel::Services services;
-  // The catalogue keeps its connection to the sound server alive by itself.
-  if (auto connected = connectPulseAudioCapture()) services.microphones = std::move(connected->catalog);
+  // The catalogue keeps its connection to the sound server alive by itself, and makes it again when
+  // the server starts after the launch or comes back: its change notice then updates the list and
+  // the permission status.
+  services.microphones = lastingPulseAudioCapture().catalog;
   services.permissions = makeDesktopSystemPermissions(services.microphones, std::move(eventTaps));
   services.launchAtLogin = LaunchAtLogin::forThisProcess();
   const std::weak_ptr<MicrophoneCatalog> catalog = services.microphones;

@@ -1,14 +1,7 @@
 #include "shell/dictation/ProcessRecorder.h"
 
-#include <QLoggingCategory>
-#include <QMetaObject>
-#include <QTimer>
-
 #include "flow/dictation/recording/ThreadedDictationRecorder.h"
-#include "pellumar/core/base/Log.h"
 #include "pellumar/platform/audio/PulseAudioCapture.h"
-
-PELLUMAR_LOG_CATEGORY(processRecorderLog, "Recorder")
 
 namespace pellumar::app {
 
@@ -50,40 +43,15 @@ class PulseDictationRecorder final : public DictationRecorder {
   ThreadedDictationRecorder recorder_;
 };
 
-// No sound server: nothing to record from.
-class UnavailableDictationRecorder final : public DictationRecorder {
- public:
-  bool canCapture() const override { return false; }
-  void start(StartOptions, std::function<void(Status<RecorderError>)> done) override {
-    QTimer::singleShot(0, [done = std::move(done)] { done(unexpected(RecorderError::unableToStart)); });
-  }
-  void stop(bool, std::function<void(std::optional<RecordedAudio>)> done) override {
-    QTimer::singleShot(0, [done = std::move(done)] { done(std::nullopt); });
-  }
-  bool isCaptureRunning() const override { return false; }
-  std::optional<QString> activeDeviceUID() const override { return std::nullopt; }
-  std::vector<MicrophoneDevice> devices() const override { return {}; }
-  void releaseCapturedSamples() override {}
-  bool heardSpeech() const override { return false; }
-  bool setCapturesLiveSamples(bool) override { return false; }
-  void setDeviceLostHandler(std::function<void(const QString&)>) override {}
-  std::vector<long long> newPauseBoundaries() override { return {}; }
-  std::vector<float> samples(SampleRange) const override { return {}; }
-  std::vector<float> samples(long long) const override { return {}; }
-  std::optional<StableAudioSegment> stableSegment(long long) override { return std::nullopt; }
-  std::optional<StableAudioSegment> previewWindow(long long, long long) const override { return std::nullopt; }
-  double speechSeconds(SampleRange) const override { return 0; }
-};
-
 }  // namespace
 
+// Made whether or not a sound server answers at the launch: the capture connects again by itself
+// when the server starts later or comes back (after a crash, an update, a headset's trouble), so
+// the recorder is never left without a microphone for the rest of the run. While no server
+// answers, no microphone is listed: a dictation then says the microphone can't be had, as it did
+// for a launch without a server.
 std::unique_ptr<DictationRecorder> makeProcessRecorder() {
-  auto connected = connectPulseAudioCapture();
-  if (!connected) {
-    qCWarning(processRecorderLog, "No sound server for recording: %s", qUtf8Printable(connected.error().message));
-    return std::make_unique<UnavailableDictationRecorder>();
-  }
-  return std::make_unique<PulseDictationRecorder>(std::move(*connected));
+  return std::make_unique<PulseDictationRecorder>(lastingPulseAudioCapture());
 }
 
 }  // namespace pellumar::app

@@ -6,9 +6,9 @@
 
 namespace pellumar::app {
 
-// The recorder of this computer: the sound server's capture behind the main-thread recorder, or,
-// when no sound server can be reached, one that can't capture (a start then says the
-// microphone is unavailable).
+// The recorder of this computer: the sound server's capture behind the main-thread recorder. While
+// no sound server can be reached it can't capture (a start then says the microphone is
+// unavailable); a server that starts later or comes back is used again.
 std::unique_ptr<DictationRecorder> makeProcessRecorder();
 
 }  // namespace pellumar::app

@@ -17,7 +17,13 @@ struct PulseAudioCaptureServices {
 };
 
 // Connects to the server of the session, or to `server` (for example "unix:/run/user/1000/pulse/native").
-// Fails with a user-facing message when no sound server can be reached.
+// Fails with a user-facing message when no sound server can be reached. Once connected, the
+// services connect again by themselves when the server goes away and comes back.
 Expected<PulseAudioCaptureServices, AudioCaptureError> connectPulseAudioCapture(const QString& server = {});
+
+// The same services for the whole run, made whether or not a server answers now: while none does,
+// the catalogue lists nothing and a session fails to open with the no-server error; a server that
+// starts later or comes back is used again (the catalogue's change notice tells of it).
+PulseAudioCaptureServices lastingPulseAudioCapture(const QString& server = {});
 
 }  // namespace pellumar
