@@ -79,9 +79,14 @@ class PulseSoundPlayer final : public SoundPlayer {
   // Starts the connection and waits only until it has reached a server (the socket's connection,
   // which the kernel makes, not the server): no server at all is said at once, and the server's
   // own answers are waited for on the sound queue.
+  // The queue is there either way: a player kept without a server makes its context at the next
+  // upload or cue, on the queue, as it does for a server that went away.
   Status<SoundPlayerError> connect() {
-    if (!openContext()) return unexpected(SoundPlayerError::noSoundServer());
     queue_ = std::make_unique<SerialDispatchQueue>(QString::fromLatin1(threadName));
+    if (!openContext()) {
+      closeContext();
+      return unexpected(SoundPlayerError::noSoundServer());
+    }
     return Done{};
   }
 
@@ -323,7 +328,7 @@ class PulseSoundPlayer final : public SoundPlayer {
   std::mutex systemSoundsLock_;
   QHash<QString, std::shared_ptr<PreparedSound>> systemSounds_;
   std::atomic<bool> closing_{false};
-  // Made once the connection has reached a server; gone before the connection closes.
+  // Made at the start; gone before the connection closes.
   std::unique_ptr<SerialDispatchQueue> queue_;
 };
 
@@ -334,6 +339,14 @@ Expected<std::shared_ptr<SoundPlayer>, SoundPlayerError> createPulseSoundPlayer(
   auto connected = player->connect();
   if (!connected) return unexpected(connected.error());
   return std::shared_ptr<SoundPlayer>(player);
+}
+
+std::shared_ptr<SoundPlayer> createLastingPulseSoundPlayer(const QString& systemSoundsFolder) {
+  auto player = std::make_shared<PulseSoundPlayer>(systemSoundsFolder);
+  if (auto connected = player->connect(); !connected) {
+    qCWarning(soundLog, "%s The cues play once a sound server is running.", qUtf8Printable(connected.error().message));
+  }
+  return player;
 }
 
 }  // namespace pellumar::platform

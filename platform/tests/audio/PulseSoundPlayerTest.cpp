@@ -189,6 +189,27 @@ TEST_F(PulseSoundPlayerTest, ACueStillPlaysOnceTheServerCameBack) {
       << "the cue stayed silent on the server that came back";
 }
 
+PELLUMAR_CASES_USE_A_PRIVATE_PULSE_SERVER("PulseSoundPlayerLateServer.*");
+
+// No sound server when the application started (it starts later, or comes back only after the
+// launch): the cues the application prepared at its start play once there is one, without a
+// restart.
+TEST(PulseSoundPlayerLateServer, ACuePreparedBeforeTheServerStartedPlaysOnceItHas) {
+  PELLUMAR_SKIP_UNLESS_CASE_ENVIRONMENT_GIVEN();
+  // Named, not started yet: the case's variable already points at its socket.
+  testing::PrivatePulseServer server;
+  ASSERT_FALSE(createPulseSoundPlayer(QString())) << "a server answers already";
+  const std::shared_ptr<SoundPlayer> player = createLastingPulseSoundPlayer(QString());
+  ASSERT_TRUE(player);
+  auto cue = player->prepare(shippedResources() + QStringLiteral("/Sounds/vorn/start.wav"));
+  ASSERT_TRUE(cue) << qPrintable(cue.error().message);
+  player->play(*cue, 1.0f);
+
+  ASSERT_TRUE(server.start()) << qPrintable(server.error());
+  EXPECT_GT(testing::peak(server.record([&] { player->play(*cue, 1.0f); }, 900)), 6000)
+      << "the cue stayed silent on the server that started after the player";
+}
+
 TEST_F(PulseSoundPlayerTest, SystemSoundComesFromItsFolder) {
   writeSound(QStringLiteral("Basso.wav"), wav(1, 1, 22050, 16, sine(0.3, 22050, 0.8)));
   auto player = createPulseSoundPlayer(sounds.path());

@@ -4,12 +4,8 @@
 
 #include "pellumar/core/dictation/DictationSoundPreferences.h"
 #include "pellumar/core/dictation/DictationSoundTransitions.h"
-#include "pellumar/core/base/Log.h"
 #include "pellumar/platform/audio/PulseSoundPlayer.h"
 #include "pellumar/platform/files/ResourceLocations.h"
-#include "pellumar/platform/audio/UnavailableSoundPlayer.h"
-
-PELLUMAR_LOG_CATEGORY(soundCueLog, "Sounds")
 
 namespace pellumar::app {
 
@@ -55,14 +51,9 @@ std::unique_ptr<DictationSoundPlayer> DictationSoundPlayer::forThisDesktop(std::
   if (auto resources = platform::ResourceLocations::resourcesDirectory()) {
     systemSounds = QDir(*resources).filePath(QStringLiteral("SystemSounds"));
   }
-  std::shared_ptr<platform::SoundPlayer> output;
-  if (auto pulse = platform::createPulseSoundPlayer(systemSounds)) {
-    output = *pulse;
-  } else {
-    qCWarning(soundCueLog, "%s", qUtf8Printable(pulse.error().message));
-    output = std::make_shared<platform::UnavailableSoundPlayer>(pulse.error().message);
-  }
-  return std::make_unique<DictationSoundPlayer>(std::move(defaults), std::move(output), shippedSoundsDirectories());
+  // Kept without a server too: one that starts after the launch, or comes back later, plays the cues.
+  return std::make_unique<DictationSoundPlayer>(std::move(defaults), platform::createLastingPulseSoundPlayer(systemSounds),
+                                                shippedSoundsDirectories());
 }
 
 void DictationSoundPlayer::phaseChanged(const DictationPhase& from, const DictationPhase& to) {

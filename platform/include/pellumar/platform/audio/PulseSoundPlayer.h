@@ -13,5 +13,9 @@ namespace pellumar::platform {
 // starts without delay. System sounds are the WAV files "<name>.wav" in `systemSoundsFolder`.
 // Fails when no sound server can be reached; the caller then runs without sounds.
 Expected<std::shared_ptr<SoundPlayer>, SoundPlayerError> createPulseSoundPlayer(const QString& systemSoundsFolder);
+// The same player whether or not a server answers now: with none, each upload and cue looks for
+// one again (at once, off the caller's thread), so a sound server that starts after the
+// application, or only comes back later, is used without a restart.
+std::shared_ptr<SoundPlayer> createLastingPulseSoundPlayer(const QString& systemSoundsFolder);
 
 }  // namespace pellumar::platform
