@@ -100,10 +100,26 @@ TEST_F(PulseCaptureTest, CatalogueListsSourcesClassifiedAndReportsChanges) {
   };
   EXPECT_FALSE(listed(QStringLiteral("test.monitor")));
 
+  // The catalogue's first read may still be telling of itself: only a notice after the change counts.
+  const int noticesBefore = [&] {
+    std::lock_guard lock(mutex);
+    return notices;
+  }();
   ASSERT_TRUE(pulse.tool(QStringLiteral("pactl"), {"load-module", "module-null-source", "source_name=roommic"}).ok);
+  const auto hasRoomMic = [](const std::vector<CaptureDeviceInfo>& devices) {
+    return std::any_of(devices.begin(), devices.end(),
+                       [](const CaptureDeviceInfo& device) { return device.uid == QStringLiteral("roommic"); });
+  };
   {
     std::unique_lock lock(mutex);
-    EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(5), [&] { return notices > 0; }));
+    EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(5), [&] {
+      if (notices <= noticesBefore) return false;
+      // A notice that crossed the change may still tell the read before it; the next one follows.
+      lock.unlock();
+      const bool seen = hasRoomMic(services.catalog->discoverDevices());
+      lock.lock();
+      return seen;
+    })) << "no change was told with the new source in the list";
   }
   const auto after = services.catalog->discoverDevices();
   const auto added = std::find_if(after.begin(), after.end(), [](const CaptureDeviceInfo& device) {
