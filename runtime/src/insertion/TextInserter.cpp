@@ -185,7 +185,8 @@ TextInserter::~TextInserter() {
   // main thread, at the quit: the job is not waited for here. It touches only `keys_`, which holds
   // the services it calls (shared with their owner) and goes on the main thread once the job has
   // returned; the jobs behind it see the end and return at once. Abandoning the call itself is no
-  // way: libatspi waits for its answer inside libdbus, which nothing interrupts.
+  // way: libatspi asks another application through libdbus's blocking send, which waits out its
+  // timeout and takes no cancellation.
   SerialDispatchQueue& queue = keys_->queue;
   std::shared_ptr<void> keys(std::move(keys_));
   // No application to let it go later (a test without one, or past its end): joined here.
