@@ -59,6 +59,4 @@ bool keep(std::shared_ptr<void> keys, SerialDispatchQueue& queue) {
   return true;
 }
 
-int keptCount() { return static_cast<int>(kept().held.size()); }
-
 }  // namespace pellumar::EndedInserterKeys

@@ -21,9 +21,6 @@ namespace EndedInserterKeys {
 // down already), or when asked on another thread: the caller lets go of `keys` at once then.
 bool keep(std::shared_ptr<void> keys, SerialDispatchQueue& queue);
 
-// How many are kept now; main thread.
-int keptCount();
-
 }  // namespace EndedInserterKeys
 
 }  // namespace pellumar
