@@ -40,17 +40,16 @@ std::map<int, double> pasteMedians;
 std::map<int, double> typingMedians;
 
 void insertText(benchmark::State& state, InsertionMethod method) {
-  testing::FakePasteboard pasteboard;
-  testing::FakeKeyboardSynth keyboard;
+  auto pasteboard = std::make_shared<testing::FakePasteboard>();
+  auto keyboard = std::make_shared<testing::FakeKeyboardSynth>();
   platform::KeyboardLayout layout;
   KeyboardLayoutSnapshot us = KeyboardLayoutSnapshot::us();
   for (char c = 'a'; c <= 'z'; ++c) us.keyStrokes[QString(QChar(c))] = KeyStroke{static_cast<quint16>(c - 'a')};
   layout.replace(us);
-  testing::FakeAccessibility accessibility;
-  testing::FakeTargetWindow windows;
-  windows.active = platform::TargetApplication{42, QStringLiteral("bench"), std::nullopt};
-  testing::FakeCopiedTextReader copies(pasteboard);
-  TextInserter inserter({pasteboard, keyboard, layout, accessibility, windows, copies});
+  auto windows = std::make_shared<testing::FakeTargetWindow>();
+  windows->active = platform::TargetApplication{42, QStringLiteral("bench"), std::nullopt};
+  testing::FakeCopiedTextReader copies(*pasteboard);
+  TextInserter inserter({pasteboard, keyboard, layout, std::make_shared<testing::FakeAccessibility>(), windows, copies});
   const InsertionAppRules rules({{QStringLiteral("bench"), QStringLiteral("bench"), method}});
   QString text;
   for (int i = 0; i < state.range(0); ++i) text += QChar(i % 7 == 6 ? ' ' : QChar('a' + i % 26));

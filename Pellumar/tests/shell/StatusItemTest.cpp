@@ -42,13 +42,14 @@ TEST(StatusItem, TitlesNameTheShortcut) {
 // The auto-paste item says what the inserter can do here: nothing is granted by the user on this
 // desktop, so it never asks for a permission, and without XTest it is not shown as enabled.
 TEST(StatusItem, TheAutoPasteItemFollowsWhatTheInserterCanDo) {
-  pellumar::testing::FakePasteboard pasteboard;
-  pellumar::testing::FakeKeyboardSynth keyboard;
+  auto sharedPasteboard = std::make_shared<pellumar::testing::FakePasteboard>();
+  auto sharedKeyboard = std::make_shared<pellumar::testing::FakeKeyboardSynth>();
+  pellumar::testing::FakeKeyboardSynth& keyboard = *sharedKeyboard;
   platform::KeyboardLayout layout;
-  pellumar::testing::FakeAccessibility accessibility;
-  pellumar::testing::FakeTargetWindow windows;
-  pellumar::testing::FakeCopiedTextReader copies{pasteboard};
-  TextInserter inserter{TextInserterServices{pasteboard, keyboard, layout, accessibility, windows, copies}};
+  pellumar::testing::FakeCopiedTextReader copies{*sharedPasteboard};
+  TextInserter inserter{TextInserterServices{sharedPasteboard, sharedKeyboard, layout,
+                                             std::make_shared<pellumar::testing::FakeAccessibility>(),
+                                             std::make_shared<pellumar::testing::FakeTargetWindow>(), copies}};
   using Item = StatusItem::AutoPasteItem;
   for (const bool keysCanBeSent : {true, false}) {
     keyboard.available = keysCanBeSent;

@@ -8,7 +8,10 @@
 #include <QPromise>
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <thread>
+
+#include "insertion/EndedInserterKeys.h"
 
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/concurrency/SerialDispatchQueue.h"
@@ -91,6 +94,55 @@ std::vector<std::pair<quint16, quint32>> strokeModifiers(const KeyStroke& stroke
 
 }  // namespace
 
+// What the keys' thread touches: the services it calls, shared with their owner, and the way its
+// answers reach the inserter while there is one. The queue is declared last, so that it goes
+// first: its destruction joins the thread, and the rest outlives every job.
+struct TextInserter::Keys {
+  std::shared_ptr<platform::Pasteboard> pasteboard;
+  std::shared_ptr<platform::Pasteboard> primarySelection;
+  std::shared_ptr<platform::KeyboardSynth> keyboard;
+  std::shared_ptr<platform::AccessibilityInsertion> accessibility;
+  std::shared_ptr<platform::TargetWindow> windows;
+  // Asked to stop when the inserter goes: what the thread still holds then asks no application
+  // anything more, and a call under way is not followed by the next one.
+  std::stop_source closing;
+  std::mutex mutex;
+  // Null once the inserter has gone; under `mutex`.
+  TextInserter* inserter = nullptr;
+  SerialDispatchQueue queue{QStringLiteral("com.pellumar.app.typing")};
+
+  bool isClosing() const { return closing.stop_requested(); }
+
+  // Hands a job's answer to the inserter on the main thread, unless it has gone. Posted under the
+  // lock, so that the inserter cannot go in between; an inserter that goes after drops the posted
+  // call with its other events, on the main thread, before the call could run there.
+  void answer(quint64 job, std::any value) {
+    std::lock_guard lock(mutex);
+    if (!inserter) return;
+    QMetaObject::invokeMethod(
+        inserter, [inserter = inserter, job, value = std::move(value)]() mutable { inserter->answered(job, value); },
+        Qt::QueuedConnection);
+  }
+};
+
+template <typename Answer>
+void TextInserter::onKeysThread(std::function<Answer(Keys&)> work, std::function<void(Answer)> then,
+                                AtTheEnd atTheEnd) {
+  const quint64 job = ++lastJob_;
+  awaiting_.emplace(job, [then = std::move(then)](std::any& value) { then(std::any_cast<Answer>(std::move(value))); });
+  Keys* keys = keys_.get();
+  keys->queue.post([keys, job, work = std::move(work), atTheEnd] {
+    if (atTheEnd == AtTheEnd::skipped && keys->isClosing()) return;
+    keys->answer(job, work(*keys));
+  });
+}
+
+void TextInserter::answered(quint64 job, std::any& value) {
+  auto node = awaiting_.extract(job);
+  if (node.empty()) return;
+  node.mapped()(value);
+}
+
 const std::set<QString>& TextInserter::pasteboardMarkerTypes() {
   static const std::set<QString> types = {
       QStringLiteral("org.nspasteboard.TransientType"), QStringLiteral("org.nspasteboard.ConcealedType"),
@@ -106,14 +158,39 @@ const std::set<QString>& TextInserter::concealedPasteboardTypes() {
 
 TextInserter::TextInserter(TextInserterServices services, QObject* parent)
     : QObject(parent),
-      services_(services),
+      services_(std::move(services)),
       clock_(services_.clock ? *services_.clock : TargetFocus::Clock::system(this)),
-      keys_(std::make_unique<SerialDispatchQueue>(QStringLiteral("com.pellumar.app.typing"))) {}
+      keys_(std::make_unique<Keys>()) {
+  if (!services_.pasteboard || !services_.keyboard || !services_.accessibility || !services_.windows)
+    qFatal("TextInserterServices: the pasteboard, the keyboard, the accessibility service and the windows are required");
+  keys_->pasteboard = services_.pasteboard;
+  keys_->primarySelection = services_.primarySelection;
+  keys_->keyboard = services_.keyboard;
+  keys_->accessibility = services_.accessibility;
+  keys_->windows = services_.windows;
+  keys_->inserter = this;
+}
 
 TextInserter::~TextInserter() {
   typing_.request_stop();
-  closing_.request_stop();
-  keys_.reset();
+  keys_->closing.request_stop();
+  {
+    std::lock_guard lock(keys_->mutex);
+    keys_->inserter = nullptr;
+  }
+  // Nothing under way: the join below (the member's end) is at once.
+  if (keys_->queue.isIdle()) return;
+  // A job under way may be waiting on an application that does not answer (each bus call up to
+  // the bus's timeout, several in a search for the focused field), and the inserter goes on the
+  // main thread, at the quit: the job is not waited for here. It touches only `keys_`, which holds
+  // the services it calls (shared with their owner) and goes on the main thread once the job has
+  // returned; the jobs behind it see the end and return at once. Abandoning the call itself is no
+  // way: libatspi asks another application through libdbus's blocking send, which waits out its
+  // timeout and takes no cancellation.
+  SerialDispatchQueue& queue = keys_->queue;
+  std::shared_ptr<void> keys(std::move(keys_));
+  // No application to let it go later (a test without one, or past its end): joined here.
+  if (!EndedInserterKeys::keep(keys, queue)) keys.reset();
 }
 
 void TextInserter::cancelTyping() {
@@ -121,7 +198,7 @@ void TextInserter::cancelTyping() {
   typing_ = std::stop_source();
 }
 
-std::optional<QString> TextInserter::autoPasteUnavailableReason() const { return services_.keyboard.unavailableReason(); }
+std::optional<QString> TextInserter::autoPasteUnavailableReason() const { return services_.keyboard->unavailableReason(); }
 
 TextInserter::PasteboardSnapshot TextInserter::snapshotOf(std::vector<Item> items, qint64 changeCount) {
   PasteboardSnapshot snapshot;
@@ -191,7 +268,7 @@ TextInserter::Keeping TextInserter::copiesToRead(Keeping keeping) const {
   // without a clipboard part was an empty clipboard.
   if (keeping.clipboard) {
     read.clipboard = !pending_ || (pending_->clipboard &&
-                                   services_.pasteboard.changeCount() != pending_->clipboard->changeCount);
+                                   services_.pasteboard->changeCount() != pending_->clipboard->changeCount);
   }
   if (keeping.selection && services_.primarySelection) {
     read.selection = !pending_ || !pending_->primarySelection ||
@@ -245,7 +322,7 @@ void TextInserter::keepAside(Keeping keeping, std::function<void(UsersCopies)> t
           break;
       }
     };
-    if (reads->asked.clipboard) take(reads->clipboard, services_.pasteboard, clipboard);
+    if (reads->asked.clipboard) take(reads->clipboard, *services_.pasteboard, clipboard);
     if (!reads->asked.selection) {
       settle();
       return;
@@ -263,7 +340,7 @@ void TextInserter::keepAside(Keeping keeping, std::function<void(UsersCopies)> t
     return;
   }
   reads->clipboard.asked = true;
-  reads->clipboard.changeCountBefore = services_.pasteboard.changeCount();
+  reads->clipboard.changeCountBefore = services_.pasteboard->changeCount();
   whenAnswered(services_.copies.readWhole(platform::CopySelection::clipboard), std::move(readSelection));
 }
 
@@ -277,7 +354,7 @@ void TextInserter::settleReads(std::shared_ptr<Reads> reads, Keeping keeping, st
   };
   const Keeping now = copiesToRead(keeping);
   bool holds = (!now.clipboard || reads->asked.clipboard) && (!now.selection || reads->asked.selection);
-  if (!stillHolds(reads->clipboard, services_.pasteboard)) {
+  if (!stillHolds(reads->clipboard, *services_.pasteboard)) {
     holds = false;
     reads->clipboard.snapshot.reset();
   }
@@ -339,7 +416,7 @@ void TextInserter::armRestore(quint64 ticket, int milliseconds) {
 void TextInserter::restoreNow() {
   const PendingRestore restore = *takePendingRestore();
   if (restore.clipboard) {
-    restorePasteboard(restore.clipboard->snapshot, services_.pasteboard, restore.clipboard->changeCount);
+    restorePasteboard(restore.clipboard->snapshot, *services_.pasteboard, restore.clipboard->changeCount);
   }
   if (restore.primarySelection && services_.primarySelection) {
     restorePasteboard(restore.primarySelection->snapshot, *services_.primarySelection,
@@ -363,7 +440,7 @@ void TextInserter::checkFetched(PasteWatch watch) {
   // that did not wait would have ended, such a restore ends at once, so that a next insertion
   // saves the newer copy, not the one from before this paste.
   const bool clipboardReplaced =
-      !pending_->clipboard || services_.pasteboard.changeCount() != pending_->clipboard->changeCount;
+      !pending_->clipboard || services_.pasteboard->changeCount() != pending_->clipboard->changeCount;
   const bool selectionReplaced = !pending_->primarySelection || !services_.primarySelection ||
                                  services_.primarySelection->changeCount() != pending_->primarySelection->changeCount;
   // Fetched: after the delay and the time a reader's further asks take. Not fetched: at the cap,
@@ -398,7 +475,7 @@ bool TextInserter::wasFetched(const PasteWatch& watch) const {
   };
   // Either selection counts for the whole restore: Shift-Insert pastes the primary selection, or
   // the clipboard in a terminal told to.
-  if (pending_->clipboard && fetchedSince(services_.pasteboard, watch.clipboardBefore)) return true;
+  if (pending_->clipboard && fetchedSince(*services_.pasteboard, watch.clipboardBefore)) return true;
   return pending_->primarySelection && services_.primarySelection &&
          fetchedSince(*services_.primarySelection, watch.selectionBefore);
 }
@@ -415,10 +492,10 @@ void TextInserter::leaveOnClipboard(const QString& text, bool keepUsersCopy, boo
     // The text is what the user needs now, to paste it by hand: it goes on the clipboard even over
     // a copy that could not be kept aside.
     if (copies.lost) qCWarning(insertionLog, "The user's copy could not be read: it does not come back after the text left to paste by hand");
-    services_.pasteboard.write({marked ? markedText(text) : Item{{plainText, text.toUtf8()}}});
+    services_.pasteboard->write({marked ? markedText(text) : Item{{plainText, text.toUtf8()}}});
     if (keepUsersCopy) {
       PendingRestore restore;
-      if (copies.clipboard) restore.clipboard = SavedCopy{std::move(*copies.clipboard), services_.pasteboard.changeCount()};
+      if (copies.clipboard) restore.clipboard = SavedCopy{std::move(*copies.clipboard), services_.pasteboard->changeCount()};
       if (copies.earlier) restore.primarySelection = std::move(copies.earlier->primarySelection);
       keepForManualPaste(std::move(restore));
     }
@@ -432,12 +509,12 @@ void TextInserter::leaveForManualPaste(const QString& text, bool keepUsersCopy) 
   });
 }
 
-void TextInserter::waitForModifierRelease(std::stop_token cancellation) {
+void TextInserter::waitForModifierRelease(Keys& keys, std::stop_token cancellation) {
   // Super is neither pressed by our paste keys nor waited for: desktops keep it for themselves.
   static constexpr quint32 awaited = KeyFlags::shift | KeyFlags::control | KeyFlags::option;
   // A desktop that joins the user's keys with ours without telling which are down gets the
   // longest wait: a shortcut the user is still letting go of would otherwise join the paste keys.
-  const auto held = [this] { return services_.keyboard.heldModifiers().value_or(awaited) & awaited; };
+  const auto held = [&keys] { return keys.keyboard->heldModifiers().value_or(awaited) & awaited; };
   if (!held()) return;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(modifierWaitSeconds);
   const platform::BootTimeClock clock;
@@ -447,10 +524,10 @@ void TextInserter::waitForModifierRelease(std::stop_token cancellation) {
   }
 }
 
-TextInserter::BusInsertion TextInserter::insertViaAccessibility(const QString& text,
+TextInserter::BusInsertion TextInserter::insertViaAccessibility(Keys& keys, const QString& text,
                                                                 const std::shared_ptr<platform::AccessibleElement>& element,
                                                                 bool isTerminalHost) {
-  if (!element || !services_.accessibility.isTrusted()) return BusInsertion::untouched;
+  if (!element || !keys.accessibility->isTrusted()) return BusInsertion::untouched;
   if (!TextInsertionRules::allowsAccessibilityInsertion(element->role(), element->subrole(), element->isWebContent(),
                                                         isTerminalHost)) {
     return BusInsertion::untouched;
@@ -461,6 +538,8 @@ TextInserter::BusInsertion TextInserter::insertViaAccessibility(const QString& t
   // selection that could not be read, the text would leave the selection in place, and the field
   // read afterwards could not tell. The fallback replaces the selection in the application itself.
   if (!beforeValue || !beforeRange) return BusInsertion::untouched;
+  // The inserter has gone while the field was read: nobody takes the answer.
+  if (keys.isClosing()) return BusInsertion::untouched;
   switch (element->setSelectedText(text)) {
     case platform::FieldWrite::written:
       return TextInsertionRules::didAccessibilityInsertionTakeEffect(text, beforeValue, beforeRange, element->value(),
@@ -486,46 +565,35 @@ TextInserter::BusInsertion TextInserter::insertViaAccessibility(const QString& t
   return BusInsertion::unsettled;
 }
 
-TextInserter::FocusedField TextInserter::readFocusedField(bool trusted) {
+TextInserter::FocusedField TextInserter::readFocusedField(Keys& keys, bool trusted) {
   FocusedField field;
-  if (!trusted || !services_.accessibility.isTrusted()) return field;
-  field.element = services_.accessibility.focusedElement();
-  if (!field.element) return field;
+  if (!trusted || !keys.accessibility->isTrusted()) return field;
+  field.element = keys.accessibility->focusedElement();
+  // Each call may wait on the field's application: one for an inserter gone is not followed by more.
+  if (!field.element || keys.isClosing()) return field;
   field.owner = field.element->processId();
+  if (keys.isClosing()) return field;
   field.subrole = field.element->subrole();
   return field;
-}
-
-void TextInserter::onKeysThread(std::function<BusInsertion()> work, std::function<void(BusInsertion)> then) {
-  keys_->post([this, work = std::move(work), then = std::move(then)] {
-    const BusInsertion answer = work();
-    // The keys' thread ends before the inserter does, and a call queued to an inserter gone is dropped.
-    QMetaObject::invokeMethod(this, [then, answer] { then(answer); }, Qt::QueuedConnection);
-  });
 }
 
 QFuture<TextInserter::InsertResult> TextInserter::insert(const QString& dictated, bool copyOnly, bool restoreClipboard,
                                                          const InsertionAppRules& appRules) {
   return enqueue([this, dictated, copyOnly, restoreClipboard, appRules](Finish finish) {
-    const bool secureInput = services_.keyboard.isSecureInputEnabled();
-    const bool trusted = !services_.keyboard.unavailableReason().has_value();
+    const bool secureInput = services_.keyboard->isSecureInputEnabled();
+    const bool trusted = !services_.keyboard->unavailableReason().has_value();
     // A copy goes to the clipboard whatever field is in front, and without keys no field is asked for.
     if (copyOnly || !trusted) {
       decide(dictated, copyOnly, restoreClipboard, appRules, secureInput, trusted, {}, std::move(finish));
       return;
     }
-    keys_->post([this, dictated, copyOnly, restoreClipboard, appRules, secureInput, trusted, finish = std::move(finish),
-                 closing = closing_.get_token()] {
-      if (closing.stop_requested()) return;
-      FocusedField field = readFocusedField(trusted);
-      QMetaObject::invokeMethod(
-          this,
-          [this, dictated, copyOnly, restoreClipboard, appRules, secureInput, trusted, finish,
-           field = std::move(field)] {
-            decide(dictated, copyOnly, restoreClipboard, appRules, secureInput, trusted, field, finish);
-          },
-          Qt::QueuedConnection);
-    });
+    onKeysThread<FocusedField>(
+        [trusted](Keys& keys) { return readFocusedField(keys, trusted); },
+        [this, dictated, copyOnly, restoreClipboard, appRules, secureInput, trusted,
+         finish = std::move(finish)](FocusedField field) {
+          decide(dictated, copyOnly, restoreClipboard, appRules, secureInput, trusted, field, finish);
+        },
+        AtTheEnd::skipped);
   });
 }
 
@@ -538,13 +606,13 @@ void TextInserter::decide(const QString& dictated, bool copyOnly, bool restoreCl
   // was brought back a moment ago) may still show its field as focused on the accessibility bus
   // until it hears of the change, so only a field of the application in front counts.
   if (focused) {
-    const auto front = services_.windows.frontmostProcess();
+    const auto front = services_.windows->frontmostProcess();
     if (front && ownerKnown && *field.owner != *front) focused = nullptr;
   }
 
   std::optional<platform::TargetApplication> application;
-  if (focused && ownerKnown) application = services_.windows.application(*field.owner);
-  if (!application) application = services_.windows.activeApplication();
+  if (focused && ownerKnown) application = services_.windows->application(*field.owner);
+  if (!application) application = services_.windows->activeApplication();
   Target target;
   if (application) {
     target.applicationId = application->applicationId;
@@ -583,8 +651,9 @@ void TextInserter::deliver(Paste request, Finish finish) {
     const auto element = request.focused;
     const QString text = request.text;
     const bool terminal = request.terminal;
-    onKeysThread([this, text, element, terminal] { return insertViaAccessibility(text, element, terminal); },
-                 [this, request = std::move(request), finish = std::move(finish)](BusInsertion outcome) mutable {
+    onKeysThread<BusInsertion>(
+        [text, element, terminal](Keys& keys) { return insertViaAccessibility(keys, text, element, terminal); },
+        [this, request = std::move(request), finish = std::move(finish)](BusInsertion outcome) mutable {
                    switch (outcome) {
                      case BusInsertion::inserted:
                        return finish(InsertResult::pasted);
@@ -601,7 +670,8 @@ void TextInserter::deliver(Paste request, Finish finish) {
                                            "itself as it was: the text is left on the clipboard");
                    leaveOnClipboard(request.text, request.restoreClipboard, true,
                                     [finish] { finish(InsertResult::blockedBySecureInput); });
-                 });
+        },
+        AtTheEnd::skipped);
     return;
   }
   pasteKeepingCopiesAside(std::move(request), std::move(finish));
@@ -638,8 +708,8 @@ void TextInserter::pasteWithCopiesAside(const Paste& request, UsersCopies copies
     if (copies.clipboard) restore.clipboard = SavedCopy{std::move(*copies.clipboard), 0};
     if (copies.earlier) restore.primarySelection = std::move(copies.earlier->primarySelection);
   }
-  services_.pasteboard.write({markedText(text)});
-  if (restore.clipboard) restore.clipboard->changeCount = services_.pasteboard.changeCount();
+  services_.pasteboard->write({markedText(text)});
+  if (restore.clipboard) restore.clipboard->changeCount = services_.pasteboard->changeCount();
 
   if (request.method == InsertionMethod::copyOnly) return finish(InsertResult::copiedOnly);
   // Every way out below that leaves the text undelivered leaves it for the user's own paste.
@@ -654,10 +724,12 @@ void TextInserter::pasteWithCopiesAside(const Paste& request, UsersCopies copies
     const bool terminal = request.terminal;
     // The text is on the clipboard already: whatever the field does with it, nothing else is
     // inserted, and only a field that holds it counts as done.
-    onKeysThread([this, text, element, terminal] { return insertViaAccessibility(text, element, terminal); },
-                 [finish = std::move(finish)](BusInsertion outcome) {
-                   finish(outcome == BusInsertion::inserted ? InsertResult::pasted : InsertResult::blockedBySecureInput);
-                 });
+    onKeysThread<BusInsertion>(
+        [text, element, terminal](Keys& keys) { return insertViaAccessibility(keys, text, element, terminal); },
+        [finish = std::move(finish)](BusInsertion outcome) {
+          finish(outcome == BusInsertion::inserted ? InsertResult::pasted : InsertResult::blockedBySecureInput);
+        },
+        AtTheEnd::skipped);
     return;
   }
   if (request.subrole == TextInsertionRules::secureTextFieldSubrole) {
@@ -680,7 +752,7 @@ void TextInserter::pasteWithCopiesAside(const Paste& request, UsersCopies copies
       keyCode = insertKeyCode;
       // These keys paste the primary selection, not the clipboard: the text goes there too, and
       // the user's selection comes back with the clipboard.
-      if (platform::Pasteboard* selection = services_.primarySelection) {
+      if (platform::Pasteboard* selection = services_.primarySelection.get()) {
         if (restoring && !restore.primarySelection && copies.selection)
           restore.primarySelection = SavedCopy{std::move(*copies.selection), 0};
         selection->write({markedText(text)});
@@ -696,32 +768,36 @@ void TextInserter::pasteWithCopiesAside(const Paste& request, UsersCopies copies
   const int delay =
       static_cast<int>(InsertionHosts::restoreDelay(request.target.applicationId, request.target.isElectron) * 1000);
   const std::stop_token cancellation = typing_.get_token();
-  keys_->post([this, finish = std::move(finish), modifiers, keyCode, ticket, delay, cancellation] {
-    waitForModifierRelease(cancellation);
+  struct KeysOut {
+    bool posted = false;
     PasteWatch watch;
-    if (ticket) {
-      watch.ticket = *ticket;
-      watch.delay = delay;
-      watch.clipboardBefore = services_.pasteboard.handOuts();
-      if (services_.primarySelection) watch.selectionBefore = services_.primarySelection->handOuts();
-    }
-    bool posted = services_.keyboard.post(strokeEvents(modifiers, keyCode, true, false));
-    if (posted) {
-      std::this_thread::sleep_for(pasteKeyPause);
-      posted = services_.keyboard.post(strokeEvents(modifiers, keyCode, false, true));
-    }
-    QMetaObject::invokeMethod(
-        this,
-        [this, finish, posted, ticket, watch = std::move(watch)]() mutable {
-          if (ticket && posted) {
-            restoreOnceFetched(std::move(watch));
-          } else if (ticket && pending_ && pending_->ticket == *ticket) {
-            keepForManualPaste(*takePendingRestore());
-          }
-          finish(posted ? InsertResult::pasted : InsertResult::copiedOnly);
-        },
-        Qt::QueuedConnection);
-  });
+  };
+  onKeysThread<KeysOut>(
+      [modifiers, keyCode, ticket, delay, cancellation](Keys& keys) {
+        waitForModifierRelease(keys, cancellation);
+        KeysOut out;
+        if (ticket) {
+          out.watch.ticket = *ticket;
+          out.watch.delay = delay;
+          out.watch.clipboardBefore = keys.pasteboard->handOuts();
+          if (keys.primarySelection) out.watch.selectionBefore = keys.primarySelection->handOuts();
+        }
+        out.posted = keys.keyboard->post(strokeEvents(modifiers, keyCode, true, false));
+        if (out.posted) {
+          std::this_thread::sleep_for(pasteKeyPause);
+          out.posted = keys.keyboard->post(strokeEvents(modifiers, keyCode, false, true));
+        }
+        return out;
+      },
+      [this, finish = std::move(finish), ticket](KeysOut out) {
+        if (ticket && out.posted) {
+          restoreOnceFetched(std::move(out.watch));
+        } else if (ticket && pending_ && pending_->ticket == *ticket) {
+          keepForManualPaste(*takePendingRestore());
+        }
+        finish(out.posted ? InsertResult::pasted : InsertResult::copiedOnly);
+      },
+      AtTheEnd::run);
 }
 
 void TextInserter::typeOut(const QString& text, bool trusted, bool secureInput, const std::optional<QString>& subrole,
@@ -739,38 +815,38 @@ void TextInserter::typeOut(const QString& text, bool trusted, bool secureInput, 
   if (plan.empty()) return finish(InsertResult::pasted);
 
   const std::stop_token cancellation = typing_.get_token();
-  keys_->post([this, finish = std::move(finish), plan = std::move(plan), cancellation, text, restoreClipboard] {
-    waitForModifierRelease(cancellation);
-    const platform::BootTimeClock clock;
-    bool complete = true;
-    bool borrowed = false;
-    for (const auto& step : plan) {
-      if (cancellation.stop_requested()) {
-        complete = false;
-        break;
-      }
-      bool posted = false;
-      if (const auto* key = std::get_if<TypingPlan::KeyStep>(&step)) {
-        posted = services_.keyboard.post(strokeEvents(strokeModifiers(key->stroke), key->stroke.keyCode, true, true));
-      } else {
-        borrowed = true;
-        posted = services_.keyboard.postCharacter(std::get<TypingPlan::UnicodeStep>(step).character);
-      }
-      if (!posted) {
-        complete = false;
-        break;
-      }
-      clock.sleepFor(TypingPlan::stepSpacingMilliseconds / 1000.0, cancellation);
-    }
-    if (borrowed) services_.keyboard.finishCharacters();
-    QMetaObject::invokeMethod(
-        this,
-        [this, finish, complete, text, restoreClipboard] {
-          if (complete) return finish(InsertResult::pasted);
-          leaveOnClipboard(text, restoreClipboard, false, [finish] { finish(InsertResult::copiedOnly); });
-        },
-        Qt::QueuedConnection);
-  });
+  onKeysThread<bool>(
+      [plan = std::move(plan), cancellation](Keys& keys) {
+        waitForModifierRelease(keys, cancellation);
+        const platform::BootTimeClock clock;
+        bool complete = true;
+        bool borrowed = false;
+        for (const auto& step : plan) {
+          if (cancellation.stop_requested()) {
+            complete = false;
+            break;
+          }
+          bool posted = false;
+          if (const auto* key = std::get_if<TypingPlan::KeyStep>(&step)) {
+            posted = keys.keyboard->post(strokeEvents(strokeModifiers(key->stroke), key->stroke.keyCode, true, true));
+          } else {
+            borrowed = true;
+            posted = keys.keyboard->postCharacter(std::get<TypingPlan::UnicodeStep>(step).character);
+          }
+          if (!posted) {
+            complete = false;
+            break;
+          }
+          clock.sleepFor(TypingPlan::stepSpacingMilliseconds / 1000.0, cancellation);
+        }
+        if (borrowed) keys.keyboard->finishCharacters();
+        return complete;
+      },
+      [this, finish = std::move(finish), text, restoreClipboard](bool complete) {
+        if (complete) return finish(InsertResult::pasted);
+        leaveOnClipboard(text, restoreClipboard, false, [finish] { finish(InsertResult::copiedOnly); });
+      },
+      AtTheEnd::run);
 }
 
 void TextInserter::replaceTextBeforeCaret(const QString& insertedText, const QString& dictatedReplacement,
@@ -782,33 +858,30 @@ void TextInserter::replaceTextBeforeCaret(const QString& insertedText, const QSt
   // and the keys' thread runs them before these calls, so the field holds that text when it is read.
   enqueueStep({.run =
                    [this, existing, replacement, done = std::move(done)](Finish finish) {
-                     const std::stop_token closing = closing_.get_token();
-                     keys_->post([this, existing, replacement, done, finish, closing] {
-                       // The inserter is going: no application is asked anything any more.
-                       if (closing.stop_requested()) return;
-                       const ReplaceResult result = replaceThroughAccessibility(existing, replacement);
-                       QMetaObject::invokeMethod(
-                           this,
-                           [done, finish, result] {
-                             // The step has no promise: what it ends with is not read.
-                             finish(InsertResult::pasted);
-                             done(result);
-                           },
-                           Qt::QueuedConnection);
-                     });
+                     onKeysThread<ReplaceResult>(
+                         [existing, replacement](Keys& keys) {
+                           return replaceThroughAccessibility(keys, existing, replacement);
+                         },
+                         [done, finish](ReplaceResult result) {
+                           // The step has no promise: what it ends with is not read.
+                           finish(InsertResult::pasted);
+                           done(result);
+                         },
+                         // The inserter is going: no application is asked anything any more.
+                         AtTheEnd::skipped);
                    },
                .promise = nullptr});
 }
 
-TextInserter::ReplaceResult TextInserter::replaceThroughAccessibility(const QString& existing,
+TextInserter::ReplaceResult TextInserter::replaceThroughAccessibility(Keys& keys, const QString& existing,
                                                                       const QString& replacement) {
-  if (!services_.accessibility.isTrusted() || existing.isEmpty()) return ReplaceResult::unsupported;
+  if (!keys.accessibility->isTrusted() || existing.isEmpty()) return ReplaceResult::unsupported;
   if (existing == replacement) return ReplaceResult::replaced;
-  const auto element = services_.accessibility.focusedElement();
+  const auto element = keys.accessibility->focusedElement();
   if (!element || element->isWebContent()) return ReplaceResult::unsupported;
   std::optional<QString> applicationId;
   if (const auto pid = element->processId(); pid && *pid > 0) {
-    if (const auto application = services_.windows.application(*pid)) applicationId = application->applicationId;
+    if (const auto application = keys.windows->application(*pid)) applicationId = application->applicationId;
   }
   if (InsertionHosts::isTerminal(applicationId)) return ReplaceResult::unsupported;
 
@@ -841,6 +914,9 @@ TextInserter::ReplaceResult TextInserter::replaceThroughAccessibility(const QStr
     // Unreadable: nothing more is written into a field nobody can see.
     return after ? ReplaceResult::mismatch : ReplaceResult::unconfirmed;
   };
+  // The inserter has gone while the field was read: nobody takes the answer, and the field stays
+  // as it is rather than half replaced.
+  if (keys.isClosing()) return ReplaceResult::unsupported;
   // A selection that was not set, or may not have been, is no place to write: the text could go
   // over another part of the field.
   if (element->setSelectedRange(replaced) != platform::FieldWrite::written) return outcome();

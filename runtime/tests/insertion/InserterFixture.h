@@ -55,16 +55,27 @@ struct ManualClock {
 
 // The inserter over fakes, with the user's own copy on the clipboard and a native editor in front.
 struct InserterParts {
-  testing::FakePasteboard pasteboard;
-  testing::FakePasteboard primarySelection;
-  testing::FakeKeyboardSynth keyboard;
+  // Shared with the inserter, as their owner shares them: a job of its keys' thread keeps them
+  // until it returns.
+  std::shared_ptr<testing::FakePasteboard> sharedPasteboard = std::make_shared<testing::FakePasteboard>();
+  std::shared_ptr<testing::FakePasteboard> sharedPrimarySelection = std::make_shared<testing::FakePasteboard>();
+  std::shared_ptr<testing::FakeKeyboardSynth> sharedKeyboard = std::make_shared<testing::FakeKeyboardSynth>();
+  std::shared_ptr<testing::FakeAccessibility> sharedAccessibility = std::make_shared<testing::FakeAccessibility>();
+  std::shared_ptr<testing::FakeTargetWindow> sharedWindows = std::make_shared<testing::FakeTargetWindow>();
+  testing::FakePasteboard& pasteboard = *sharedPasteboard;
+  testing::FakePasteboard& primarySelection = *sharedPrimarySelection;
+  testing::FakeKeyboardSynth& keyboard = *sharedKeyboard;
   platform::KeyboardLayout layout;
-  testing::FakeAccessibility accessibility;
-  testing::FakeTargetWindow windows;
+  testing::FakeAccessibility& accessibility = *sharedAccessibility;
+  testing::FakeTargetWindow& windows = *sharedWindows;
   testing::FakeCopiedTextReader copies{pasteboard, &primarySelection};
   ManualClock time;
-  TextInserter inserter{TextInserterServices{pasteboard, keyboard,         layout,           accessibility,
-                                             windows,    copies,           &primarySelection, time.clock()}};
+  TextInserter inserter{services()};
+
+  TextInserterServices services() {
+    return {sharedPasteboard, sharedKeyboard, layout, sharedAccessibility, sharedWindows, copies, sharedPrimarySelection,
+            time.clock()};
+  }
 
   InserterParts() {
     pasteboard.copyFromAnotherApplication({usersCopy});

@@ -26,12 +26,14 @@ struct PortalTypingParts {
   std::shared_ptr<platform::FakeSecretStore> secrets = std::make_shared<platform::FakeSecretStore>();
   std::unique_ptr<testing::ScriptedDesktopPortal> portal;
   std::unique_ptr<platform::RemoteDesktopSession> session;
-  std::unique_ptr<platform::KeyboardSynth> keyboard;
-  testing::FakePasteboard pasteboard;
+  std::shared_ptr<platform::KeyboardSynth> keyboard;
+  std::shared_ptr<testing::FakePasteboard> pasteboardService = std::make_shared<testing::FakePasteboard>();
+  testing::FakePasteboard& pasteboard = *pasteboardService;
   testing::FakeCopiedTextReader copies{pasteboard};
   platform::KeyboardLayout layout;
-  testing::FakeAccessibility accessibility;
-  testing::FakeTargetWindow windows;
+  std::shared_ptr<testing::FakeAccessibility> accessibility = std::make_shared<testing::FakeAccessibility>();
+  std::shared_ptr<testing::FakeTargetWindow> windowsService = std::make_shared<testing::FakeTargetWindow>();
+  testing::FakeTargetWindow& windows = *windowsService;
   std::unique_ptr<TextInserter> inserter;
 
   explicit PortalTypingParts(testing::ScriptedDesktopPortal::Script script) {
@@ -45,7 +47,8 @@ struct PortalTypingParts {
     us.keyStrokes = {{QStringLiteral("a"), {0}}, {QStringLiteral("b"), {11}}};
     layout.replace(us);
     inserter = std::make_unique<TextInserter>(
-        TextInserterServices{pasteboard, *keyboard, layout, accessibility, windows, copies, nullptr, std::nullopt});
+        TextInserterServices{pasteboardService, keyboard, layout, accessibility, windowsService, copies, nullptr,
+                             std::nullopt});
   }
 };
 

@@ -200,9 +200,7 @@ TEST_F(HeldReadFixture, AShiftInsertPasteReadsTheSelectionToo) {
 
 // An inserter that ends while its read is held leaves everything as it was once the read answers.
 TEST_F(HeldReadFixture, AnInserterEndedDuringAHeldReadTouchesNothing) {
-  auto inserter = std::make_unique<TextInserter>(
-      TextInserterServices{parts->pasteboard, parts->keyboard, parts->layout, parts->accessibility, parts->windows,
-                           parts->copies, &parts->primarySelection, parts->time.clock()});
+  auto inserter = std::make_unique<TextInserter>(parts->services());
   const int writesBefore = parts->pasteboard.writes();
   auto future = inserter->insert(QStringLiteral("dictated"), false, true, {});
   ASSERT_TRUE(waitForHeldReads(1));

@@ -105,9 +105,7 @@ TEST_F(HeldBusFixture, EachReplacementAnswerComesOnceTheHeldBusAnswersWhileTheWi
 // An inserter that goes while its replacement is held answers nothing afterwards: the answer
 // would reach a caller that is gone with it.
 TEST_F(HeldBusFixture, AnInserterGoneDuringAHeldReplacementAnswersNothing) {
-  auto inserter = std::make_unique<TextInserter>(TextInserterServices{
-      parts->pasteboard, parts->keyboard, parts->layout, parts->accessibility, parts->windows, parts->copies,
-      &parts->primarySelection, parts->time.clock()});
+  auto inserter = std::make_unique<TextInserter>(parts->services());
   int answers = 0;
   inserter->replaceTextBeforeCaret(QStringLiteral("helo"), QStringLiteral("hello"), [&answers](Replace) { ++answers; });
   ASSERT_TRUE(pellumar::testing::waitUntil([&] { return held == 1; }, replaceWaitMs));

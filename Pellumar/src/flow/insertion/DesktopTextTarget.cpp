@@ -26,9 +26,9 @@ DesktopTextTarget::DesktopTextTarget(Backends backends, QObject* parent)
   // Only an unset hook (a user's run logs it) gives none: then every copy is read as the
   // pasteboard reads it, on the main thread.
   if (!copies_) copies_ = platform::makeUnreadableCopiedTextReader();
-  inserter_ = std::make_unique<TextInserter>(TextInserterServices{*backends_.pasteboard, *backends_.keyboard, layout_,
-                                                                  *backends_.accessibility, *backends_.windows, *copies_,
-                                                                  backends_.primarySelection.get(), std::nullopt,
+  inserter_ = std::make_unique<TextInserter>(TextInserterServices{backends_.pasteboard, backends_.keyboard, layout_,
+                                                                  backends_.accessibility, backends_.windows, *copies_,
+                                                                  backends_.primarySelection, std::nullopt,
                                                                   backends_.applications});
 }
 

@@ -29,13 +29,15 @@ class DesktopTextTarget final : public QObject, public DictationTextTarget {
   static constexpr double refocusTimeoutSeconds = 1.5;
   static constexpr int refocusSettleMilliseconds = 40;
 
+  // The inserter's are shared with it: a job of its keys' thread keeps them until it returns, when
+  // the inserter has gone without waiting for it (an application in front that does not answer).
   struct Backends {
-    std::unique_ptr<platform::Pasteboard> pasteboard;
+    std::shared_ptr<platform::Pasteboard> pasteboard;
     // What a terminal's Shift-Insert pastes; none where the desktop has no primary selection.
-    std::unique_ptr<platform::Pasteboard> primarySelection;
-    std::unique_ptr<platform::KeyboardSynth> keyboard;
-    std::unique_ptr<platform::AccessibilityInsertion> accessibility;
-    std::unique_ptr<platform::TargetWindow> windows;
+    std::shared_ptr<platform::Pasteboard> primarySelection;
+    std::shared_ptr<platform::KeyboardSynth> keyboard;
+    std::shared_ptr<platform::AccessibilityInsertion> accessibility;
+    std::shared_ptr<platform::TargetWindow> windows;
     // The copy key of the selection capture, apart from the inserter's typing thread.
     std::unique_ptr<platform::KeyboardSynth> selectionKeyboard;
     // The installed applications' entries, by which a per-application rule finds its windows.

@@ -113,15 +113,25 @@ struct InsertionRig {
   AppState state{defaults, defaults, nullptr, nullptr};
   ManualDictationClock clock;
   std::vector<std::unique_ptr<DictationClock::Scheduled>> scheduled;
-  pellumar::testing::FakePasteboard pasteboard;
-  pellumar::testing::FakeKeyboardSynth keyboard;
+  // Shared with the inserter, as their owner shares them: a job of its keys' thread keeps them
+  // until it returns.
+  std::shared_ptr<pellumar::testing::FakePasteboard> sharedPasteboard =
+      std::make_shared<pellumar::testing::FakePasteboard>();
+  std::shared_ptr<pellumar::testing::FakeKeyboardSynth> sharedKeyboard =
+      std::make_shared<pellumar::testing::FakeKeyboardSynth>();
+  std::shared_ptr<pellumar::testing::FakeAccessibility> sharedAccessibility =
+      std::make_shared<pellumar::testing::FakeAccessibility>();
+  std::shared_ptr<pellumar::testing::FakeTargetWindow> sharedWindows =
+      std::make_shared<pellumar::testing::FakeTargetWindow>();
+  pellumar::testing::FakePasteboard& pasteboard = *sharedPasteboard;
+  pellumar::testing::FakeKeyboardSynth& keyboard = *sharedKeyboard;
   platform::KeyboardLayout layout;
-  pellumar::testing::FakeAccessibility accessibility;
-  pellumar::testing::FakeTargetWindow windows;
+  pellumar::testing::FakeAccessibility& accessibility = *sharedAccessibility;
+  pellumar::testing::FakeTargetWindow& windows = *sharedWindows;
   pellumar::testing::FakeCopiedTextReader copies{pasteboard};
   // The clipboard restores wait on the same clock as the re-focus.
-  TextInserter inserter{TextInserterServices{pasteboard, keyboard, layout, accessibility, windows, copies, nullptr,
-                                             manualFocusClock(clock, scheduled)}};
+  TextInserter inserter{TextInserterServices{sharedPasteboard, sharedKeyboard, layout, sharedAccessibility,
+                                             sharedWindows, copies, nullptr, manualFocusClock(clock, scheduled)}};
   TemporaryHistoryAccess history;
   ActiveDictationBehavior behavior;
   std::unique_ptr<DictationInsertion> insertion;

@@ -24,11 +24,12 @@ using Result = TextInserter::InsertResult;
 // The real clipboard, keyboard, layout and window services on the X server; the accessibility
 // bus is left out (no field is set through it here).
 struct DesktopInserter {
-  std::unique_ptr<platform::Pasteboard> pasteboard = platform::makePasteboard();
-  std::unique_ptr<platform::KeyboardSynth> keyboard = platform::makeKeyboardSynth();
+  std::shared_ptr<platform::Pasteboard> pasteboard = platform::makePasteboard();
+  std::shared_ptr<platform::KeyboardSynth> keyboard = platform::makeKeyboardSynth();
   platform::KeyboardLayout layout;
-  testing::FakeAccessibility accessibility;
-  std::unique_ptr<platform::TargetWindow> windows = platform::makeTargetWindow();
+  std::shared_ptr<testing::FakeAccessibility> accessibilityService = std::make_shared<testing::FakeAccessibility>();
+  testing::FakeAccessibility& accessibility = *accessibilityService;
+  std::shared_ptr<platform::TargetWindow> windows = platform::makeTargetWindow();
   // This desktop's own reader of the user's copies, on an X connection of its own.
   std::unique_ptr<platform::CopiedTextReader> copies = platform::makeCopiedTextReader();
   std::unique_ptr<TextInserter> inserter;
@@ -37,7 +38,7 @@ struct DesktopInserter {
     accessibility.trusted = false;
     layout.refresh(*platform::makeKeyboardLayoutReader());
     inserter = std::make_unique<TextInserter>(
-        TextInserterServices{*pasteboard, *keyboard, layout, accessibility, *windows, *copies});
+        TextInserterServices{pasteboard, keyboard, layout, accessibilityService, windows, *copies});
   }
   Result insert(const QString& text, const InsertionAppRules& rules) {
     return pellumar::testing::waitForResult(inserter->insert(text, false, true, rules));

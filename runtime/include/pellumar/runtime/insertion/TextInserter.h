@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPromise>
 #include <QString>
+#include <any>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -26,22 +27,24 @@
 
 namespace pellumar {
 
-class SerialDispatchQueue;
-
-// The desktop services the inserter works through; they outlive it.
+// The desktop services the inserter works through. Those its keys' thread calls are shared with
+// their owner, and required (never null): a job there may be waiting on an application that does
+// not answer when the inserter goes, and the inserter's end does not wait for it (that would hold
+// the quit), so they stay until that job has returned. The others are used on the main thread
+// only, and outlive the inserter.
 struct TextInserterServices {
-  platform::Pasteboard& pasteboard;
-  platform::KeyboardSynth& keyboard;
+  std::shared_ptr<platform::Pasteboard> pasteboard;
+  std::shared_ptr<platform::KeyboardSynth> keyboard;
   platform::KeyboardLayout& layout;
-  platform::AccessibilityInsertion& accessibility;
-  platform::TargetWindow& windows;
+  std::shared_ptr<platform::AccessibilityInsertion> accessibility;
+  std::shared_ptr<platform::TargetWindow> windows;
   // Reads the user's copies off the main thread, to keep them aside while a dictation is pasted:
   // the owner of a copy is another application, and one slow to hand it over must not hold the
   // window.
   platform::CopiedTextReader& copies;
   // The selection a terminal's Shift-Insert pastes (the X11 primary selection); none: no such
   // selection here.
-  platform::Pasteboard* primarySelection = nullptr;
+  std::shared_ptr<platform::Pasteboard> primarySelection = nullptr;
   // The time the clipboard restores wait on; none: boot time and Qt timers on the inserter's thread.
   std::optional<TargetFocus::Clock> clock = std::nullopt;
   // The desktop entries, which tell the names an application's windows go by, so that a rule
@@ -228,12 +231,27 @@ class TextInserter : public QObject {
     unsettled,
   };
 
+  // The keys' thread and what its jobs may touch there.
+  struct Keys;
+  // How a job on the keys' thread goes once the inserter has gone.
+  enum class AtTheEnd {
+    // It asks no application anything: it is not run.
+    skipped,
+    // It runs all the same (typing and paste keys: stopped by the typing's cancellation).
+    run,
+  };
+
   // The accessibility bus may wait up to its timeout at each call on an application that does not
   // answer: its calls run on the keys' thread, which the keys of an insertion wait behind anyway.
-  FocusedField readFocusedField(bool trusted);
-  // Runs `work` on the keys' thread, then `then` with its answer on the main thread; never once
-  // the inserter is gone.
-  void onKeysThread(std::function<BusInsertion()> work, std::function<void(BusInsertion)> then);
+  static FocusedField readFocusedField(Keys& keys, bool trusted);
+  // Runs `work` on the keys' thread with what it may touch there, then `then` with its answer on
+  // the main thread; never once the inserter is gone. `work` holds nothing of the main thread's:
+  // `then` stays here, so that what it holds (an insertion's promise) never ends on the keys'
+  // thread, nor after the inserter.
+  template <typename Answer>
+  void onKeysThread(std::function<Answer(Keys&)> work, std::function<void(Answer)> then, AtTheEnd atTheEnd);
+  // A job's answer, back on the main thread.
+  void answered(quint64 job, std::any& value);
   void decide(const QString& dictated, bool copyOnly, bool restoreClipboard, const InsertionAppRules& appRules,
               bool secureInput, bool trusted, const FocusedField& field, Finish finish);
   void pasteKeepingCopiesAside(Paste request, Finish finish);
@@ -254,10 +272,11 @@ class TextInserter : public QObject {
   void pasteWithCopiesAside(const Paste& request, UsersCopies copies, Finish finish);
   void typeOut(const QString& text, bool trusted, bool secureInput, const std::optional<QString>& subrole,
                bool restoreClipboard, bool terminal, Finish finish);
-  BusInsertion insertViaAccessibility(const QString& text, const std::shared_ptr<platform::AccessibleElement>& element,
-                                      bool isTerminalHost);
+  static BusInsertion insertViaAccessibility(Keys& keys, const QString& text,
+                                             const std::shared_ptr<platform::AccessibleElement>& element,
+                                             bool isTerminalHost);
   // The replacement's calls, on the keys' thread; both texts are cleaned already.
-  ReplaceResult replaceThroughAccessibility(const QString& existing, const QString& replacement);
+  static ReplaceResult replaceThroughAccessibility(Keys& keys, const QString& existing, const QString& replacement);
   std::optional<PendingRestore> takePendingRestore();
   // Keeps `restore` as the pending one; it runs after `milliseconds`, or once armed when none.
   quint64 keep(PendingRestore restore, std::optional<int> milliseconds);
@@ -273,7 +292,7 @@ class TextInserter : public QObject {
   void keepForManualPaste(PendingRestore restore);
   // The text on the clipboard for the user's own paste (`marked`: with the markers); `done` once it is.
   void leaveOnClipboard(const QString& text, bool keepUsersCopy, bool marked, std::function<void()> done);
-  void waitForModifierRelease(std::stop_token cancellation);
+  static void waitForModifierRelease(Keys& keys, std::stop_token cancellation);
 
   TextInserterServices services_;
   TargetFocus::Clock clock_;
@@ -282,10 +301,15 @@ class TextInserter : public QObject {
   std::deque<Step> steps_;
   bool stepRunning_ = false;
   std::stop_source typing_;
-  // Asked to stop when the inserter goes: what its keys' thread still holds then asks no application
-  // anything, so that the inserter's end does not wait on one.
-  std::stop_source closing_;
-  std::unique_ptr<SerialDispatchQueue> keys_;
+  // The main thread's side of the jobs under way on the keys' thread, by ticket: each answer comes
+  // back here.
+  std::map<quint64, std::function<void(std::any&)>> awaiting_;
+  quint64 lastJob_ = 0;
+  // Its jobs reach it by a plain pointer, which holds because it goes only on the main thread, and
+  // only once its queue's thread has returned from them: its destruction joins that thread. At the
+  // inserter's end it goes at once when no job is under way, else once the job has returned
+  // (EndedInserterKeys.h).
+  std::unique_ptr<Keys> keys_;
 };
 
 }  // namespace pellumar

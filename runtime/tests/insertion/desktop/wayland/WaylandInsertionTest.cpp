@@ -20,12 +20,13 @@ using Result = TextInserter::InsertResult;
 // The inserter with the services this Wayland desktop hands out (the virtual keyboard, data
 // control, sway's focused window); the accessibility bus is left out.
 struct WaylandInserter {
-  std::unique_ptr<platform::Pasteboard> pasteboard = platform::makePasteboard();
-  std::unique_ptr<platform::Pasteboard> primarySelection = platform::makePrimarySelection();
-  std::unique_ptr<platform::KeyboardSynth> keyboard = platform::makeKeyboardSynth();
+  std::shared_ptr<platform::Pasteboard> pasteboard = platform::makePasteboard();
+  std::shared_ptr<platform::Pasteboard> primarySelection = platform::makePrimarySelection();
+  std::shared_ptr<platform::KeyboardSynth> keyboard = platform::makeKeyboardSynth();
   platform::KeyboardLayout layout;
-  testing::FakeAccessibility accessibility;
-  std::unique_ptr<platform::TargetWindow> windows = platform::makeTargetWindow();
+  std::shared_ptr<testing::FakeAccessibility> accessibilityService = std::make_shared<testing::FakeAccessibility>();
+  testing::FakeAccessibility& accessibility = *accessibilityService;
+  std::shared_ptr<platform::TargetWindow> windows = platform::makeTargetWindow();
   // This desktop's own reader of the user's copies, on a compositor connection of its own.
   std::unique_ptr<platform::CopiedTextReader> copies = platform::makeCopiedTextReader();
   std::unique_ptr<TextInserter> inserter;
@@ -33,8 +34,8 @@ struct WaylandInserter {
   WaylandInserter() {
     accessibility.trusted = false;
     layout.refresh(*platform::makeKeyboardLayoutReader());
-    inserter = std::make_unique<TextInserter>(TextInserterServices{*pasteboard, *keyboard, layout, accessibility,
-                                                                   *windows, *copies, primarySelection.get()});
+    inserter = std::make_unique<TextInserter>(TextInserterServices{pasteboard, keyboard, layout, accessibilityService,
+                                                                   windows, *copies, primarySelection});
   }
   Result insert(const QString& text, const InsertionAppRules& rules) {
     return testing::waitForResult(inserter->insert(text, false, true, rules));
