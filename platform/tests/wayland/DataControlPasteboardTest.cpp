@@ -147,30 +147,11 @@ TEST(DataControlPasteboard, AnOwnerThatStoppedAnsweringCostsOneWaitForAllItsType
 
 // Another application that asks for the clipboard's copy and then reads none of it (hung while
 // pasting): the pipe it gave stays open and unread.
-class FrozenPaster {
+class FrozenPaster : public DataControlTestClient {
  public:
-  explicit FrozenPaster(const char* type) : display_(wl_display_connect(nullptr)) {
-    if (!display_) return;
-    registry_ = wl_display_get_registry(display_);
-    static const wl_registry_listener listener{&FrozenPaster::global, [](void*, wl_registry*, uint32_t) {}};
-    wl_registry_add_listener(registry_, &listener, this);
-    if (wl_display_roundtrip(display_) < 0 || !seat_ || !manager_) return;
-    device_ = zwlr_data_control_manager_v1_get_data_device(manager_, seat_);
-    static const zwlr_data_control_device_v1_listener offers{
-        [](void* data, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1* offer) {
-          static const zwlr_data_control_offer_v1_listener types{[](void*, zwlr_data_control_offer_v1*, const char*) {}};
-          zwlr_data_control_offer_v1_add_listener(offer, &types, data);
-          static_cast<FrozenPaster*>(data)->offers_.push_back(offer);
-        },
-        [](void* data, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1* offer) {
-          static_cast<FrozenPaster*>(data)->selection_ = offer;
-        },
-        [](void*, zwlr_data_control_device_v1*) {},
-        [](void*, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1*) {},
-    };
-    zwlr_data_control_device_v1_add_listener(device_, &offers, this);
+  explicit FrozenPaster(const char* type) {
     // The selection there is now comes with the device.
-    if (wl_display_roundtrip(display_) < 0 || !selection_) return;
+    if (!connected() || wl_display_roundtrip(display_) < 0 || !selection_) return;
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return;
     zwlr_data_control_offer_v1_receive(selection_, type, ends[1]);
@@ -180,37 +161,12 @@ class FrozenPaster {
   }
   ~FrozenPaster() {
     if (unread_ >= 0) ::close(unread_);
-    for (zwlr_data_control_offer_v1* offer : offers_) zwlr_data_control_offer_v1_destroy(offer);
-    if (device_) zwlr_data_control_device_v1_destroy(device_);
-    if (manager_) zwlr_data_control_manager_v1_destroy(manager_);
-    if (seat_) wl_seat_destroy(seat_);
-    if (registry_) wl_registry_destroy(registry_);
-    if (display_) wl_display_disconnect(display_);
   }
-  FrozenPaster(const FrozenPaster&) = delete;
-  FrozenPaster& operator=(const FrozenPaster&) = delete;
 
   // Whether it asked for the copy.
   bool asked() const { return asked_; }
 
  private:
-  static void global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
-    auto* self = static_cast<FrozenPaster*>(data);
-    if (std::strcmp(interface, wl_seat_interface.name) == 0 && !self->seat_) {
-      self->seat_ = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
-    } else if (std::strcmp(interface, zwlr_data_control_manager_v1_interface.name) == 0) {
-      self->manager_ = static_cast<zwlr_data_control_manager_v1*>(
-          wl_registry_bind(registry, name, &zwlr_data_control_manager_v1_interface, 1));
-    }
-  }
-
-  wl_display* display_;
-  wl_registry* registry_ = nullptr;
-  wl_seat* seat_ = nullptr;
-  zwlr_data_control_manager_v1* manager_ = nullptr;
-  zwlr_data_control_device_v1* device_ = nullptr;
-  std::vector<zwlr_data_control_offer_v1*> offers_;
-  zwlr_data_control_offer_v1* selection_ = nullptr;
   int unread_ = -1;
   bool asked_ = false;
 };

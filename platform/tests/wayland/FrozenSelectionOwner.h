@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "DataControlTestClient.h"
 #include "clipboard/PipeWrite.h"
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 
@@ -18,7 +19,7 @@ namespace pellumar::platform {
 // Another application that put these types on the clipboard and then froze (hung, or stopped in
 // a debugger): it never reads the requests for its contents, so each one waits on a pipe whose
 // writing end sits unread in its socket.
-class FrozenSelectionOwner {
+class FrozenSelectionOwner : public DataControlTestClient {
  public:
   // As many types as asked for, named for no real kind of content.
   static std::vector<QString> madeUpTypes(int count) {
@@ -27,24 +28,8 @@ class FrozenSelectionOwner {
     return types;
   }
 
-  explicit FrozenSelectionOwner(const std::vector<QString>& types) : display_(wl_display_connect(nullptr)) {
-    if (!display_) return;
-    registry_ = wl_display_get_registry(display_);
-    static const wl_registry_listener listener{&FrozenSelectionOwner::global, [](void*, wl_registry*, uint32_t) {}};
-    wl_registry_add_listener(registry_, &listener, this);
-    if (wl_display_roundtrip(display_) < 0 || !seat_ || !manager_) return;
-    device_ = zwlr_data_control_manager_v1_get_data_device(manager_, seat_);
-    // The compositor offers each new selection to every device, ours too: the offers are kept to
-    // be let go with the rest.
-    static const zwlr_data_control_device_v1_listener offers{
-        [](void* data, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1* offer) {
-          static_cast<FrozenSelectionOwner*>(data)->offers_.push_back(offer);
-        },
-        [](void*, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1*) {},
-        [](void*, zwlr_data_control_device_v1*) {},
-        [](void*, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1*) {},
-    };
-    zwlr_data_control_device_v1_add_listener(device_, &offers, this);
+  explicit FrozenSelectionOwner(const std::vector<QString>& types) {
+    if (!connected()) return;
     source_ = zwlr_data_control_manager_v1_create_data_source(manager_);
     for (const QString& type : types) zwlr_data_control_source_v1_offer(source_, type.toUtf8().constData());
     zwlr_data_control_device_v1_set_selection(device_, source_);
@@ -99,40 +84,15 @@ class FrozenSelectionOwner {
     wl_display_dispatch_pending(display_);
   }
 
-  // The proxies are the client's own memory: they go with it, unread requests and all.
   ~FrozenSelectionOwner() {
     for (const int fd : openEnds_) ::close(fd);
-    for (zwlr_data_control_offer_v1* offer : offers_) zwlr_data_control_offer_v1_destroy(offer);
     if (source_) zwlr_data_control_source_v1_destroy(source_);
-    if (device_) zwlr_data_control_device_v1_destroy(device_);
-    if (manager_) zwlr_data_control_manager_v1_destroy(manager_);
-    if (seat_) wl_seat_destroy(seat_);
-    if (registry_) wl_registry_destroy(registry_);
-    if (display_) wl_display_disconnect(display_);
   }
-  FrozenSelectionOwner(const FrozenSelectionOwner&) = delete;
-  FrozenSelectionOwner& operator=(const FrozenSelectionOwner&) = delete;
 
   bool ready() const { return ready_; }
 
  private:
-  static void global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
-    auto* self = static_cast<FrozenSelectionOwner*>(data);
-    if (std::strcmp(interface, wl_seat_interface.name) == 0 && !self->seat_) {
-      self->seat_ = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
-    } else if (std::strcmp(interface, zwlr_data_control_manager_v1_interface.name) == 0) {
-      self->manager_ = static_cast<zwlr_data_control_manager_v1*>(
-          wl_registry_bind(registry, name, &zwlr_data_control_manager_v1_interface, 1));
-    }
-  }
-
-  wl_display* display_;
-  wl_registry* registry_ = nullptr;
-  wl_seat* seat_ = nullptr;
-  zwlr_data_control_manager_v1* manager_ = nullptr;
-  zwlr_data_control_device_v1* device_ = nullptr;
   zwlr_data_control_source_v1* source_ = nullptr;
-  std::vector<zwlr_data_control_offer_v1*> offers_;
   bool ready_ = false;
   QByteArray answer_;
   std::vector<int> openEnds_;
