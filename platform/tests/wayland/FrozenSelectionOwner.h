@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "DataControlTestClient.h"
-#include "clipboard/PipeWrite.h"
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 
 namespace pellumar::platform {
@@ -41,12 +40,7 @@ class FrozenSelectionOwner : public DataControlTestClient {
     static const zwlr_data_control_source_v1_listener listener{
         [](void* data, zwlr_data_control_source_v1*, const char*, int fd) {
           auto* self = static_cast<FrozenSelectionOwner*>(data);
-          for (qsizetype done = 0; done < self->answer_.size();) {
-            const ssize_t wrote = ::write(fd, self->answer_.constData() + done, static_cast<size_t>(self->answer_.size() - done));
-            if (wrote < 0 && errno == EINTR) continue;
-            if (wrote <= 0) break;
-            done += wrote;
-          }
+          writeWhole(fd, self->answer_);
           self->openEnds_.push_back(fd);
         },
         [](void*, zwlr_data_control_source_v1*) {}};
@@ -68,7 +62,7 @@ class FrozenSelectionOwner : public DataControlTestClient {
   // Hands each request held so far `bytes`, and closes its end: that type is whole.
   void answerHeld(const QByteArray& bytes) {
     for (const int fd : openEnds_) {
-      clipboard::writeWholeCopy(fd, bytes);
+      writeWhole(fd, bytes);
       ::close(fd);
     }
     openEnds_.clear();
@@ -92,6 +86,16 @@ class FrozenSelectionOwner : public DataControlTestClient {
   bool ready() const { return ready_; }
 
  private:
+  // Through interruptions and partial writes, up to the first real failure (the reader went away).
+  static void writeWhole(int fd, const QByteArray& bytes) {
+    for (qsizetype done = 0; done < bytes.size();) {
+      const ssize_t wrote = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote <= 0) break;
+      done += wrote;
+    }
+  }
+
   zwlr_data_control_source_v1* source_ = nullptr;
   bool ready_ = false;
   QByteArray answer_;
