@@ -53,7 +53,8 @@ set(PELLUMAR_ENDTOEND_CASES
   CommitOnPauseTypesEachPhraseBeforeTheStop
   CommitOnPauseTypesEachPhraseWhileTheHoldKeyIsHeld
   QuittingWhileRecordingClosesTheRecordWithinTheBound
-  ADictationWhoseMicrophoneGoesAwayEndsWithItsErrorAndKeepsTheRecording)
+  ADictationWhoseMicrophoneGoesAwayEndsWithItsErrorAndKeepsTheRecording
+  ADictationAfterTheSoundServerRestartedTypesItsText)
 foreach(case IN LISTS PELLUMAR_ENDTOEND_CASES)
   add_test(NAME EndToEndDictation.${case}
     COMMAND ${PELLUMAR_WITH_DESKTOP_SESSION} $<TARGET_FILE:PellumarEndToEndTests> --gtest_filter=EndToEndDictation.${case})

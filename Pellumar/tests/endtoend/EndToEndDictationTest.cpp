@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QThread>
@@ -538,6 +539,50 @@ TEST_F(EndToEndDictation, ADictationWhoseMicrophoneGoesAwayEndsWithItsErrorAndKe
   EXPECT_EQ((*newest)->errorMessage, message);
   ASSERT_TRUE((*newest)->recoveryAudioPath.has_value()) << "what was captured was not kept";
   EXPECT_GT(QFileInfo(*(*newest)->recoveryAudioPath).size(), 44) << "the kept recording is empty";
+}
+
+// The sound server restarts while Pellumar runs (PipeWire or PulseAudio after a crash, an update
+// or a headset's trouble): the next dictation records, its start cue is heard and its text
+// arrives, without Pellumar started again.
+TEST_F(EndToEndDictation, ADictationAfterTheSoundServerRestartedTypesItsText) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  // Two listen to the sound server, each telling of it in the log: the dictation's recorder and
+  // the settings' microphone list.
+  constexpr int listeners = 2;
+  const auto told = [this](const char* line) { return app_->log().count(QLatin1String(line)); };
+  const auto answered = [&] { return told("The sound server answers."); };
+  ASSERT_TRUE(waitFor([&] { return answered() >= listeners; }, 30'000)) << qPrintable(app_->log());
+  const auto stopped = DesktopSession::run(QStringLiteral("pactl"), {QStringLiteral("exit")});
+  ASSERT_TRUE(stopped.ok) << qPrintable(stopped.output);
+  ASSERT_TRUE(waitFor([&] { return told("The sound server has gone away.") >= listeners; }, 30'000)) << qPrintable(app_->log());
+
+  // The session's server again, on the socket the first one had, as the session script starts it.
+  const QString address = qEnvironmentVariable("PULSE_SERVER");
+  ASSERT_TRUE(address.startsWith(QStringLiteral("unix:"))) << qPrintable(address);
+  QProcess server;
+  server.setProgram(QStringLiteral("pulseaudio"));
+  server.setArguments({QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                       QStringLiteral("--use-pid-file=no"),
+                       QStringLiteral("-L"), QStringLiteral("module-native-protocol-unix socket=") + address.mid(5),
+                       QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=test")});
+  server.setStandardOutputFile(QProcess::nullDevice());
+  server.setStandardErrorFile(QProcess::nullDevice());
+  server.start();
+  ASSERT_TRUE(server.waitForStarted(10'000));
+  ASSERT_TRUE(waitFor([] { return DesktopSession::run(QStringLiteral("pactl"), {QStringLiteral("info")}).ok; }, 60'000));
+  ASSERT_TRUE(DesktopSession::run(QStringLiteral("pactl"), {QStringLiteral("set-default-sink"), QStringLiteral("test")}).ok);
+  ASSERT_TRUE(
+      DesktopSession::run(QStringLiteral("pactl"), {QStringLiteral("set-default-source"), QStringLiteral("test.monitor")}).ok);
+  ASSERT_TRUE(waitFor([&] { return answered() >= 2 * listeners; }, 60'000))
+      << "Pellumar never used the sound server that came back\n" << qPrintable(app_->log());
+
+  ASSERT_NO_FATAL_FAILURE(expectListeningAfter([] { ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok); }));
+  ASSERT_NO_FATAL_FAILURE(speak());
+  ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok);
+  expectTheTextArrivedAndWasKept();
+  app_.reset();
+  server.terminate();
+  EXPECT_TRUE(server.waitForFinished(10'000));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 PELLUMAR_LOG_CATEGORY(lcPulseCapture, "AudioCapture")
 
@@ -128,11 +129,15 @@ class PulseMicrophoneCatalog final : public MicrophoneCatalog {
     keeper_->setNoticeHandler([state = state_](const Connection& connection) {
       if (!state->refresh(connection)) return;
       std::function<void()> handler;
+      std::optional<bool> turned;
       {
         std::lock_guard lock(state->mutex);
         handler = state->handler;
+        if (state->ready != state->toldReady) turned = state->toldReady = state->ready;
       }
       if (handler) handler();
+      // Once the listeners have been told: a log that reads "answers" means the list is there.
+      if (turned) qCInfo(lcPulseCapture, "%s", *turned ? "The sound server answers." : "The sound server has gone away.");
     });
   }
   ~PulseMicrophoneCatalog() override { keeper_->setNoticeHandler(nullptr); }
@@ -170,6 +175,8 @@ class PulseMicrophoneCatalog final : public MicrophoneCatalog {
     // The newest connection that has settled is ready: a server that went away leaves no
     // sources, as a fresh read would find.
     bool ready = false;
+    // What the log last said of `ready`.
+    bool toldReady = false;
     std::function<void()> handler;
     // The serial of the newest connection whose first read has been tried or which has failed:
     // nothing more is learnt of it, or of any older one, by waiting for the first read.
